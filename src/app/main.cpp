@@ -1,0 +1,34 @@
+#include "app/tumblers_app.h"
+#include "platform/shared.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // Without a display the app still runs, on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        std::fprintf(stderr, "Tumblers: no display found; running on the offscreen platform.\n");
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tumblers"));
+    QApplication::setOrganizationDomain(QStringLiteral("wrenfield.com"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    int status = 0;
+    {
+        tumblers::TumblersApp app;
+        if (!app.claimInstance(arguments))
+            return 0;
+        QTimer::singleShot(0, &app, [&app, arguments] { app.finishLaunching(arguments); });
+        status = QApplication::exec();
+        tumblers::Shared::resetAll();
+    }
+    return status;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace tumblers::platform::preferences {
+
+// The domain every app shares (its file is ".GlobalPreferences.plist").
+inline constexpr const char* anyApplication = "kCFPreferencesAnyApplication";
+
+// Property-list values of the current user's domains, as QVariants of bool, qint64, double, QString,
+// QDateTime (UTC), QByteArray, QVariantList and QVariantMap. An unset key, or a domain whose file
+// does not parse, reads as an invalid QVariant.
+QVariant copyValue(const QString& key, const QString& domain);
+
+// Writes a value (an invalid QVariant removes the key). A value that is no property-list type is
+// refused with false and nothing is written.
+bool setValue(const QString& key, const QVariant& value, const QString& domain);
+
+// Keys set in the domain.
+QStringList keys(const QString& domain);
+
+// Picks up a file that another process changed and schedules the write of pending changes.
+bool synchronize(const QString& domain);
+
+// Writes every pending change now (on quit and for tests).
+void flush();
+
+// The file that holds a domain.
+QString domainFile(const QString& domain);
+
+} // namespace tumblers::platform::preferences

@@ -1,0 +1,29 @@
+#pragma once
+
+// How tests (and only tests) set the simulated Mac's state.
+
+#include "platform/clock.h"
+#include "platform/distributed_notifications.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace tumblers::platform::sim {
+
+// Points the simulated Mac at another folder (empty: back to TUMBLERS_HOME).
+void setHome(const QString& path);
+
+// Installs a fresh manual clock for all timed work and returns it.
+std::shared_ptr<ManualClock> useManualClock();
+void useRealClock();
+
+// Writes pending preference changes now.
+void flushPreferences();
+
+// Every distributed notification posted since the last clear.
+QList<DistributedNotification> distributedPosts();
+void clearDistributedPosts();
+
+} // namespace tumblers::platform::sim

@@ -1,0 +1,12 @@
+#include "platform/tasks.h"
+
+#include <QtGlobal>
+
+namespace tumblers::detail {
+
+void reportTaskError(const char* what)
+{
+    qWarning("task ended with an error: %s", what);
+}
+
+} // namespace tumblers::detail

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+namespace tumblers {
+
+// Runs a command-line tool of the Mac off the main actor.
+struct Command {
+    struct Output {
+        qint32 status = -1; // exit status; -1 when the tool did not start
+        QByteArray out;     // standard output, unchanged
+        QString err;        // standard error as UTF-8 (empty when it is not), or why the tool did not start
+    };
+
+    // Never throws: judging the status is the caller's business.
+    static QCoro::Task<Output> run(QString path, QStringList arguments);
+
+    // Standard error as the runners report it: UTF-8, or empty when it is not valid UTF-8.
+    static QString decodeStrict(const QByteArray& bytes);
+
+    // Why a tool at `path` (a Mac path) did not start, for the user.
+    static QString launchFailure(const QString& path, const QString& systemReason);
+};
+
+} // namespace tumblers

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace tumblers {
+
+// A key of a preference domain for the current user on any host.
+struct Prefs {
+    // The stored property-list value (bool, qint64, double, QString, QDateTime, QByteArray,
+    // QVariantList, QVariantMap); invalid when unset. Does not synchronise first.
+    static QVariant get(const QString& key, const QString& domain);
+
+    // Writes the value (an invalid QVariant removes the key), then synchronises the domain.
+    // Reports nothing: a caller that must know reads the value back.
+    static void set(const QString& key, const QVariant& value, const QString& domain);
+
+    // The global domain that every app shares.
+    static const QString global;
+};
+
+} // namespace tumblers

@@ -1,0 +1,3 @@
+// Anchors the tumblers library while some of its folders are still empty.
+namespace tumblers {
+}
