@@ -33,7 +33,17 @@ QString systemPath(const QString& path)
 {
     if (!path.startsWith(QLatin1Char('/')))
         return path;
-    return home() + QStringLiteral("/root") + QDir::cleanPath(path);
+    // ".." never climbs above the Mac's root.
+    QStringList parts;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (part != QLatin1String(".")) {
+            parts.append(part);
+        }
+    }
+    return home() + QStringLiteral("/root/") + parts.join(QLatin1Char('/'));
 }
 
 QString libraryPath(const QString& sub)

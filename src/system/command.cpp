@@ -2,6 +2,7 @@
 
 #include "platform/home.h"
 #include "platform/localization.h"
+#include "platform/tools.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -64,6 +65,9 @@ QString Command::launchFailure(const QString& path, const QString& systemReason)
 
 QCoro::Task<Command::Output> Command::run(QString path, QStringList arguments)
 {
+    if (auto provided = platform::runProvidedTool(path, arguments))
+        co_return Output{provided->status, provided->out, decodeStrict(provided->err)};
+
     // Deleted later: the coroutine resumes from one of the process's own signals.
     struct DeleteLater {
         void operator()(QProcess* p) const { p->deleteLater(); }

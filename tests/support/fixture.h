@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "support/printers.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -27,3 +27,5 @@ QList<DistributedNotification> distributedPosts();
 void clearDistributedPosts();
 
 } // namespace tumblers::platform::sim
+#include "platform/sim/workspace_control.h"
+#include "platform/sim/accessibility_control.h"
