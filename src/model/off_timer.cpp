@@ -118,18 +118,13 @@ std::optional<OffTimer> OffTimer::fromStored(const QString& stored)
 
 QJsonObject OffTimer::toJson() const
 {
-    return std::visit(Overloaded{
-                          [](const Never&) { return QJsonObject{{QStringLiteral("never"), QJsonObject()}}; },
-                          [](const After& after) {
-                              return QJsonObject{{QStringLiteral("after"),
-                                                  QJsonObject{{QStringLiteral("minutes"), after.minutes}}}};
-                          },
-                          [](const At& at) {
-                              return QJsonObject{{QStringLiteral("at"), QJsonObject{{QStringLiteral("hour"), at.hour},
-                                                                                    {QStringLiteral("minute"), at.minute}}}};
-                          },
-                      },
-                      value_);
+    if (const auto* after = std::get_if<After>(&value_))
+        return {{QStringLiteral("after"), QJsonObject{{QStringLiteral("minutes"), after->minutes}}}};
+    if (const auto* at = std::get_if<At>(&value_)) {
+        const QJsonObject time{{QStringLiteral("hour"), at->hour}, {QStringLiteral("minute"), at->minute}};
+        return {{QStringLiteral("at"), time}};
+    }
+    return {{QStringLiteral("never"), QJsonObject()}};
 }
 
 OffTimer OffTimer::fromJson(const QJsonValue& json)
