@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <chrono>
 #include <coroutine>
@@ -83,6 +84,10 @@ public:
 
     // Runs fn once after the delay; the call is dropped when the context is gone first.
     static void after(Duration delay, QObject* context, std::function<void()> fn);
+
+    // A running time as digits, rounded to whole seconds (halves away from zero):
+    // "1:15" under an hour, "1:02:05" from an hour on.
+    static QString span(double seconds);
 
     static std::shared_ptr<ClockSource> source();
     static void setSource(std::shared_ptr<ClockSource> source);
