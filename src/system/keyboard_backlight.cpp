@@ -2,10 +2,22 @@
 
 #include "platform/process_info.h"
 #include "system/prefs.h"
+#include "system/tumbler_error.h"
 
 #include <cmath>
 
 namespace tumblers {
+
+std::optional<double> KeyboardBacklight::current()
+{
+    return std::nullopt;
+}
+
+void KeyboardBacklight::set(double)
+{
+    throw TumblerError::notOnThisMac();
+}
+
 
 double KeyboardBacklight::savedLevel()
 {
