@@ -52,6 +52,9 @@ public:
     // Opens a URL in its default handler; false when nothing can open it.
     bool openURL(const QUrl& url);
 
+    // Whether the display should reduce motion (the Reduce motion accessibility setting).
+    bool accessibilityDisplayShouldReduceMotion() const;
+
 Q_SIGNALS:
     void didLaunchApplication(const tumblers::platform::RunningApp& app);
     void didActivateApplication(const tumblers::platform::RunningApp& app);
