@@ -277,7 +277,7 @@ private:
     QHash<TumblerID, double> reach_{};
     QDateTime reachStamp_{};
     DesktopIconsMethod desktopIconsMethod_{};
-    Look backdropLook_{};
+    Look backdropLook_ = Look::mesh(QStringLiteral("graphite"));
     std::optional<Look> desktopLook_{};
     QList<RGB> savedColors_{};
     std::optional<QString> lastImagePath_{};

@@ -14,6 +14,8 @@ public:
     enum class Kind { needsPermission, needsBluetooth, needsAccessibility, needsFullDisk, needsSetup, failed };
 
     TumblerError(Kind kind, QString sentence);
+    // An empty failure, for containers that need a default value.
+    TumblerError() : TumblerError(Kind::failed, {}) {}
 
     static TumblerError needsPermission(QString sentence) { return {Kind::needsPermission, std::move(sentence)}; }
     static TumblerError needsBluetooth(QString sentence) { return {Kind::needsBluetooth, std::move(sentence)}; }

@@ -1,0 +1,390 @@
+// The back-end dispatch of the store: what turning each tumbler on or off does to the Mac, and how
+// its present state is read back.
+
+#include "model/tumbler_store.h"
+
+#include "platform/clock.h"
+#include "platform/distributed_notifications.h"
+#include "platform/localization.h"
+#include "platform/radios.h"
+#include "system/bluetooth.h"
+#include "system/clocks.h"
+#include "system/dock_prefs.h"
+#include "system/finder_prefs.h"
+#include "system/function_keys.h"
+#include "system/grayscale.h"
+#include "system/hidden_files.h"
+#include "system/hot_corners.h"
+#include "system/key_repeat.h"
+#include "system/menu_bar_icons.h"
+#include "system/menu_clock.h"
+#include "system/other_apps.h"
+#include "system/prefs.h"
+#include "system/restart.h"
+#include "system/script.h"
+#include "system/stage_manager.h"
+#include "system/transparency.h"
+#include "system/wifi.h"
+
+#include <QGuiApplication>
+
+namespace tumblers {
+
+namespace {
+
+const QString finderDomain = QStringLiteral("com.apple.finder");
+const QString windowManagerDomain = QStringLiteral("com.apple.WindowManager");
+
+struct FlipPreference {
+    QString key;
+    QString domain;
+    bool onValue = true;
+    bool restartsFinder = false;
+};
+
+// The tumblers that switch one Boolean preference, keeping the old value as their undo record.
+std::optional<FlipPreference> flipPreference(const TumblerID& id)
+{
+    if (id == TumblerID::reopenWindows)
+        return FlipPreference{QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true};
+    if (id == TumblerID::shakeToFind)
+        return FlipPreference{QStringLiteral("CGDisableCursorLocationMagnification"), Prefs::global, false};
+    if (const auto finder = FinderPrefs::key(id.rawValue()))
+        return FlipPreference{finder->key, finder->domain, finder->onValue.toBool(), true};
+    return std::nullopt;
+}
+
+// A Boolean preference that reads as `fallback` when it is absent or no Boolean.
+bool storedBool(const QString& key, const QString& domain, bool fallback = false)
+{
+    const QVariant value = Prefs::get(key, domain);
+    return value.typeId() == QMetaType::Bool ? value.toBool() : fallback;
+}
+
+QString scriptBool(bool on)
+{
+    return on ? QStringLiteral(" true") : QStringLiteral(" false");
+}
+
+} // namespace
+
+QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
+{
+    if (id == TumblerID::browser || id == TumblerID::dockPosition)
+        co_return; // changed only by choosing
+
+    if (const auto preference = flipPreference(id)) {
+        flip(id, preference->key, preference->domain, preference->onValue, on);
+        if (preference->restartsFinder)
+            co_await Restart::app(QStringLiteral("Finder"));
+        co_return;
+    }
+
+    switch (*id.builtin()) {
+    // Back-ends that take the wanted state.
+    case TumblerID::Builtin::grayscale:
+        Grayscale::set(on);
+        co_return;
+    case TumblerID::Builtin::stageManager:
+        StageManager::set(on);
+        co_return;
+    case TumblerID::Builtin::hiddenFiles:
+        co_await HiddenFiles::set(on);
+        co_return;
+    case TumblerID::Builtin::functionKeys:
+        FunctionKeys::set(on);
+        co_return;
+    case TumblerID::Builtin::wifi:
+        WiFi::set(on);
+        co_return;
+    case TumblerID::Builtin::bluetooth:
+        Bluetooth::set(on);
+        co_await Clock::sleep(600ms);
+        co_return;
+    case TumblerID::Builtin::dockMagnification:
+        DockPrefs::setMagnifies(on);
+        co_return;
+    case TumblerID::Builtin::clockSeconds:
+        co_await MenuClock::setSeconds(on);
+        co_return;
+    case TumblerID::Builtin::clock24:
+        co_await MenuClock::setHours24(on);
+        co_return;
+    case TumblerID::Builtin::reduceTransparency:
+        co_await Transparency::setReduced(on);
+        co_return;
+    case TumblerID::Builtin::increaseContrast:
+        co_await Transparency::setContrast(on);
+        co_return;
+    case TumblerID::Builtin::reduceMotion:
+        co_await ReduceMotion::set(on);
+        co_return;
+    case TumblerID::Builtin::breakReminder:
+        Clocks::shared().setReminders(on);
+        co_return;
+    case TumblerID::Builtin::hourlyChime:
+        Clocks::shared().setChime(on);
+        co_return;
+    case TumblerID::Builtin::dock:
+        Script::run(QStringLiteral("tell application \"System Events\" to set autohide of dock preferences to") +
+                        scriptBool(on),
+                    Script::App::systemEvents);
+        co_return;
+    case TumblerID::Builtin::darkMode:
+        Script::run(QStringLiteral("tell application \"System Events\" to tell appearance preferences to set dark "
+                                   "mode to") +
+                        scriptBool(on),
+                    Script::App::systemEvents);
+        co_return;
+
+    // Controllers the store owns.
+    case TumblerID::Builtin::backdrop:
+        on ? backdrop_->show() : backdrop_->hide();
+        co_return;
+    case TumblerID::Builtin::spotlight:
+        on ? spotlight_->show() : spotlight_->hide();
+        co_return;
+    case TumblerID::Builtin::snow:
+        if (!on) {
+            snow_->hide();
+        } else if (!snow_->isOn) {
+            snow_->isOn = true;
+            snow_->watch();
+            snow_->update();
+        }
+        co_return;
+
+    case TumblerID::Builtin::desktopIcons:
+        if (desktopIconsMethod_ == DesktopIconsMethod::cover) {
+            on ? desktopCover_->show() : desktopCover_->hide();
+            co_return;
+        }
+        if (desktopIconsMethod_ == DesktopIconsMethod::desktopSetting) {
+            const QString key = QStringLiteral("StandardHideDesktopIcons");
+            if (on) {
+                setUndoRecord(id, QStringList{encode(Prefs::get(key, windowManagerDomain))});
+                Prefs::set(key, true, windowManagerDomain);
+            } else {
+                const QStringList record = undo_.value(id);
+                const auto saved = decode(record.isEmpty() ? std::nullopt : std::optional(record.first()));
+                Prefs::set(key, saved ? QVariant(*saved) : QVariant(), windowManagerDomain);
+                setUndoRecord(id, std::nullopt);
+            }
+            co_return;
+        }
+        {
+            const QString key = QStringLiteral("CreateDesktop");
+            if (on) {
+                setUndoRecord(id, QStringList{encode(Prefs::get(key, finderDomain))});
+                Prefs::set(key, false, finderDomain);
+            } else {
+                const QStringList record = undo_.value(id);
+                const auto saved = decode(record.isEmpty() ? std::nullopt : std::optional(record.first()));
+                Prefs::set(key, saved ? QVariant(*saved) : QVariant(), finderDomain);
+                setUndoRecord(id, std::nullopt);
+            }
+            co_await Restart::app(QStringLiteral("Finder"));
+        }
+        co_return;
+
+    case TumblerID::Builtin::menuBar:
+        switch (menuBarMethod_) {
+        case MenuBarMethod::icons:
+            on ? menuBarIcons_->show() : menuBarIcons_->hide();
+            break;
+        case MenuBarMethod::cover:
+            on ? menuBarCover_->show() : menuBarCover_->hide();
+            break;
+        case MenuBarMethod::autoHide:
+            Prefs::set(QStringLiteral("_HIHideMenuBar"), on, Prefs::global);
+            platform::DistributedNotificationCenter::shared().post(
+                QStringLiteral("AppleInterfaceMenuBarHidingChangedNotification"));
+            break;
+        }
+        co_return;
+
+    case TumblerID::Builtin::hotCorners:
+        if (on) {
+            if (!undo_.contains(id))
+                setUndoRecord(id, co_await HotCorners::pause());
+        } else {
+            if (undo_.contains(id))
+                co_await HotCorners::restore(undo_.value(id));
+            setUndoRecord(id, std::nullopt);
+        }
+        co_return;
+
+    case TumblerID::Builtin::keyRepeat:
+        if (on) {
+            setUndoRecord(id, QStringList{KeyRepeat::current()});
+            KeyRepeat::setFast();
+        } else {
+            const QStringList record = undo_.value(id);
+            KeyRepeat::restore(record.isEmpty() ? std::nullopt : std::optional(record.first()));
+            setUndoRecord(id, std::nullopt);
+        }
+        co_return;
+
+    // Clocks.
+    case TumblerID::Builtin::timer:
+        if (on) {
+            if (!offTimers_.value(id).deadline(Clock::now()))
+                throw TumblerError::needsSetup(L("Set a time first."));
+            Clocks::shared().startTimer();
+        } else {
+            Clocks::shared().stopTimer();
+        }
+        co_return;
+    case TumblerID::Builtin::stopwatch:
+        if (on) {
+            Clocks::shared().setStopwatchStart(Clock::now());
+            Clocks::shared().tickIfNeeded();
+            Clocks::shared().panel().update();
+        } else if (Clocks::shared().stopwatchStart()) {
+            const double seconds = Clocks::shared().stopStopwatch();
+            say(L("Stopped at %1").arg(Clock::span(seconds)), id);
+        }
+        co_return;
+    case TumblerID::Builtin::focusSessions:
+        if (on)
+            co_await Clocks::shared().startFocus();
+        else
+            co_await Clocks::shared().stopFocus();
+        co_return;
+
+    // Actions run whatever `on` says.
+    case TumblerID::Builtin::emptyTrash:
+        Script::run(QStringLiteral("tell application \"Finder\" to empty trash"), Script::App::finder);
+        say(L("Emptied"), id);
+        co_return;
+    case TumblerID::Builtin::quitApps:
+        OtherApps::quit(OtherApps::toQuit());
+        say(L("Asked to quit"), id);
+        co_return;
+    case TumblerID::Builtin::restartFinder:
+        co_await Restart::app(QStringLiteral("Finder"));
+        say(L("Restarted"), id);
+        co_return;
+    case TumblerID::Builtin::restartDock:
+        co_await Restart::app(QStringLiteral("Dock"));
+        say(L("Restarted"), id);
+        co_return;
+    case TumblerID::Builtin::sortDesktop:
+        co_await DesktopSort::sort(desktopSort_);
+        say(L("Sorted"), id);
+        co_return;
+
+    default:
+        // The back-ends of the remaining tumblers are not wired to the store yet.
+        throw TumblerError::notOnThisMac();
+    }
+}
+
+bool TumblerStore::read(const TumblerID& id) const
+{
+    if (id.isCustom())
+        return customStates_.value(id);
+    if (id.isAction())
+        return false;
+    if (FinderPrefs::key(id.rawValue()))
+        return FinderPrefs::isOn(id.rawValue());
+
+    switch (*id.builtin()) {
+    case TumblerID::Builtin::desktopIcons:
+        switch (desktopIconsMethod_) {
+        case DesktopIconsMethod::finder: {
+            const QVariant value = Prefs::get(QStringLiteral("CreateDesktop"), finderDomain);
+            return value.typeId() == QMetaType::Bool && !value.toBool();
+        }
+        case DesktopIconsMethod::desktopSetting:
+            return storedBool(QStringLiteral("StandardHideDesktopIcons"), windowManagerDomain);
+        case DesktopIconsMethod::cover:
+            return desktopCover_->isShown();
+        }
+        return false;
+    case TumblerID::Builtin::dock:
+        return storedBool(QStringLiteral("autohide"), QStringLiteral("com.apple.dock"));
+    case TumblerID::Builtin::menuBar:
+        switch (menuBarMethod_) {
+        case MenuBarMethod::icons:
+            return menuBarIcons_->active();
+        case MenuBarMethod::cover:
+            return menuBarCover_->isShown();
+        case MenuBarMethod::autoHide:
+            return storedBool(QStringLiteral("_HIHideMenuBar"), Prefs::global);
+        }
+        return false;
+    case TumblerID::Builtin::darkMode: {
+        const QVariant value = Prefs::get(QStringLiteral("AppleInterfaceStyle"), Prefs::global);
+        return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("Dark");
+    }
+    case TumblerID::Builtin::reopenWindows:
+        return storedBool(QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true);
+    case TumblerID::Builtin::shakeToFind:
+        return !storedBool(QStringLiteral("CGDisableCursorLocationMagnification"), Prefs::global, false);
+    case TumblerID::Builtin::stageManager:
+        return StageManager::isOn();
+    case TumblerID::Builtin::hiddenFiles:
+        return HiddenFiles::isOn();
+    case TumblerID::Builtin::functionKeys:
+        return FunctionKeys::isStandard();
+    case TumblerID::Builtin::keyRepeat:
+        return KeyRepeat::isFast();
+    case TumblerID::Builtin::dockMagnification:
+        return DockPrefs::magnifies();
+    case TumblerID::Builtin::clockSeconds:
+        return MenuClock::showsSeconds();
+    case TumblerID::Builtin::clock24:
+        return MenuClock::is24Hour();
+    case TumblerID::Builtin::wifi: {
+        const auto wifi = platform::WiFiInterface::defaultInterface();
+        return wifi && wifi->powerOn();
+    }
+    case TumblerID::Builtin::grayscale: {
+        const auto readState = Grayscale::readState();
+        return readState && readState();
+    }
+    case TumblerID::Builtin::bluetooth: {
+        const auto readState = Bluetooth::readState();
+        return readState && readState() != 0;
+    }
+    case TumblerID::Builtin::reduceTransparency: {
+        const auto readState = Transparency::readReduced();
+        return readState && readState();
+    }
+    case TumblerID::Builtin::increaseContrast: {
+        const auto readState = Transparency::readContrast();
+        return readState && readState();
+    }
+    case TumblerID::Builtin::backdrop:
+        return backdrop_->isShown();
+    case TumblerID::Builtin::spotlight:
+        return spotlight_->isShown();
+    case TumblerID::Builtin::snow:
+        return snow_->isOn;
+    case TumblerID::Builtin::timer:
+        return Clocks::shared().timerOn();
+    case TumblerID::Builtin::stopwatch:
+        return Clocks::shared().stopwatchStart().has_value();
+    case TumblerID::Builtin::focusSessions:
+        return Clocks::shared().phase().has_value();
+    case TumblerID::Builtin::breakReminder:
+        return Clocks::shared().remindersOn();
+    case TumblerID::Builtin::hourlyChime:
+        return Clocks::shared().chimeOn();
+    case TumblerID::Builtin::hotCorners:
+    case TumblerID::Builtin::hideNotch:
+    case TumblerID::Builtin::keyboardBacklight:
+        return undo_.contains(id);
+    case TumblerID::Builtin::otherApps:
+        return !undo_.value(id).isEmpty();
+    case TumblerID::Builtin::capsLockEscape:
+        return capsLockEscape_;
+    case TumblerID::Builtin::airPods:
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace tumblers
