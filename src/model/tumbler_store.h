@@ -67,6 +67,8 @@ public:
     void remember(const RGB& color);
     // The look drawn on a tumbler's badge, if any.
     std::optional<Look> badgeLook(const TumblerID& id) const;
+    // Whether the keyboard backlight was moved by hand away from the level the store dims it to.
+    bool keyboardMoved() const;
 
     // --- Run-time state --------------------------------------------------------------------------
 

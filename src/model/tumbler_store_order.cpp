@@ -3,6 +3,7 @@
 #include "model/tumbler_store.h"
 
 #include "platform/clock.h"
+#include "system/keyboard_backlight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,15 @@ std::optional<Look> TumblerStore::badgeLook(const TumblerID& id) const
     if (id == TumblerID::desktopIcons && desktopIconsMethod_ == DesktopIconsMethod::cover)
         return desktopLook_.value_or(backdropLook_);
     return std::nullopt;
+}
+
+bool TumblerStore::keyboardMoved() const
+{
+    const std::optional<double> current = KeyboardBacklight::current();
+    if (!current)
+        return false;
+    const float difference = std::fabs(float(*current) - float(keyboardLevel_ / 100));
+    return difference > (keyboardLevel_ == 0 ? 0.02f : 0.05f);
 }
 
 } // namespace tumblers
