@@ -18,20 +18,10 @@ struct State {
     QList<BluetoothDevice> paired;
 };
 
+// Lives until the next reset, so that every test starts from a fresh Mac.
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current)
-        current = new State;
-    return *current;
+    return Shared::instance<State>();
 }
 
 } // namespace
