@@ -23,6 +23,7 @@
 #include "system/restart.h"
 #include "system/script.h"
 #include "system/stage_manager.h"
+#include "system/stored_value.h"
 #include "system/transparency.h"
 #include "system/wifi.h"
 
@@ -49,16 +50,15 @@ std::optional<FlipPreference> flipPreference(const TumblerID& id)
         return FlipPreference{QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true};
     if (id == TumblerID::shakeToFind)
         return FlipPreference{QStringLiteral("CGDisableCursorLocationMagnification"), Prefs::global, false};
-    if (const auto finder = FinderPrefs::key(id.rawValue()))
+    if (const auto finder = FinderPrefs::key(id))
         return FlipPreference{finder->key, finder->domain, finder->onValue.toBool(), true};
     return std::nullopt;
 }
 
 // A Boolean preference that reads as `fallback` when it is absent or no Boolean.
-bool storedBool(const QString& key, const QString& domain, bool fallback = false)
+bool preference(const QString& key, const QString& domain, bool fallback = false)
 {
-    const QVariant value = Prefs::get(key, domain);
-    return value.typeId() == QMetaType::Bool ? value.toBool() : fallback;
+    return storedBool(Prefs::get(key, domain)).value_or(fallback);
 }
 
 QString scriptBool(bool on)
@@ -286,24 +286,22 @@ bool TumblerStore::read(const TumblerID& id) const
         return customStates_.value(id);
     if (id.isAction())
         return false;
-    if (FinderPrefs::key(id.rawValue()))
-        return FinderPrefs::isOn(id.rawValue());
+    if (FinderPrefs::key(id))
+        return FinderPrefs::isOn(id);
 
     switch (*id.builtin()) {
     case TumblerID::Builtin::desktopIcons:
         switch (desktopIconsMethod_) {
-        case DesktopIconsMethod::finder: {
-            const QVariant value = Prefs::get(QStringLiteral("CreateDesktop"), finderDomain);
-            return value.typeId() == QMetaType::Bool && !value.toBool();
-        }
+        case DesktopIconsMethod::finder:
+            return storedBool(Prefs::get(QStringLiteral("CreateDesktop"), finderDomain)) == false;
         case DesktopIconsMethod::desktopSetting:
-            return storedBool(QStringLiteral("StandardHideDesktopIcons"), windowManagerDomain);
+            return preference(QStringLiteral("StandardHideDesktopIcons"), windowManagerDomain);
         case DesktopIconsMethod::cover:
             return desktopCover_->isShown();
         }
         return false;
     case TumblerID::Builtin::dock:
-        return storedBool(QStringLiteral("autohide"), QStringLiteral("com.apple.dock"));
+        return preference(QStringLiteral("autohide"), QStringLiteral("com.apple.dock"));
     case TumblerID::Builtin::menuBar:
         switch (menuBarMethod_) {
         case MenuBarMethod::icons:
@@ -311,7 +309,7 @@ bool TumblerStore::read(const TumblerID& id) const
         case MenuBarMethod::cover:
             return menuBarCover_->isShown();
         case MenuBarMethod::autoHide:
-            return storedBool(QStringLiteral("_HIHideMenuBar"), Prefs::global);
+            return preference(QStringLiteral("_HIHideMenuBar"), Prefs::global);
         }
         return false;
     case TumblerID::Builtin::darkMode: {
@@ -319,9 +317,9 @@ bool TumblerStore::read(const TumblerID& id) const
         return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("Dark");
     }
     case TumblerID::Builtin::reopenWindows:
-        return storedBool(QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true);
+        return preference(QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true);
     case TumblerID::Builtin::shakeToFind:
-        return !storedBool(QStringLiteral("CGDisableCursorLocationMagnification"), Prefs::global, false);
+        return !preference(QStringLiteral("CGDisableCursorLocationMagnification"), Prefs::global, false);
     case TumblerID::Builtin::stageManager:
         return StageManager::isOn();
     case TumblerID::Builtin::hiddenFiles:

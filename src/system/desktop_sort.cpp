@@ -1,7 +1,7 @@
 #include "system/desktop_sort.h"
 
 #include "system/prefs.h"
-#include "system/raw_enum.h"
+#include "model/raw_value.h"
 #include "system/restart.h"
 
 #include <QVariantMap>
@@ -10,17 +10,17 @@ namespace tumblers::DesktopSort {
 
 QString rawValue(Order order)
 {
-    return enumRawValue(order);
+    return tumblers::rawValue(order);
 }
 
 std::optional<Order> orderFromRaw(const QString& raw)
 {
-    return enumFromRaw<Order>(raw);
+    return tumblers::fromRaw<Order>(raw);
 }
 
 QList<Order> allOrders()
 {
-    return enumAllCases<Order>();
+    return tumblers::allCases<Order>();
 }
 
 QCoro::Task<> sort(Order order)

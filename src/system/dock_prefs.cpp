@@ -1,7 +1,7 @@
 #include "system/dock_prefs.h"
 
 #include "system/prefs.h"
-#include "system/raw_enum.h"
+#include "model/raw_value.h"
 #include "system/script.h"
 #include "system/stored_value.h"
 
@@ -20,17 +20,17 @@ void tellDockPreferences(const QString& setting, const QString& value)
 
 QString rawValue(Edge edge)
 {
-    return enumRawValue(edge);
+    return tumblers::rawValue(edge);
 }
 
 std::optional<Edge> edgeFromRaw(const QString& raw)
 {
-    return enumFromRaw<Edge>(raw);
+    return tumblers::fromRaw<Edge>(raw);
 }
 
 QList<Edge> allEdges()
 {
-    return enumAllCases<Edge>();
+    return tumblers::allCases<Edge>();
 }
 
 Edge edge()

@@ -5,28 +5,28 @@
 
 namespace tumblers::FinderPrefs {
 
-std::optional<Key> key(const QString& tumbler)
+std::optional<Key> key(const TumblerID& tumbler)
 {
     const QString finder = QStringLiteral("com.apple.finder");
-    if (tumbler == QLatin1String("fileExtensions"))
+    if (tumbler == TumblerID::fileExtensions)
         return Key{QStringLiteral("AppleShowAllExtensions"), Prefs::global, true};
-    if (tumbler == QLatin1String("pathBar"))
+    if (tumbler == TumblerID::pathBar)
         return Key{QStringLiteral("ShowPathbar"), finder, true};
-    if (tumbler == QLatin1String("statusBar"))
+    if (tumbler == TumblerID::statusBar)
         return Key{QStringLiteral("ShowStatusBar"), finder, true};
-    if (tumbler == QLatin1String("foldersFirst"))
+    if (tumbler == TumblerID::foldersFirst)
         return Key{QStringLiteral("_FXSortFoldersFirst"), finder, true};
-    if (tumbler == QLatin1String("trashWarning"))
+    if (tumbler == TumblerID::trashWarning)
         return Key{QStringLiteral("WarnOnEmptyTrash"), finder, true};
     return std::nullopt;
 }
 
-bool isOn(const QString& tumbler)
+bool isOn(const TumblerID& tumbler)
 {
     const auto preference = key(tumbler);
     if (!preference)
         return false;
-    const bool unsetMeans = tumbler == QLatin1String("trashWarning");
+    const bool unsetMeans = tumbler == TumblerID::trashWarning;
     return storedBool(Prefs::get(preference->key, preference->domain)).value_or(unsetMeans);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/tumbler_id.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -14,12 +16,12 @@ struct Key {
     QVariant onValue;
 };
 
-// Tumblers are named by their raw value ("fileExtensions", "pathBar", "statusBar", "foldersFirst",
-// "trashWarning"); any other tumbler has no Finder preference.
-std::optional<Key> key(const QString& tumbler);
+// The preferences of fileExtensions, pathBar, statusBar, foldersFirst and trashWarning; any other
+// tumbler has no Finder preference.
+std::optional<Key> key(const TumblerID& tumbler);
 
 // The stored Boolean; when none is stored, true for the trash warning and false for the others.
 // False for a tumbler without a Finder preference.
-bool isOn(const QString& tumbler);
+bool isOn(const TumblerID& tumbler);
 
 } // namespace tumblers::FinderPrefs

@@ -8,7 +8,7 @@
 #include "platform/workspace.h"
 #include "support/fake_tool.h"
 #include "support/fixture.h"
-#include "system/clocked_task.h"
+#include "support/clocked_task.h"
 #include "system/confirm.h"
 #include "system/menu_bar_icons.h"
 #include "system/prefs.h"

@@ -1,7 +1,7 @@
 #include "platform/workspace.h"
 #include "support/fake_tool.h"
 #include "support/fixture.h"
-#include "system/clocked_task.h"
+#include "support/clocked_task.h"
 #include "system/desktop_sort.h"
 #include "system/dock_prefs.h"
 #include "system/finder_prefs.h"
@@ -142,21 +142,23 @@ TEST_F(PreferenceTweaksTest, FinderOptionsAndTheirPreferences)
         {"trashWarning", "WarnOnEmptyTrash", "com.apple.finder", true},
     };
     for (const auto& row : table) {
-        const auto key = FinderPrefs::key(row.tumbler);
+        const TumblerID tumbler = *TumblerID::fromRaw(row.tumbler);
+        const auto key = FinderPrefs::key(tumbler);
         ASSERT_TRUE(key) << row.tumbler;
         EXPECT_EQ(key->key, QString(row.key));
         EXPECT_EQ(key->domain, row.domain);
         EXPECT_EQ(key->onValue, QVariant(true));
 
-        EXPECT_EQ(FinderPrefs::isOn(row.tumbler), row.unsetMeans) << row.tumbler << " unset";
+        EXPECT_EQ(FinderPrefs::isOn(tumbler), row.unsetMeans) << row.tumbler << " unset";
         Prefs::set(row.key, qint64(1), row.domain);
-        EXPECT_EQ(FinderPrefs::isOn(row.tumbler), row.unsetMeans) << row.tumbler << " no Boolean";
+        EXPECT_EQ(FinderPrefs::isOn(tumbler), row.unsetMeans) << row.tumbler << " no Boolean";
         Prefs::set(row.key, !row.unsetMeans, row.domain);
-        EXPECT_EQ(FinderPrefs::isOn(row.tumbler), !row.unsetMeans) << row.tumbler << " stored";
+        EXPECT_EQ(FinderPrefs::isOn(tumbler), !row.unsetMeans) << row.tumbler << " stored";
     }
-    for (const char* other : {"hiddenFiles", "dockMagnification", "", "custom:1"}) {
-        EXPECT_FALSE(FinderPrefs::key(other)) << other;
-        EXPECT_FALSE(FinderPrefs::isOn(other)) << other;
+    for (const TumblerID& other : {TumblerID::hiddenFiles, TumblerID::dockMagnification,
+                                   TumblerID::custom(QUuid::createUuid())}) {
+        EXPECT_FALSE(FinderPrefs::key(other)) << other.rawValue().toStdString();
+        EXPECT_FALSE(FinderPrefs::isOn(other)) << other.rawValue().toStdString();
     }
 }
 

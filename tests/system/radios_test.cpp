@@ -1,7 +1,7 @@
 #include "platform/sim/control.h"
 #include "support/fixture.h"
 #include "system/bluetooth.h"
-#include "system/fake_library.h"
+#include "support/fake_library.h"
 #include "system/grayscale.h"
 #include "system/tumbler_error.h"
 #include "system/wifi.h"

@@ -3,7 +3,7 @@
 #include "platform/workspace.h"
 #include "support/fake_tool.h"
 #include "support/fixture.h"
-#include "system/clocked_task.h"
+#include "support/clocked_task.h"
 #include "system/hot_corners.h"
 #include "system/prefs.h"
 #include "system/restart.h"

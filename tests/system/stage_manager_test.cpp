@@ -1,7 +1,7 @@
 #include "platform/sim/control.h"
 #include "platform/workspace.h"
 #include "support/fixture.h"
-#include "system/clocked_task.h"
+#include "support/clocked_task.h"
 #include "system/function_keys.h"
 #include "system/hidden_files.h"
 #include "system/prefs.h"
