@@ -10,6 +10,7 @@
 #include "system/menu_bar_icons.h"
 #include "system/mic_sign.h"
 #include "system/prefs.h"
+#include "system/stored_value.h"
 
 #include <QTimeZone>
 
@@ -126,14 +127,7 @@ bool storedFlag(const QString& key)
     }
 }
 
-// Only a stored Boolean counts.
-bool storedBoolean(const QString& key, bool fallback)
-{
-    const QVariant value = stored(key);
-    return value.typeId() == QMetaType::Bool ? value.toBool() : fallback;
-}
-
-qint64 storedInteger(const QString& key)
+qint64 integerSetting(const QString& key)
 {
     const QVariant value = stored(key);
     switch (value.typeId()) {
@@ -269,11 +263,11 @@ void TumblerStore::loadSettings()
     }
     snowGusts_ = storedFlag(QStringLiteral("snowGusts"));
     keyboardLevel_ = KeyboardBacklight::savedLevel();
-    snowAfterHolidays_ = storedBoolean(QStringLiteral("snowAfterHolidays"), true);
+    snowAfterHolidays_ = storedBool(stored(QStringLiteral("snowAfterHolidays"))).value_or(true);
     const QVariant ends = stored(QStringLiteral("snowEnds"));
     snowEnds_ = ends.typeId() == QMetaType::QDateTime ? std::optional(ends.toDateTime()) : std::nullopt;
     airPodsDevice_ = storedText(QStringLiteral("airPodsDevice"));
-    pointerDelay_ = PointerHider::delayFromSeconds(storedInteger(QStringLiteral("pointerDelay")))
+    pointerDelay_ = PointerHider::delayFromSeconds(integerSetting(QStringLiteral("pointerDelay")))
                         .value_or(PointerHider::Delay::three);
 
     const QVariantMap timers = storedDictionary(QStringLiteral("offTimers"),
@@ -302,7 +296,7 @@ void TumblerStore::loadSettings()
         if (auto id = TumblerID::fromRaw(it.key()))
             undo_.insert(*id, it.value().toStringList());
     }
-    showsMicSign_ = storedBoolean(QStringLiteral("micSign"), true);
+    showsMicSign_ = storedBool(stored(QStringLiteral("micSign"))).value_or(true);
 
     // Hand the effect settings to their controllers.
     backdrop_->apply(backdropLook_);
