@@ -4,10 +4,12 @@
 #include "platform/localization.h"
 #include "platform/shared.h"
 #include "platform/tasks.h"
+#include "system/app_watchers.h"
 #include "system/bluetooth.h"
 #include "system/clocks.h"
 #include "system/confirm.h"
 #include "system/keyboard_backlight.h"
+#include "system/keyboard_lock.h"
 #include "system/menu_bar_icons.h"
 #include "system/mic_sign.h"
 #include "system/other_apps.h"
@@ -27,12 +29,19 @@ TumblerStore::TumblerStore()
       backdrop_(std::make_unique<Backdrop>()),
       menuBarCover_(std::make_unique<MenuBarCover>()),
       menuBarIcons_(std::make_unique<MenuBarIcons>()),
+      keyboardLock_(std::make_unique<KeyboardLock>()),
       spotlight_(std::make_unique<Spotlight>()),
       snow_(std::make_unique<Snow>()),
       pointerHider_(std::make_unique<PointerHider>()),
+      cleaning_(std::make_unique<CleaningMode>()),
+      leaveHider_(std::make_unique<LeaveHider>()),
+      quitGuard_(std::make_unique<QuitGuard>()),
+      lastWindow_(std::make_unique<LastWindowWatcher>()),
+      hyperKey_(std::make_unique<HyperKey>()),
       micSign_(std::make_unique<MicSign>())
 {
     loadSettings();
+    startUp();
 }
 
 TumblerStore::~TumblerStore() = default;

@@ -27,8 +27,14 @@
 
 namespace tumblers {
 
+class CleaningMode;
+class HyperKey;
+class KeyboardLock;
+class LastWindowWatcher;
+class LeaveHider;
 class MenuBarIcons;
 class MicSign;
+class QuitGuard;
 
 // The one store of tumbler state: what each tumbler is doing, its error, note, off-time and undo
 // record, every tumbler setting that survives a relaunch, and the road from a click to the back-end.
@@ -56,6 +62,17 @@ public:
     bool read(const TumblerID& id) const;
     // Stores a record that a mode kept, unless there is none or the tumbler has one.
     void adoptUndoRecord(const std::optional<QStringList>& record, const TumblerID& id);
+
+    // --- Off-timers and push-to-talk --------------------------------------------------------------
+
+    // Records the rule; a running tumbler's deadline restarts from now.
+    void setOffTimer(const OffTimer& timer, const TumblerID& id);
+    // Pushes a running tumbler's deadline later (from now when it has passed).
+    void extend(const TumblerID& id, int minutes);
+    // Drops the tumbler's deadline; its rule stays for the next time.
+    void keepOn(const TumblerID& id);
+    // Push-to-talk: opens the muted microphone while the hotkey is down.
+    void talk(bool down);
 
     // --- Panel order and shelves -----------------------------------------------------------------
 
@@ -172,7 +189,13 @@ public:
     MenuBarIcons& menuBarIcons() const { return *menuBarIcons_; }
     Spotlight& spotlight() const { return *spotlight_; }
     Snow& snow() const { return *snow_; }
+    KeyboardLock& keyboardLock() const { return *keyboardLock_; }
     PointerHider& pointerHider() const { return *pointerHider_; }
+    CleaningMode& cleaning() const { return *cleaning_; }
+    LeaveHider& leaveHider() const { return *leaveHider_; }
+    QuitGuard& quitGuard() const { return *quitGuard_; }
+    LastWindowWatcher& lastWindow() const { return *lastWindow_; }
+    HyperKey& hyperKey() const { return *hyperKey_; }
     MicSign& micSign() const { return *micSign_; }
 
     // Shows or hides the on-screen microphone sign for the microphone tumbler and the setting.
@@ -242,6 +265,11 @@ private:
 
     void save(const QVariant& value, const QString& key);
     void loadSettings();
+    // Start-up after the settings are read: the loop, the Escape callbacks, the launch task.
+    void startUp();
+    void startTimerLoop();
+    // One pass of the timed loop: tumblers and modes whose time has come are turned off.
+    QCoro::Task<> turnOffDue();
     void snowSeason(bool on);
     void applyLooks(bool backdropChanged);
     void applyMenuBarStyle();
@@ -311,9 +339,15 @@ private:
     std::unique_ptr<Backdrop> backdrop_;
     std::unique_ptr<MenuBarCover> menuBarCover_;
     std::unique_ptr<MenuBarIcons> menuBarIcons_;
+    std::unique_ptr<KeyboardLock> keyboardLock_;
     std::unique_ptr<Spotlight> spotlight_;
     std::unique_ptr<Snow> snow_;
     std::unique_ptr<PointerHider> pointerHider_;
+    std::unique_ptr<CleaningMode> cleaning_;
+    std::unique_ptr<LeaveHider> leaveHider_;
+    std::unique_ptr<QuitGuard> quitGuard_;
+    std::unique_ptr<LastWindowWatcher> lastWindow_;
+    std::unique_ptr<HyperKey> hyperKey_;
     std::unique_ptr<MicSign> micSign_;
 };
 

@@ -208,13 +208,59 @@ void TumblerStore::save(const QVariant& value, const QString& key)
 void TumblerStore::loadSettings()
 {
     hidden_ = storedTumblers<QSet<TumblerID>>(QStringLiteral("hiddenTumblers"));
-    folded_ = storedTumblers<QSet<TumblerID>>(QStringLiteral("foldedTumblers"));
-    if (stored(QStringLiteral("tumblerOrder")).isValid()) {
-        order_ = storedTumblers<QList<TumblerID>>(QStringLiteral("tumblerOrder"));
+
+    // The order: what was stored (user-defined tumblers only while their switch exists), then the
+    // built-ins it did not know, then the user-defined tumblers it did not know.
+    QList<TumblerID> present;
+    for (const QUuid& uuid : CustomSwitches::order())
+        present.append(TumblerID::custom(uuid));
+    QList<TumblerID> kept;
+    for (const TumblerID& id : storedTumblers<QList<TumblerID>>(QStringLiteral("tumblerOrder"))) {
+        if (!id.isCustom() || present.contains(id))
+            kept.append(id);
+    }
+    order_ = kept;
+    QList<TumblerID> newBuiltins;
+    for (const TumblerID& id : TumblerID::featured()) {
+        if (!kept.contains(id)) {
+            order_.append(id);
+            newBuiltins.append(id);
+        }
+    }
+    for (const TumblerID& id : present) {
+        if (!kept.contains(id))
+            order_.append(id);
+    }
+
+    // The "more" shelf.
+    const auto isAction = [](const TumblerID& id) {
+        if (const auto definition = id.definition())
+            return definition->kind == CustomSwitch::Kind::action;
+        return id.isAction();
+    };
+    if (storedTexts(QStringLiteral("foldedTumblers"))) {
+        folded_ = storedTumblers<QSet<TumblerID>>(QStringLiteral("foldedTumblers"));
+        // Built-ins the stored order did not know start folded, except the first actions.
+        if (!kept.isEmpty()) {
+            for (const TumblerID& id : newBuiltins) {
+                if (!TumblerID::firstActions().contains(id))
+                    folded_.insert(id);
+            }
+        }
     } else {
-        order_ = TumblerID::featured();
-        for (const QUuid& uuid : CustomSwitches::order())
-            order_.append(TumblerID::custom(uuid));
+        const QVariant shownFirst = stored(QStringLiteral("shownFirst"));
+        const qint64 count = shownFirst.typeId() == QMetaType::LongLong ? shownFirst.toLongLong() : 8;
+        qint64 visible = 0;
+        for (const TumblerID& id : order_) {
+            if (isAction(id) || hidden_.contains(id))
+                continue;
+            if (visible++ >= count)
+                folded_.insert(id);
+        }
+        for (const TumblerID& id : TumblerID::featured()) {
+            if (id.isAction() && !TumblerID::firstActions().contains(id))
+                folded_.insert(id);
+        }
     }
 
     const QVariantMap reach = storedDictionary(QStringLiteral("tumblerReach"), isNumber);
@@ -278,6 +324,14 @@ void TumblerStore::loadSettings()
         if (id && timer)
             offTimers_.insert(*id, *timer);
     }
+    // Built-in off-timers, in memory until the next change writes them.
+    for (const auto& [id, minutes] : {std::pair{TumblerID::keepAwake, 120}, std::pair{TumblerID::keyboardLock, 5},
+                                      std::pair{TumblerID::cleaning, 2}}) {
+        if (!offTimers_.contains(id))
+            offTimers_.insert(id, OffTimer::after(minutes));
+    }
+    if (offTimers_.value(TumblerID::timer).isNever())
+        offTimers_.insert(TumblerID::timer, OffTimer::after(25));
     shortcutName_ = storedText(QStringLiteral("shortcutName"));
     desktopSort_ = storedEnum(QStringLiteral("desktopSort"), DesktopSort::Order::name);
     capsLockRole_ = storedEnum(QStringLiteral("capsLockRole"), CapsLock::Role::escape);
@@ -311,6 +365,9 @@ void TumblerStore::loadSettings()
     snow_->setWind(snowWind_);
     snow_->setGusty(snowGusts_);
     pointerHider_->setDelay(pointerDelay_);
+
+    save(storedList(order_), QStringLiteral("tumblerOrder"));
+    save(storedSet(folded_), QStringLiteral("foldedTumblers"));
 }
 
 void TumblerStore::setHidden(QSet<TumblerID> value)
@@ -482,6 +539,9 @@ void TumblerStore::setPointerDelay(PointerHider::Delay value)
     assign(pointerDelay_, std::move(value), &TumblerStore::pointerDelayChanged);
     save(QVariant(qint64(pointerDelay_)), QStringLiteral("pointerDelay"));
     pointerHider_->setDelay(pointerDelay_);
+
+    save(storedList(order_), QStringLiteral("tumblerOrder"));
+    save(storedSet(folded_), QStringLiteral("foldedTumblers"));
 }
 
 void TumblerStore::setOffTimers(QHash<TumblerID, OffTimer> value)

@@ -1,0 +1,36 @@
+#include "system/app_watchers.h"
+
+#include "platform/accessibility.h"
+#include "platform/localization.h"
+#include "system/tumbler_error.h"
+
+namespace tumblers {
+
+void LastWindowWatcher::start()
+{
+    if (on_)
+        return;
+    if (!platform::Accessibility::isTrusted(false))
+        throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility to count an app's windows."));
+    on_ = true;
+}
+
+void QuitGuard::start()
+{
+    if (on_)
+        return;
+    if (!platform::Accessibility::isTrusted(false))
+        throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility to hold ⌘Q back."));
+    on_ = true;
+}
+
+void HyperKey::start()
+{
+    if (on_)
+        return;
+    if (!platform::Accessibility::isTrusted(false))
+        throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility for the Hyper key."));
+    on_ = true;
+}
+
+} // namespace tumblers
