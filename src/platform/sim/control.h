@@ -29,3 +29,8 @@ void clearDistributedPosts();
 } // namespace tumblers::platform::sim
 #include "platform/sim/workspace_control.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/objects_control.h"
+#include "platform/sim/audio_control.h"
+#include "platform/sim/power_control.h"
+#include "platform/sim/screens_control.h"
+#include "platform/sim/sounds_control.h"
