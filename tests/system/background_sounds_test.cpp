@@ -3,6 +3,7 @@
 #include "platform/sim/control.h"
 #include "support/fake_framework.h"
 #include "support/fixture.h"
+#include "support/tumbler_errors.h"
 #include "system/background_sounds.h"
 #include "system/prefs.h"
 #include "system/tumbler_error.h"
@@ -63,15 +64,14 @@ public:
         return list;
     }
 
+    // The sentence of the `failed` error that set() throws.
     static std::optional<QString> errorOfSet(bool on)
     {
-        try {
-            BackgroundSounds::set(on);
-        } catch (const TumblerError& error) {
-            EXPECT_EQ(error.kind(), TumblerError::Kind::failed);
-            return error.errorDescription();
-        }
-        return std::nullopt;
+        const auto error = testing::tumblerErrorOf([on] { BackgroundSounds::set(on); });
+        if (!error)
+            return std::nullopt;
+        EXPECT_EQ(error->kind(), TumblerError::Kind::failed);
+        return error->errorDescription();
     }
 
     SystemObject settingsClass;

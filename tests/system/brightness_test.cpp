@@ -2,6 +2,7 @@
 #include "platform/sim/control.h"
 #include "support/fake_framework.h"
 #include "support/fixture.h"
+#include "support/tumbler_errors.h"
 #include "system/brightness.h"
 #include "system/tumbler_error.h"
 
@@ -34,14 +35,9 @@ protected:
         });
     }
 
-    std::optional<TumblerError> errorOf(const SystemObject& client, bool on)
+    static std::optional<TumblerError> errorOf(const SystemObject& client, bool on)
     {
-        try {
-            Brightness::setEnabled(client, on);
-        } catch (const TumblerError& error) {
-            return error;
-        }
-        return std::nullopt;
+        return testing::tumblerErrorOf([&] { Brightness::setEnabled(client, on); });
     }
 
     SystemObject blueLight;

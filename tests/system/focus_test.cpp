@@ -1,6 +1,7 @@
 #include "platform/home.h"
 #include "support/fake_tool.h"
 #include "support/fixture.h"
+#include "support/tumbler_errors.h"
 #include "support/run_task.h"
 #include "system/focus.h"
 #include "system/tumbler_error.h"
@@ -26,14 +27,9 @@ protected:
         file.write(json);
     }
 
-    std::optional<TumblerError> errorOfSet(bool on)
+    static std::optional<TumblerError> errorOfSet(bool on)
     {
-        try {
-            runTask(Focus::set(on));
-        } catch (const TumblerError& error) {
-            return error;
-        }
-        return std::nullopt;
+        return testing::tumblerErrorOf([on] { runTask(Focus::set(on)); });
     }
 };
 

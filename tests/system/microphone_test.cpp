@@ -1,5 +1,6 @@
 #include "platform/sim/control.h"
 #include "support/fixture.h"
+#include "support/tumbler_errors.h"
 #include "system/microphone.h"
 #include "system/tumbler_error.h"
 
@@ -24,15 +25,14 @@ protected:
         return device;
     }
 
-    std::optional<QString> errorOfSetMuted(bool muted, std::optional<float> restore = std::nullopt)
+    // The sentence of the `failed` error that setMuted() throws.
+    static std::optional<QString> errorOfSetMuted(bool muted)
     {
-        try {
-            Microphone::setMuted(muted, restore);
-        } catch (const TumblerError& error) {
-            EXPECT_EQ(error.kind(), TumblerError::Kind::failed);
-            return error.errorDescription();
-        }
-        return std::nullopt;
+        const auto error = testing::tumblerErrorOf([muted] { Microphone::setMuted(muted, std::nullopt); });
+        if (!error)
+            return std::nullopt;
+        EXPECT_EQ(error->kind(), TumblerError::Kind::failed);
+        return error->errorDescription();
     }
 };
 

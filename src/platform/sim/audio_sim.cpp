@@ -2,7 +2,7 @@
 
 #include "platform/audio.h"
 
-#include "platform/shared.h"
+#include "platform/sim/fresh_state.h"
 #include "platform/sim/audio_control.h"
 
 #include <QHash>
@@ -42,25 +42,17 @@ struct State {
 
 const PropertyAddress defaultInput{selector::defaultInputDevice, Scope::global, mainElement};
 
+void startUp(State& s)
+{
+    s.objects[systemObject][keyOf(defaultInput)] = {QVariant::fromValue(noDevice), true, false};
+    sim::MicrophoneSpec builtIn;
+    builtIn.name = QStringLiteral("MacBook Pro Microphone");
+    sim::setDefaultInputDevice(sim::addInputDevice(builtIn));
+}
+
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current) {
-        current = new State;
-        current->objects[systemObject][keyOf(defaultInput)] = {QVariant::fromValue(noDevice), true, false};
-        sim::MicrophoneSpec builtIn;
-        builtIn.name = QStringLiteral("MacBook Pro Microphone");
-        sim::setDefaultInputDevice(sim::addInputDevice(builtIn));
-    }
-    return *current;
+    return sim::freshState<State>(startUp);
 }
 
 Property* find(ObjectID object, const PropertyAddress& address)

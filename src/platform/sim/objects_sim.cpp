@@ -5,7 +5,7 @@
 #include "platform/objects.h"
 
 #include "platform/frameworks.h"
-#include "platform/shared.h"
+#include "platform/sim/fresh_state.h"
 #include "platform/sim/objects_control.h"
 
 #include <QHash>
@@ -37,18 +37,7 @@ struct State {
 
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current)
-        current = new State;
-    return *current;
+    return sim::freshState<State>();
 }
 
 // The property key whose setter this selector is ("setRelativeVolume:" → "relativeVolume").

@@ -3,7 +3,10 @@
 #include "platform/power.h"
 
 #include "platform/shared.h"
+#include "platform/sim/fresh_state.h"
 #include "platform/sim/power_control.h"
+
+#include <QMutex>
 
 namespace tumblers::platform::power {
 
@@ -22,6 +25,9 @@ power::PowerSourcesInfo laptop(bool onBattery, int percent)
     return {onBattery ? QStringLiteral("Battery Power") : QStringLiteral("AC Power"), QVariantList{battery}};
 }
 
+// The power sources are read from any thread.
+QMutex sourcesLock;
+
 struct State {
     std::optional<PowerSourcesInfo> sources = laptop(false, 100);
     bool lowPowerMode = false;
@@ -33,24 +39,14 @@ struct State {
 
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current)
-        current = new State;
-    return *current;
+    return sim::freshState<State>();
 }
 
 } // namespace
 
 std::optional<PowerSourcesInfo> copyPowerSourcesInfo()
 {
+    QMutexLocker locker(&sourcesLock);
     return state().sources;
 }
 
@@ -103,7 +99,10 @@ void setDesktopPower()
 
 void setPowerSourcesInfo(const std::optional<power::PowerSourcesInfo>& info)
 {
-    power::state().sources = info;
+    {
+        QMutexLocker locker(&power::sourcesLock);
+        power::state().sources = info;
+    }
     Q_EMIT power::PowerEvents::shared().sourcesChanged();
 }
 

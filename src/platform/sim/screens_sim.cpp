@@ -2,7 +2,7 @@
 
 #include "platform/screens.h"
 
-#include "platform/shared.h"
+#include "platform/sim/fresh_state.h"
 #include "platform/sim/screens_control.h"
 
 namespace tumblers::platform {
@@ -21,18 +21,7 @@ struct State {
 
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current)
-        current = new State;
-    return *current;
+    return sim::freshState<State>();
 }
 
 } // namespace

@@ -10,6 +10,6 @@ namespace tumblers::platform::sim {
 QStringList playedSounds();
 
 // While silent, sounds are recorded but not sent to the audio output (tests are silent).
-void setSoundsSilent(bool silent);
+void setSoundsSilent(bool on);
 
 } // namespace tumblers::platform::sim

@@ -3,7 +3,7 @@
 
 #include "platform/sounds.h"
 
-#include "platform/shared.h"
+#include "platform/sim/fresh_state.h"
 #include "platform/sim/sounds_control.h"
 
 #include <QAudioFormat>
@@ -92,27 +92,16 @@ QByteArray synthesize(const Recipe& r)
 
 struct State {
     QStringList played;
-    bool silent = false;
     QHash<QString, QByteArray> cache;
 };
 
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            const bool silent = current && current->silent;
-            delete current;
-            current = new State;
-            current->silent = silent;
-        });
-    }
-    if (!current)
-        current = new State;
-    return *current;
+    return sim::freshState<State>();
 }
+
+// Outlives the state: tests set it once for every Mac they start.
+bool silent = false;
 
 void output(const QByteArray& pcm)
 {
@@ -148,7 +137,7 @@ bool SystemSound::play(const QString& name)
         return false;
     State& s = state();
     s.played.append(name);
-    if (s.silent)
+    if (silent)
         return true;
     auto it = s.cache.find(name);
     if (it == s.cache.end())
@@ -164,9 +153,9 @@ QStringList playedSounds()
     return state().played;
 }
 
-void setSoundsSilent(bool silent)
+void setSoundsSilent(bool on)
 {
-    state().silent = silent;
+    silent = on;
 }
 
 } // namespace sim
