@@ -254,7 +254,8 @@ void TumblerStore::loadSettings()
         for (const TumblerID& id : order_) {
             if (isAction(id) || hidden_.contains(id))
                 continue;
-            if (visible++ >= count)
+            // A count of 0 or less folds no switch.
+            if (count > 0 && visible++ >= count)
                 folded_.insert(id);
         }
         for (const TumblerID& id : TumblerID::featured()) {

@@ -52,6 +52,12 @@ void* open(const QString& macPath)
     return openLocked(macPath);
 }
 
+bool isLoaded(const QString& macPath)
+{
+    QMutexLocker locker(&cacheLock);
+    return cache().libraries.value(macPath) != nullptr;
+}
+
 void* lookup(const QString& macPath, const char* symbol)
 {
     QMutexLocker locker(&cacheLock);

@@ -8,6 +8,9 @@ namespace tumblers::platform::frameworks {
 // The handle is kept and never closed; nullptr when the library is missing or does not load.
 void* open(const QString& macPath);
 
+// Whether open() has loaded the library (its classes are then known to the object runtime).
+bool isLoaded(const QString& macPath);
+
 // A function of a library of the Mac, looked up by name; nullptr when the library or the symbol is
 // missing. Lookups are cached; the cache is thread-safe.
 void* lookup(const QString& macPath, const char* symbol);

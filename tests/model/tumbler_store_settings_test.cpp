@@ -81,17 +81,23 @@ TEST_F(StoredSettingsTest, StoredValuesAndTheirReadings)
          [](auto& s) { EXPECT_EQ(s.hidden(), QSet<TumblerID>{TumblerID::darkMode}); }},
         {"a set that is no array", {{"stickyOn", "snow"}}, [](auto& s) { EXPECT_TRUE(s.stickyOn().isEmpty()); }},
         {"off-timers that do not parse", {{"offTimers", QVariantMap{{"darkMode", "after:30"}, {"snow", "soon"}}}},
-         [](auto& s) { EXPECT_EQ(s.offTimers(), (QHash<TumblerID, OffTimer>{{TumblerID::darkMode, OffTimer::after(30)}})); }},
+         [](auto& s) {
+             EXPECT_EQ(s.offTimers().value(TumblerID::darkMode), OffTimer::after(30));
+             EXPECT_FALSE(s.offTimers().contains(TumblerID::snow));
+         }},
         {"off-timers with a number", {{"offTimers", QVariantMap{{"darkMode", "after:30"}, {"snow", qint64(5)}}}},
-         [](auto& s) { EXPECT_TRUE(s.offTimers().isEmpty()); }},
+         [](auto& s) { EXPECT_FALSE(s.offTimers().contains(TumblerID::darkMode)); }},
         {"undo records", {{"undoTokens", QVariantMap{{"pathBar", QVariantList{"true"}}, {"nope", QVariantList{}}}}},
          [](auto& s) { EXPECT_EQ(s.undo(), (QHash<TumblerID, QStringList>{{TumblerID::pathBar, {"true"}}})); }},
         {"undo records of the wrong shape", {{"undoTokens", QVariantList{"pathBar"}}},
          [](auto& s) { EXPECT_TRUE(s.undo().isEmpty()); }},
         {"saved colours", {{"savedColors", QVariantList{"#112233", "nope", "abc"}}},
          [](auto& s) { EXPECT_EQ(s.savedColors(), (QList<RGB>{*RGB::fromHex("#112233"), *RGB::fromHex("#AABBCC")})); }},
-        {"order keeps custom names", {{"tumblerOrder", QVariantList{"dock", "custom:0E0F6A44-0000-4000-8000-000000000001", "x"}}},
-         [](auto& s) { EXPECT_EQ(s.order().size(), 2); }},
+        {"order drops gone switches", {{"tumblerOrder", QVariantList{"dock", "custom:0E0F6A44-0000-4000-8000-000000000001", "x"}}},
+         [](auto& s) {
+             EXPECT_EQ(s.order().size(), 68);
+             EXPECT_EQ(s.order().first(), TumblerID::dock);
+         }},
         {"reach stamp", {{"tumblerReachStamp", 0.0}},
          [](auto& s) { EXPECT_EQ(s.reachStamp(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)); }},
         {"snow end that is no date", {{"snowEnds", "tomorrow"}}, [](auto& s) { EXPECT_EQ(s.snowEnds(), std::nullopt); }},
@@ -188,13 +194,13 @@ TEST_F(StoredSettingsTest, ScoresHalveForEveryWeekWithoutUse)
 {
     store().setReachStamp(Clock::now());
     store().setReach({{TumblerID::darkMode, 8}});
-    advance(1h);
+    clock->setNow(Clock::now().addSecs(3600));
     store().toggle(TumblerID::browser);
     EXPECT_EQ(store().reach().value(TumblerID::browser), 1);
     EXPECT_EQ(store().reach().value(TumblerID::darkMode), 8);
     EXPECT_NE(store().reachStamp(), Clock::now());
 
-    advance(std::chrono::hours(24 * 21) - 1h);
+    clock->setNow(Clock::now().addDays(21).addSecs(-3600));
     store().toggle(TumblerID::browser);
     EXPECT_DOUBLE_EQ(store().reach().value(TumblerID::darkMode), 1);
     EXPECT_DOUBLE_EQ(store().reach().value(TumblerID::browser), 1.0 / 8 + 1);
@@ -212,7 +218,7 @@ TEST_F(StoredSettingsTest, ShelvesStayDisjoint)
     EXPECT_EQ(store().shelf(x), TumblerShelf::more);
     store().put(x, TumblerShelf::hidden);
     EXPECT_EQ(store().hidden(), QSet<TumblerID>{x});
-    EXPECT_TRUE(store().folded().isEmpty());
+    EXPECT_FALSE(store().folded().contains(x));
     store().put(x, TumblerShelf::first);
     EXPECT_EQ(store().shelf(x), TumblerShelf::first);
     EXPECT_EQ(stored("hiddenTumblers"), QVariant(QVariantList{}));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <QCoro/QCoroTask>
 #include <QTest>
 

@@ -12,6 +12,7 @@ void TumblersTest::SetUp()
     Shared::resetAll();
     platform::sim::setHome(home_->path());
     clock = platform::sim::useManualClock();
+    platform::sim::setSoundsSilent(true);
 }
 
 void TumblersTest::TearDown()

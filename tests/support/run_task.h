@@ -4,32 +4,28 @@
 
 #include <exception>
 #include <optional>
-#include <utility>
 
 namespace tumblers::testing {
 
 namespace detail {
-// Catches what the task throws: an exception escaping the awaited task would otherwise leave
-// QCoro::waitFor's nested loop running for ever.
+// QCoro::waitFor() never returns when the awaited task throws; this catches what it throws.
 template <class T>
-QCoro::Task<std::optional<T>> caught(QCoro::Task<T> task, std::exception_ptr& error)
+QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T>& result, std::exception_ptr& error)
 {
     try {
-        co_return co_await std::move(task);
+        result.emplace(co_await std::move(task));
     } catch (...) {
         error = std::current_exception();
     }
-    co_return std::nullopt;
 }
 
-inline QCoro::Task<bool> caught(QCoro::Task<> task, std::exception_ptr& error)
+inline QCoro::Task<> capture(QCoro::Task<> task, std::exception_ptr& error)
 {
     try {
         co_await std::move(task);
     } catch (...) {
         error = std::current_exception();
     }
-    co_return true;
 }
 } // namespace detail
 
@@ -38,8 +34,9 @@ inline QCoro::Task<bool> caught(QCoro::Task<> task, std::exception_ptr& error)
 template <class T>
 T runTask(QCoro::Task<T>&& task)
 {
+    std::optional<T> result;
     std::exception_ptr error;
-    std::optional<T> result = QCoro::waitFor(detail::caught(std::move(task), error));
+    QCoro::waitFor(detail::capture(std::move(task), result, error));
     if (error)
         std::rethrow_exception(error);
     return std::move(*result);
@@ -48,7 +45,7 @@ T runTask(QCoro::Task<T>&& task)
 inline void runTask(QCoro::Task<>&& task)
 {
     std::exception_ptr error;
-    QCoro::waitFor(detail::caught(std::move(task), error));
+    QCoro::waitFor(detail::capture(std::move(task), error));
     if (error)
         std::rethrow_exception(error);
 }

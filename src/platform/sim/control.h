@@ -31,3 +31,8 @@ void clearDistributedPosts();
 #include "platform/sim/accessibility_control.h"
 #include "platform/sim/hid_control.h"
 #include "platform/sim/radios_control.h"
+#include "platform/sim/objects_control.h"
+#include "platform/sim/audio_control.h"
+#include "platform/sim/power_control.h"
+#include "platform/sim/screens_control.h"
+#include "platform/sim/sounds_control.h"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/screens.h"
+
+#include <QRectF>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace tumblers::platform::sim {
+
+// One window of the simulated window server.
+struct WindowSpec {
+    qint32 ownerPID = 0;
+    qint64 number = 0;
+    QRectF bounds{0, 0, 800, 600};
+    qint64 layer = 0;
+    double alpha = 1.0;
+    bool onScreen = true;
+    bool desktopElement = false;
+};
+
+// The description the window server gives of such a window.
+QVariantMap windowDescription(const WindowSpec& window);
+
+// The windows, front to back. Descriptions given as maps are taken as they are (so that a test can
+// leave keys out or give them another type), and count as on-screen, ordinary windows.
+void setWindows(const QList<WindowSpec>& windows);
+void setWindowDescriptions(const QVariantList& descriptions);
+// The window server gives no list at all.
+void failWindowList();
+
+} // namespace tumblers::platform::sim

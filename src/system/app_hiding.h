@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/workspace.h"
+
+namespace tumblers {
+
+struct AppHiding {
+    // Hides an app: by its own hide request, else (Finder always) through Accessibility when this
+    // app is trusted. Reports nothing.
+    static void hide(const platform::RunningApp& app);
+};
+
+} // namespace tumblers

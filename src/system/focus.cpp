@@ -1,0 +1,90 @@
+#include "system/focus.h"
+
+#include "platform/home.h"
+#include "platform/localization.h"
+#include "system/command.h"
+#include "system/tumbler_error.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace tumblers {
+
+const QString Focus::onShortcut = QStringLiteral("Tumblers Focus On");
+const QString Focus::offShortcut = QStringLiteral("Tumblers Focus Off");
+
+namespace {
+const QString shortcutsTool = QStringLiteral("/usr/bin/shortcuts");
+}
+
+std::optional<QStringList> Focus::activeModes()
+{
+    QFile file(platform::libraryPath(QStringLiteral("DoNotDisturb/DB/Assertions.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+
+    const QJsonValue data = document.object().value(QLatin1String("data"));
+    if (!data.isArray())
+        return std::nullopt;
+    const QJsonArray entries = data.toArray();
+    // Every element must be an object; only the first is read.
+    if (entries.isEmpty() || std::any_of(entries.begin(), entries.end(), [](const QJsonValue& v) {
+            return !v.isObject();
+        }))
+        return std::nullopt;
+
+    QStringList modes;
+    const QJsonValue records = entries.first().toObject().value(QLatin1String("storeAssertionRecords"));
+    if (!records.isArray())
+        return modes;
+    const QJsonArray list = records.toArray();
+    if (std::any_of(list.begin(), list.end(), [](const QJsonValue& v) { return !v.isObject(); }))
+        return modes;
+    for (const QJsonValue& record : list) {
+        const QJsonValue details = record.toObject().value(QLatin1String("assertionDetails"));
+        if (!details.isObject())
+            continue;
+        const QJsonValue mode = details.toObject().value(QLatin1String("assertionDetailsModeIdentifier"));
+        if (mode.isString())
+            modes.append(mode.toString());
+    }
+    return modes;
+}
+
+QCoro::Task<QSet<QString>> Focus::installedShortcuts()
+{
+    // Arguments are built outside the co_await expression (g++ 12 mis-compiles literals inside it).
+    const QStringList arguments{QStringLiteral("list")};
+    const Command::Output output = co_await Command::run(shortcutsTool, arguments);
+    QSet<QString> names;
+    const QString text = Command::decodeStrict(output.out);
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        names.insert(line);
+    co_return names;
+}
+
+QCoro::Task<> Focus::set(bool on)
+{
+    const QString name = on ? onShortcut : offShortcut;
+    const QSet<QString> installed = co_await installedShortcuts();
+    if (!installed.contains(name))
+        throw TumblerError::needsSetup(L("Add the “%1” shortcut first.").arg(name));
+
+    const QStringList arguments{QStringLiteral("run"), name};
+    const Command::Output output = co_await Command::run(shortcutsTool, arguments);
+    if (output.status != 0) {
+        throw TumblerError::failed(output.err.isEmpty() ? QStringLiteral("shortcuts exit ") +
+                                                              QString::number(output.status)
+                                                        : output.err);
+    }
+}
+
+} // namespace tumblers
