@@ -29,3 +29,5 @@ void clearDistributedPosts();
 } // namespace tumblers::platform::sim
 #include "platform/sim/workspace_control.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/process_info_control.h"
+#include "platform/sim/services_control.h"
