@@ -169,24 +169,29 @@ void Helper::install()
         platform::services::openSystemSettingsLoginItems();
 }
 
+// Awaited operands are named values: the compiler mishandles temporaries inside co_await.
 QCoro::Task<> Helper::setPowerMode(QString mode, qint64 battery, qint64 charger)
 {
-    co_await call([mode, battery, charger](TumblersHelperXPC& remote, std::function<void(bool)> reply) {
+    Send send = [mode, battery, charger](TumblersHelperXPC& remote, std::function<void(bool)> reply) {
         remote.setPowerMode(mode, battery, charger, std::move(reply));
-    });
+    };
+    QCoro::Task<> calling = call(std::move(send));
+    co_await std::move(calling);
 }
 
 QCoro::Task<> Helper::flushDNS()
 {
-    co_await call([](TumblersHelperXPC& remote, std::function<void(bool)> reply) { remote.flushDNS(std::move(reply)); });
+    Send send = [](TumblersHelperXPC& remote, std::function<void(bool)> reply) { remote.flushDNS(std::move(reply)); };
+    QCoro::Task<> calling = call(std::move(send));
+    co_await std::move(calling);
 }
 
 QCoro::Task<> Helper::call(Send send)
 {
     if (state_.kind() != State::Kind::enabled)
         throw TumblerError::needsSetup(L("Install the helper first."));
-    auto connection = connection_ ? connection_ : makeConnection();
-    const bool accepted = co_await Reply{std::move(connection), std::move(send)};
+    Reply reply{connection_ ? connection_ : makeConnection(), std::move(send)};
+    const bool accepted = co_await reply;
     if (!accepted)
         throw TumblerError::notAccepted();
 }

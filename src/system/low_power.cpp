@@ -62,8 +62,10 @@ LowPower::Values parseCustom(const QByteArray& output, const QString& key)
 
 QCoro::Task<LowPower::Values> LowPower::current(QString key)
 {
-    const QStringList arguments{QString::fromLatin1("-g"), QString::fromLatin1("custom")};
-    const Command::Output output = co_await Command::run(QString::fromLatin1("/usr/bin/pmset"), arguments);
+    // Named, not temporaries: the compiler mishandles temporaries inside co_await.
+    QCoro::Task<Command::Output> running =
+        Command::run(QString::fromLatin1("/usr/bin/pmset"), {QString::fromLatin1("-g"), QString::fromLatin1("custom")});
+    const Command::Output output = co_await std::move(running);
     co_return parseCustom(output.out, key);
 }
 
