@@ -45,6 +45,41 @@ struct Outcome {
     bool finished = true;
 };
 
+// A call running on its own, with what it ended in.
+class Call {
+public:
+    explicit Call(QCoro::Task<> task) : watching_(watch(std::move(task))) {}
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+    bool done() const { return done_; }
+    const Outcome& outcome() const { return outcome_; }
+
+    // Waits (bounded) for the call's end.
+    const Outcome& finish()
+    {
+        outcome_.finished = QTest::qWaitFor([this] { return done_; }, 20'000);
+        return outcome_;
+    }
+
+private:
+    QCoro::Task<> watch(QCoro::Task<> task)
+    {
+        try {
+            co_await std::move(task);
+            outcome_.succeeded = true;
+        } catch (const TumblerError& error) {
+            outcome_.kind = error.kind();
+            outcome_.sentence = error.errorDescription();
+        }
+        done_ = true;
+    }
+
+    Outcome outcome_;
+    bool done_ = false;
+    QCoro::Task<> watching_; // last: it starts at once
+};
+
 class HelperTest : public testing::TumblersTest {
 protected:
     void SetUp() override
@@ -62,24 +97,11 @@ protected:
         ASSERT_EQ(Helper::shared().state(), State::enabled());
     }
 
-    // Starts the call and lets it run, the helper's replies being real I/O, for at most 20 s.
+    // Lets the call run, the helper's replies being real I/O, for at most 20 s.
     static Outcome finish(QCoro::Task<> task)
     {
-        Outcome outcome;
-        bool done = false;
-        auto watch = [&]() -> QCoro::Task<> {
-            try {
-                co_await std::move(task);
-                outcome.succeeded = true;
-            } catch (const TumblerError& error) {
-                outcome.kind = error.kind();
-                outcome.sentence = error.errorDescription();
-            }
-            done = true;
-        };
-        auto watching = watch();
-        outcome.finished = QTest::qWaitFor([&] { return done; }, 20'000);
-        return outcome;
+        Call call(std::move(task));
+        return call.finish();
     }
 
     static void expectFailure(const Outcome& outcome, Kind kind, const QString& sentence)
@@ -293,26 +315,13 @@ TEST_F(HelperTest, ACallWithoutAReplyCountsAsRefusedAfterThirtySeconds)
     FakeTool killall("/usr/bin/killall");
     enable();
 
-    bool done = false;
-    Outcome outcome;
-    auto call = [&]() -> QCoro::Task<> {
-        try {
-            QCoro::Task<> setting = Helper::shared().setPowerMode(QStringLiteral("lowpowermode"), 1, 1);
-            co_await std::move(setting);
-            outcome.succeeded = true;
-        } catch (const TumblerError& error) {
-            outcome.kind = error.kind();
-            outcome.sentence = error.errorDescription();
-        }
-        done = true;
-    };
-    auto calling = call();
+    Call call(Helper::shared().setPowerMode("lowpowermode", 1, 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pmset.calls().size() == 1; }, 10'000));
     advance(29s);
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(call.done());
     advance(1s);
-    EXPECT_TRUE(done);
-    expectFailure(outcome, Kind::failed, "macOS didn't accept the change.");
+    EXPECT_TRUE(call.done());
+    expectFailure(call.outcome(), Kind::failed, "macOS didn't accept the change.");
 
     // The reply that comes late changes nothing; the helper is still usable.
     {
@@ -321,7 +330,7 @@ TEST_F(HelperTest, ACallWithoutAReplyCountsAsRefusedAfterThirtySeconds)
         release.write("go\n");
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return pmset.calls().size() == 2; }, 10'000));
-    EXPECT_EQ(outcome.sentence, QString("macOS didn't accept the change."));
+    EXPECT_EQ(call.outcome().sentence, QString("macOS didn't accept the change."));
     EXPECT_TRUE(finish(Helper::shared().flushDNS()).succeeded);
     EXPECT_EQ(sim::daemonRuns().size(), 1);
 }
