@@ -2,11 +2,15 @@
 #include "platform/services.h"
 #include "platform/sim/control.h"
 #include "platform/sim/plist_codec.h"
+#include "platform/xpc.h"
 #include "support/fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+
+#include <fcntl.h>
 
 #include <unistd.h>
 
@@ -87,6 +91,25 @@ TEST_F(ServicesTest, ApprovalIsAFileAPersonCanEdit)
     EXPECT_EQ(daemon.status(), Status::requiresApproval);
 }
 
+// Asks the helper for its version over a connection of the app's kind; empty when the message failed.
+std::optional<qint64> askVersion(xpc::Connection& connection)
+{
+    std::optional<qint64> version;
+    bool failed = false;
+    connection.send({"versionWithReply:", {}}, [&](const xpc::Value& value) { version = std::get<qint64>(value); },
+                    [&] { failed = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return version || failed; }, 10'000));
+    return version;
+}
+
+std::shared_ptr<xpc::Connection> connectionTo(const QString& name)
+{
+    auto connection = xpc::Connection::machService(name, xpc::Connection::Options::privileged);
+    connection->setRemoteObjectInterface({{{"versionWithReply:", {}, xpc::Type::integer}}});
+    connection->resume();
+    return connection;
+}
+
 TEST_F(ServicesTest, LaunchdStartsOnlyRegisteredAllowedDaemons)
 {
     QString error;
@@ -94,18 +117,43 @@ TEST_F(ServicesTest, LaunchdStartsOnlyRegisteredAllowedDaemons)
     EXPECT_FALSE(error.isEmpty());
 
     registerFailure(); // registered, waiting for approval
-    EXPECT_EQ(services::connectToMachService(service), -1);
-    EXPECT_EQ(services::connectToMachService("com.example.other"), -1);
+    bool invalidated = false;
+    auto refused = connectionTo(service);
+    refused->setInvalidationHandler([&] { invalidated = true; });
+    EXPECT_EQ(askVersion(*refused), std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return invalidated; }, 1000));
+    EXPECT_EQ(askVersion(*connectionTo("com.example.other")), std::nullopt);
     EXPECT_TRUE(sim::daemonRuns().isEmpty());
 
     sim::setBackgroundItemAllowed(plistName, true);
-    const int first = services::connectToMachService(service);
-    const int second = services::connectToMachService(service);
-    EXPECT_GE(first, 0);
-    EXPECT_GE(second, 0);
+    auto first = connectionTo(service);
+    auto second = connectionTo(service);
+    EXPECT_EQ(askVersion(*first), 1);
+    EXPECT_EQ(askVersion(*second), 1);
     EXPECT_EQ(sim::daemonRuns().size(), 1); // the second found it running
-    ::close(first);
-    ::close(second);
+}
+
+TEST_F(ServicesTest, ADaemonInheritsNothingOfItsClientButTheServicesSocket)
+{
+    sim::setBackgroundItemAllowed(plistName, true);
+    registerFailure();
+    const QString secret = home() + "/open-file";
+    const int file = ::open(QFile::encodeName(secret).constData(), O_CREAT | O_WRONLY, 0600); // no O_CLOEXEC
+    ASSERT_GE(file, 0);
+    auto connection = connectionTo(service);
+    ASSERT_EQ(askVersion(*connection), 1);
+    ::close(file);
+
+    const QDir descriptors(QString("/proc/%1/fd").arg(sim::daemonRuns().value(0).pid));
+    const QStringList names = descriptors.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    EXPECT_GE(names.size(), 4); // standard input, output and error, the service's socket
+    for (const QString& name : names) {
+        const QByteArray link = QFile::encodeName(descriptors.filePath(name));
+        char target[512] = {};
+        const ssize_t size = ::readlink(link.constData(), target, sizeof target - 1);
+        const QString text = QString::fromLocal8Bit(target, size > 0 ? size : 0);
+        EXPECT_TRUE(text == "/dev/null" || text.startsWith("socket:")) << name.toStdString() << " → " << text.toStdString();
+    }
 }
 
 } // namespace

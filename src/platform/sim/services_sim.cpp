@@ -186,7 +186,12 @@ bool launch(const DaemonDefinition& daemon, const QString& service, int listener
     process->setWorkingDirectory(systemPath(QStringLiteral("/")));
     QDir().mkpath(process->workingDirectory());
     process->setChildProcessModifier([listener] {
-        // Only async-signal-safe calls here: the socket stays open across exec, in a session of its own.
+        // Only async-signal-safe calls here. The daemon gets no open file of the client's but the service's
+        // socket, and a session of its own.
+        if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            for (int fd = 3; fd < 4096; ++fd)
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
         ::fcntl(listener, F_SETFD, 0);
         ::setsid();
     });
