@@ -36,3 +36,5 @@ void clearDistributedPosts();
 #include "platform/sim/power_control.h"
 #include "platform/sim/screens_control.h"
 #include "platform/sim/sounds_control.h"
+#include "platform/sim/process_info_control.h"
+#include "platform/sim/services_control.h"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <QList>
+#include <QString>
+
+namespace tumblers::platform::sim {
+
+// Whether the user allows a launch daemon (by its property-list name) to run, as the switch under
+// Login Items › Allow in the Background does. It is kept in backgroundItemsFile(), a property list of
+// names and Booleans that a person may edit too; a daemon missing from it is not allowed.
+void setBackgroundItemAllowed(const QString& plistName, bool allowed);
+QString backgroundItemsFile();
+
+// A launch daemon that launchd started.
+struct DaemonRun {
+    QString label;
+    qint64 pid = 0;
+    QString program;
+    bool running = true;
+    int exitStatus = -1; // once it has ended
+    bool crashed = false;
+};
+
+// The daemons launchd started since the last reset of the shared objects, oldest first.
+QList<DaemonRun> daemonRuns();
+
+} // namespace tumblers::platform::sim

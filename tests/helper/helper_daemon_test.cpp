@@ -1,0 +1,417 @@
+// The real TumblersHelper, started by the simulated launchd and spoken to over its real socket.
+
+#include "platform/home.h"
+#include "platform/services.h"
+#include "platform/sim/control.h"
+#include "platform/sim/plist_codec.h"
+#include "platform/sim/xpc_wire.h"
+#include "support/fake_tool.h"
+#include "support/fixture.h"
+#include "system/tumblers_helper_xpc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tumblers {
+namespace {
+
+using namespace platform;
+using testing::FakeTool;
+using xpc::Value;
+namespace wire = xpc::wire;
+
+const QString plistName = "com.wrenfield.Tumblers.helper.plist";
+const QString service = TumblersHelperXPC::machServiceName;
+
+// What came back for one message.
+struct Answer {
+    enum class Kind { reply, rejected, dropped, silent } kind = Kind::silent;
+    Value value;
+
+    static Answer reply(Value value) { return {Kind::reply, std::move(value)}; }
+    bool operator==(const Answer& other) const { return kind == other.kind && value == other.value; }
+};
+
+void PrintTo(const Answer& answer, std::ostream* os)
+{
+    const char* kinds[] = {"reply", "rejected", "dropped", "silent"};
+    *os << kinds[int(answer.kind)];
+    if (answer.kind == Answer::Kind::reply) {
+        std::visit([os](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QString>)
+                *os << " \"" << v.toStdString() << '"';
+            else
+                *os << ' ' << v;
+        }, answer.value);
+    }
+}
+
+// One client connection, written and read directly on its socket.
+class Peer {
+public:
+    Peer() : fd_(services::connectToMachService(service, &error_)) {}
+    ~Peer() { close(); }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool isConnected() const { return fd_ >= 0; }
+    const QString& error() const { return error_; }
+
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    void sendBytes(const QByteArray& bytes) { ::send(fd_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL); }
+
+    Answer call(const QString& selector, const QList<Value>& arguments = {})
+    {
+        sendBytes(wire::frame({wire::Kind::invocation, ++serial_, {selector, arguments}, {}}));
+        return receive();
+    }
+
+    // The next message; waits at most 10 s.
+    Answer receive()
+    {
+        for (;;) {
+            if (const auto payload = reader_.next()) {
+                const auto message = wire::decode(*payload);
+                if (!message)
+                    return {Answer::Kind::dropped, {}};
+                if (message->kind == wire::Kind::rejected)
+                    return {Answer::Kind::rejected, {}};
+                return Answer::reply(message->value);
+            }
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 10'000) <= 0)
+                return {Answer::Kind::silent, {}};
+            char buffer[4096];
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0)
+                return {Answer::Kind::dropped, {}};
+            reader_.append(QByteArray(buffer, got));
+        }
+    }
+
+private:
+    QString error_;
+    int fd_ = -1;
+    quint32 serial_ = 0;
+    wire::FrameReader reader_;
+};
+
+class HelperDaemonTest : public testing::TumblersTest {
+protected:
+    void SetUp() override
+    {
+        TumblersTest::SetUp();
+        sim::setBundlePath(QFileInfo(TUMBLERS_APP_PATH).absolutePath());
+        sim::setBackgroundItemAllowed(plistName, true);
+        services::DaemonService(plistName).registerService();
+    }
+
+    static Answer setPowerMode(Peer& peer, const QString& setting, qint64 battery, qint64 charger)
+    {
+        return peer.call(TumblersHelperXPC::setPowerModeSelector, {setting, battery, charger});
+    }
+
+    // Waits (bounded) until the one daemon launchd started has ended.
+    static std::optional<sim::DaemonRun> endedDaemon()
+    {
+        for (int i = 0; i < 500; ++i) {
+            const auto runs = sim::daemonRuns();
+            if (runs.size() == 1 && !runs[0].running)
+                return runs[0];
+            QTest::qWait(20);
+        }
+        return std::nullopt;
+    }
+
+    static const inline Answer yes = Answer::reply(true);
+    static const inline Answer no = Answer::reply(false);
+    static const inline Answer rejected = {Answer::Kind::rejected, {}};
+    static const inline Answer dropped = {Answer::Kind::dropped, {}};
+};
+
+TEST_F(HelperDaemonTest, LaunchdStartsTheHelperOnTheFirstConnection)
+{
+    EXPECT_TRUE(sim::daemonRuns().isEmpty());
+    Peer peer;
+    ASSERT_TRUE(peer.isConnected()) << peer.error().toStdString();
+    EXPECT_EQ(peer.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    const auto runs = sim::daemonRuns();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].label, QString("com.wrenfield.Tumblers.helper"));
+    EXPECT_EQ(QFileInfo(runs[0].program).canonicalFilePath(), QFileInfo(TUMBLERS_HELPER_PATH).canonicalFilePath());
+    EXPECT_TRUE(runs[0].running);
+}
+
+TEST_F(HelperDaemonTest, SetsThePowerModeOnlyForValidSettingsAndValues)
+{
+    struct Case {
+        QString setting;
+        qint64 battery;
+        qint64 charger;
+        Answer answer;
+        QList<QStringList> runs;
+    };
+    const Case cases[] = {
+        {"powermode", 2, 2, yes, {{"-b", "powermode", "2"}, {"-c", "powermode", "2"}}},
+        {"powermode", 0, 1, yes, {{"-b", "powermode", "0"}, {"-c", "powermode", "1"}}},
+        {"lowpowermode", 1, 0, yes, {{"-b", "lowpowermode", "1"}, {"-c", "lowpowermode", "0"}}},
+        {"lowpowermode", 2, 0, no, {}},
+        {"highpowermode", 1, 1, no, {}},
+        {"powermode", 0, 3, no, {}},
+        {"powermode", -1, 0, no, {}},
+        {"powermode", std::numeric_limits<qint64>::min(), 0, no, {}},
+        {"Powermode", 1, 1, no, {}},
+        {"powermode ", 1, 1, no, {}},
+        {"", 0, 0, no, {}},
+        {"lowpowermode; touch /tmp/x", 0, 0, no, {}},
+        {"-a", 0, 0, no, {}},
+    };
+    FakeTool pmset("/usr/bin/pmset");
+    Peer peer;
+    for (const Case& c : cases) {
+        const qsizetype before = pmset.calls().size();
+        EXPECT_EQ(setPowerMode(peer, c.setting, c.battery, c.charger), c.answer) << c.setting.toStdString();
+        EXPECT_EQ(pmset.calls().mid(before), c.runs) << c.setting.toStdString();
+    }
+}
+
+TEST_F(HelperDaemonTest, EitherPmsetRunSuffices)
+{
+    FakeTool pmset("/usr/bin/pmset");
+    Peer peer;
+    pmset.runs(R"([ "$1" = -b ] && exit 1)");
+    EXPECT_EQ(setPowerMode(peer, "lowpowermode", 1, 1), yes);
+    pmset.runs(R"([ "$1" = -c ] && exit 1)");
+    EXPECT_EQ(setPowerMode(peer, "lowpowermode", 1, 1), yes);
+    pmset.runs("").exits(1);
+    EXPECT_EQ(setPowerMode(peer, "lowpowermode", 1, 1), no);
+    EXPECT_EQ(pmset.calls().size(), 6);
+    // A tool that is not there counts as failed.
+    QFile::remove(pmset.hostPath());
+    EXPECT_EQ(setPowerMode(peer, "lowpowermode", 1, 1), no);
+}
+
+TEST_F(HelperDaemonTest, FlushesTheDNSCacheWithBothCommandsAndNeedsBoth)
+{
+    FakeTool dscacheutil("/usr/bin/dscacheutil");
+    FakeTool killall("/usr/bin/killall");
+    Peer peer;
+    EXPECT_EQ(peer.call(TumblersHelperXPC::flushDNSSelector), yes);
+    EXPECT_EQ(dscacheutil.calls(), QList<QStringList>{{"-flushcache"}});
+    EXPECT_EQ(killall.calls(), (QList<QStringList>{{"-HUP", "mDNSResponder"}}));
+
+    dscacheutil.exits(1);
+    EXPECT_EQ(peer.call(TumblersHelperXPC::flushDNSSelector), no);
+    EXPECT_EQ(killall.calls().size(), 2); // killall runs all the same
+
+    dscacheutil.exits(0);
+    killall.exits(1);
+    EXPECT_EQ(peer.call(TumblersHelperXPC::flushDNSSelector), no);
+
+    QFile::remove(killall.hostPath());
+    EXPECT_EQ(peer.call(TumblersHelperXPC::flushDNSSelector), no);
+    EXPECT_EQ(dscacheutil.calls().size(), 4);
+}
+
+TEST_F(HelperDaemonTest, EndsWithStatusZeroWhenTheLastConnectionCloses)
+{
+    auto first = std::make_unique<Peer>();
+    Peer second;
+    ASSERT_EQ(first->call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    ASSERT_EQ(second.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+
+    first.reset();
+    EXPECT_EQ(second.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    Peer third;
+    EXPECT_EQ(third.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    third.close();
+    EXPECT_EQ(second.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    ASSERT_EQ(sim::daemonRuns().size(), 1);
+    EXPECT_TRUE(sim::daemonRuns()[0].running);
+
+    second.close();
+    const auto ended = endedDaemon();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exitStatus, 0);
+    EXPECT_FALSE(ended->crashed);
+
+    // The next client starts it again.
+    Peer again;
+    EXPECT_EQ(again.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    EXPECT_EQ(sim::daemonRuns().size(), 2);
+}
+
+TEST_F(HelperDaemonTest, RejectsMessagesOutsideItsProtocolAndRunsNothing)
+{
+    struct Case {
+        const char* name;
+        QString selector;
+        QList<Value> arguments;
+    };
+    const Case cases[] = {
+        {"unknown selector", "run:arguments:reply:", {QString("/bin/sh"), QString("-c")}},
+        {"selector without its colon", "flushDNSWithReply", {}},
+        {"values as strings", TumblersHelperXPC::setPowerModeSelector, {QString("powermode"), QString("1"), QString("1")}},
+        {"Boolean for an integer", TumblersHelperXPC::setPowerModeSelector, {QString("powermode"), true, qint64(1)}},
+        {"an argument short", TumblersHelperXPC::setPowerModeSelector, {QString("powermode"), qint64(1)}},
+        {"an argument more", TumblersHelperXPC::setPowerModeSelector,
+         {QString("powermode"), qint64(1), qint64(1), QString("/usr/bin/true")}},
+        {"argument to flush", TumblersHelperXPC::flushDNSSelector, {QString("-a")}},
+    };
+    FakeTool pmset("/usr/bin/pmset");
+    FakeTool dscacheutil("/usr/bin/dscacheutil");
+    FakeTool killall("/usr/bin/killall");
+    Peer peer;
+    for (const Case& c : cases)
+        EXPECT_EQ(peer.call(c.selector, c.arguments), rejected) << c.name;
+    EXPECT_TRUE(pmset.calls().isEmpty());
+    EXPECT_TRUE(dscacheutil.calls().isEmpty());
+    EXPECT_TRUE(killall.calls().isEmpty());
+    // The connection is still good.
+    EXPECT_EQ(peer.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+}
+
+TEST_F(HelperDaemonTest, DropsAClientThatBreaksTheMessageFormat)
+{
+    const auto lengthThen = [](quint32 length, const QByteArray& payload) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(length, bytes.data());
+        return bytes + payload;
+    };
+    const QByteArray flush = wire::frame({wire::Kind::invocation, 1, {TumblersHelperXPC::flushDNSSelector, {}}, {}});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"garbage payload", lengthThen(5, "hello")},
+        {"length far too long", lengthThen(0x7fffffff, "x")},
+        {"trailing bytes", lengthThen(quint32(flush.size() - 4 + 1), flush.mid(4) + "x")},
+        {"a reply from the client", wire::frame({wire::Kind::reply, 1, {}, Value(true)})},
+        {"string that is no UTF-8", lengthThen(quint32(flush.size() - 4), QByteArray(flush.mid(4)).replace("flush", "\xff\xfe\xfd\xfc\xfb"))},
+        {"unknown value tag", lengthThen(15, QByteArray("\x01\0\0\0\x01\0\0\0\x01x\x01q\0\0\0", 15))},
+    };
+    FakeTool dscacheutil("/usr/bin/dscacheutil");
+    FakeTool killall("/usr/bin/killall");
+    Peer keeper; // keeps the helper running between the cases
+    ASSERT_EQ(keeper.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    for (const Case& c : cases) {
+        Peer peer;
+        peer.sendBytes(c.bytes);
+        EXPECT_EQ(peer.receive(), dropped) << c.name;
+    }
+    EXPECT_TRUE(dscacheutil.calls().isEmpty());
+    EXPECT_EQ(keeper.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    EXPECT_EQ(sim::daemonRuns().size(), 1);
+}
+
+TEST_F(HelperDaemonTest, RefusesEveryClientThatIsNotTheApp)
+{
+    // An unsigned program: a signed one with a byte added.
+    const QString probes = TUMBLERS_HELPER_PROBES;
+    const QString altered = home() + "/helper_probe_altered";
+    ASSERT_TRUE(QFile::copy(probes + "/helper_probe", altered));
+    {
+        QFile file(altered);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\0", 1);
+    }
+    QFile::setPermissions(altered, QFile::permissions(altered) | QFileDevice::ExeOwner);
+
+    FakeTool pmset("/usr/bin/pmset");
+    Peer app; // starts the helper; the test program is signed as the app
+    ASSERT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+
+    struct Case {
+        QString program;
+        int exitCode;
+        QByteArray says;
+    };
+    const Case cases[] = {
+        {probes + "/helper_probe", 0, "reply 1\n"},
+        {altered, 3, "dropped\n"},
+        {probes + "/helper_probe_other_team", 3, "dropped\n"},
+        {probes + "/helper_probe_other_app", 3, "dropped\n"},
+    };
+    for (const Case& c : cases) {
+        QProcess probe;
+        QProcessEnvironment environment;
+        environment.insert("TUMBLERS_HOME", home());
+        probe.setProcessEnvironment(environment);
+        probe.start(c.program);
+        ASSERT_TRUE(probe.waitForFinished(20'000)) << c.program.toStdString();
+        EXPECT_EQ(probe.exitCode(), c.exitCode) << c.program.toStdString();
+        EXPECT_EQ(probe.readAllStandardOutput(), c.says) << c.program.toStdString();
+    }
+
+    // Refused clients were never counted: the app's connection is the last one.
+    EXPECT_EQ(sim::daemonRuns().size(), 1);
+    app.close();
+    const auto ended = endedDaemon();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exitStatus, 0);
+}
+
+TEST_F(HelperDaemonTest, ToolsInheritNoSocketOfTheHelper)
+{
+    FakeTool dscacheutil("/usr/bin/dscacheutil");
+    FakeTool killall("/usr/bin/killall");
+    const QString listing = home() + "/descriptors";
+    dscacheutil.runs(QString("for f in /proc/$$/fd/*; do readlink \"$f\"; done > '%1'").arg(listing));
+    Peer peer;
+    EXPECT_EQ(peer.call(TumblersHelperXPC::flushDNSSelector), yes);
+    QFile file(listing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray descriptors = file.readAll();
+    EXPECT_FALSE(descriptors.isEmpty());
+    EXPECT_FALSE(descriptors.contains("socket:")) << descriptors.toStdString();
+}
+
+TEST(HelperExecutableTest, CarriesItsInformationPropertyList)
+{
+    QFile file(TUMBLERS_HELPER_PATH);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype start = bytes.indexOf("<?xml");
+    const qsizetype end = bytes.indexOf("</plist>", start);
+    ASSERT_GE(start, 0);
+    ASSERT_GT(end, start);
+    const auto plist = sim::parsePropertyList(bytes.mid(start, end + 8 - start));
+    ASSERT_TRUE(plist);
+    const QVariantMap info = plist->toMap();
+    EXPECT_EQ(info.value("CFBundleIdentifier"), QVariant("com.wrenfield.Tumblers.helper"));
+    EXPECT_EQ(info.value("CFBundleExecutable"), QVariant("TumblersHelper"));
+    EXPECT_EQ(info.value("CFBundleName"), QVariant("TumblersHelper"));
+    EXPECT_EQ(info.value("CFBundleShortVersionString"), QVariant("1.0"));
+    EXPECT_EQ(info.value("LSMinimumSystemVersion"), QVariant("15.0"));
+    EXPECT_EQ(info.value("CFBundleDevelopmentRegion"), QVariant("en"));
+    EXPECT_EQ(info.value("CFBundleSupportedPlatforms"), QVariant(QVariantList{"MacOSX"}));
+    EXPECT_FALSE(info.value("CFBundleVersion").toString().isEmpty());
+}
+
+TEST(HelperExecutableTest, RunsOnlyWhenLaunchdStartedIt)
+{
+    QProcess helper;
+    helper.start(TUMBLERS_HELPER_PATH);
+    ASSERT_TRUE(helper.waitForFinished(10'000));
+    EXPECT_EQ(helper.exitCode(), 78);
+    EXPECT_TRUE(helper.readAllStandardError().contains("not started by launchd"));
+}
+
+} // namespace
+} // namespace tumblers
