@@ -10,6 +10,7 @@
 #include "system/menu_bar_icons.h"
 #include "system/mic_sign.h"
 #include "system/prefs.h"
+#include "system/stored_value.h"
 
 #include <QTimeZone>
 
@@ -153,16 +154,7 @@ qint64 storedInteger(const QString& key)
 // An array of texts; nothing when the value is no array or holds anything but texts.
 std::optional<QStringList> storedTexts(const QString& key)
 {
-    const QVariant value = stored(key);
-    if (value.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QStringList texts;
-    for (const QVariant& item : value.toList()) {
-        if (item.typeId() != QMetaType::QString)
-            return std::nullopt;
-        texts.append(item.toString());
-    }
-    return texts;
+    return storedStrings(stored(key));
 }
 
 template <class Container>

@@ -4,6 +4,7 @@
 #include "platform/process_info.h"
 #include "platform/shared.h"
 #include "system/prefs.h"
+#include "system/stored_value.h"
 
 #include <algorithm>
 #include <functional>
@@ -19,20 +20,6 @@ const QString& appDomain()
 }
 
 const QString storedKey = QStringLiteral("keptApps");
-
-std::optional<QStringList> storedIds()
-{
-    const QVariant value = Prefs::get(storedKey, appDomain());
-    if (value.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QStringList ids;
-    for (const QVariant& item : value.toList()) {
-        if (item.typeId() != QMetaType::QString)
-            return std::nullopt;
-        ids.append(item.toString());
-    }
-    return ids;
-}
 
 // The owner of the front-most ordinary window on screen that `accept` takes. Placeholder until the
 // on-screen window list is read here: no window counts.
@@ -59,7 +46,7 @@ KeptApps& KeptApps::shared()
     return Shared::instance<KeptApps>();
 }
 
-KeptApps::KeptApps() : ids_(storedIds().value_or(defaultIds)) {}
+KeptApps::KeptApps() : ids_(storedStrings(Prefs::get(storedKey, appDomain())).value_or(defaultIds)) {}
 
 void KeptApps::setIds(QStringList value)
 {

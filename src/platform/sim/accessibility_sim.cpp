@@ -4,8 +4,8 @@
 
 #include "platform/accessibility.h"
 
-#include "platform/shared.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/sim_state.h"
 #include "platform/sim/workspace_control.h"
 #include "platform/workspace.h"
 
@@ -34,18 +34,7 @@ struct State {
 
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current)
-        current = new State;
-    return *current;
+    return sim::freshState<State>();
 }
 
 Node* node(quint64 id)

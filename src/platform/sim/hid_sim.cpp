@@ -3,8 +3,8 @@
 
 #include "platform/hid.h"
 
-#include "platform/shared.h"
 #include "platform/sim/hid_control.h"
+#include "platform/sim/sim_state.h"
 
 #include <QHash>
 
@@ -21,18 +21,7 @@ struct State {
 
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current)
-        current = new State;
-    return *current;
+    return sim::freshState<State>();
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 
 #include "platform/radios.h"
 
-#include "platform/shared.h"
 #include "platform/sim/radios_control.h"
+#include "platform/sim/sim_state.h"
 
 namespace tumblers::platform {
 
@@ -20,18 +20,7 @@ struct State {
 
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current)
-        current = new State;
-    return *current;
+    return sim::freshState<State>();
 }
 
 } // namespace

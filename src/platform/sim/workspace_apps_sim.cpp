@@ -4,8 +4,8 @@
 #include "platform/workspace.h"
 
 #include "platform/accessibility.h"
-#include "platform/shared.h"
 #include "platform/sim/accessibility_control.h"
+#include "platform/sim/sim_state.h"
 #include "platform/sim/workspace_control.h"
 
 #include <QColor>
@@ -55,18 +55,7 @@ struct State {
 
 State& state()
 {
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current)
-        current = new State;
-    return *current;
+    return sim::freshState<State>();
 }
 
 QString cleanPath(const QString& path)

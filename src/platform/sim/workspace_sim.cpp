@@ -7,6 +7,7 @@
 #include "platform/home.h"
 #include "platform/process_info.h"
 #include "platform/shared.h"
+#include "platform/sim/sim_state.h"
 #include "platform/sim/workspace_control.h"
 #include "platform/tools.h"
 
@@ -55,32 +56,25 @@ qint32 addApp(const sim::AppSpec& spec)
     return entry.app.pid;
 }
 
+// The apps every Mac starts with.
+void startMac()
+{
+    State& s = state();
+    addApp({QStringLiteral("com.apple.dock"), QStringLiteral("Dock"), ActivationPolicy::accessory,
+            QStringLiteral("/System/Library/CoreServices/Dock.app")});
+    addApp({QStringLiteral("com.apple.controlcenter"), QStringLiteral("ControlCenter"), ActivationPolicy::accessory,
+            QStringLiteral("/System/Library/CoreServices/ControlCenter.app")});
+    const qint32 finder = addApp({QStringLiteral("com.apple.finder"), QStringLiteral("Finder"),
+                                  ActivationPolicy::regular, QStringLiteral("/System/Library/CoreServices/Finder.app")});
+    s.apps[finder].app.active = true;
+    s.ownPid = addApp({QString::fromLatin1(bundleIdentifier), QStringLiteral("Tumblers"), ActivationPolicy::accessory,
+                       QStringLiteral("/Applications/Tumblers.app")});
+}
+
 State& state()
 {
     // Lives with the shared Workspace so that every test starts from a fresh Mac.
-    static State* current = nullptr;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Shared::onReset([] {
-            delete current;
-            current = nullptr;
-        });
-    }
-    if (!current) {
-        current = new State;
-        addApp({QStringLiteral("com.apple.dock"), QStringLiteral("Dock"), ActivationPolicy::accessory,
-                QStringLiteral("/System/Library/CoreServices/Dock.app")});
-        addApp({QStringLiteral("com.apple.controlcenter"), QStringLiteral("ControlCenter"),
-                ActivationPolicy::accessory, QStringLiteral("/System/Library/CoreServices/ControlCenter.app")});
-        const qint32 finder = addApp({QStringLiteral("com.apple.finder"), QStringLiteral("Finder"),
-                                      ActivationPolicy::regular,
-                                      QStringLiteral("/System/Library/CoreServices/Finder.app")});
-        current->apps[finder].app.active = true;
-        current->ownPid = addApp({QString::fromLatin1(bundleIdentifier), QStringLiteral("Tumblers"),
-                                  ActivationPolicy::accessory, QStringLiteral("/Applications/Tumblers.app")});
-    }
-    return *current;
+    return sim::freshState<State>(&startMac);
 }
 
 SimApp* find(qint32 pid)
