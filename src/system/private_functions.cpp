@@ -10,7 +10,8 @@ namespace tumblers {
 
 LockNow screenLockNow()
 {
-    static const QString library = QStringLiteral("/System/Library/PrivateFrameworks/login.framework/Versions/Current/login");
+    static const QString library =
+        QStringLiteral("/System/Library/PrivateFrameworks/login.framework/Versions/Current/login");
     return platform::frameworks::function<LockNow>(library, "SACLockScreenImmediate");
 }
 

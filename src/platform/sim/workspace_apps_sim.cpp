@@ -189,7 +189,8 @@ void raiseDialog(const QString& scheme, const QString& path, const std::shared_p
                   .arg(wanted, appName(*old))
             : QStringLiteral("Do you want to make “%1” your default web browser?").arg(wanted);
     sim::addElement(window, QStringLiteral("AXChildren"),
-                    {{QStringLiteral("AXRole"), QStringLiteral("AXStaticText")}, {QStringLiteral("AXValue"), question}});
+                    {{QStringLiteral("AXRole"), QStringLiteral("AXStaticText")},
+                     {QStringLiteral("AXValue"), question}});
     const AXElement buttons = sim::addElement(window, QStringLiteral("AXChildren"),
                                               {{QStringLiteral("AXRole"), QStringLiteral("AXGroup")}});
     const AXElement use = sim::addElement(buttons, QStringLiteral("AXChildren"),

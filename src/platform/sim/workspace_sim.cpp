@@ -64,8 +64,9 @@ void startMac()
             QStringLiteral("/System/Library/CoreServices/Dock.app")});
     addApp({QStringLiteral("com.apple.controlcenter"), QStringLiteral("ControlCenter"), ActivationPolicy::accessory,
             QStringLiteral("/System/Library/CoreServices/ControlCenter.app")});
-    const qint32 finder = addApp({QStringLiteral("com.apple.finder"), QStringLiteral("Finder"),
-                                  ActivationPolicy::regular, QStringLiteral("/System/Library/CoreServices/Finder.app")});
+    const qint32 finder =
+        addApp({QStringLiteral("com.apple.finder"), QStringLiteral("Finder"), ActivationPolicy::regular,
+                QStringLiteral("/System/Library/CoreServices/Finder.app")});
     s.apps[finder].app.active = true;
     s.ownPid = addApp({QString::fromLatin1(bundleIdentifier), QStringLiteral("Tumblers"), ActivationPolicy::accessory,
                        QStringLiteral("/Applications/Tumblers.app")});
