@@ -147,16 +147,7 @@ qint64 integerSetting(const QString& key)
 // An array of texts; nothing when the value is no array or holds anything but texts.
 std::optional<QStringList> storedTexts(const QString& key)
 {
-    const QVariant value = stored(key);
-    if (value.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QStringList texts;
-    for (const QVariant& item : value.toList()) {
-        if (item.typeId() != QMetaType::QString)
-            return std::nullopt;
-        texts.append(item.toString());
-    }
-    return texts;
+    return storedStrings(stored(key));
 }
 
 template <class Container>

@@ -1,6 +1,6 @@
 #include "platform/home.h"
 
-#include "platform/sim/control.h"
+#include "platform/sim/home_control.h"
 
 #include <QDir>
 #include <QMutex>

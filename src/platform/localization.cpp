@@ -1,5 +1,6 @@
 #include "platform/localization.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 
 namespace tumblers {
@@ -12,6 +13,17 @@ QString L(const char* english)
 QString L(const QString& english)
 {
     return L(english.toUtf8().constData());
+}
+
+int localizedStandardCompare(const QString& a, const QString& b)
+{
+    thread_local QCollator collator = [] {
+        QCollator made{QLocale()};
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        made.setNumericMode(true);
+        return made;
+    }();
+    return collator.compare(a, b);
 }
 
 } // namespace tumblers

@@ -9,4 +9,8 @@ namespace tumblers {
 QString L(const char* english);
 QString L(const QString& english);
 
+// Orders two names the way the Finder lists them for the current locale: letters without regard to
+// case, digit runs by their value ("Item 2" before "Item 10"). Negative, zero or positive.
+int localizedStandardCompare(const QString& a, const QString& b);
+
 } // namespace tumblers

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,7 +30,20 @@ struct RunningApp {
     bool operator==(const RunningApp& other) const { return pid == other.pid; }
 };
 
-// The running apps, the front app and their notifications; opening URLs.
+// A mounted volume and the properties that tell disks that can be ejected from the rest.
+struct Volume {
+    QUrl url;                    // "file:///Volumes/Backup/"
+    QString name;
+    bool hidden = false;         // not shown in the Finder
+    bool ejectable = false;
+    bool removable = false;
+    bool internal = false;
+    bool local = true;
+    bool rootFileSystem = false;
+};
+
+// The running apps, the front app and their notifications; opening URLs; the apps that open a kind
+// of address or file; app lookup; mounted volumes.
 class Workspace : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +66,32 @@ public:
 
     // Opens a URL in its default handler; false when nothing can open it.
     bool openURL(const QUrl& url);
+
+    // Where the app with the bundle identifier is installed; none when it is not.
+    std::optional<QUrl> urlForApplication(const QString& bundleID) const;
+    // The bundle identifier of the app bundle at the URL; none when no bundle is there or it has none.
+    std::optional<QString> bundleIdentifier(const QUrl& appURL) const;
+    // The name the Finder shows for a path ("Safari.app", "Backup"). Safe on any thread.
+    QString displayName(const QString& path) const;
+    QIcon icon(const QString& filePath) const;
+    QIcon icon(const RunningApp& app) const; // null when the app has none
+    QIcon iconForContentType(const QString& contentType) const; // "public.application"
+
+    // The app that would open the URL (the default handler of its scheme); none when no app can.
+    std::optional<QUrl> urlForApplicationToOpen(const QUrl& url) const;
+    // Every app that can open the URL, in the system's order.
+    QList<QUrl> urlsForApplicationsToOpen(const QUrl& url) const;
+    // Every app that can open files of the content type ("public.html"), in the system's order.
+    QList<QUrl> urlsForApplicationsToOpenContentType(const QString& contentType) const;
+    // Makes the app the default handler of a URL scheme. The system may ask the user first; the
+    // answer is the system's error text, or none once the change is made.
+    QCoro::Task<std::optional<QString>> setDefaultApplication(QUrl appURL, QString scheme);
+
+    // The mounted volumes, hidden ones included. Safe on any thread.
+    QList<Volume> mountedVolumes() const;
+    // Unmounts the volume and ejects its device; false with the system's reason when it cannot.
+    // Safe on any thread.
+    bool unmountAndEject(const QUrl& volume, QString* error = nullptr);
 
     // Whether the display should reduce motion (the Reduce motion accessibility setting).
     bool accessibilityDisplayShouldReduceMotion() const;

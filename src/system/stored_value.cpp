@@ -11,6 +11,19 @@ std::optional<bool> storedBool(const QVariant& value)
     return value.toBool();
 }
 
+std::optional<QStringList> storedStrings(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList texts;
+    for (const QVariant& item : value.toList()) {
+        if (item.typeId() != QMetaType::QString)
+            return std::nullopt;
+        texts.append(item.toString());
+    }
+    return texts;
+}
+
 std::optional<qint64> storedInteger(const QVariant& value)
 {
     switch (value.typeId()) {

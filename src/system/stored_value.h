@@ -12,6 +12,8 @@ namespace tumblers {
 // Typed reads of stored property-list values: only a value stored as that type counts.
 std::optional<bool> storedBool(const QVariant& value);
 std::optional<qint64> storedInteger(const QVariant& value);
+// An array of texts; nothing when the value is no array or holds anything but texts.
+std::optional<QStringList> storedStrings(const QVariant& value);
 
 // A decimal integer written as an optional "+" or "-" and ASCII digits only; empty on anything else
 // (blanks, other characters, overflow).

@@ -1,5 +1,6 @@
 // The simulated Mac's accessibility trees: one application element per running app, with windows and
-// other elements that tests add. Setting "AXHidden" on an application element hides the app.
+// other elements that tests add. Setting "AXHidden" on an application element hides the app; its
+// "AXChildren" list its windows first.
 
 #include "platform/accessibility.h"
 
@@ -85,9 +86,16 @@ QVariant AXElement::attribute(const QString& name, AXError* error) const
             *error = AXError::success;
         return QVariant(Workspace::shared().app(pid_)->hidden);
     }
-    if (n->lists.contains(name)) {
+    // An application's children are its windows, then whatever else it lists.
+    const bool appChildren = name == QLatin1String("AXChildren")
+        && n->attributes.value(QStringLiteral("AXRole")) == "AXApplication"
+        && n->lists.contains(QStringLiteral("AXWindows"));
+    if (n->lists.contains(name) || appChildren) {
+        QList<quint64> ids = n->lists.value(name);
+        if (appChildren)
+            ids = n->lists.value(QStringLiteral("AXWindows")) + ids;
         QList<AXElement> list;
-        for (quint64 child : n->lists.value(name)) {
+        for (quint64 child : std::as_const(ids)) {
             if (state().nodes.contains(child))
                 list.append(AXElement(pid_, child));
         }

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/distributed_notifications.h"
+#include "platform/sim/home_control.h"
 
 #include <QList>
 #include <QString>
@@ -11,9 +12,6 @@
 #include <memory>
 
 namespace tumblers::platform::sim {
-
-// Points the simulated Mac at another folder (empty: back to TUMBLERS_HOME).
-void setHome(const QString& path);
 
 // Installs a fresh manual clock for all timed work and returns it.
 std::shared_ptr<ManualClock> useManualClock();

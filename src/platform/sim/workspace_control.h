@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/accessibility.h"
 #include "platform/clock.h"
 #include "platform/workspace.h"
 
@@ -34,5 +35,48 @@ void setRelaunchDelay(Duration delay);
 int killAppsNamed(const QString& name);
 
 QList<QUrl> openedURLs();
+
+// An app bundle on the Mac's disk. Running apps are installed from their bundle path too.
+struct InstalledApp {
+    QString bundleID;          // empty: a bundle without an identifier
+    QString path;              // "/Applications/Kite.app"
+    QString displayName;       // default: the last path component ("Kite.app")
+    QStringList urlSchemes;    // {"http", "https"}
+    QStringList contentTypes;  // {"public.html"}
+};
+QUrl installApp(const InstalledApp& app);
+
+// What the Finder shows for a path.
+void setDisplayName(const QString& path, const QString& name);
+
+// Sets the default handler of a URL scheme without asking. The web schemes "http" and "https" go
+// together, here and when the app asks.
+void setDefaultApplication(const QString& scheme, const QString& appPath);
+
+// A change of the default web browser that the app asks for puts up a dialog of the system's agent
+// ("com.apple.coreservices.uiagent") whose buttons read “Use “<new>”” and “Keep “<old>””: pressing
+// one of them through Accessibility, or answerDefaultAppDialog, answers the app.
+// Without asking, the change is made at once; refused, it fails at once.
+void setDefaultAppChangesAsk(bool ask);
+void setDefaultAppChangesRefused(bool refused);
+// The dialog's window in the agent's accessibility tree; invalid when no dialog is up.
+AXElement defaultAppDialog();
+// The user's click on the dialog: true uses the new app, false keeps the old one.
+void answerDefaultAppDialog(bool change);
+// How many changes of a default handler the app asked for.
+int defaultAppRequests();
+
+struct VolumeSpec {
+    QString name;              // mounted at "/Volumes/<name>"
+    bool ejectable = true;
+    bool removable = true;
+    bool internal = false;
+    bool local = true;
+    bool hidden = false;
+    bool rootFileSystem = false;
+};
+QUrl mountVolume(const VolumeSpec& spec);
+// A busy volume refuses to be ejected.
+void setVolumeBusy(const QUrl& volume, bool busy);
 
 } // namespace tumblers::platform::sim
