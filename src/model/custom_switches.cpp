@@ -132,6 +132,17 @@ QCoro::Task<> runShortcut(QString name)
                                                     : output.err);
 }
 
+// Takes the tumbler out of the store's folded and hidden sets, storing both.
+void unfoldAndShow(TumblerStore& store, const TumblerID& tumbler)
+{
+    QSet<TumblerID> folded = store.folded();
+    folded.remove(tumbler);
+    store.setFolded(std::move(folded));
+    QSet<TumblerID> hidden = store.hidden();
+    hidden.remove(tumbler);
+    store.setHidden(std::move(hidden));
+}
+
 // The first `count` characters as the user sees them (a character never split in two).
 QString firstCharacters(const QString& text, int count)
 {
@@ -354,12 +365,7 @@ void CustomSwitches::update(const CustomSwitch& item)
             order.append(tumbler);
             store.setOrder(std::move(order));
         }
-        QSet<TumblerID> folded = store.folded();
-        folded.remove(tumbler);
-        store.setFolded(std::move(folded));
-        QSet<TumblerID> hidden = store.hidden();
-        hidden.remove(tumbler);
-        store.setHidden(std::move(hidden));
+        unfoldAndShow(store, tumbler);
     }
     startTask([]() -> QCoro::Task<> { co_await refreshStore(); });
 }
@@ -393,12 +399,7 @@ void CustomSwitches::forget(const QUuid& id)
     QList<TumblerID> order = store.order();
     order.removeAll(tumbler);
     store.setOrder(std::move(order));
-    QSet<TumblerID> folded = store.folded();
-    folded.remove(tumbler);
-    store.setFolded(std::move(folded));
-    QSet<TumblerID> hidden = store.hidden();
-    hidden.remove(tumbler);
-    store.setHidden(std::move(hidden));
+    unfoldAndShow(store, tumbler);
 
     HotkeyCenter::shared().set(std::nullopt, HotkeyCenter::Target::tumbler(tumbler));
 }
