@@ -44,6 +44,45 @@ struct ProcessEnd {
     void await_resume() const noexcept {}
 };
 
+// Why the program at `file` (a path of this machine) did not start.
+QString launchFailureAt(const QString& file, const QString& systemReason)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return L("The file “%1” doesn’t exist.").arg(info.fileName());
+    if (!info.isExecutable() || info.isDir())
+        return L("You don’t have permission to run “%1”.").arg(info.fileName());
+    return systemReason;
+}
+
+QCoro::Task<Command::Output> launch(QString program, QStringList arguments)
+{
+    // Deleted later: the coroutine resumes from one of the process's own signals.
+    struct DeleteLater {
+        void operator()(QProcess* p) const { p->deleteLater(); }
+    };
+    std::unique_ptr<QProcess, DeleteLater> process(new QProcess());
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setInputChannelMode(QProcess::ManagedInputChannel);
+    process->start(QIODevice::ReadOnly);
+
+    // The event loop drains both pipes while the tool runs, so a chatty tool never stalls.
+    co_await ProcessEnd{process.get()};
+
+    Command::Output output;
+    if (process->error() == QProcess::FailedToStart) {
+        output.status = -1;
+        output.err = launchFailureAt(program, process->errorString());
+        co_return output;
+    }
+    output.out = process->readAllStandardOutput();
+    output.err = Command::decodeStrict(process->readAllStandardError());
+    output.status = process->exitCode();
+    co_return output;
+}
+
 } // namespace
 
 QString Command::decodeStrict(const QByteArray& bytes)
@@ -55,43 +94,19 @@ QString Command::decodeStrict(const QByteArray& bytes)
 
 QString Command::launchFailure(const QString& path, const QString& systemReason)
 {
-    const QFileInfo info(platform::systemPath(path));
-    if (!info.exists())
-        return L("The file “%1” doesn’t exist.").arg(info.fileName());
-    if (!info.isExecutable() || info.isDir())
-        return L("You don’t have permission to run “%1”.").arg(info.fileName());
-    return systemReason;
+    return launchFailureAt(platform::systemPath(path), systemReason);
 }
 
 QCoro::Task<Command::Output> Command::run(QString path, QStringList arguments)
 {
     if (auto provided = platform::runProvidedTool(path, arguments))
         co_return Output{provided->status, provided->out, decodeStrict(provided->err)};
+    co_return co_await launch(platform::systemPath(path), std::move(arguments));
+}
 
-    // Deleted later: the coroutine resumes from one of the process's own signals.
-    struct DeleteLater {
-        void operator()(QProcess* p) const { p->deleteLater(); }
-    };
-    std::unique_ptr<QProcess, DeleteLater> process(new QProcess());
-    process->setProgram(platform::systemPath(path));
-    process->setArguments(arguments);
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->setInputChannelMode(QProcess::ManagedInputChannel);
-    process->start(QIODevice::ReadOnly);
-
-    // The event loop drains both pipes while the tool runs, so a chatty tool never stalls.
-    co_await ProcessEnd{process.get()};
-
-    Output output;
-    if (process->error() == QProcess::FailedToStart) {
-        output.status = -1;
-        output.err = launchFailure(path, process->errorString());
-        co_return output;
-    }
-    output.out = process->readAllStandardOutput();
-    output.err = decodeStrict(process->readAllStandardError());
-    output.status = process->exitCode();
-    co_return output;
+QCoro::Task<Command::Output> Command::runHost(QString hostPath, QStringList arguments)
+{
+    co_return co_await launch(std::move(hostPath), std::move(arguments));
 }
 
 } // namespace tumblers

@@ -18,6 +18,10 @@ struct Command {
     // Never throws: judging the status is the caller's business.
     static QCoro::Task<Output> run(QString path, QStringList arguments);
 
+    // The same for a program of the machine the app runs on (the user's login shell): `hostPath` is
+    // used as it is, not mapped into the simulated Mac.
+    static QCoro::Task<Output> runHost(QString hostPath, QStringList arguments);
+
     // Standard error as the runners report it: UTF-8, or empty when it is not valid UTF-8.
     static QString decodeStrict(const QByteArray& bytes);
 
