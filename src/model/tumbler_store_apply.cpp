@@ -70,6 +70,25 @@ QString scriptBool(bool on)
 
 QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
 {
+    if (id.isCustom()) {
+        const std::optional<CustomSwitch> definition = id.definition();
+        if (!definition)
+            throw TumblerError::failed(L("This switch is gone."));
+        if (!definition->isComplete())
+            throw TumblerError::needsSetup(L("Finish setting it up in Settings › Switches."));
+        co_await CustomSwitches::perform(*definition, on);
+        if (definition->kind == CustomSwitch::Kind::action) {
+            say(L("Ran"), id);
+            co_return;
+        }
+        const std::optional<bool> state = co_await CustomSwitches::readState(*definition);
+        if (state) {
+            customStates_.insert(id, *state);
+            Q_EMIT customStatesChanged();
+        }
+        co_return;
+    }
+
     if (id == TumblerID::browser || id == TumblerID::dockPosition)
         co_return; // changed only by choosing
 

@@ -393,7 +393,7 @@ TEST_F(CustomSwitchesTest, RemovingASwitchThatIsOffDeletesItWithItsPlacesAndItsH
 }
 
 // Needs the store's apply step to turn user-defined tumblers through CustomSwitches::perform.
-TEST_F(CustomSwitchesTest, DISABLED_RemovingASwitchThatIsOnRunsItsOffCommandFirstEvenWhenItFails)
+TEST_F(CustomSwitchesTest, RemovingASwitchThatIsOnRunsItsOffCommandFirstEvenWhenItFails)
 {
     FakeTool& shell = fakeShell();
     // The off command copies the file as it is while it runs.
