@@ -7,7 +7,23 @@
 #include "platform/distributed_notifications.h"
 #include "platform/localization.h"
 #include "platform/radios.h"
+#include "platform/accessibility.h"
+#include "platform/power.h"
+#include "platform/process_info.h"
+#include "platform/workspace.h"
+#include "system/alert_volume.h"
+#include "system/app_hiding.h"
+#include "system/app_watchers.h"
+#include "system/background_sounds.h"
 #include "system/bluetooth.h"
+#include "system/brightness.h"
+#include "system/focus.h"
+#include "system/helper.h"
+#include "system/kept_apps.h"
+#include "system/keyboard_lock.h"
+#include "system/low_power.h"
+#include "system/microphone.h"
+#include "system/power_assertion.h"
 #include "system/clocks.h"
 #include "system/dock_prefs.h"
 #include "system/finder_prefs.h"
@@ -27,6 +43,7 @@
 #include "system/transparency.h"
 #include "system/wifi.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 
 namespace tumblers {
@@ -59,6 +76,39 @@ std::optional<FlipPreference> flipPreference(const TumblerID& id)
 bool preference(const QString& key, const QString& domain, bool fallback = false)
 {
     return storedBool(Prefs::get(key, domain)).value_or(fallback);
+}
+
+std::optional<QString> firstEntry(const QStringList& record)
+{
+    return record.isEmpty() ? std::nullopt : std::optional(record.first());
+}
+
+std::optional<float> firstFloat(const QStringList& record)
+{
+    bool ok = false;
+    const float value = record.isEmpty() ? 0 : record.first().toFloat(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+// A volume or brightness in the shortest decimal form of a 32-bit float ("0.75").
+QString shortest(float value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// Hides or shows an app: its own request first, Accessibility's "AXHidden" when that fails.
+void setAppHidden(const platform::RunningApp& app, bool hidden)
+{
+    auto& workspace = platform::Workspace::shared();
+    if (app.bundleID != QLatin1String("com.apple.finder")) {
+        if (hidden ? workspace.hide(app.pid) : workspace.unhide(app.pid))
+            return;
+    }
+    if (!platform::Accessibility::isTrusted(false))
+        return;
+    platform::AXElement element = platform::AXElement::application(app.pid);
+    element.setMessagingTimeout(0.5);
+    element.setAttribute(QStringLiteral("AXHidden"), hidden);
 }
 
 QString scriptBool(bool on)
@@ -101,6 +151,24 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
 
     switch (*id.builtin()) {
     // Back-ends that take the wanted state.
+    case TumblerID::Builtin::nightShift:
+        Brightness::setEnabled(Brightness::blueLight(), on);
+        co_return;
+    case TumblerID::Builtin::trueTone:
+        Brightness::setEnabled(Brightness::trueTone(), on);
+        co_return;
+    case TumblerID::Builtin::doNotDisturb:
+        co_await Focus::set(on);
+        co_await Clock::sleep(400ms);
+        co_return;
+    case TumblerID::Builtin::keepAwake:
+        PowerAssertion::hold(on);
+        co_return;
+    case TumblerID::Builtin::backgroundSounds:
+        BackgroundSounds::set(on);
+        Prefs::set(BackgroundSounds::startedHereKey, on, QString::fromLatin1(platform::bundleIdentifier));
+        co_await Clock::sleep(300ms);
+        co_return;
     case TumblerID::Builtin::grayscale:
         Grayscale::set(on);
         co_return;
@@ -163,6 +231,21 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
     case TumblerID::Builtin::spotlight:
         on ? spotlight_->show() : spotlight_->hide();
         co_return;
+    case TumblerID::Builtin::keyboardLock:
+        on ? keyboardLock_->lock() : keyboardLock_->unlock();
+        co_return;
+    case TumblerID::Builtin::cleaning:
+        on ? cleaning_->start() : cleaning_->stop();
+        co_return;
+    case TumblerID::Builtin::hideOnLeave:
+        on ? leaveHider_->start() : leaveHider_->stop();
+        co_return;
+    case TumblerID::Builtin::askBeforeQuit:
+        on ? quitGuard_->start() : quitGuard_->stop();
+        co_return;
+    case TumblerID::Builtin::quitOnLastWindow:
+        on ? lastWindow_->start() : lastWindow_->stop();
+        co_return;
     case TumblerID::Builtin::snow:
         if (!on) {
             snow_->hide();
@@ -222,6 +305,85 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
         }
         co_return;
 
+    case TumblerID::Builtin::otherApps:
+        if (on) {
+            const std::optional<platform::RunningApp> target = KeptApps::shared().subject();
+            const qint32 own = platform::Workspace::shared().currentApp().pid;
+            QStringList hidden;
+            for (const platform::RunningApp& app : platform::Workspace::shared().runningApps()) {
+                if (app.policy != platform::ActivationPolicy::regular || app.hidden || app.pid == own ||
+                    (target && app.pid == target->pid) || KeptApps::shared().keeps(app))
+                    continue;
+                setAppHidden(app, true);
+                hidden.append(QString::number(app.pid));
+            }
+            setUndoRecord(id, hidden);
+        } else {
+            QSet<qint32> pids;
+            for (const QString& entry : undo_.value(id)) {
+                bool ok = false;
+                const qint32 pid = entry.toInt(&ok, 10);
+                if (ok)
+                    pids.insert(pid);
+            }
+            for (const platform::RunningApp& app : platform::Workspace::shared().runningApps()) {
+                if (pids.contains(app.pid))
+                    setAppHidden(app, false);
+            }
+            setUndoRecord(id, std::nullopt);
+        }
+        co_return;
+
+    case TumblerID::Builtin::alertSounds:
+        if (on) {
+            setUndoRecord(id, QStringList{QString::number(AlertVolume::current())});
+            AlertVolume::set(0);
+        } else {
+            bool ok = false;
+            const int saved = firstEntry(undo_.value(id)).value_or(QString()).toInt(&ok, 10);
+            AlertVolume::set(ok ? saved : 75); // the record stays when this throws
+            setUndoRecord(id, std::nullopt);
+        }
+        co_return;
+
+    case TumblerID::Builtin::microphone: {
+        setTalking(false);
+        const std::optional<float> previous = Microphone::setMuted(on, firstFloat(undo_.value(id)));
+        if (on && previous)
+            setUndoRecord(id, QStringList{shortest(*previous)});
+        else
+            setUndoRecord(id, std::nullopt);
+        co_return;
+    }
+
+    case TumblerID::Builtin::lowPower: {
+        const std::optional<QString> setting = LowPower::setting();
+        if (!setting)
+            throw TumblerError::notOnThisMac();
+        if (on) {
+            const QString key = *setting;
+            const LowPower::Values values = co_await LowPower::current(key);
+            setUndoRecord(id, QStringList{QString::number(values.battery), QString::number(values.charger)});
+            co_await Helper::shared().setPowerMode(key, 1, 1);
+        } else {
+            QList<qint64> saved;
+            for (const QString& entry : undo_.value(id)) {
+                if (const auto value = parseDecimal(entry))
+                    saved.append(*value);
+            }
+            // A saved 1 (Low Power Mode on) or a missing value goes back as 0.
+            auto restored = [&](qsizetype index) {
+                const qint64 value = saved.value(index, 0);
+                return value == 1 ? 0 : value;
+            };
+            const QString key = *setting;
+            co_await Helper::shared().setPowerMode(key, int(restored(0)), int(restored(1)));
+            setUndoRecord(id, std::nullopt);
+        }
+        co_await Clock::sleep(500ms);
+        co_return;
+    }
+
     case TumblerID::Builtin::hotCorners:
         if (on) {
             if (!undo_.contains(id))
@@ -272,6 +434,18 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
         co_return;
 
     // Actions run whatever `on` says.
+    case TumblerID::Builtin::screenSaver:
+        platform::Workspace::shared().openURL(
+            QUrl::fromLocalFile(QStringLiteral("/System/Library/CoreServices/ScreenSaverEngine.app")));
+        co_return;
+    case TumblerID::Builtin::clearClipboard:
+        QGuiApplication::clipboard()->clear();
+        say(L("Cleared"), id);
+        co_return;
+    case TumblerID::Builtin::flushDNS:
+        co_await Helper::shared().flushDNS();
+        say(L("Flushed"), id);
+        co_return;
     case TumblerID::Builtin::emptyTrash:
         Script::run(QStringLiteral("tell application \"Finder\" to empty trash"), Script::App::finder);
         say(L("Emptied"), id);
@@ -373,6 +547,41 @@ bool TumblerStore::read(const TumblerID& id) const
         const auto readState = Transparency::readContrast();
         return readState && readState();
     }
+    case TumblerID::Builtin::nightShift: {
+        const auto status = Brightness::nightShiftStatus();
+        return status && status->enabled();
+    }
+    case TumblerID::Builtin::trueTone: {
+        const platform::SystemObject client = Brightness::trueTone();
+        return client && client.respondsTo(QStringLiteral("enabled")) &&
+               client.send(QStringLiteral("enabled")).toBool();
+    }
+    case TumblerID::Builtin::doNotDisturb: {
+        const auto modes = Focus::activeModes();
+        return modes ? !modes->isEmpty() : states_.value(id);
+    }
+    case TumblerID::Builtin::keepAwake:
+        return PowerAssertion::id() != 0;
+    case TumblerID::Builtin::lowPower:
+        return platform::power::isLowPowerModeEnabled();
+    case TumblerID::Builtin::reduceMotion:
+        return platform::Workspace::shared().accessibilityDisplayShouldReduceMotion();
+    case TumblerID::Builtin::backgroundSounds:
+        return BackgroundSounds::isOn();
+    case TumblerID::Builtin::microphone:
+        return talking_ || Microphone::isMuted();
+    case TumblerID::Builtin::alertSounds:
+        return AlertVolume::current() == 0;
+    case TumblerID::Builtin::keyboardLock:
+        return keyboardLock_->isOn();
+    case TumblerID::Builtin::cleaning:
+        return cleaning_->isOn();
+    case TumblerID::Builtin::hideOnLeave:
+        return leaveHider_->isOn();
+    case TumblerID::Builtin::askBeforeQuit:
+        return quitGuard_->isOn();
+    case TumblerID::Builtin::quitOnLastWindow:
+        return lastWindow_->isOn();
     case TumblerID::Builtin::backdrop:
         return backdrop_->isShown();
     case TumblerID::Builtin::spotlight:

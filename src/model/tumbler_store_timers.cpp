@@ -6,7 +6,9 @@
 #include "model/modes.h"
 #include "platform/clock.h"
 #include "platform/tasks.h"
+#include "system/chime.h"
 #include "system/keyboard_lock.h"
+#include "system/microphone.h"
 
 #include <QPointer>
 
@@ -15,6 +17,10 @@ namespace tumblers {
 void TumblerStore::startUp()
 {
     startTimerLoop();
+
+    // Chimes stay quiet while the alert sounds are muted.
+    QPointer<TumblerStore> self = this;
+    Chime::setMutedCheck([self] { return self && self->states_.value(TumblerID::alertSounds); });
 
     QPointer<TumblerStore> weak = this;
     auto turnOff = [weak](TumblerID id) {
@@ -131,6 +137,33 @@ void TumblerStore::keepOn(const TumblerID& id)
 {
     if (deadlines_.remove(id))
         Q_EMIT deadlinesChanged();
+}
+
+void TumblerStore::talk(bool down)
+{
+    if (down) {
+        if (!states_.value(TumblerID::microphone) || talking_ || busy_.contains(TumblerID::microphone))
+            return;
+        const QStringList record = undo_.value(TumblerID::microphone);
+        bool ok = false;
+        const float volume = record.isEmpty() ? 0 : record.first().toFloat(&ok);
+        try {
+            Microphone::setMuted(false, ok ? std::optional(volume) : std::nullopt);
+        } catch (...) {
+            return; // the microphone stays muted
+        }
+        setTalking(true);
+        updateMicSign();
+        return;
+    }
+    if (!talking_)
+        return;
+    setTalking(false);
+    try {
+        Microphone::setMuted(true, std::nullopt);
+    } catch (...) {
+    }
+    updateMicSign();
 }
 
 } // namespace tumblers

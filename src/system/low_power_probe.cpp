@@ -1,4 +1,4 @@
-#include "system/low_power_probe.h"
+#include "system/low_power.h"
 
 #include "platform/shared.h"
 #include "system/command.h"

@@ -3,7 +3,7 @@
 #include "support/fake_tool.h"
 #include "support/fixture.h"
 #include "support/run_task.h"
-#include "system/low_power_probe.h"
+#include "system/low_power.h"
 #include "system/power_source.h"
 
 namespace tumblers {
