@@ -96,21 +96,6 @@ QString shortest(float value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// Hides or shows an app: its own request first, Accessibility's "AXHidden" when that fails.
-void setAppHidden(const platform::RunningApp& app, bool hidden)
-{
-    auto& workspace = platform::Workspace::shared();
-    if (app.bundleID != QLatin1String("com.apple.finder")) {
-        if (hidden ? workspace.hide(app.pid) : workspace.unhide(app.pid))
-            return;
-    }
-    if (!platform::Accessibility::isTrusted(false))
-        return;
-    platform::AXElement element = platform::AXElement::application(app.pid);
-    element.setMessagingTimeout(0.5);
-    element.setAttribute(QStringLiteral("AXHidden"), hidden);
-}
-
 QString scriptBool(bool on)
 {
     return on ? QStringLiteral(" true") : QStringLiteral(" false");
@@ -314,7 +299,7 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
                 if (app.policy != platform::ActivationPolicy::regular || app.hidden || app.pid == own ||
                     (target && app.pid == target->pid) || KeptApps::shared().keeps(app))
                     continue;
-                setAppHidden(app, true);
+                AppHiding::setHidden(app, true);
                 hidden.append(QString::number(app.pid));
             }
             setUndoRecord(id, hidden);
@@ -328,7 +313,7 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
             }
             for (const platform::RunningApp& app : platform::Workspace::shared().runningApps()) {
                 if (pids.contains(app.pid))
-                    setAppHidden(app, false);
+                    AppHiding::setHidden(app, false);
             }
             setUndoRecord(id, std::nullopt);
         }
