@@ -118,7 +118,7 @@ bool setAside(const QString& path)
 // Reads every tumbler back so that a new or edited definition shows at once.
 QCoro::Task<> refreshStore()
 {
-    co_return; // the store's refresh() is not there yet
+    co_await TumblerStore::shared().refresh();
 }
 
 // Runs one of the user's shortcuts by name; a failure carries the tool's error text.

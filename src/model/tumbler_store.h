@@ -6,7 +6,9 @@
 #include "model/tumbler_id.h"
 #include "model/tumbler_methods.h"
 #include "system/caps_lock.h"
+#include "system/default_browser.h"
 #include "system/desktop_sort.h"
+#include "system/dock_prefs.h"
 #include "system/pointer_hider.h"
 #include "system/screen_cover.h"
 #include "system/snow.h"
@@ -62,6 +64,23 @@ public:
     bool read(const TumblerID& id) const;
     // Stores a record that a mode kept, unless there is none or the tumbler has one.
     void adoptUndoRecord(const std::optional<QStringList>& record, const TumblerID& id);
+
+    // --- Availability, setup and refresh ----------------------------------------------------------
+
+    // Whether the tumbler can work on this Mac; probed once per tumbler, then answered from the cache.
+    bool isAvailable(const TumblerID& id);
+    // Whether the tumbler lacks something the user must set up first.
+    bool needsSetup(const TumblerID& id) const;
+    // Re-reads every tumbler's state and what the tumblers depend on. Never throws.
+    QCoro::Task<> refresh();
+    // Makes the browser the default; an error is kept under the browser tumbler.
+    QCoro::Task<> choose(DefaultBrowser::Browser browser);
+    // Moves the Dock to the edge; an error is kept under the Dock-position tumbler.
+    QCoro::Task<> choose(DockPrefs::Edge edge);
+
+    const std::optional<DefaultBrowser::Browser>& browser() const { return browser_; }
+    DockPrefs::Edge dockEdge() const { return dockEdge_; }
+    int availabilityStamp() const { return availabilityStamp_; }
 
     // --- Off-timers and push-to-talk --------------------------------------------------------------
 
@@ -214,6 +233,9 @@ Q_SIGNALS:
     void shownOrderChanged();
     void talkingChanged();
     void customStatesChanged();
+    void browserChanged();
+    void dockEdgeChanged();
+    void availabilityStampChanged();
     void capsLockEscapeChanged();
     void hiddenChanged();
     void foldedChanged();
@@ -256,6 +278,10 @@ private:
     // A short note under the tumbler, gone after 4 s unless replaced.
     void say(const QString& text, const TumblerID& id);
     void noteReach(const TumblerID& id);
+    static bool askAvailability(const TumblerID& id);
+    void askAvailabilityAgain();
+    void markBusy(const TumblerID& id);
+    void unmarkBusy(const TumblerID& id);
 
     // Undo records of one Boolean preference.
     static QString encode(const QVariant& value);
@@ -300,6 +326,10 @@ private:
     QHash<TumblerID, bool> customStates_;
     bool capsLockEscape_ = false;
     QList<TumblerID> shownOrder_;
+    std::optional<DefaultBrowser::Browser> browser_;
+    DockPrefs::Edge dockEdge_ = DockPrefs::Edge::bottom;
+    QHash<TumblerID, bool> availability_;
+    int availabilityStamp_ = 0;
 
     QSet<TumblerID> hidden_{};
     QSet<TumblerID> folded_{};
