@@ -223,12 +223,7 @@ void TumblerStore::loadSettings()
             order_.append(id);
     }
 
-    // The "more" shelf.
-    const auto isAction = [](const TumblerID& id) {
-        if (const auto definition = id.definition())
-            return definition->kind == CustomSwitch::Kind::action;
-        return id.isAction();
-    };
+    // The "more" shelf (user-defined actions count as actions).
     if (storedTexts(QStringLiteral("foldedTumblers"))) {
         folded_ = storedTumblers<QSet<TumblerID>>(QStringLiteral("foldedTumblers"));
         // Built-ins the stored order did not know start folded, except the first actions.
@@ -243,7 +238,7 @@ void TumblerStore::loadSettings()
         const qint64 count = shownFirst.typeId() == QMetaType::LongLong ? shownFirst.toLongLong() : 8;
         qint64 visible = 0;
         for (const TumblerID& id : order_) {
-            if (isAction(id) || hidden_.contains(id))
+            if (id.isAction() || hidden_.contains(id))
                 continue;
             // A count of 0 or less folds no switch.
             if (count > 0 && visible++ >= count)
