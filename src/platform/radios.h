@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,11 +33,25 @@ struct BluetoothDevice {
     QString name;          // null when the device has no name
     bool connected = false;
     int majorClass = 0;    // major device class: 4 audio, 5 peripheral (keyboards, mice, trackpads) …
+    QDateTime lastAccess;  // null when the device was never used
 };
 
+// Whether this app may use Bluetooth (raw values as the system gives them).
+enum class BluetoothAuthorization { notDetermined = 0, restricted = 1, denied = 2, allowedAlways = 3 };
+
+// The I/O Kit status of an operation that timed out.
+inline constexpr qint32 ioReturnTimeout = qint32(0xE00002D6);
+
+// The paired devices. Safe on any thread.
 struct BluetoothDevices {
+    static BluetoothAuthorization authorization();
     // The paired devices, in the order the system lists them.
     static QList<BluetoothDevice> paired();
+    // Opens a connection to the paired device with that address, with no target, the page time-out
+    // in baseband slots (0.625 ms) and authentication as asked; the status, 0 on success.
+    static qint32 openConnection(const QString& address, quint16 pageTimeout, bool authenticationRequired);
+    // Closes its connection; the status, 0 on success.
+    static qint32 closeConnection(const QString& address);
 };
 
 } // namespace tumblers::platform

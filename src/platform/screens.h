@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -16,11 +19,28 @@ inline constexpr const char* ownerPID = "WindowOwnerPID"; // 32-bit integer
 inline constexpr const char* number = "WindowNumber";     // integer
 } // namespace windowKey
 
+// One screen of the Mac. Frames are in points, origin at the bottom left of the main screen, y up.
+struct ScreenInfo {
+    QVariantMap deviceDescription; // "NSScreenNumber": the display's number
+    QRectF frame;
+    QRectF visibleFrame;           // the frame without the menu bar and the Dock
+    double safeAreaTop = 0;        // the top inset of the safe area: the notch's height, 0 without one
+};
+
+struct Screens {
+    // The screens in the system's order, the main screen first.
+    static QList<ScreenInfo> list();
+};
+
 struct WindowServer {
     // The descriptions (QVariantMaps) of the windows on screen, front to back, relative to no
     // window; without the desktop's own elements (its picture and icons) when asked. None when the
     // window server gives no list.
     static std::optional<QVariantList> windowsOnScreen(bool excludeDesktopElements);
+    // The descriptions of all windows, on screen or not. None when the window server gives no list.
+    static std::optional<QVariantList> allWindows();
+    // The layer of status windows, where menu-bar items live.
+    static qint64 statusWindowLayer();
 };
 
 } // namespace tumblers::platform

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -37,9 +38,10 @@ struct Volume {
     bool hidden = false;         // not shown in the Finder
     bool ejectable = false;
     bool removable = false;
-    bool internal = false;
-    bool local = true;
+    std::optional<bool> internal = false; // none when the volume does not say
+    std::optional<bool> local = true;     // none when the volume does not say
     bool rootFileSystem = false;
+    bool propertiesReadable = true;       // false when reading the properties above fails
 };
 
 // The running apps, the front app and their notifications; opening URLs; the apps that open a kind
@@ -92,6 +94,15 @@ public:
     // Unmounts the volume and ejects its device; false with the system's reason when it cannot.
     // Safe on any thread.
     bool unmountAndEject(const QUrl& volume, QString* error = nullptr);
+
+    // The picture file of the desktop of the screen with that number; none when the desktop shows
+    // no picture file. Paths are files of the machine the app runs on.
+    std::optional<QUrl> desktopImageURL(qint64 screenNumber) const;
+    // The options the picture is shown with (scaling, fill colour …); none when the screen has none.
+    std::optional<QVariantMap> desktopImageOptions(qint64 screenNumber) const;
+    // Shows the picture file on the screen's desktop with the options; false with the system's
+    // error text when it cannot.
+    bool setDesktopImageURL(const QUrl& url, qint64 screenNumber, const QVariantMap& options, QString* error = nullptr);
 
     // Whether the display should reduce motion (the Reduce motion accessibility setting).
     bool accessibilityDisplayShouldReduceMotion() const;

@@ -6,15 +6,6 @@
 
 namespace tumblers {
 
-void LastWindowWatcher::start()
-{
-    if (on_)
-        return;
-    if (!platform::Accessibility::isTrusted(false))
-        throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility to count an app's windows."));
-    on_ = true;
-}
-
 void QuitGuard::start()
 {
     if (on_)

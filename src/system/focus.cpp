@@ -2,7 +2,7 @@
 
 #include "platform/home.h"
 #include "platform/localization.h"
-#include "system/command.h"
+#include "system/shortcuts.h"
 #include "system/tumbler_error.h"
 
 #include <QFile>
@@ -16,10 +16,6 @@ namespace tumblers {
 
 const QString Focus::onShortcut = QStringLiteral("Tumblers Focus On");
 const QString Focus::offShortcut = QStringLiteral("Tumblers Focus Off");
-
-namespace {
-const QString shortcutsTool = QStringLiteral("/usr/bin/shortcuts");
-}
 
 std::optional<QStringList> Focus::activeModes()
 {
@@ -61,14 +57,8 @@ std::optional<QStringList> Focus::activeModes()
 
 QCoro::Task<QSet<QString>> Focus::installedShortcuts()
 {
-    // Arguments are built outside the co_await expression (g++ 12 mis-compiles literals inside it).
-    const QStringList arguments{QStringLiteral("list")};
-    const Command::Output output = co_await Command::run(shortcutsTool, arguments);
-    QSet<QString> names;
-    const QString text = Command::decodeStrict(output.out);
-    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        names.insert(line);
-    co_return names;
+    const QStringList names = co_await Shortcuts::list();
+    co_return QSet<QString>(names.begin(), names.end());
 }
 
 QCoro::Task<> Focus::set(bool on)
@@ -78,13 +68,7 @@ QCoro::Task<> Focus::set(bool on)
     if (!installed.contains(name))
         throw TumblerError::needsSetup(L("Add the “%1” shortcut first.").arg(name));
 
-    const QStringList arguments{QStringLiteral("run"), name};
-    const Command::Output output = co_await Command::run(shortcutsTool, arguments);
-    if (output.status != 0) {
-        throw TumblerError::failed(output.err.isEmpty() ? QStringLiteral("shortcuts exit ") +
-                                                              QString::number(output.status)
-                                                        : output.err);
-    }
+    co_await Shortcuts::run(name);
 }
 
 } // namespace tumblers

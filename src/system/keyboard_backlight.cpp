@@ -1,21 +1,87 @@
 #include "system/keyboard_backlight.h"
 
 #include "platform/process_info.h"
+#include "system/brightness.h"
+#include "system/lazy.h"
 #include "system/prefs.h"
 #include "system/tumbler_error.h"
+#include "system/variant_number.h"
 
 #include <cmath>
 
 namespace tumblers {
 
-std::optional<double> KeyboardBacklight::current()
+using platform::SystemObject;
+
+SystemObject KeyboardBacklight::client()
 {
-    return std::nullopt;
+    static Lazy<SystemObject> made([] {
+        if (!Brightness::loaded())
+            return SystemObject();
+        const SystemObject cls = platform::ObjectRuntime::lookUpClass(QStringLiteral("KeyboardBrightnessClient"));
+        if (!cls || !cls.isPlatformObject())
+            return SystemObject();
+        return cls.makeInstance();
+    });
+    return made.get();
 }
 
-void KeyboardBacklight::set(double)
+std::optional<quint64> KeyboardBacklight::keyboard()
 {
-    throw TumblerError::notOnThisMac();
+    const SystemObject brightness = client();
+    const QString listIDs = QStringLiteral("copyKeyboardBacklightIDs");
+    if (!brightness || !brightness.respondsTo(listIDs))
+        return std::nullopt;
+    const QVariant answer = brightness.send(listIDs);
+    if (answer.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QList<quint64> ids;
+    for (const QVariant& number : answer.toList()) {
+        if (!isPlatformNumber(number))
+            return std::nullopt;
+        ids.append(number.toULongLong());
+    }
+    if (ids.isEmpty())
+        return std::nullopt;
+    const QString builtIn = QStringLiteral("isKeyboardBuiltIn:");
+    if (brightness.respondsTo(builtIn)) {
+        for (quint64 id : std::as_const(ids)) {
+            QVariantList arguments{QVariant::fromValue(id)};
+            if (brightness.send(builtIn, arguments).toBool())
+                return id;
+        }
+    }
+    return ids.first();
+}
+
+std::optional<double> KeyboardBacklight::current()
+{
+    const SystemObject brightness = client();
+    if (!brightness)
+        return std::nullopt;
+    const std::optional<quint64> id = keyboard();
+    const QString selector = QStringLiteral("brightnessForKeyboard:");
+    if (!id || !brightness.respondsTo(selector))
+        return std::nullopt;
+    QVariantList arguments{QVariant::fromValue(*id)};
+    return double(brightness.send(selector, arguments).toFloat());
+}
+
+void KeyboardBacklight::set(double level)
+{
+    const SystemObject brightness = client();
+    if (!brightness)
+        throw TumblerError::notOnThisMac();
+    const std::optional<quint64> id = keyboard();
+    if (!id)
+        throw TumblerError::notOnThisMac();
+    const QString selector = QStringLiteral("setBrightness:forKeyboard:");
+    if (!brightness.respondsTo(selector))
+        throw TumblerError::notOnThisMac();
+    const float clamped = std::isnan(level) || level < 0 ? 0.0f : level > 1 ? 1.0f : float(level);
+    QVariantList arguments{QVariant(clamped), QVariant::fromValue(*id)};
+    if (!brightness.send(selector, arguments).toBool())
+        throw TumblerError::notAccepted();
 }
 
 

@@ -9,6 +9,12 @@
 
 namespace tumblers::platform::sim {
 
+// The screens, main first. The Mac starts with one screen without a notch: number 1, 1440 × 900
+// points, a menu bar 25 points tall.
+void setScreens(const QList<ScreenInfo>& screens);
+// A screen with the number, frame and menu-bar height, and a notch as tall as the menu bar when asked.
+ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch);
+
 // One window of the simulated window server.
 struct WindowSpec {
     qint32 ownerPID = 0;

@@ -17,6 +17,7 @@ struct Entry {
 
 struct State {
     std::optional<QList<Entry>> windows = QList<Entry>{};
+    QList<ScreenInfo> screens{sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false)};
 };
 
 State& state()
@@ -40,6 +41,27 @@ std::optional<QVariantList> WindowServer::windowsOnScreen(bool excludeDesktopEle
     return list;
 }
 
+QList<ScreenInfo> Screens::list()
+{
+    return state().screens;
+}
+
+std::optional<QVariantList> WindowServer::allWindows()
+{
+    const auto& windows = state().windows;
+    if (!windows)
+        return std::nullopt;
+    QVariantList list;
+    for (const Entry& entry : *windows)
+        list.append(entry.description);
+    return list;
+}
+
+qint64 WindowServer::statusWindowLayer()
+{
+    return 25;
+}
+
 namespace sim {
 
 QVariantMap windowDescription(const WindowSpec& window)
@@ -53,6 +75,21 @@ QVariantMap windowDescription(const WindowSpec& window)
             {QLatin1String(windowKey::bounds), bounds},
             {QLatin1String(windowKey::ownerPID), window.ownerPID},
             {QLatin1String(windowKey::number), window.number}};
+}
+
+void setScreens(const QList<ScreenInfo>& screens)
+{
+    state().screens = screens;
+}
+
+ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch)
+{
+    ScreenInfo screen;
+    screen.deviceDescription.insert(QStringLiteral("NSScreenNumber"), number);
+    screen.frame = frame;
+    screen.visibleFrame = QRectF(frame.x(), frame.y(), frame.width(), frame.height() - menuBarHeight);
+    screen.safeAreaTop = notch ? menuBarHeight : 0;
+    return screen;
 }
 
 void setWindows(const QList<WindowSpec>& windows)

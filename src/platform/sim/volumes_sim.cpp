@@ -126,7 +126,8 @@ void setDisplayName(const QString& path, const QString& name)
 QUrl mountVolume(const VolumeSpec& spec)
 {
     Volume volume;
-    volume.url = QUrl::fromLocalFile(QStringLiteral("/Volumes/%1/").arg(spec.name));
+    const QString path = spec.path.isEmpty() ? QStringLiteral("/Volumes/%1").arg(spec.name) : spec.path;
+    volume.url = QUrl::fromLocalFile(path.endsWith(u'/') ? path : path + u'/');
     volume.name = spec.name;
     volume.hidden = spec.hidden;
     volume.ejectable = spec.ejectable;
@@ -134,6 +135,7 @@ QUrl mountVolume(const VolumeSpec& spec)
     volume.internal = spec.internal;
     volume.local = spec.local;
     volume.rootFileSystem = spec.rootFileSystem;
+    volume.propertiesReadable = !spec.unreadable;
     State& s = state();
     QMutexLocker locker(&s.lock);
     s.volumes.append({volume});

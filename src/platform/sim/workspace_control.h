@@ -7,6 +7,8 @@
 #include <QList>
 #include <QUrl>
 
+#include <optional>
+
 namespace tumblers::platform::sim {
 
 struct AppSpec {
@@ -67,16 +69,23 @@ void answerDefaultAppDialog(bool change);
 int defaultAppRequests();
 
 struct VolumeSpec {
-    QString name;              // mounted at "/Volumes/<name>"
+    QString name;              // mounted at "/Volumes/<name>" unless `path` says otherwise
     bool ejectable = true;
     bool removable = true;
-    bool internal = false;
-    bool local = true;
+    std::optional<bool> internal = false; // none: the volume does not say
+    std::optional<bool> local = true;     // none: the volume does not say
     bool hidden = false;
     bool rootFileSystem = false;
+    QString path;              // the mount point ("/System/Volumes/Data")
+    bool unreadable = false;   // reading its properties fails
 };
 QUrl mountVolume(const VolumeSpec& spec);
 // A busy volume refuses to be ejected.
 void setVolumeBusy(const QUrl& volume, bool busy);
+
+// The desktop picture of a screen (an empty path: the desktop shows no picture file), and its options.
+void setDesktopPicture(qint64 screenNumber, const QString& path, const QVariantMap& options = {});
+// Setting a desktop picture fails with this error text (empty: it works).
+void setDesktopPictureFailure(const QString& error);
 
 } // namespace tumblers::platform::sim
