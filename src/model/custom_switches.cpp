@@ -8,6 +8,7 @@
 #include "platform/shared.h"
 #include "platform/tasks.h"
 #include "system/hotkey_center.h"
+#include "system/shortcuts.h"
 #include "system/tumbler_error.h"
 
 #include <QFile>
@@ -121,16 +122,6 @@ QCoro::Task<> refreshStore()
     co_await TumblerStore::shared().refresh();
 }
 
-// Runs one of the user's shortcuts by name; a failure carries the tool's error text.
-QCoro::Task<> runShortcut(QString name)
-{
-    const QStringList arguments{QStringLiteral("run"), name};
-    const Command::Output output = co_await Command::run(QStringLiteral("/usr/bin/shortcuts"), arguments);
-    if (output.status == 0)
-        co_return;
-    throw TumblerError::failed(output.err.isEmpty() ? QStringLiteral("shortcuts exit %1").arg(output.status)
-                                                    : output.err);
-}
 
 // Takes the tumbler out of the store's folded and hidden sets, storing both.
 void unfoldAndShow(TumblerStore& store, const TumblerID& tumbler)
@@ -449,7 +440,7 @@ QCoro::Task<> CustomSwitches::perform(CustomSwitch item, bool on)
 {
     const QString text = on ? item.on : item.off;
     if (item.kind == CustomSwitch::Kind::shortcut) {
-        co_await runShortcut(text);
+        co_await Shortcuts::run(text);
         co_return;
     }
     const Command::Output output = co_await run(text);

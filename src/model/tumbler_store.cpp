@@ -105,6 +105,11 @@ void TumblerStore::setTalking(bool value)
     assign(talking_, value, &TumblerStore::talkingChanged);
 }
 
+void TumblerStore::setAirPodsDevices(QList<AirPods::Device> value)
+{
+    assign(airPodsDevices_, std::move(value), &TumblerStore::airPodsDevicesChanged);
+}
+
 // --- Toggling and setting ------------------------------------------------------------------------
 
 void TumblerStore::toggle(const TumblerID& id)

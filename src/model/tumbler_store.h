@@ -5,6 +5,7 @@
 #include "model/tumbler_group.h"
 #include "model/tumbler_id.h"
 #include "model/tumbler_methods.h"
+#include "system/air_pods.h"
 #include "system/caps_lock.h"
 #include "system/default_browser.h"
 #include "system/desktop_sort.h"
@@ -130,6 +131,8 @@ public:
     void setShownOrder(QList<TumblerID> value);
     bool talking() const { return talking_; }
     void setTalking(bool value);
+    const QList<AirPods::Device>& airPodsDevices() const { return airPodsDevices_; }
+    void setAirPodsDevices(QList<AirPods::Device> value);
 
     // --- Stored settings (each written to the app's defaults on every assignment) ----------------
 
@@ -233,6 +236,7 @@ Q_SIGNALS:
     void shownOrderChanged();
     void talkingChanged();
     void customStatesChanged();
+    void airPodsDevicesChanged();
     void browserChanged();
     void dockEdgeChanged();
     void availabilityStampChanged();
@@ -326,6 +330,7 @@ private:
     QHash<TumblerID, bool> customStates_;
     bool capsLockEscape_ = false;
     QList<TumblerID> shownOrder_;
+    QList<AirPods::Device> airPodsDevices_;
     std::optional<DefaultBrowser::Browser> browser_;
     DockPrefs::Edge dockEdge_ = DockPrefs::Edge::bottom;
     QHash<TumblerID, bool> availability_;

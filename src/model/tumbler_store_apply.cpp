@@ -16,6 +16,13 @@
 #include "system/app_watchers.h"
 #include "system/background_sounds.h"
 #include "system/bluetooth.h"
+#include "system/disks.h"
+#include "system/front_window.h"
+#include "system/keyboard_backlight.h"
+#include "system/notch_wallpaper.h"
+#include "system/plain_paste.h"
+#include "system/screen.h"
+#include "system/shortcuts.h"
 #include "system/brightness.h"
 #include "system/focus.h"
 #include "system/helper.h"
@@ -369,6 +376,42 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
         co_return;
     }
 
+    case TumblerID::Builtin::airPods: {
+        if (!airPodsDevice_)
+            throw TumblerError::needsSetup(L("Pick your headphones first."));
+        const QString device = *airPodsDevice_;
+        co_await AirPods::setConnected(device, on);
+        co_await Clock::sleep(600ms);
+        setAirPodsDevices(co_await AirPods::discover());
+        co_return;
+    }
+
+    case TumblerID::Builtin::hideNotch:
+        if (on) {
+            const QStringList entries = NotchWallpaper::show();
+            setUndoRecord(id, entries.isEmpty() ? undo_.value(id) : entries);
+        } else {
+            NotchWallpaper::restore(undo_.value(id));
+            setUndoRecord(id, std::nullopt);
+        }
+        co_return;
+
+    case TumblerID::Builtin::keyboardBacklight:
+        if (on) {
+            if (!undo_.contains(id)) {
+                if (const auto brightness = KeyboardBacklight::current())
+                    setUndoRecord(id, QStringList{shortest(float(*brightness))});
+            }
+            KeyboardBacklight::set(float(keyboardLevel_ / 100));
+        } else if (keyboardMoved()) {
+            // The user set the backlight by hand since: leave it.
+            setUndoRecord(id, std::nullopt);
+        } else {
+            KeyboardBacklight::set(firstFloat(undo_.value(id)).value_or(0.5f));
+            setUndoRecord(id, std::nullopt);
+        }
+        co_return;
+
     case TumblerID::Builtin::hotCorners:
         if (on) {
             if (!undo_.contains(id))
@@ -447,6 +490,49 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
         co_await Restart::app(QStringLiteral("Dock"));
         say(L("Restarted"), id);
         co_return;
+    case TumblerID::Builtin::ejectDisks: {
+        const Ejection result = co_await Disks::ejectAll();
+        if (!result.busy.isEmpty())
+            say(L("“%1” is in use").arg(result.busy.first()), id);
+        else
+            say(result.ejected == 0 ? L("Nothing to eject") : L("Ejected"), id);
+        co_return;
+    }
+    case TumblerID::Builtin::sleepDisplays:
+        co_await Screen::sleepDisplays();
+        co_return;
+    case TumblerID::Builtin::lockScreen:
+        Screen::lock();
+        co_return;
+    case TumblerID::Builtin::pastePlain: {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString text = clipboard->text();
+        if (text.isNull()) {
+            say(L("Nothing to paste"), id);
+            co_return;
+        }
+        // Only the plain text stays; the formatting and every other form are dropped.
+        clipboard->clear();
+        clipboard->setText(text);
+        co_await Clock::sleep(150ms);
+        say(PlainPaste::paste() ? L("Pasted") : L("Stripped"), id);
+        co_return;
+    }
+    case TumblerID::Builtin::runShortcut: {
+        if (!shortcutName_)
+            throw TumblerError::needsSetup(L("Pick a shortcut first."));
+        const QString name = *shortcutName_;
+        co_await Shortcuts::run(name);
+        say(L("Ran"), id);
+        co_return;
+    }
+    case TumblerID::Builtin::copyWindowTitle: {
+        const QString text = FrontWindow::description();
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(text);
+        say(L("Copied"), id);
+        co_return;
+    }
     case TumblerID::Builtin::sortDesktop:
         co_await DesktopSort::sort(desktopSort_);
         say(L("Sorted"), id);
@@ -591,8 +677,15 @@ bool TumblerStore::read(const TumblerID& id) const
         return !undo_.value(id).isEmpty();
     case TumblerID::Builtin::capsLockEscape:
         return capsLockEscape_;
-    case TumblerID::Builtin::airPods:
+    case TumblerID::Builtin::airPods: {
+        if (!airPodsDevice_)
+            return false;
+        for (const AirPods::Device& device : airPodsDevices_) {
+            if (device.id == *airPodsDevice_)
+                return device.isConnected;
+        }
         return false;
+    }
     default:
         return false;
     }

@@ -16,6 +16,8 @@
 #include "system/low_power.h"
 #include "system/menu_bar_icons.h"
 #include "system/microphone.h"
+#include "system/notch_wallpaper.h"
+#include "system/shortcuts.h"
 #include "system/transparency.h"
 
 #include <QPointer>
@@ -65,9 +67,9 @@ bool TumblerStore::askAvailability(const TumblerID& id)
     if (id == TumblerID::increaseContrast)
         return Transparency::readContrast() && Transparency::writeContrast();
     if (id == TumblerID::keyboardBacklight)
-        return KeyboardBacklight::current().has_value();
+        return KeyboardBacklight::keyboard().has_value();
     if (id == TumblerID::hideNotch)
-        return false; // the notch wallpaper's screens are not read yet
+        return NotchWallpaper::hasNotch();
     if (id == TumblerID::backgroundSounds)
         return BackgroundSounds::isAvailable();
     return true;
@@ -76,7 +78,7 @@ bool TumblerStore::askAvailability(const TumblerID& id)
 bool TumblerStore::isAvailable(const TumblerID& id)
 {
     if (id == TumblerID::airPods)
-        return false; // no headphones are known until they can be discovered
+        return !airPodsDevices_.isEmpty();
     if (!asksTheMac().contains(id))
         return true;
     if (auto it = availability_.find(id); it != availability_.end())
@@ -129,6 +131,34 @@ QCoro::Task<> TumblerStore::refresh()
     QPointer<TumblerStore> self = this;
     setShownOrder(smartOrder());
 
+    setAirPodsDevices(co_await AirPods::discover());
+    if (!self)
+        co_return;
+    const bool known = airPodsDevice_ && std::any_of(airPodsDevices_.begin(), airPodsDevices_.end(),
+                                                     [&](const auto& d) { return d.id == *airPodsDevice_; });
+    if (!known) {
+        std::optional<QString> pick;
+        for (const AirPods::Device& device : airPodsDevices_) {
+            if (device.isConnected) {
+                pick = device.id;
+                break;
+            }
+        }
+        if (!pick && !airPodsDevices_.isEmpty()) {
+            QStringList ids;
+            for (const AirPods::Device& device : airPodsDevices_)
+                ids.append(device.id);
+            pick = AirPods::mostRecentlyUsed(ids);
+        }
+        for (qsizetype i = 0; !pick && i < airPodsDevices_.size(); ++i) {
+            if (airPodsDevices_[i].name.contains(QStringLiteral("AirPods"), Qt::CaseInsensitive))
+                pick = airPodsDevices_[i].id;
+        }
+        if (!pick && !airPodsDevices_.isEmpty())
+            pick = airPodsDevices_.first().id;
+        setAirPodsDevice(pick);
+    }
+
     setFocusReadable(Focus::activeModes().has_value());
     co_await LowPower::probe();
     if (!self)
@@ -166,6 +196,14 @@ QCoro::Task<> TumblerStore::refresh()
     }
     Q_EMIT statesChanged();
     updateMicSign();
+
+    const QStringList names = co_await Shortcuts::list();
+    if (!self)
+        co_return;
+    setShortcuts(names);
+    setFocusShortcuts(QSet<QString>(names.begin(), names.end()));
+    if (shortcutName_ && !names.contains(*shortcutName_))
+        setShortcutName(std::nullopt);
 }
 
 void TumblerStore::markBusy(const TumblerID& id)
