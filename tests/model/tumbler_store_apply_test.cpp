@@ -24,9 +24,9 @@ protected:
     std::optional<TumblerError> run(const TumblerID& id, bool on)
     {
         auto watched = testing::startClocked(store().set(id, on));
+        // Tools run as real processes: give each turn a moment of real time before the clock moves.
         for (int i = 0; i < 100 && !watched.done(); ++i) {
-            watched.settle(clock);
-            if (!watched.done())
+            if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
                 advance(100ms);
         }
         EXPECT_TRUE(watched.done());
@@ -176,6 +176,56 @@ TEST_F(ApplyTest, PushToTalkOpensTheMutedMicrophoneOnce)
     EXPECT_FALSE(run(TumblerID::microphone, false));
     store().talk(true); // the tumbler is off: nothing
     EXPECT_FALSE(store().talking());
+}
+
+TEST_F(ApplyTest, ActionsThatNeedAChoiceOrHaveNothingToDo)
+{
+    const struct {
+        TumblerID id;
+        TumblerError::Kind kind;
+        QString sentence;
+    } refusals[] = {
+        {TumblerID::airPods, TumblerError::Kind::needsSetup, "Pick your headphones first."},
+        {TumblerID::runShortcut, TumblerError::Kind::needsSetup, "Pick a shortcut first."},
+    };
+    for (const auto& c : refusals) {
+        const auto error = run(c.id, true);
+        ASSERT_TRUE(error) << c.id.rawValue().toStdString();
+        EXPECT_EQ(error->kind(), c.kind);
+        EXPECT_EQ(error->errorDescription(), c.sentence);
+    }
+
+    store().setOffTimers({{TumblerID::timer, OffTimer::never()}});
+    const auto noTime = run(TumblerID::timer, true);
+    ASSERT_TRUE(noTime);
+    EXPECT_EQ(noTime->errorDescription(), QString("Set a time first."));
+
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(run(TumblerID::pastePlain, true));
+    EXPECT_EQ(store().notes().value(TumblerID::pastePlain), QString("Nothing to paste"));
+}
+
+TEST_F(ApplyTest, RunningTheChosenShortcut)
+{
+    testing::FakeTool shortcuts("/usr/bin/shortcuts");
+    store().setShortcutName(QString("Morning Routine"));
+    EXPECT_FALSE(run(TumblerID::runShortcut, true));
+    EXPECT_EQ(shortcuts.lastCall(), (QStringList{"run", "Morning Routine"}));
+    EXPECT_EQ(store().notes().value(TumblerID::runShortcut), QString("Ran"));
+}
+
+TEST_F(ApplyTest, EjectingNamesTheFirstVolumeInUse)
+{
+    EXPECT_FALSE(run(TumblerID::ejectDisks, true));
+    EXPECT_EQ(store().notes().value(TumblerID::ejectDisks), QString("Nothing to eject"));
+
+    platform::sim::mountVolume({"Photos"});
+    const QUrl busy = platform::sim::mountVolume({"Backup"});
+    const QUrl alsoBusy = platform::sim::mountVolume({"Archive"});
+    platform::sim::setVolumeBusy(busy, true);
+    platform::sim::setVolumeBusy(alsoBusy, true);
+    EXPECT_FALSE(run(TumblerID::ejectDisks, true));
+    EXPECT_EQ(store().notes().value(TumblerID::ejectDisks), QString("“Backup” is in use"));
 }
 
 } // namespace
