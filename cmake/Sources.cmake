@@ -8,11 +8,17 @@ function(tumblers_collect out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Precompiled Qt headers shared by the libraries, the app and the tests.
+# Precompiled headers shared by the libraries, the app and the tests: the few Qt headers nearly every
+# file includes. Whole-module headers would make a precompiled file of hundreds of megabytes that
+# ccache hashes again for every compile.
 set(TUMBLERS_PCH
-  <QtCore/QtCore>
-  <QtGui/QtGui>
-  <QtWidgets/QtWidgets>
+  <QObject>
+  <QString>
+  <QStringList>
+  <QVariant>
+  <QHash>
+  <QList>
+  <QDateTime>
   <QCoro/QCoroTask>
   <functional>
   <memory>

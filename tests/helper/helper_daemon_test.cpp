@@ -9,6 +9,7 @@
 #include "support/fixture.h"
 #include "system/tumblers_helper_xpc.h"
 
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
