@@ -205,6 +205,45 @@ TEST_F(ApplyTest, ActionsThatNeedAChoiceOrHaveNothingToDo)
     EXPECT_EQ(store().notes().value(TumblerID::pastePlain), QString("Nothing to paste"));
 }
 
+TEST_F(ApplyTest, DesktopIconsByEachMethod)
+{
+    // The desktop setting: a key that was unset is removed again.
+    store().setDesktopIconsMethod(DesktopIconsMethod::desktopSetting);
+    EXPECT_FALSE(run(TumblerID::desktopIcons, true));
+    EXPECT_EQ(Prefs::get("StandardHideDesktopIcons", "com.apple.WindowManager"), QVariant(true));
+    EXPECT_TRUE(store().states().value(TumblerID::desktopIcons));
+    EXPECT_FALSE(run(TumblerID::desktopIcons, false));
+    EXPECT_FALSE(Prefs::get("StandardHideDesktopIcons", "com.apple.WindowManager").isValid());
+
+    // Finder: the old value comes back and Finder restarts.
+    store().setDesktopIconsMethod(DesktopIconsMethod::finder);
+    Prefs::set("CreateDesktop", true, "com.apple.finder");
+    const qint32 finder = platform::Workspace::shared().runningApps("com.apple.finder").value(0).pid;
+    EXPECT_FALSE(run(TumblerID::desktopIcons, true));
+    EXPECT_EQ(Prefs::get("CreateDesktop", "com.apple.finder"), QVariant(false));
+    EXPECT_NE(platform::Workspace::shared().runningApps("com.apple.finder").value(0).pid, finder);
+    EXPECT_FALSE(run(TumblerID::desktopIcons, false));
+    EXPECT_EQ(Prefs::get("CreateDesktop", "com.apple.finder"), QVariant(true));
+
+    // The cover: read from the cover itself.
+    store().setDesktopIconsMethod(DesktopIconsMethod::cover);
+    EXPECT_FALSE(run(TumblerID::desktopIcons, true));
+    EXPECT_TRUE(store().desktopCover().isShown());
+    EXPECT_TRUE(store().states().value(TumblerID::desktopIcons));
+}
+
+TEST_F(ApplyTest, TheMenuBarHidesByTheSystemsOwnSetting)
+{
+    store().setMenuBarMethod(MenuBarMethod::autoHide);
+    platform::sim::clearDistributedPosts();
+    EXPECT_FALSE(run(TumblerID::menuBar, true));
+    EXPECT_EQ(Prefs::get("_HIHideMenuBar", Prefs::global), QVariant(true));
+    ASSERT_EQ(platform::sim::distributedPosts().size(), 1);
+    EXPECT_EQ(platform::sim::distributedPosts()[0].name, QString("AppleInterfaceMenuBarHidingChangedNotification"));
+    EXPECT_TRUE(store().states().value(TumblerID::menuBar));
+    EXPECT_FALSE(store().undo().contains(TumblerID::menuBar));
+}
+
 TEST_F(ApplyTest, RunningTheChosenShortcut)
 {
     testing::FakeTool shortcuts("/usr/bin/shortcuts");
