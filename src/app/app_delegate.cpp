@@ -20,7 +20,7 @@ void note(const QString& message)
 AppDelegate::AppDelegate()
 {
     Prefs::set(QStringLiteral("AppleShowScrollBars"), QStringLiteral("WhenScrolling"),
-               QString::fromLatin1(platform::bundleIdentifier));
+               platform::appDomain());
 }
 
 void AppDelegate::applicationDidFinishLaunching()

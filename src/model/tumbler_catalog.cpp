@@ -409,7 +409,7 @@ QString TumblerID::stateText(bool on) const
         if (!on)
             return L("Caps Lock");
         const QVariant role =
-            Prefs::get(QStringLiteral("capsLockRole"), QString::fromLatin1(platform::bundleIdentifier));
+            Prefs::get(QStringLiteral("capsLockRole"), platform::appDomain());
         const bool hyper = role.typeId() == QMetaType::QString && role.toString() == QLatin1String("hyper");
         return hyper ? L("Hyper") : L("Escape");
     }

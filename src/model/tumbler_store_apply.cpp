@@ -158,7 +158,7 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
         co_return;
     case TumblerID::Builtin::backgroundSounds:
         BackgroundSounds::set(on);
-        Prefs::set(BackgroundSounds::startedHereKey, on, QString::fromLatin1(platform::bundleIdentifier));
+        Prefs::set(BackgroundSounds::startedHereKey, on, platform::appDomain());
         co_await Clock::sleep(300ms);
         co_return;
     case TumblerID::Builtin::grayscale:

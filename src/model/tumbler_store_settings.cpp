@@ -18,12 +18,6 @@ namespace tumblers {
 
 namespace {
 
-const QString& appDomain()
-{
-    static const QString domain = QString::fromLatin1(platform::bundleIdentifier);
-    return domain;
-}
-
 // Dates as seconds since 1 January 2001, 00:00 UTC.
 const QDateTime& referenceDate()
 {
@@ -93,7 +87,7 @@ QVariant storedUndo(const QHash<TumblerID, QStringList>& undo)
 
 QVariant stored(const QString& key)
 {
-    return Prefs::get(key, appDomain());
+    return Prefs::get(key, platform::appDomain());
 }
 
 // A text, or a number as its decimal text; nothing for other values.
@@ -192,7 +186,7 @@ E storedEnum(const QString& key, E fallback)
 
 void TumblerStore::save(const QVariant& value, const QString& key)
 {
-    Prefs::set(key, value, appDomain());
+    Prefs::set(key, value, platform::appDomain());
 }
 
 // Reads every stored setting once; no change handler runs, the effects are handed over explicitly.

@@ -7,6 +7,13 @@ namespace tumblers::platform {
 // The app's bundle identifier; its defaults domain has the same name.
 inline constexpr const char* bundleIdentifier = "com.wrenfield.Tumblers";
 
+// The app's own defaults domain (the bundle identifier as a string).
+inline const QString& appDomain()
+{
+    static const QString domain = QString::fromLatin1(bundleIdentifier);
+    return domain;
+}
+
 // The app's bundle: the folder that holds the app's executable, its helper and Library/LaunchDaemons.
 QString bundlePath();
 

@@ -216,7 +216,7 @@ void BackgroundSounds::setVolume(double volume)
 
 bool BackgroundSounds::stopIfStartedHere()
 {
-    const QString domain = QString::fromLatin1(platform::bundleIdentifier);
+    const QString& domain = platform::appDomain();
     const QVariant startedHere = Prefs::get(startedHereKey, domain);
     if (startedHere.typeId() != QMetaType::Bool || !startedHere.toBool())
         return false;

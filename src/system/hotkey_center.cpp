@@ -11,12 +11,6 @@ namespace tumblers {
 
 namespace {
 
-const QString& appDomain()
-{
-    static const QString domain = QString::fromLatin1(platform::bundleIdentifier);
-    return domain;
-}
-
 const QString hotkeysKey = QStringLiteral("hotkeys");
 const QLatin1String modePrefix("mode:");
 
@@ -95,7 +89,7 @@ HotkeyCenter& HotkeyCenter::shared()
 HotkeyCenter::HotkeyCenter()
 {
     QHash<Target, Hotkey> table = defaultBindings();
-    const QVariant stored = Prefs::get(hotkeysKey, appDomain());
+    const QVariant stored = Prefs::get(hotkeysKey, platform::appDomain());
     if (stored.typeId() == QMetaType::QVariantMap) {
         const QVariantMap entries = stored.toMap();
         bool allText = true;
@@ -157,7 +151,7 @@ void HotkeyCenter::save() const
         if (!bindings_.contains(it.key()))
             table.insert(it.key().key(), QString());
     }
-    Prefs::set(hotkeysKey, table, appDomain());
+    Prefs::set(hotkeysKey, table, platform::appDomain());
 }
 
 void HotkeyCenter::registerAll()

@@ -14,12 +14,6 @@ namespace tumblers {
 
 namespace {
 
-const QString& appDomain()
-{
-    static const QString domain = QString::fromLatin1(platform::bundleIdentifier);
-    return domain;
-}
-
 const QString storedKey = QStringLiteral("keptApps");
 
 } // namespace
@@ -39,7 +33,7 @@ KeptApps& KeptApps::shared()
     return Shared::instance<KeptApps>();
 }
 
-KeptApps::KeptApps() : ids_(storedStrings(Prefs::get(storedKey, appDomain())).value_or(defaultIds)) {}
+KeptApps::KeptApps() : ids_(storedStrings(Prefs::get(storedKey, platform::appDomain())).value_or(defaultIds)) {}
 
 void KeptApps::setIds(QStringList value)
 {
@@ -63,7 +57,7 @@ void KeptApps::store() const
     QVariantList list;
     for (const QString& id : ids_)
         list.append(id);
-    Prefs::set(storedKey, list, appDomain());
+    Prefs::set(storedKey, list, platform::appDomain());
 }
 
 bool KeptApps::keeps(const platform::RunningApp& app) const

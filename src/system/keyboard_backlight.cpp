@@ -87,7 +87,7 @@ void KeyboardBacklight::set(double level)
 
 double KeyboardBacklight::savedLevel()
 {
-    const QString domain = QString::fromLatin1(platform::bundleIdentifier);
+    const QString& domain = platform::appDomain();
     const QVariant percent = Prefs::get(QStringLiteral("keyboardPercent"), domain);
     switch (percent.typeId()) {
     case QMetaType::Double:

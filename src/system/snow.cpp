@@ -36,7 +36,7 @@ void Snow::rebuild()
 
 double Snow::savedAmount()
 {
-    const QString domain = QString::fromLatin1(platform::bundleIdentifier);
+    const QString& domain = platform::appDomain();
     const QVariant percent = Prefs::get(QStringLiteral("snowPercent"), domain);
     if (percent.typeId() == QMetaType::LongLong || percent.typeId() == QMetaType::Double)
         return std::clamp(percent.toDouble(), 10.0, 100.0);
