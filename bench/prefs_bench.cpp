@@ -2,7 +2,7 @@
 
 #include "platform/process_info.h"
 #include "platform/sim/control.h"
-#include "system/prefs.h"
+#include "system/preferences/prefs.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 
 #include "platform/code_signing.h"
 #include "platform/xpc.h"
-#include "system/tumblers_helper_xpc.h"
+#include "platform/tumblers_helper_xpc.h"
 
 #include <cstdio>
 

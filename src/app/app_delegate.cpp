@@ -3,7 +3,7 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/process_info.h"
-#include "system/prefs.h"
+#include "system/preferences/prefs.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 #include "app/tumblers_app.h"
-#include "platform/shared.h"
+#include "support/shared.h"
 
 #include <QApplication>
 #include <QTimer>

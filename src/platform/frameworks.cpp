@@ -1,7 +1,7 @@
 #include "platform/frameworks.h"
 
 #include "platform/home.h"
-#include "platform/shared.h"
+#include "support/shared.h"
 
 #include <QFile>
 #include <QHash>

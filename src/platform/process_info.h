@@ -1,11 +1,12 @@
 #pragma once
 
+#include "support/bundle_identity.h"
+
 #include <QString>
 
 namespace tumblers::platform {
 
-// The app's bundle identifier; its defaults domain has the same name.
-inline constexpr const char* bundleIdentifier = "com.wrenfield.Tumblers";
+using tumblers::bundleIdentifier;
 
 // The app's own defaults domain (the bundle identifier as a string).
 inline const QString& appDomain()

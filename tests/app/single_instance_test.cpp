@@ -1,6 +1,6 @@
 // The real Tumblers executable, started as a person would start it.
 
-#include "support/printers.h"
+#include "kit/printers.h"
 
 #include <QDir>
 #include <QFile>

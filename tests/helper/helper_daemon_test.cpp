@@ -5,9 +5,9 @@
 #include "platform/sim/control.h"
 #include "platform/sim/plist_codec.h"
 #include "platform/sim/xpc_wire.h"
-#include "support/fake_tool.h"
-#include "support/fixture.h"
-#include "system/tumblers_helper_xpc.h"
+#include "kit/fake_tool.h"
+#include "kit/fixture.h"
+#include "platform/tumblers_helper_xpc.h"
 
 #include <QtEndian>
 #include <QDir>

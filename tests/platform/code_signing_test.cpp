@@ -1,5 +1,5 @@
 #include "platform/code_signing.h"
-#include "support/printers.h"
+#include "kit/printers.h"
 
 #include <QFile>
 #include <QTemporaryDir>

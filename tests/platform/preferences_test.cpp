@@ -2,10 +2,10 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/process_info.h"
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/control.h"
-#include "support/fixture.h"
-#include "system/prefs.h"
+#include "kit/fixture.h"
+#include "system/preferences/prefs.h"
 
 #include <QDir>
 #include <QFile>

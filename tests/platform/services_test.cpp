@@ -3,7 +3,7 @@
 #include "platform/sim/control.h"
 #include "platform/sim/plist_codec.h"
 #include "platform/xpc.h"
-#include "support/fixture.h"
+#include "kit/fixture.h"
 
 #include <QDir>
 #include <QFile>

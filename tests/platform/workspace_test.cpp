@@ -4,10 +4,10 @@
 #include "platform/log.h"
 #include "platform/sim/control.h"
 #include "platform/workspace.h"
-#include "support/fake_tool.h"
-#include "support/fixture.h"
-#include "support/run_task.h"
-#include "system/command.h"
+#include "kit/fake_tool.h"
+#include "kit/fixture.h"
+#include "kit/run_task.h"
+#include "system/tools/command.h"
 
 namespace tumblers {
 namespace {

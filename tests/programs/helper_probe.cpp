@@ -6,7 +6,7 @@
 
 #include "platform/services.h"
 #include "platform/sim/xpc_wire.h"
-#include "system/tumblers_helper_xpc.h"
+#include "platform/tumblers_helper_xpc.h"
 
 #include <QFile>
 

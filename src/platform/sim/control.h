@@ -2,7 +2,7 @@
 
 // How tests (and only tests) set the simulated Mac's state.
 
-#include "platform/clock.h"
+#include "support/clock.h"
 #include "platform/distributed_notifications.h"
 #include "platform/sim/home_control.h"
 

@@ -1,6 +1,6 @@
 #include "platform/distributed_notifications.h"
 
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/control.h"
 
 #include <QCoreApplication>

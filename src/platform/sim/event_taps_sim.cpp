@@ -2,7 +2,7 @@
 
 #include "platform/event_taps.h"
 
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/event_taps_control.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shared.h"
+#include "support/shared.h"
 
 namespace tumblers::platform::sim {
 

@@ -3,7 +3,7 @@
 
 #include "platform/hid.h"
 
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/hid_control.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "platform/log.h"
 
-#include "platform/clock.h"
+#include "support/clock.h"
 #include "platform/home.h"
 
 #include <QDir>

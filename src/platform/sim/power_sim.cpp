@@ -2,7 +2,7 @@
 
 #include "platform/power.h"
 
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/power_control.h"
 

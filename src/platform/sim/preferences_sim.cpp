@@ -6,7 +6,7 @@
 #include "platform/home.h"
 #include "platform/log.h"
 #include "platform/process_info.h"
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/control.h"
 #include "platform/sim/plist_codec.h"
 

@@ -1,6 +1,6 @@
 #include "platform/process_info.h"
 
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/control.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 
 #include "platform/radios.h"
 
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/radios_control.h"
 
 #include <QHash>

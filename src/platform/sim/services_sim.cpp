@@ -8,7 +8,7 @@
 
 #include "platform/home.h"
 #include "platform/process_info.h"
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/control.h"
 #include "platform/sim/launchd.h"
 #include "platform/sim/plist_codec.h"

@@ -4,7 +4,7 @@
 
 #include "platform/workspace.h"
 
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/workspace_control.h"
 
 #include <QDir>

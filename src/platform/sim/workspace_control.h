@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/accessibility.h"
-#include "platform/clock.h"
+#include "support/clock.h"
 #include "platform/workspace.h"
 
 #include <QList>

@@ -3,10 +3,10 @@
 
 #include "platform/workspace.h"
 
-#include "platform/clock.h"
+#include "support/clock.h"
 #include "platform/home.h"
 #include "platform/process_info.h"
-#include "platform/shared.h"
+#include "support/shared.h"
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/workspace_control.h"
 #include "platform/tools.h"

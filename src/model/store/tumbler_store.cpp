@@ -1,0 +1,372 @@
+#include "model/store/tumbler_store.h"
+
+#include "support/clock.h"
+#include "support/localization.h"
+#include "support/shared.h"
+#include "support/tasks.h"
+#include "system/apps/app_watchers.h"
+#include "system/radios/bluetooth.h"
+#include "model/clocks/clocks.h"
+#include "system/tools/confirm.h"
+#include "system/power/keyboard_backlight.h"
+#include "system/input/keyboard_lock.h"
+#include "system/apps/menu_bar_icons.h"
+#include "system/overlays/mic_sign.h"
+#include "system/apps/other_apps.h"
+
+#include <QLocale>
+#include <QPointer>
+
+namespace tumblers {
+
+TumblerStore& TumblerStore::shared()
+{
+    return Shared::instance<TumblerStore>();
+}
+
+TumblerStore::TumblerStore()
+    : desktopCover_(std::make_unique<DesktopCover>()),
+      backdrop_(std::make_unique<Backdrop>()),
+      menuBarCover_(std::make_unique<MenuBarCover>()),
+      menuBarIcons_(std::make_unique<MenuBarIcons>()),
+      keyboardLock_(std::make_unique<KeyboardLock>()),
+      spotlight_(std::make_unique<Spotlight>()),
+      snow_(std::make_unique<Snow>()),
+      pointerHider_(std::make_unique<PointerHider>()),
+      cleaning_(std::make_unique<CleaningMode>()),
+      leaveHider_(std::make_unique<LeaveHider>()),
+      quitGuard_(std::make_unique<QuitGuard>()),
+      lastWindow_(std::make_unique<LastWindowWatcher>()),
+      hyperKey_(std::make_unique<HyperKey>()),
+      micSign_(std::make_unique<MicSign>())
+{
+    loadSettings();
+    startUp();
+}
+
+TumblerStore::~TumblerStore() = default;
+
+// --- Run-time state ------------------------------------------------------------------------------
+
+void TumblerStore::setStates(QHash<TumblerID, bool> value)
+{
+    assign(states_, std::move(value), &TumblerStore::statesChanged);
+}
+
+void TumblerStore::setErrors(QHash<TumblerID, TumblerError> value)
+{
+    // Errors have no equality: every write notifies.
+    errors_ = std::move(value);
+    Q_EMIT errorsChanged();
+}
+
+void TumblerStore::setBusy(QSet<TumblerID> value)
+{
+    assign(busy_, std::move(value), &TumblerStore::busyChanged);
+}
+
+void TumblerStore::setDeadlines(QHash<TumblerID, QDateTime> value)
+{
+    assign(deadlines_, std::move(value), &TumblerStore::deadlinesChanged);
+}
+
+void TumblerStore::setOnSince(QHash<TumblerID, QDateTime> value)
+{
+    assign(onSince_, std::move(value), &TumblerStore::onSinceChanged);
+}
+
+void TumblerStore::setNotes(QHash<TumblerID, QString> value)
+{
+    assign(notes_, std::move(value), &TumblerStore::notesChanged);
+}
+
+void TumblerStore::setFocusShortcuts(QSet<QString> value)
+{
+    assign(focusShortcuts_, std::move(value), &TumblerStore::focusShortcutsChanged);
+}
+
+void TumblerStore::setFocusReadable(bool value)
+{
+    assign(focusReadable_, value, &TumblerStore::focusReadableChanged);
+}
+
+void TumblerStore::setShortcuts(QStringList value)
+{
+    assign(shortcuts_, std::move(value), &TumblerStore::shortcutsChanged);
+}
+
+void TumblerStore::setShownOrder(QList<TumblerID> value)
+{
+    assign(shownOrder_, std::move(value), &TumblerStore::shownOrderChanged);
+}
+
+void TumblerStore::setTalking(bool value)
+{
+    assign(talking_, value, &TumblerStore::talkingChanged);
+}
+
+void TumblerStore::setAirPodsDevices(QList<AirPods::Device> value)
+{
+    assign(airPodsDevices_, std::move(value), &TumblerStore::airPodsDevicesChanged);
+}
+
+// --- Toggling and setting ------------------------------------------------------------------------
+
+void TumblerStore::toggle(const TumblerID& id)
+{
+    noteReach(id);
+    // The target is taken now: two quick clicks aim at the same state.
+    const bool on = id.isAction() || !states_.value(id);
+    startTask([this, id, on]() -> QCoro::Task<> {
+        if (!co_await confirm(id, on))
+            co_return;
+        try {
+            co_await set(id, on);
+        } catch (...) {
+            // set has stored a TumblerError; anything else has nobody to tell.
+        }
+        if (id == TumblerID::menuBar)
+            setMenuBarStays(menuBarMethod_ == MenuBarMethod::icons && menuBarIcons_->active());
+    });
+}
+
+QCoro::Task<> TumblerStore::set(TumblerID id, bool on)
+{
+    if (busy_.contains(id))
+        co_return;
+    busy_.insert(id);
+    Q_EMIT busyChanged();
+    if (errors_.remove(id))
+        Q_EMIT errorsChanged();
+
+    struct Done {
+        TumblerStore* store;
+        TumblerID id;
+        ~Done()
+        {
+            if (store->busy_.remove(id))
+                Q_EMIT store->busyChanged();
+        }
+    } done{this, id};
+
+    std::exception_ptr failure;
+    bool tumblerFailure = false;
+    try {
+        co_await apply(id, on);
+    } catch (const TumblerError& error) {
+        tumblerFailure = true;
+        errors_.insert(id, error);
+        Q_EMIT errorsChanged();
+        failure = std::current_exception();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (tumblerFailure) {
+            states_.insert(id, read(id));
+            Q_EMIT statesChanged();
+        }
+        std::rethrow_exception(failure);
+    }
+
+    states_.insert(id, id.isAction() ? false : read(id));
+    if (id == TumblerID::doNotDisturb && !focusReadable_)
+        states_.insert(id, on);
+    Q_EMIT statesChanged();
+
+    // The bookkeeping follows the requested state, not the state read back.
+    if (TumblerID::sticky().contains(id)) {
+        QSet<TumblerID> sticky = stickyOn_;
+        if (on)
+            sticky.insert(id);
+        else
+            sticky.remove(id);
+        setStickyOn(sticky);
+    }
+
+    const QDateTime now = Clock::now();
+    if (on) {
+        if (auto deadline = offTimers_.value(id).deadline(now))
+            deadlines_.insert(id, *deadline);
+        else
+            deadlines_.remove(id);
+        onSince_.insert(id, now);
+    } else {
+        deadlines_.remove(id);
+        onSince_.remove(id);
+    }
+    Q_EMIT deadlinesChanged();
+    Q_EMIT onSinceChanged();
+
+    if (id == TumblerID::snow)
+        snowSeason(on);
+    else if (id == TumblerID::microphone)
+        updateMicSign();
+    else if (id == TumblerID::timer)
+        Clocks::shared().panel().update();
+}
+
+QCoro::Task<bool> TumblerStore::confirm(TumblerID id, bool on)
+{
+    if (id == TumblerID::bluetooth) {
+        if (on)
+            co_return true;
+        const QStringList inputs = Bluetooth::connectedInputs();
+        if (inputs.isEmpty())
+            co_return true;
+        co_return Confirm::ask(L("Turn off Bluetooth?"),
+                               QLocale().createSeparatedList(inputs) + L(" stop working until Bluetooth is back on."),
+                               L("Turn Off"));
+    }
+    if (id == TumblerID::quitApps) {
+        const QList<platform::RunningApp> apps = OtherApps::toQuit();
+        if (apps.isEmpty()) {
+            say(L("Nothing to quit"), id);
+            co_return false;
+        }
+        QStringList names;
+        for (const auto& app : apps) {
+            if (!app.name.isEmpty())
+                names.append(app.name);
+        }
+        co_return Confirm::ask(L("Quit the other apps?"),
+                               QLocale().createSeparatedList(names) +
+                                   L(" will quit. An app with unsaved work asks about it first."),
+                               L("Quit Apps"));
+    }
+    if (id == TumblerID::emptyTrash) {
+        int count = 0;
+        try {
+            count = Trash::count();
+        } catch (...) {
+            co_return true;
+        }
+        if (count == 0) {
+            say(L("Already empty"), id);
+            co_return false;
+        }
+        co_return Confirm::ask(L("Empty the Trash?"),
+                               L("Everything in the Trash is deleted for good. You can't undo this."),
+                               L("Empty Trash"));
+    }
+    co_return true;
+}
+
+void TumblerStore::say(const QString& text, const TumblerID& id)
+{
+    notes_.insert(id, text);
+    Q_EMIT notesChanged();
+    QPointer<TumblerStore> weak = this;
+    startTask([weak, text, id]() -> QCoro::Task<> {
+        co_await Clock::sleep(4s);
+        if (weak && weak->notes_.value(id) == text && weak->notes_.remove(id))
+            Q_EMIT weak->notesChanged();
+    });
+}
+
+void TumblerStore::hideChosenIcons(bool hide)
+{
+    if (hide == menuBarIcons_->active())
+        return;
+    startTask([this, hide]() -> QCoro::Task<> {
+        if (hide && menuBarMethod_ != MenuBarMethod::icons) {
+            if (states_.value(TumblerID::menuBar)) {
+                try {
+                    co_await set(TumblerID::menuBar, false);
+                } catch (...) {
+                }
+            }
+            setMenuBarMethod(MenuBarMethod::icons);
+        }
+        try {
+            co_await set(TumblerID::menuBar, hide);
+        } catch (...) {
+        }
+        setMenuBarStays(menuBarIcons_->active());
+    });
+}
+
+QCoro::Task<> TumblerStore::resumeMenuBar()
+{
+    if (!(menuBarStays_ && menuBarMethod_ == MenuBarMethod::icons && !menuBarIcons_->active()))
+        co_return;
+    try {
+        co_await set(TumblerID::menuBar, true);
+    } catch (...) {
+    }
+}
+
+// --- Effects of settings -------------------------------------------------------------------------
+
+void TumblerStore::updateMicSign()
+{
+    if (showsMicSign_ && states_.value(TumblerID::microphone))
+        micSign_->show(talking_);
+    else
+        micSign_->hide();
+}
+
+void TumblerStore::snowSeason(bool on)
+{
+    if (on && snowAfterHolidays_) {
+        if (const auto end = Snow::seasonEnd(Clock::now())) {
+            setSnowEnds(*end);
+            const auto present = deadlines_.find(TumblerID::snow);
+            deadlines_.insert(TumblerID::snow,
+                              present == deadlines_.end() ? *end : std::min(*end, present.value()));
+            Q_EMIT deadlinesChanged();
+            return;
+        }
+    }
+    if (snowEnds_ && deadlines_.value(TumblerID::snow) == *snowEnds_) {
+        deadlines_.remove(TumblerID::snow);
+        Q_EMIT deadlinesChanged();
+    }
+    setSnowEnds(std::nullopt);
+}
+
+void TumblerStore::applyLooks(bool backdropChanged)
+{
+    if (backdropChanged)
+        backdrop_->apply(backdropLook_);
+    if (!backdropChanged || !desktopLook_) {
+        desktopCover_->look = desktopLook_.value_or(backdropLook_);
+        desktopCover_->apply(desktopCover_->look);
+    }
+}
+
+void TumblerStore::applyMenuBarStyle()
+{
+    menuBarCover_->style = menuBarStyle_;
+    if (menuBarCover_->isShown())
+        menuBarCover_->show();
+}
+
+void TumblerStore::applySnowPlace()
+{
+    const bool changed = snow_->place != snowPlace_;
+    snow_->place = snowPlace_;
+    if (changed)
+        snow_->rebuild();
+}
+
+void TumblerStore::applySnowKind()
+{
+    const bool changed = snow_->kind != snowKind_;
+    snow_->kind = snowKind_;
+    if (changed)
+        snow_->rebuild();
+}
+
+void TumblerStore::applyKeyboardLevel()
+{
+    if (!undo_.contains(TumblerID::keyboardBacklight))
+        return;
+    try {
+        KeyboardBacklight::set(keyboardLevel_ / 100);
+    } catch (...) {
+        // No backlight or no permission: the level stays stored.
+    }
+}
+
+} // namespace tumblers

@@ -1,0 +1,389 @@
+#pragma once
+
+#include "support/look.h"
+#include "model/catalog/off_timer.h"
+#include "model/catalog/tumbler_group.h"
+#include "model/catalog/tumbler_id.h"
+#include "model/catalog/tumbler_methods.h"
+#include "system/radios/air_pods.h"
+#include "system/input/caps_lock.h"
+#include "system/apps/default_browser.h"
+#include "system/preferences/desktop_sort.h"
+#include "system/preferences/dock_prefs.h"
+#include "system/input/pointer_hider.h"
+#include "system/overlays/screen_cover.h"
+#include "system/overlays/snow.h"
+#include "system/overlays/spotlight.h"
+#include "support/tumbler_error.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace tumblers {
+
+class CleaningMode;
+class HyperKey;
+class KeyboardLock;
+class LastWindowWatcher;
+class LeaveHider;
+class MenuBarIcons;
+class MicSign;
+class QuitGuard;
+
+// The one store of tumbler state: what each tumbler is doing, its error, note, off-time and undo
+// record, every tumbler setting that survives a relaunch, and the road from a click to the back-end.
+// Lives on the GUI thread.
+class TumblerStore : public QObject {
+    Q_OBJECT
+public:
+    static TumblerStore& shared();
+    TumblerStore();
+    ~TumblerStore() override;
+
+    // --- Changing tumblers -----------------------------------------------------------------------
+
+    // The user's click: records the use, asks where the tumbler needs it, then sets the opposite state
+    // (an action runs). Returns at once.
+    void toggle(const TumblerID& id);
+    // Turns a tumbler on or off (an action runs when `on`); a busy tumbler is left alone. A TumblerError
+    // of the back-end is stored under the tumbler and thrown on; other errors are only thrown on.
+    QCoro::Task<> set(TumblerID id, bool on);
+    // Hides or shows the chosen menu-bar icons through the menu-bar tumbler. Returns at once.
+    void hideChosenIcons(bool hide);
+    // At launch: hides the chosen icons again when they were hidden when the app last quit.
+    QCoro::Task<> resumeMenuBar();
+    // The tumbler's present state as the Mac, its controller or its undo record says; never throws.
+    bool read(const TumblerID& id) const;
+    // Stores a record that a mode kept, unless there is none or the tumbler has one.
+    void adoptUndoRecord(const std::optional<QStringList>& record, const TumblerID& id);
+
+    // --- Availability, setup and refresh ----------------------------------------------------------
+
+    // Whether the tumbler can work on this Mac; probed once per tumbler, then answered from the cache.
+    bool isAvailable(const TumblerID& id);
+    // Whether the tumbler lacks something the user must set up first.
+    bool needsSetup(const TumblerID& id) const;
+    // Re-reads every tumbler's state and what the tumblers depend on. Never throws.
+    QCoro::Task<> refresh();
+    // Makes the browser the default; an error is kept under the browser tumbler.
+    QCoro::Task<> choose(DefaultBrowser::Browser browser);
+    // Moves the Dock to the edge; an error is kept under the Dock-position tumbler.
+    QCoro::Task<> choose(DockPrefs::Edge edge);
+
+    const std::optional<DefaultBrowser::Browser>& browser() const { return browser_; }
+    DockPrefs::Edge dockEdge() const { return dockEdge_; }
+    int availabilityStamp() const { return availabilityStamp_; }
+
+    // --- Off-timers and push-to-talk --------------------------------------------------------------
+
+    // Records the rule; a running tumbler's deadline restarts from now.
+    void setOffTimer(const OffTimer& timer, const TumblerID& id);
+    // Pushes a running tumbler's deadline later (from now when it has passed).
+    void extend(const TumblerID& id, int minutes);
+    // Drops the tumbler's deadline; its rule stays for the next time.
+    void keepOn(const TumblerID& id);
+    // Push-to-talk: opens the muted microphone while the hotkey is down.
+    void talk(bool down);
+
+    // --- Panel order and shelves -----------------------------------------------------------------
+
+    // `order` with the most used first; equal scores keep the user's order.
+    QList<TumblerID> smartOrder() const;
+    TumblerShelf shelf(const TumblerID& id) const;
+    void put(const TumblerID& id, TumblerShelf shelf);
+    // Adds a colour to the recent colours (not a preset colour; at most 7, newest first).
+    void remember(const RGB& color);
+    // The look drawn on a tumbler's badge, if any.
+    std::optional<Look> badgeLook(const TumblerID& id) const;
+    // Whether the keyboard backlight was moved by hand away from the level the store dims it to.
+    bool keyboardMoved() const;
+
+    // --- Run-time state --------------------------------------------------------------------------
+
+    const QHash<TumblerID, bool>& states() const { return states_; }
+    void setStates(QHash<TumblerID, bool> value);
+    const QHash<TumblerID, TumblerError>& errors() const { return errors_; }
+    void setErrors(QHash<TumblerID, TumblerError> value);
+    const QSet<TumblerID>& busy() const { return busy_; }
+    void setBusy(QSet<TumblerID> value);
+    const QHash<TumblerID, QDateTime>& deadlines() const { return deadlines_; }
+    void setDeadlines(QHash<TumblerID, QDateTime> value);
+    const QHash<TumblerID, QDateTime>& onSince() const { return onSince_; }
+    void setOnSince(QHash<TumblerID, QDateTime> value);
+    const QHash<TumblerID, QString>& notes() const { return notes_; }
+    void setNotes(QHash<TumblerID, QString> value);
+    const QSet<QString>& focusShortcuts() const { return focusShortcuts_; }
+    void setFocusShortcuts(QSet<QString> value);
+    bool focusReadable() const { return focusReadable_; }
+    void setFocusReadable(bool value);
+    const QStringList& shortcuts() const { return shortcuts_; }
+    void setShortcuts(QStringList value);
+    const QList<TumblerID>& shownOrder() const { return shownOrder_; }
+    void setShownOrder(QList<TumblerID> value);
+    bool talking() const { return talking_; }
+    void setTalking(bool value);
+    const QList<AirPods::Device>& airPodsDevices() const { return airPodsDevices_; }
+    void setAirPodsDevices(QList<AirPods::Device> value);
+
+    // --- Stored settings (each written to the app's defaults on every assignment) ----------------
+
+    const QSet<TumblerID>& hidden() const { return hidden_; }
+    void setHidden(QSet<TumblerID> value);
+    const QSet<TumblerID>& folded() const { return folded_; }
+    void setFolded(QSet<TumblerID> value);
+    const QList<TumblerID>& order() const { return order_; }
+    void setOrder(QList<TumblerID> value);
+    const QHash<TumblerID, double>& reach() const { return reach_; }
+    void setReach(QHash<TumblerID, double> value);
+    const QDateTime& reachStamp() const { return reachStamp_; }
+    void setReachStamp(QDateTime value);
+    const DesktopIconsMethod& desktopIconsMethod() const { return desktopIconsMethod_; }
+    void setDesktopIconsMethod(DesktopIconsMethod value);
+    const Look& backdropLook() const { return backdropLook_; }
+    void setBackdropLook(Look value);
+    const std::optional<Look>& desktopLook() const { return desktopLook_; }
+    void setDesktopLook(std::optional<Look> value);
+    const QList<RGB>& savedColors() const { return savedColors_; }
+    void setSavedColors(QList<RGB> value);
+    const std::optional<QString>& lastImagePath() const { return lastImagePath_; }
+    void setLastImagePath(std::optional<QString> value);
+    const MenuBarMethod& menuBarMethod() const { return menuBarMethod_; }
+    void setMenuBarMethod(MenuBarMethod value);
+    const bool& menuBarStays() const { return menuBarStays_; }
+    void setMenuBarStays(bool value);
+    const MenuBarCover::Style& menuBarStyle() const { return menuBarStyle_; }
+    void setMenuBarStyle(MenuBarCover::Style value);
+    const Spotlight::Shape& spotlightShape() const { return spotlightShape_; }
+    void setSpotlightShape(Spotlight::Shape value);
+    const Spotlight::Size& spotlightSize() const { return spotlightSize_; }
+    void setSpotlightSize(Spotlight::Size value);
+    const Spotlight::Dim& spotlightDim() const { return spotlightDim_; }
+    void setSpotlightDim(Spotlight::Dim value);
+    const Snow::Place& snowPlace() const { return snowPlace_; }
+    void setSnowPlace(Snow::Place value);
+    const Snow::Kind& snowKind() const { return snowKind_; }
+    void setSnowKind(Snow::Kind value);
+    const double& snowAmount() const { return snowAmount_; }
+    void setSnowAmount(double value);
+    const QPointF& snowWind() const { return snowWind_; }
+    void setSnowWind(QPointF value);
+    const bool& snowGusts() const { return snowGusts_; }
+    void setSnowGusts(bool value);
+    const double& keyboardLevel() const { return keyboardLevel_; }
+    void setKeyboardLevel(double value);
+    const bool& snowAfterHolidays() const { return snowAfterHolidays_; }
+    void setSnowAfterHolidays(bool value);
+    const std::optional<QDateTime>& snowEnds() const { return snowEnds_; }
+    void setSnowEnds(std::optional<QDateTime> value);
+    const std::optional<QString>& airPodsDevice() const { return airPodsDevice_; }
+    void setAirPodsDevice(std::optional<QString> value);
+    const PointerHider::Delay& pointerDelay() const { return pointerDelay_; }
+    void setPointerDelay(PointerHider::Delay value);
+    const QHash<TumblerID, OffTimer>& offTimers() const { return offTimers_; }
+    void setOffTimers(QHash<TumblerID, OffTimer> value);
+    const std::optional<QString>& shortcutName() const { return shortcutName_; }
+    void setShortcutName(std::optional<QString> value);
+    const DesktopSort::Order& desktopSort() const { return desktopSort_; }
+    void setDesktopSort(DesktopSort::Order value);
+    const CapsLock::Role& capsLockRole() const { return capsLockRole_; }
+    void setCapsLockRole(CapsLock::Role value);
+    const QSet<TumblerID>& stickyOn() const { return stickyOn_; }
+    void setStickyOn(QSet<TumblerID> value);
+    const QHash<TumblerID, QStringList>& undo() const { return undo_; }
+    void setUndo(QHash<TumblerID, QStringList> value);
+    const bool& showsMicSign() const { return showsMicSign_; }
+    void setShowsMicSign(bool value);
+
+    // --- Owned controllers -----------------------------------------------------------------------
+
+    DesktopCover& desktopCover() const { return *desktopCover_; }
+    Backdrop& backdrop() const { return *backdrop_; }
+    MenuBarCover& menuBarCover() const { return *menuBarCover_; }
+    MenuBarIcons& menuBarIcons() const { return *menuBarIcons_; }
+    Spotlight& spotlight() const { return *spotlight_; }
+    Snow& snow() const { return *snow_; }
+    KeyboardLock& keyboardLock() const { return *keyboardLock_; }
+    PointerHider& pointerHider() const { return *pointerHider_; }
+    CleaningMode& cleaning() const { return *cleaning_; }
+    LeaveHider& leaveHider() const { return *leaveHider_; }
+    QuitGuard& quitGuard() const { return *quitGuard_; }
+    LastWindowWatcher& lastWindow() const { return *lastWindow_; }
+    HyperKey& hyperKey() const { return *hyperKey_; }
+    MicSign& micSign() const { return *micSign_; }
+
+    // Shows or hides the on-screen microphone sign for the microphone tumbler and the setting.
+    void updateMicSign();
+
+Q_SIGNALS:
+    void statesChanged();
+    void errorsChanged();
+    void busyChanged();
+    void deadlinesChanged();
+    void onSinceChanged();
+    void notesChanged();
+    void focusShortcutsChanged();
+    void focusReadableChanged();
+    void shortcutsChanged();
+    void shownOrderChanged();
+    void talkingChanged();
+    void customStatesChanged();
+    void airPodsDevicesChanged();
+    void browserChanged();
+    void dockEdgeChanged();
+    void availabilityStampChanged();
+    void capsLockEscapeChanged();
+    void hiddenChanged();
+    void foldedChanged();
+    void orderChanged();
+    void reachChanged();
+    void reachStampChanged();
+    void desktopIconsMethodChanged();
+    void backdropLookChanged();
+    void desktopLookChanged();
+    void savedColorsChanged();
+    void lastImagePathChanged();
+    void menuBarMethodChanged();
+    void menuBarStaysChanged();
+    void menuBarStyleChanged();
+    void spotlightShapeChanged();
+    void spotlightSizeChanged();
+    void spotlightDimChanged();
+    void snowPlaceChanged();
+    void snowKindChanged();
+    void snowAmountChanged();
+    void snowWindChanged();
+    void snowGustsChanged();
+    void keyboardLevelChanged();
+    void snowAfterHolidaysChanged();
+    void snowEndsChanged();
+    void airPodsDeviceChanged();
+    void pointerDelayChanged();
+    void offTimersChanged();
+    void shortcutNameChanged();
+    void desktopSortChanged();
+    void capsLockRoleChanged();
+    void stickyOnChanged();
+    void undoChanged();
+    void showsMicSignChanged();
+
+private:
+    // The back-end of each tumbler; only set() calls it.
+    QCoro::Task<> apply(TumblerID id, bool on);
+    QCoro::Task<bool> confirm(TumblerID id, bool on);
+    // A short note under the tumbler, gone after 4 s unless replaced.
+    void say(const QString& text, const TumblerID& id);
+    void noteReach(const TumblerID& id);
+    static bool askAvailability(const TumblerID& id);
+    void askAvailabilityAgain();
+    void markBusy(const TumblerID& id);
+    void unmarkBusy(const TumblerID& id);
+
+    // Undo records of one Boolean preference.
+    static QString encode(const QVariant& value);
+    static std::optional<bool> decode(const std::optional<QString>& token);
+    void flip(const TumblerID& id, const QString& key, const QString& domain, bool onValue, bool on);
+    void setUndoRecord(const TumblerID& id, std::optional<QStringList> record);
+
+    void save(const QVariant& value, const QString& key);
+    void loadSettings();
+    // Start-up after the settings are read: the loop, the Escape callbacks, the launch task.
+    void startUp();
+    void startTimerLoop();
+    // One pass of the timed loop: tumblers and modes whose time has come are turned off.
+    QCoro::Task<> turnOffDue();
+    void snowSeason(bool on);
+    void applyLooks(bool backdropChanged);
+    void applyMenuBarStyle();
+    void applySnowPlace();
+    void applySnowKind();
+    void applyKeyboardLevel();
+
+    // Assigns a property: notifies only on a real change.
+    template <class T>
+    void assign(T& member, T value, void (TumblerStore::*changed)())
+    {
+        const bool differs = !(member == value);
+        member = std::move(value);
+        if (differs)
+            Q_EMIT(this->*changed)();
+    }
+
+    QHash<TumblerID, bool> states_;
+    QHash<TumblerID, TumblerError> errors_;
+    QSet<TumblerID> busy_;
+    QHash<TumblerID, QDateTime> deadlines_;
+    QHash<TumblerID, QDateTime> onSince_;
+    QSet<QString> focusShortcuts_;
+    bool focusReadable_ = true;
+    QHash<TumblerID, QString> notes_;
+    QStringList shortcuts_;
+    bool talking_ = false;
+    QHash<TumblerID, bool> customStates_;
+    bool capsLockEscape_ = false;
+    QList<TumblerID> shownOrder_;
+    QList<AirPods::Device> airPodsDevices_;
+    std::optional<DefaultBrowser::Browser> browser_;
+    DockPrefs::Edge dockEdge_ = DockPrefs::Edge::bottom;
+    QHash<TumblerID, bool> availability_;
+    int availabilityStamp_ = 0;
+
+    QSet<TumblerID> hidden_{};
+    QSet<TumblerID> folded_{};
+    QList<TumblerID> order_{};
+    QHash<TumblerID, double> reach_{};
+    QDateTime reachStamp_{};
+    DesktopIconsMethod desktopIconsMethod_{};
+    Look backdropLook_ = Look::mesh(QStringLiteral("graphite"));
+    std::optional<Look> desktopLook_{};
+    QList<RGB> savedColors_{};
+    std::optional<QString> lastImagePath_{};
+    MenuBarMethod menuBarMethod_{};
+    bool menuBarStays_{};
+    MenuBarCover::Style menuBarStyle_{};
+    Spotlight::Shape spotlightShape_{};
+    Spotlight::Size spotlightSize_{};
+    Spotlight::Dim spotlightDim_{};
+    Snow::Place snowPlace_{};
+    Snow::Kind snowKind_{};
+    double snowAmount_{};
+    QPointF snowWind_{};
+    bool snowGusts_{};
+    double keyboardLevel_{};
+    bool snowAfterHolidays_{};
+    std::optional<QDateTime> snowEnds_{};
+    std::optional<QString> airPodsDevice_{};
+    PointerHider::Delay pointerDelay_{};
+    QHash<TumblerID, OffTimer> offTimers_{};
+    std::optional<QString> shortcutName_{};
+    DesktopSort::Order desktopSort_{};
+    CapsLock::Role capsLockRole_{};
+    QSet<TumblerID> stickyOn_{};
+    QHash<TumblerID, QStringList> undo_{};
+    bool showsMicSign_{};
+
+    std::unique_ptr<DesktopCover> desktopCover_;
+    std::unique_ptr<Backdrop> backdrop_;
+    std::unique_ptr<MenuBarCover> menuBarCover_;
+    std::unique_ptr<MenuBarIcons> menuBarIcons_;
+    std::unique_ptr<KeyboardLock> keyboardLock_;
+    std::unique_ptr<Spotlight> spotlight_;
+    std::unique_ptr<Snow> snow_;
+    std::unique_ptr<PointerHider> pointerHider_;
+    std::unique_ptr<CleaningMode> cleaning_;
+    std::unique_ptr<LeaveHider> leaveHider_;
+    std::unique_ptr<QuitGuard> quitGuard_;
+    std::unique_ptr<LastWindowWatcher> lastWindow_;
+    std::unique_ptr<HyperKey> hyperKey_;
+    std::unique_ptr<MicSign> micSign_;
+};
+
+} // namespace tumblers

@@ -1,0 +1,264 @@
+// Availability, setup, the refresh of every tumbler's state and the two choice tumblers.
+
+#include "model/store/tumbler_store.h"
+
+#include "model/catalog/custom_switches.h"
+#include "platform/accessibility.h"
+#include "support/clock.h"
+#include "platform/radios.h"
+#include "system/audio/background_sounds.h"
+#include "system/radios/bluetooth.h"
+#include "system/display/brightness.h"
+#include "system/tools/focus.h"
+#include "system/display/grayscale.h"
+#include "system/helper/helper.h"
+#include "system/power/keyboard_backlight.h"
+#include "system/power/low_power.h"
+#include "system/apps/menu_bar_icons.h"
+#include "system/audio/microphone.h"
+#include "system/display/notch_wallpaper.h"
+#include "system/tools/shortcuts.h"
+#include "system/display/transparency.h"
+
+#include <QPointer>
+
+namespace tumblers {
+
+namespace {
+
+// The tumblers whose availability is probed on the Mac.
+const QSet<TumblerID>& asksTheMac()
+{
+    static const QSet<TumblerID> ids{TumblerID::nightShift,   TumblerID::trueTone,       TumblerID::microphone,
+                                     TumblerID::grayscale,    TumblerID::lowPower,       TumblerID::wifi,
+                                     TumblerID::bluetooth,    TumblerID::reduceTransparency,
+                                     TumblerID::increaseContrast, TumblerID::hideNotch,  TumblerID::keyboardBacklight,
+                                     TumblerID::backgroundSounds};
+    return ids;
+}
+
+} // namespace
+
+bool TumblerStore::askAvailability(const TumblerID& id)
+{
+    if (id == TumblerID::nightShift) {
+        const auto status = Brightness::nightShiftStatus();
+        return status && status->available();
+    }
+    if (id == TumblerID::trueTone) {
+        const platform::SystemObject client = Brightness::trueTone();
+        if (!client || !client.respondsTo(QStringLiteral("supported")) ||
+            !client.send(QStringLiteral("supported")).toBool() || !client.respondsTo(QStringLiteral("available")))
+            return false;
+        return client.send(QStringLiteral("available")).toBool();
+    }
+    if (id == TumblerID::microphone)
+        return Microphone::name().has_value();
+    if (id == TumblerID::grayscale)
+        return Grayscale::readState() && Grayscale::writeState();
+    if (id == TumblerID::lowPower)
+        return LowPower::setting().has_value();
+    if (id == TumblerID::wifi)
+        return platform::WiFiInterface::defaultInterface().has_value();
+    if (id == TumblerID::bluetooth)
+        return Bluetooth::readState() && Bluetooth::writeState();
+    if (id == TumblerID::reduceTransparency)
+        return Transparency::readReduced() && Transparency::writeReduced();
+    if (id == TumblerID::increaseContrast)
+        return Transparency::readContrast() && Transparency::writeContrast();
+    if (id == TumblerID::keyboardBacklight)
+        return KeyboardBacklight::keyboard().has_value();
+    if (id == TumblerID::hideNotch)
+        return NotchWallpaper::hasNotch();
+    if (id == TumblerID::backgroundSounds)
+        return BackgroundSounds::isAvailable();
+    return true;
+}
+
+bool TumblerStore::isAvailable(const TumblerID& id)
+{
+    if (id == TumblerID::airPods)
+        return !airPodsDevices_.isEmpty();
+    if (!asksTheMac().contains(id))
+        return true;
+    if (auto it = availability_.find(id); it != availability_.end())
+        return it.value();
+    const bool available = askAvailability(id);
+    availability_.insert(id, available);
+    return available;
+}
+
+void TumblerStore::askAvailabilityAgain()
+{
+    bool changed = false;
+    for (const TumblerID& id : asksTheMac()) {
+        const bool available = askAvailability(id);
+        const auto it = availability_.find(id);
+        if (it != availability_.end() && it.value() == available)
+            continue;
+        availability_.insert(id, available);
+        changed = true;
+    }
+    if (changed) {
+        ++availabilityStamp_;
+        Q_EMIT availabilityStampChanged();
+    }
+}
+
+bool TumblerStore::needsSetup(const TumblerID& id) const
+{
+    if (id.isCustom()) {
+        const auto definition = id.definition();
+        return !definition || !definition->isComplete();
+    }
+    if (id == TumblerID::menuBar) {
+        return menuBarMethod_ == MenuBarMethod::icons &&
+               (!platform::Accessibility::isTrusted(false) || menuBarIcons_->hiddenCount() == 0);
+    }
+    if (id == TumblerID::doNotDisturb)
+        return !focusShortcuts_.contains(Focus::onShortcut) || !focusShortcuts_.contains(Focus::offShortcut);
+    if (id == TumblerID::airPods)
+        return !airPodsDevice_.has_value();
+    if (id == TumblerID::lowPower || id == TumblerID::flushDNS)
+        return Helper::shared().state().kind() != Helper::State::Kind::enabled;
+    if (id == TumblerID::runShortcut)
+        return !shortcutName_.has_value();
+    return false;
+}
+
+QCoro::Task<> TumblerStore::refresh()
+{
+    QPointer<TumblerStore> self = this;
+    setShownOrder(smartOrder());
+
+    setAirPodsDevices(co_await AirPods::discover());
+    if (!self)
+        co_return;
+    const bool known = airPodsDevice_ && std::any_of(airPodsDevices_.begin(), airPodsDevices_.end(),
+                                                     [&](const auto& d) { return d.id == *airPodsDevice_; });
+    if (!known) {
+        std::optional<QString> pick;
+        for (const AirPods::Device& device : airPodsDevices_) {
+            if (device.isConnected) {
+                pick = device.id;
+                break;
+            }
+        }
+        if (!pick && !airPodsDevices_.isEmpty()) {
+            QStringList ids;
+            for (const AirPods::Device& device : airPodsDevices_)
+                ids.append(device.id);
+            pick = AirPods::mostRecentlyUsed(ids);
+        }
+        for (qsizetype i = 0; !pick && i < airPodsDevices_.size(); ++i) {
+            if (airPodsDevices_[i].name.contains(QStringLiteral("AirPods"), Qt::CaseInsensitive))
+                pick = airPodsDevices_[i].id;
+        }
+        if (!pick && !airPodsDevices_.isEmpty())
+            pick = airPodsDevices_.first().id;
+        setAirPodsDevice(pick);
+    }
+
+    setFocusReadable(Focus::activeModes().has_value());
+    co_await LowPower::probe();
+    if (!self)
+        co_return;
+    askAvailabilityAgain();
+    Helper::shared().refresh();
+    const auto current = DefaultBrowser::current();
+    if (browser_ != current) {
+        browser_ = current;
+        Q_EMIT browserChanged();
+    }
+    if (const DockPrefs::Edge edge = DockPrefs::edge(); edge != dockEdge_) {
+        dockEdge_ = edge;
+        Q_EMIT dockEdgeChanged();
+    }
+
+    for (const CustomSwitch& item : CustomSwitches::shared().switches()) {
+        if (!item.readsState())
+            continue;
+        const QString line = item.state;
+        const Command::Output output = co_await CustomSwitches::run(line);
+        if (!self)
+            co_return;
+        customStates_.insert(TumblerID::custom(item.id), output.status == 0);
+        Q_EMIT customStatesChanged();
+    }
+
+    if (undo_.contains(TumblerID::keyboardBacklight) && !busy_.contains(TumblerID::keyboardBacklight) &&
+        keyboardMoved())
+        setUndoRecord(TumblerID::keyboardBacklight, std::nullopt);
+
+    for (const TumblerID& id : TumblerID::allCases()) {
+        if (!busy_.contains(id))
+            states_.insert(id, read(id));
+    }
+    Q_EMIT statesChanged();
+    updateMicSign();
+
+    const QStringList names = co_await Shortcuts::list();
+    if (!self)
+        co_return;
+    setShortcuts(names);
+    setFocusShortcuts(QSet<QString>(names.begin(), names.end()));
+    if (shortcutName_ && !names.contains(*shortcutName_))
+        setShortcutName(std::nullopt);
+}
+
+void TumblerStore::markBusy(const TumblerID& id)
+{
+    busy_.insert(id);
+    Q_EMIT busyChanged();
+    if (errors_.remove(id))
+        Q_EMIT errorsChanged();
+}
+
+void TumblerStore::unmarkBusy(const TumblerID& id)
+{
+    if (busy_.remove(id))
+        Q_EMIT busyChanged();
+}
+
+QCoro::Task<> TumblerStore::choose(DefaultBrowser::Browser browser)
+{
+    const TumblerID id = TumblerID::browser;
+    markBusy(id);
+    try {
+        co_await DefaultBrowser::set(browser);
+    } catch (const TumblerError& error) {
+        errors_.insert(id, error);
+        Q_EMIT errorsChanged();
+    } catch (...) {
+    }
+    const auto current = DefaultBrowser::current();
+    if (browser_ != current) {
+        browser_ = current;
+        Q_EMIT browserChanged();
+    }
+    unmarkBusy(id);
+}
+
+QCoro::Task<> TumblerStore::choose(DockPrefs::Edge edge)
+{
+    const TumblerID id = TumblerID::dockPosition;
+    markBusy(id);
+    bool moved = false;
+    try {
+        DockPrefs::setEdge(edge);
+        moved = true;
+    } catch (const TumblerError& error) {
+        errors_.insert(id, error);
+        Q_EMIT errorsChanged();
+    } catch (...) {
+    }
+    if (moved)
+        co_await Clock::sleep(300ms);
+    if (const DockPrefs::Edge now = DockPrefs::edge(); now != dockEdge_) {
+        dockEdge_ = now;
+        Q_EMIT dockEdgeChanged();
+    }
+    unmarkBusy(id);
+}
+
+} // namespace tumblers

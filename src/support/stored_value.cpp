@@ -1,0 +1,94 @@
+#include "support/stored_value.h"
+
+#include <limits>
+
+namespace tumblers {
+
+std::optional<bool> storedBool(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<QStringList> storedStrings(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList texts;
+    for (const QVariant& item : value.toList()) {
+        if (item.typeId() != QMetaType::QString)
+            return std::nullopt;
+        texts.append(item.toString());
+    }
+    return texts;
+}
+
+std::optional<qint64> storedInteger(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return value.toLongLong();
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qint64 number = value.toLongLong(&ok);
+        if (ok && value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
+            return number;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<qint64> parseDecimal(QStringView text)
+{
+    qsizetype start = 0;
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-'))
+        start = 1;
+    if (start == text.size())
+        return std::nullopt;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+QString integerOrUnset(const QVariant& value)
+{
+    const auto number = storedInteger(value);
+    return number ? QString::number(*number) : QStringLiteral("unset");
+}
+
+QVariant integerPiece(const QStringList& pieces, qsizetype index)
+{
+    const auto number = index < pieces.size() ? parseDecimal(pieces[index]) : std::nullopt;
+    return number ? QVariant(*number) : QVariant();
+}
+
+QStringList splitNonEmpty(const QString& text, QChar separator, int maxSplits)
+{
+    QStringList pieces;
+    qsizetype pieceStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (maxSplits >= 0 && pieces.size() == maxSplits)
+            break;
+        if (text[i] != separator)
+            continue;
+        if (i > pieceStart)
+            pieces.append(text.mid(pieceStart, i - pieceStart));
+        pieceStart = i + 1;
+    }
+    if (pieceStart < text.size())
+        pieces.append(text.mid(pieceStart));
+    return pieces;
+}
+
+} // namespace tumblers

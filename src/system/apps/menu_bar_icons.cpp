@@ -1,0 +1,41 @@
+#include "system/apps/menu_bar_icons.h"
+
+#include "platform/accessibility.h"
+#include "platform/frameworks.h"
+#include "support/localization.h"
+#include "support/tumbler_error.h"
+
+namespace tumblers {
+
+bool MenuBarHiding::isAvailable()
+{
+    static const bool available =
+        platform::frameworks::open(QStringLiteral("/System/Library/PrivateFrameworks/MenuBarClientCore.framework/"
+                                                  "MenuBarClientCore")) != nullptr;
+    return available;
+}
+
+void MenuBarIcons::show()
+{
+    if (!MenuBarHiding::isAvailable())
+        throw TumblerError::failed(L("This macOS doesn't offer it."));
+    if (!platform::Accessibility::isTrusted(false))
+        throw TumblerError::needsAccessibility(L("Allow Tumblers under System Settings › Privacy & Security › "
+                                                 "Accessibility, so it can see the menu bar's icons."));
+    setActive(true);
+}
+
+void MenuBarIcons::hide()
+{
+    setActive(false);
+}
+
+void MenuBarIcons::setActive(bool active)
+{
+    if (active_ == active)
+        return;
+    active_ = active;
+    Q_EMIT activeChanged();
+}
+
+} // namespace tumblers

@@ -1,0 +1,20 @@
+#include "system/preferences/prefs.h"
+
+#include "platform/preferences.h"
+
+namespace tumblers {
+
+const QString Prefs::global = QString::fromLatin1(platform::preferences::anyApplication);
+
+QVariant Prefs::get(const QString& key, const QString& domain)
+{
+    return platform::preferences::copyValue(key, domain);
+}
+
+void Prefs::set(const QString& key, const QVariant& value, const QString& domain)
+{
+    platform::preferences::setValue(key, value, domain);
+    platform::preferences::synchronize(domain);
+}
+
+} // namespace tumblers

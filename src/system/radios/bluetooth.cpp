@@ -1,0 +1,38 @@
+#include "system/radios/bluetooth.h"
+
+#include "platform/frameworks.h"
+#include "platform/radios.h"
+
+namespace tumblers {
+
+namespace {
+const QString library = QStringLiteral("/System/Library/Frameworks/IOBluetooth.framework/IOBluetooth");
+constexpr int peripheralClass = 5;
+} // namespace
+
+Bluetooth::Read Bluetooth::readState()
+{
+    return platform::frameworks::function<Read>(library, "IOBluetoothPreferenceGetControllerPowerState");
+}
+
+SwitchFunction Bluetooth::writeState()
+{
+    return platform::frameworks::function<SwitchFunction>(library, "IOBluetoothPreferenceSetControllerPowerState");
+}
+
+void Bluetooth::set(bool on)
+{
+    callSwitchFunction(&Bluetooth::writeState, on);
+}
+
+QStringList Bluetooth::connectedInputs()
+{
+    QStringList names;
+    for (const platform::BluetoothDevice& device : platform::BluetoothDevices::paired()) {
+        if (device.connected && device.majorClass == peripheralClass && !device.name.isEmpty())
+            names.append(device.name);
+    }
+    return names;
+}
+
+} // namespace tumblers

@@ -1,0 +1,112 @@
+#include "system/tools/command.h"
+
+#include "platform/home.h"
+#include "support/localization.h"
+#include "platform/tools.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QStringDecoder>
+
+#include <coroutine>
+#include <memory>
+
+namespace tumblers {
+
+namespace {
+
+// Resumes the awaiting coroutine once the process has finished or failed to start.
+struct ProcessEnd {
+    QProcess* process;
+    bool await_ready() const noexcept
+    {
+        return process->state() == QProcess::NotRunning;
+    }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        auto resumed = std::make_shared<bool>(false);
+        auto resumeOnce = [handle, resumed] {
+            if (*resumed)
+                return;
+            *resumed = true;
+            handle.resume();
+        };
+        QObject::connect(process, &QProcess::finished, process, resumeOnce, Qt::QueuedConnection);
+        QObject::connect(
+            process, &QProcess::errorOccurred, process,
+            [resumeOnce](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    resumeOnce();
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+// Why the program at `file` (a path of this machine) did not start.
+QString launchFailureAt(const QString& file, const QString& systemReason)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return L("The file “%1” doesn’t exist.").arg(info.fileName());
+    if (!info.isExecutable() || info.isDir())
+        return L("You don’t have permission to run “%1”.").arg(info.fileName());
+    return systemReason;
+}
+
+QCoro::Task<Command::Output> launch(QString program, QStringList arguments)
+{
+    // Deleted later: the coroutine resumes from one of the process's own signals.
+    struct DeleteLater {
+        void operator()(QProcess* p) const { p->deleteLater(); }
+    };
+    std::unique_ptr<QProcess, DeleteLater> process(new QProcess());
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setInputChannelMode(QProcess::ManagedInputChannel);
+    process->start(QIODevice::ReadOnly);
+
+    // The event loop drains both pipes while the tool runs, so a chatty tool never stalls.
+    co_await ProcessEnd{process.get()};
+
+    Command::Output output;
+    if (process->error() == QProcess::FailedToStart) {
+        output.status = -1;
+        output.err = launchFailureAt(program, process->errorString());
+        co_return output;
+    }
+    output.out = process->readAllStandardOutput();
+    output.err = Command::decodeStrict(process->readAllStandardError());
+    output.status = process->exitCode();
+    co_return output;
+}
+
+} // namespace
+
+QString Command::decodeStrict(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+QString Command::launchFailure(const QString& path, const QString& systemReason)
+{
+    return launchFailureAt(platform::systemPath(path), systemReason);
+}
+
+QCoro::Task<Command::Output> Command::run(QString path, QStringList arguments)
+{
+    if (auto provided = platform::runProvidedTool(path, arguments))
+        co_return Output{provided->status, provided->out, decodeStrict(provided->err)};
+    co_return co_await launch(platform::systemPath(path), std::move(arguments));
+}
+
+QCoro::Task<Command::Output> Command::runHost(QString hostPath, QStringList arguments)
+{
+    co_return co_await launch(std::move(hostPath), std::move(arguments));
+}
+
+} // namespace tumblers

@@ -1,0 +1,27 @@
+#include "kit/fixture.h"
+
+#include "support/shared.h"
+#include "platform/sim/control.h"
+
+namespace tumblers::testing {
+
+void TumblersTest::SetUp()
+{
+    home_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(home_->isValid());
+    Shared::resetAll();
+    platform::sim::setHome(home_->path());
+    clock = platform::sim::useManualClock();
+    platform::sim::setSoundsSilent(true);
+}
+
+void TumblersTest::TearDown()
+{
+    drain();
+    Shared::resetAll();
+    platform::sim::useRealClock();
+    platform::sim::setHome({});
+    home_.reset();
+}
+
+} // namespace tumblers::testing

@@ -1,0 +1,125 @@
+#include "model/catalog/custom_switches.h"
+#include "model/store/tumbler_store.h"
+#include "platform/sim/control.h"
+#include "kit/clocked_task.h"
+#include "kit/fake_tool.h"
+#include "kit/fixture.h"
+#include "system/preferences/prefs.h"
+
+namespace tumblers {
+namespace {
+
+class RefreshTest : public testing::TumblersTest {
+protected:
+    TumblerStore& store() { return TumblerStore::shared(); }
+
+    void run(QCoro::Task<> task)
+    {
+        auto watched = testing::startClocked(std::move(task));
+        // Tools run as real processes: give each turn a moment of real time before the clock moves.
+        for (int i = 0; i < 100 && !watched.done(); ++i) {
+            if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
+                advance(100ms);
+        }
+        ASSERT_TRUE(watched.done());
+        watched.result();
+    }
+};
+
+TEST_F(RefreshTest, LowPowerBecomesAvailableOnceARefreshFindsItsSetting)
+{
+    EXPECT_FALSE(store().isAvailable(TumblerID::lowPower)); // not probed yet: cached as unavailable
+    testing::FakeTool pmset("/usr/bin/pmset");
+    pmset.prints("Capabilities for AC Power:\n lowpowermode\n");
+    EXPECT_FALSE(store().isAvailable(TumblerID::lowPower)); // from the cache
+    const int stamp = store().availabilityStamp();
+    run(store().refresh());
+    EXPECT_TRUE(store().isAvailable(TumblerID::lowPower));
+    EXPECT_EQ(store().availabilityStamp(), stamp + 1);
+    run(store().refresh());
+    EXPECT_EQ(store().availabilityStamp(), stamp + 1); // nothing changed
+}
+
+TEST_F(RefreshTest, TumblersThatNeedSettingUp)
+{
+    EXPECT_TRUE(store().needsSetup(TumblerID::doNotDisturb));
+    store().setFocusShortcuts({"Tumblers Focus On"});
+    EXPECT_TRUE(store().needsSetup(TumblerID::doNotDisturb));
+    store().setFocusShortcuts({"Tumblers Focus On", "Tumblers Focus Off"});
+    EXPECT_FALSE(store().needsSetup(TumblerID::doNotDisturb));
+
+    store().setMenuBarMethod(MenuBarMethod::cover);
+    EXPECT_FALSE(store().needsSetup(TumblerID::menuBar));
+    store().setMenuBarMethod(MenuBarMethod::icons);
+    EXPECT_TRUE(store().needsSetup(TumblerID::menuBar));
+
+    EXPECT_TRUE(store().needsSetup(TumblerID::custom(QUuid::createUuid())));
+    EXPECT_TRUE(store().needsSetup(TumblerID::runShortcut));
+    store().setShortcutName(QString("Morning"));
+    EXPECT_FALSE(store().needsSetup(TumblerID::runShortcut));
+    EXPECT_TRUE(store().needsSetup(TumblerID::lowPower)); // the helper is not installed
+    EXPECT_TRUE(store().needsSetup(TumblerID::flushDNS));
+    EXPECT_FALSE(store().needsSetup(TumblerID::darkMode));
+}
+
+TEST_F(RefreshTest, ARefreshReadsEveryTumblerButTheBusyOnes)
+{
+    Prefs::set("AppleInterfaceStyle", "Dark", Prefs::global);
+    Prefs::set("orientation", "left", "com.apple.dock");
+    store().setStates({{TumblerID::restartDock, true}});
+    auto busy = testing::startClocked(store().set(TumblerID::hiddenFiles, true));
+    drain();
+    ASSERT_TRUE(store().busy().contains(TumblerID::hiddenFiles));
+    store().setStates({{TumblerID::hiddenFiles, true}});
+    Prefs::set("AppleShowAllFiles", false, "com.apple.finder");
+
+    run(store().refresh());
+    EXPECT_TRUE(store().states().value(TumblerID::darkMode));
+    EXPECT_TRUE(store().states().value(TumblerID::hiddenFiles)); // busy: kept
+    EXPECT_EQ(store().dockEdge(), DockPrefs::Edge::left);
+    EXPECT_EQ(store().shownOrder(), store().smartOrder());
+    EXPECT_EQ(store().states().size(), TumblerID::allCases().size());
+}
+
+TEST_F(RefreshTest, UserDefinedStatesComeFromTheirStateCommands)
+{
+    testing::FakeTool shell("/bin/fake-shell");
+    shell.runs("case \"$2\" in *on*) exit 0;; *) exit 1;; esac");
+    qputenv("SHELL", shell.hostPath().toUtf8());
+    CustomSwitch on, off, noState;
+    for (CustomSwitch* item : {&on, &off, &noState}) {
+        item->name = "x";
+        item->on = "true";
+        item->off = "true";
+    }
+    on.state = "test on";
+    off.state = "test off";
+    CustomSwitches::shared().setSwitches({on, off, noState});
+    run(store().refresh());
+    EXPECT_TRUE(store().states().value(TumblerID::custom(on.id)));
+    EXPECT_FALSE(store().states().value(TumblerID::custom(off.id)));
+    EXPECT_EQ(shell.calls().size(), 2);
+    qunsetenv("SHELL");
+}
+
+TEST_F(RefreshTest, ChoosingTheDockEdgeKeepsItsErrorAndReadsTheEdgeBack)
+{
+    Prefs::set("orientation", "right", "com.apple.dock");
+    run(store().choose(DockPrefs::Edge::left)); // no osascript on this Mac
+    EXPECT_EQ(store().errors().value(TumblerID::dockPosition).errorDescription(),
+              QString("The file “osascript” doesn’t exist."));
+    EXPECT_EQ(store().dockEdge(), DockPrefs::Edge::right);
+    EXPECT_FALSE(store().busy().contains(TumblerID::dockPosition));
+
+    testing::FakeTool osascript("/usr/bin/osascript");
+    osascript.runs(QString("printf '' ; true"));
+    Prefs::set("orientation", "left", "com.apple.dock");
+    run(store().choose(DockPrefs::Edge::left));
+    EXPECT_FALSE(store().errors().contains(TumblerID::dockPosition));
+    EXPECT_EQ(osascript.lastCall(),
+              (QStringList{"-e", "tell application \"System Events\" to set screen edge of dock preferences to left"}));
+    EXPECT_EQ(store().dockEdge(), DockPrefs::Edge::left);
+}
+
+} // namespace
+} // namespace tumblers
