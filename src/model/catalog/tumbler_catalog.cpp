@@ -1,4 +1,5 @@
 #include "model/catalog/tumbler_id.h"
+#include "system/input/caps_lock.h"
 
 #include "platform/appearance.h"
 #include "support/localization.h"
@@ -408,8 +409,7 @@ QString TumblerID::stateText(bool on) const
     case Builtin::capsLockEscape: {
         if (!on)
             return L("Caps Lock");
-        const QVariant role =
-            Prefs::get(QStringLiteral("capsLockRole"), platform::appDomain());
+        const QVariant role = Prefs::get(CapsLock::roleKey, platform::appDomain());
         const bool hyper = role.typeId() == QMetaType::QString && role.toString() == QLatin1String("hyper");
         return hyper ? L("Hyper") : L("Escape");
     }

@@ -38,6 +38,9 @@ class LeaveHider;
 class MenuBarIcons;
 class MicSign;
 class QuitGuard;
+struct BoolPreference;
+template <class T>
+struct StoredSetting;
 
 // The one store of tumbler state: what each tumbler is doing, its error, note, off-time and undo
 // record, every tumbler setting that survives a relaunch, and the road from a click to the back-end.
@@ -135,6 +138,9 @@ public:
     void setAirPodsDevices(QList<AirPods::Device> value);
 
     // --- Stored settings (each written to the app's defaults on every assignment) ----------------
+
+    // Their table: key, stored form, fallback, older key and follow-up of each (stored_settings.h).
+    struct Settings;
 
     const QSet<TumblerID>& hidden() const { return hidden_; }
     void setHidden(QSet<TumblerID> value);
@@ -287,13 +293,16 @@ private:
     void markBusy(const TumblerID& id);
     void unmarkBusy(const TumblerID& id);
 
-    // Undo records of one Boolean preference.
-    static QString encode(const QVariant& value);
-    static std::optional<bool> decode(const std::optional<QString>& token);
-    void flip(const TumblerID& id, const QString& key, const QString& domain, bool onValue, bool on);
+    // Turns a Boolean preference to its on-value, keeping the old value as the undo record, or puts
+    // the recorded value back.
+    void flip(const TumblerID& id, const BoolPreference& preference, bool on);
     void setUndoRecord(const TumblerID& id, std::optional<QStringList> record);
 
     void save(const QVariant& value, const QString& key);
+    // Assigns a stored setting: notifies only on a real change, writes the key and runs the setting's
+    // follow-up on every assignment.
+    template <class T>
+    void assignSetting(const StoredSetting<T>& setting, T value);
     void loadSettings();
     // Start-up after the settings are read: the loop, the Escape callbacks, the launch task.
     void startUp();

@@ -62,9 +62,7 @@ const QString finderDomain = QStringLiteral("com.apple.finder");
 const QString windowManagerDomain = QStringLiteral("com.apple.WindowManager");
 
 struct FlipPreference {
-    QString key;
-    QString domain;
-    bool onValue = true;
+    BoolPreference preference;
     bool restartsFinder = false;
 };
 
@@ -72,20 +70,33 @@ struct FlipPreference {
 std::optional<FlipPreference> flipPreference(const TumblerID& id)
 {
     if (id == TumblerID::reopenWindows)
-        return FlipPreference{QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true};
+        return FlipPreference{{QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true, true}};
     if (id == TumblerID::shakeToFind)
-        return FlipPreference{QStringLiteral("CGDisableCursorLocationMagnification"), Prefs::global, false};
-    if (const auto option = finderOption(id)) {
-        const FinderPrefs::Key finder = FinderPrefs::key(*option);
-        return FlipPreference{finder.key, finder.domain, finder.onValue.toBool(), true};
+        return FlipPreference{{QStringLiteral("CGDisableCursorLocationMagnification"), Prefs::global, false}};
+    if (const auto option = finderOption(id))
+        return FlipPreference{FinderPrefs::key(*option), true};
+    return std::nullopt;
+}
+
+// The Boolean preference that hides the desktop icons by the method, if it works through one: on
+// records the old value, off puts it back or removes the key.
+std::optional<BoolPreference> desktopIconsPreference(DesktopIconsMethod method)
+{
+    switch (method) {
+    case DesktopIconsMethod::finder:
+        return BoolPreference{QStringLiteral("CreateDesktop"), finderDomain, false, true, BoolPreference::Off::removed};
+    case DesktopIconsMethod::desktopSetting:
+        return BoolPreference{QStringLiteral("StandardHideDesktopIcons"), windowManagerDomain, true, false,
+                              BoolPreference::Off::removed};
+    case DesktopIconsMethod::cover:
+        break;
     }
     return std::nullopt;
 }
 
-// A Boolean preference that reads as `fallback` when it is absent or no Boolean.
-bool preference(const QString& key, const QString& domain, bool fallback = false)
+BoolPreference menuBarAutoHide()
 {
-    return storedBool(Prefs::get(key, domain)).value_or(fallback);
+    return {QStringLiteral("_HIHideMenuBar"), Prefs::global};
 }
 
 std::optional<QString> firstEntry(const QStringList& record)
@@ -138,7 +149,7 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
         co_return; // changed only by choosing
 
     if (const auto preference = flipPreference(id)) {
-        flip(id, preference->key, preference->domain, preference->onValue, on);
+        flip(id, preference->preference, on);
         if (preference->restartsFinder)
             co_await Restart::app(QStringLiteral("Finder"));
         co_return;
@@ -256,32 +267,9 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
             on ? desktopCover_->show() : desktopCover_->hide();
             co_return;
         }
-        if (desktopIconsMethod_ == DesktopIconsMethod::desktopSetting) {
-            const QString key = QStringLiteral("StandardHideDesktopIcons");
-            if (on) {
-                setUndoRecord(id, QStringList{encode(Prefs::get(key, windowManagerDomain))});
-                Prefs::set(key, true, windowManagerDomain);
-            } else {
-                const QStringList record = undo_.value(id);
-                const auto saved = decode(record.isEmpty() ? std::nullopt : std::optional(record.first()));
-                Prefs::set(key, saved ? QVariant(*saved) : QVariant(), windowManagerDomain);
-                setUndoRecord(id, std::nullopt);
-            }
-            co_return;
-        }
-        {
-            const QString key = QStringLiteral("CreateDesktop");
-            if (on) {
-                setUndoRecord(id, QStringList{encode(Prefs::get(key, finderDomain))});
-                Prefs::set(key, false, finderDomain);
-            } else {
-                const QStringList record = undo_.value(id);
-                const auto saved = decode(record.isEmpty() ? std::nullopt : std::optional(record.first()));
-                Prefs::set(key, saved ? QVariant(*saved) : QVariant(), finderDomain);
-                setUndoRecord(id, std::nullopt);
-            }
+        flip(id, *desktopIconsPreference(desktopIconsMethod_), on);
+        if (desktopIconsMethod_ == DesktopIconsMethod::finder)
             co_await Restart::app(QStringLiteral("Finder"));
-        }
         co_return;
 
     case TumblerID::Builtin::menuBar:
@@ -293,7 +281,7 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
             on ? menuBarCover_->show() : menuBarCover_->hide();
             break;
         case MenuBarMethod::autoHide:
-            Prefs::set(QStringLiteral("_HIHideMenuBar"), on, Prefs::global);
+            menuBarAutoHide().set(on);
             platform::DistributedNotificationCenter::shared().post(
                 QStringLiteral("AppleInterfaceMenuBarHidingChangedNotification"));
             break;
@@ -553,22 +541,16 @@ bool TumblerStore::read(const TumblerID& id) const
         return customStates_.value(id);
     if (id.isAction())
         return false;
-    if (const auto option = finderOption(id))
-        return FinderPrefs::isOn(*option);
+    if (const auto preference = flipPreference(id))
+        return preference->preference.isOn();
 
     switch (*id.builtin()) {
     case TumblerID::Builtin::desktopIcons:
-        switch (desktopIconsMethod_) {
-        case DesktopIconsMethod::finder:
-            return storedBool(Prefs::get(QStringLiteral("CreateDesktop"), finderDomain)) == false;
-        case DesktopIconsMethod::desktopSetting:
-            return preference(QStringLiteral("StandardHideDesktopIcons"), windowManagerDomain);
-        case DesktopIconsMethod::cover:
-            return desktopCover_->isShown();
-        }
-        return false;
+        if (const auto preference = desktopIconsPreference(desktopIconsMethod_))
+            return preference->isOn();
+        return desktopCover_->isShown();
     case TumblerID::Builtin::dock:
-        return preference(QStringLiteral("autohide"), QStringLiteral("com.apple.dock"));
+        return BoolPreference{QStringLiteral("autohide"), QStringLiteral("com.apple.dock")}.isOn();
     case TumblerID::Builtin::menuBar:
         switch (menuBarMethod_) {
         case MenuBarMethod::icons:
@@ -576,17 +558,13 @@ bool TumblerStore::read(const TumblerID& id) const
         case MenuBarMethod::cover:
             return menuBarCover_->isShown();
         case MenuBarMethod::autoHide:
-            return preference(QStringLiteral("_HIHideMenuBar"), Prefs::global);
+            return menuBarAutoHide().isOn();
         }
         return false;
     case TumblerID::Builtin::darkMode: {
         const QVariant value = Prefs::get(QStringLiteral("AppleInterfaceStyle"), Prefs::global);
         return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("Dark");
     }
-    case TumblerID::Builtin::reopenWindows:
-        return preference(QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true);
-    case TumblerID::Builtin::shakeToFind:
-        return !preference(QStringLiteral("CGDisableCursorLocationMagnification"), Prefs::global, false);
     case TumblerID::Builtin::stageManager:
         return StageManager::isOn();
     case TumblerID::Builtin::hiddenFiles:

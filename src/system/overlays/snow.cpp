@@ -34,13 +34,15 @@ void Snow::rebuild()
     ++rebuilds_;
 }
 
-double Snow::savedAmount()
+std::optional<double> Snow::storedAmount(const QVariant& percent)
 {
-    const QString& domain = platform::appDomain();
-    const QVariant percent = Prefs::get(QStringLiteral("snowPercent"), domain);
     if (percent.typeId() == QMetaType::LongLong || percent.typeId() == QMetaType::Double)
         return std::clamp(percent.toDouble(), 10.0, 100.0);
-    const QVariant word = Prefs::get(QStringLiteral("snowAmount"), domain);
+    return std::nullopt;
+}
+
+double Snow::legacyAmount(const QVariant& word)
+{
     if (word.typeId() == QMetaType::QString) {
         if (word.toString() == QLatin1String("light"))
             return 20;
@@ -48,6 +50,14 @@ double Snow::savedAmount()
             return 80;
     }
     return 50;
+}
+
+double Snow::savedAmount()
+{
+    const QString& domain = platform::appDomain();
+    if (const auto amount = storedAmount(Prefs::get(amountKey, domain)))
+        return *amount;
+    return legacyAmount(Prefs::get(legacyAmountKey, domain));
 }
 
 std::optional<QDateTime> Snow::seasonEnd(const QDateTime& from)

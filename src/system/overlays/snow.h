@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLatin1String>
 #include <QObject>
 #include <QPointF>
+#include <QVariant>
 
 #include <optional>
 
@@ -36,8 +38,15 @@ public:
     void rebuild();
     int rebuilds() const { return rebuilds_; }
 
-    // The stored amount: "snowPercent" clamped to 10…100, else the older "snowAmount" word
-    // ("light" 20, "heavy" 80, anything else 50).
+    // The amount in the app's defaults: a number under `amountKey`, else the older word under
+    // `legacyAmountKey`.
+    static constexpr QLatin1String amountKey{"snowPercent"};
+    static constexpr QLatin1String legacyAmountKey{"snowAmount"};
+    // A stored number clamped to 10…100; nothing for any other value.
+    static std::optional<double> storedAmount(const QVariant& percent);
+    // The older word: "light" 20, "heavy" 80, anything else 50.
+    static double legacyAmount(const QVariant& word);
+    // The stored amount, else the older word's.
     static double savedAmount();
     // 7 January 00:00 local time after a date in November, December or the first six days of January.
     static std::optional<QDateTime> seasonEnd(const QDateTime& from);

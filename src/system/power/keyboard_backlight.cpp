@@ -85,10 +85,8 @@ void KeyboardBacklight::set(double level)
 }
 
 
-double KeyboardBacklight::savedLevel()
+std::optional<double> KeyboardBacklight::storedLevel(const QVariant& percent)
 {
-    const QString& domain = platform::appDomain();
-    const QVariant percent = Prefs::get(QStringLiteral("keyboardPercent"), domain);
     switch (percent.typeId()) {
     case QMetaType::Double:
     case QMetaType::LongLong:
@@ -100,16 +98,27 @@ double KeyboardBacklight::savedLevel()
         return std::min(level, 100.0);
     }
     default:
-        break;
+        return std::nullopt;
     }
-    const QVariant legacy = Prefs::get(QStringLiteral("keyboardLevel"), domain);
-    if (legacy.typeId() == QMetaType::QString) {
-        if (legacy.toString() == QLatin1String("low"))
+}
+
+double KeyboardBacklight::legacyLevel(const QVariant& word)
+{
+    if (word.typeId() == QMetaType::QString) {
+        if (word.toString() == QLatin1String("low"))
             return 10;
-        if (legacy.toString() == QLatin1String("medium"))
+        if (word.toString() == QLatin1String("medium"))
             return 30;
     }
     return 0;
+}
+
+double KeyboardBacklight::savedLevel()
+{
+    const QString& domain = platform::appDomain();
+    if (const auto level = storedLevel(Prefs::get(levelKey, domain)))
+        return *level;
+    return legacyLevel(Prefs::get(legacyLevelKey, domain));
 }
 
 } // namespace tumblers

@@ -2,6 +2,8 @@
 
 #include "platform/objects.h"
 
+#include <QLatin1String>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <optional>
@@ -23,8 +25,15 @@ struct KeyboardBacklight {
     // missing, "macOS didn't accept the change." when the client refuses.
     static void set(double level);
 
-    // The user's stored level in percent, 0...100: "keyboardPercent" of the app's defaults when it
-    // holds a number, else the older "keyboardLevel" word ("low" 10, "medium" 30, anything else 0).
+    // The user's level in percent, 0...100, in the app's defaults: a number under `levelKey`, else the
+    // older word under `legacyLevelKey`.
+    static constexpr QLatin1String levelKey{"keyboardPercent"};
+    static constexpr QLatin1String legacyLevelKey{"keyboardLevel"};
+    // A stored number clamped to 0...100 (not a number: 0); nothing for any other value.
+    static std::optional<double> storedLevel(const QVariant& percent);
+    // The older word: "low" 10, "medium" 30, anything else 0.
+    static double legacyLevel(const QVariant& word);
+    // The stored level, else the older word's.
     static double savedLevel();
 };
 

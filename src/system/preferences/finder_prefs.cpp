@@ -1,33 +1,30 @@
 #include "system/preferences/finder_prefs.h"
 
-#include "support/stored_value.h"
 #include "system/preferences/prefs.h"
 
 namespace tumblers::FinderPrefs {
 
-Key key(Option option)
+BoolPreference key(Option option)
 {
     const QString finder = QStringLiteral("com.apple.finder");
     switch (option) {
     case Option::fileExtensions:
-        return Key{QStringLiteral("AppleShowAllExtensions"), Prefs::global, true};
+        return BoolPreference{QStringLiteral("AppleShowAllExtensions"), Prefs::global};
     case Option::pathBar:
-        return Key{QStringLiteral("ShowPathbar"), finder, true};
+        return BoolPreference{QStringLiteral("ShowPathbar"), finder};
     case Option::statusBar:
-        return Key{QStringLiteral("ShowStatusBar"), finder, true};
+        return BoolPreference{QStringLiteral("ShowStatusBar"), finder};
     case Option::foldersFirst:
-        return Key{QStringLiteral("_FXSortFoldersFirst"), finder, true};
+        return BoolPreference{QStringLiteral("_FXSortFoldersFirst"), finder};
     case Option::trashWarning:
-        return Key{QStringLiteral("WarnOnEmptyTrash"), finder, true};
+        return BoolPreference{QStringLiteral("WarnOnEmptyTrash"), finder, true, true};
     }
     Q_UNREACHABLE();
 }
 
 bool isOn(Option option)
 {
-    const Key preference = key(option);
-    const bool unsetMeans = option == Option::trashWarning;
-    return storedBool(Prefs::get(preference.key, preference.domain)).value_or(unsetMeans);
+    return key(option).isOn();
 }
 
 } // namespace tumblers::FinderPrefs

@@ -1,24 +1,26 @@
 #include "system/preferences/hidden_files.h"
 
-#include "system/preferences/prefs.h"
 #include "system/apps/restart.h"
-#include "support/stored_value.h"
+#include "system/preferences/bool_preference.h"
 
 namespace tumblers::HiddenFiles {
 
 namespace {
-const QString domain = QStringLiteral("com.apple.finder");
-const QString key = QStringLiteral("AppleShowAllFiles");
+BoolPreference preference()
+{
+    return {QStringLiteral("AppleShowAllFiles"), QStringLiteral("com.apple.finder"), true, false,
+            BoolPreference::Off::removed};
+}
 } // namespace
 
 bool isOn()
 {
-    return storedBool(Prefs::get(key, domain)).value_or(false);
+    return preference().isOn();
 }
 
 QCoro::Task<> set(bool on)
 {
-    Prefs::set(key, on ? QVariant(true) : QVariant(), domain);
+    preference().set(on);
     co_await Restart::app(QStringLiteral("Finder"));
 }
 

@@ -1,23 +1,24 @@
 #include "system/preferences/stage_manager.h"
 
-#include "system/preferences/prefs.h"
-#include "support/stored_value.h"
+#include "system/preferences/bool_preference.h"
 
 namespace tumblers::StageManager {
 
 namespace {
-const QString domain = QStringLiteral("com.apple.WindowManager");
-const QString key = QStringLiteral("GloballyEnabled");
+BoolPreference preference()
+{
+    return {QStringLiteral("GloballyEnabled"), QStringLiteral("com.apple.WindowManager")};
+}
 } // namespace
 
 bool isOn()
 {
-    return storedBool(Prefs::get(key, domain)).value_or(false);
+    return preference().isOn();
 }
 
 void set(bool on)
 {
-    Prefs::set(key, on, domain);
+    preference().set(on);
 }
 
 } // namespace tumblers::StageManager
