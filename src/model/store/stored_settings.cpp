@@ -79,6 +79,15 @@ std::optional<QHash<TumblerID, V>> readDictionary(const QVariant& value, bool (*
     return read;
 }
 
+// A setting that may hold none: a value read is held, nothing read leaves it to the fallback.
+template <class T>
+std::optional<std::optional<T>> held(std::optional<T> value)
+{
+    if (!value)
+        return std::nullopt;
+    return std::optional<std::optional<T>>(std::in_place, std::move(value));
+}
+
 bool isText(const QVariant& value)
 {
     return value.typeId() == QMetaType::QString;
@@ -194,9 +203,7 @@ QVariant writeDate(const std::optional<QDateTime>& value)
 
 std::optional<std::optional<QDateTime>> readDate(const QVariant& value)
 {
-    if (value.typeId() != QMetaType::QDateTime)
-        return std::nullopt;
-    return std::optional(value.toDateTime());
+    return held(value.typeId() == QMetaType::QDateTime ? std::optional(value.toDateTime()) : std::nullopt);
 }
 
 QVariant writeLook(const Look& value)
@@ -217,9 +224,7 @@ QVariant writeOptionalLook(const std::optional<Look>& value)
 
 std::optional<std::optional<Look>> readOptionalLook(const QVariant& value)
 {
-    if (std::optional<Look> look = readLook(value))
-        return look;
-    return std::nullopt;
+    return held(readLook(value));
 }
 
 QVariant writeColors(const QList<RGB>& value)
@@ -250,9 +255,7 @@ QVariant writeText(const std::optional<QString>& value)
 
 std::optional<std::optional<QString>> readText(const QVariant& value)
 {
-    if (std::optional<QString> text = textOf(value))
-        return text;
-    return std::nullopt;
+    return held(textOf(value));
 }
 
 QVariant writeFlag(const bool& value)
