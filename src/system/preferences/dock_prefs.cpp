@@ -1,9 +1,9 @@
 #include "system/preferences/dock_prefs.h"
 
+#include "system/preferences/bool_preference.h"
 #include "system/preferences/prefs.h"
 #include "support/raw_value.h"
 #include "system/tools/script.h"
-#include "support/stored_value.h"
 
 namespace tumblers::DockPrefs {
 
@@ -48,7 +48,7 @@ Edge edge()
 
 bool magnifies()
 {
-    return storedBool(Prefs::get(QStringLiteral("magnification"), domain)).value_or(false);
+    return BoolPreference{QStringLiteral("magnification"), domain}.isOn();
 }
 
 void setMagnifies(bool magnifies)

@@ -1,41 +1,48 @@
 #include "system/preferences/menu_clock.h"
 
-#include "system/preferences/prefs.h"
 #include "system/apps/restart.h"
-#include "support/stored_value.h"
+#include "system/preferences/bool_preference.h"
 
 namespace tumblers::MenuClock {
 
 namespace {
 const QString domain = QStringLiteral("com.apple.menuextra.clock");
-const QString secondsKey = QStringLiteral("ShowSeconds");
-const QString hours24Key = QStringLiteral("Show24Hour");
 
-QCoro::Task<> write(QString key, bool value)
+BoolPreference seconds()
 {
-    Prefs::set(key, value, domain);
+    return {QStringLiteral("ShowSeconds"), domain};
+}
+
+BoolPreference hours24()
+{
+    return {QStringLiteral("Show24Hour"), domain};
+}
+
+QCoro::Task<> write(BoolPreference preference, bool on)
+{
+    preference.set(on);
     co_await Restart::app(QStringLiteral("ControlCenter"));
 }
 } // namespace
 
 bool showsSeconds()
 {
-    return storedBool(Prefs::get(secondsKey, domain)).value_or(false);
+    return seconds().isOn();
 }
 
 bool is24Hour()
 {
-    return storedBool(Prefs::get(hours24Key, domain)).value_or(false);
+    return hours24().isOn();
 }
 
-QCoro::Task<> setSeconds(bool seconds)
+QCoro::Task<> setSeconds(bool on)
 {
-    return write(secondsKey, seconds);
+    return write(seconds(), on);
 }
 
-QCoro::Task<> setHours24(bool hours24)
+QCoro::Task<> setHours24(bool on)
 {
-    return write(hours24Key, hours24);
+    return write(hours24(), on);
 }
 
 } // namespace tumblers::MenuClock
