@@ -19,6 +19,8 @@ void TumblersTest::TearDown()
 {
     drain();
     Shared::resetAll();
+    // Tasks whose owners went end now rather than wait forever on a clock that is gone.
+    drain();
     platform::sim::useRealClock();
     platform::sim::setHome({});
     home_.reset();

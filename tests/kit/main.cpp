@@ -1,5 +1,7 @@
 // Shared test main: a QApplication on the offscreen platform around the whole run.
 
+#include "platform/sim/services_control.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -20,5 +22,7 @@ int main(int argc, char** argv)
     // Texts built by the locale (lists, times) are checked in English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    tumblers::platform::sim::endDaemons();
+    return status;
 }

@@ -176,7 +176,9 @@ std::optional<QHash<TumblerID, OffTimer>> readOffTimers(const QVariant& value)
 
 QVariant writeUndoRecords(const QHash<TumblerID, QStringList>& value)
 {
-    return writeDictionary<QStringList>(value, [](const QStringList& record) { return QVariant(record); });
+    return writeDictionary<QStringList>(value, [](const QStringList& record) {
+        return QVariant(QVariantList(record.begin(), record.end()));
+    });
 }
 
 std::optional<QHash<TumblerID, QStringList>> readUndoRecords(const QVariant& value)
@@ -329,6 +331,10 @@ QList<TumblerStore::Settings::Row> TumblerStore::Settings::rows()
             QMetaMethod::fromSignal(setting.changed),
             [&setting](const TumblerStore& store) { return setting.form.write(store.*setting.member); },
             [&setting](TumblerStore& store) { store.assignSetting(setting, store.*setting.member); },
+            [&setting](const TumblerStore& store, const QVariant& value) {
+                const auto read = setting.form.read(value);
+                return read && *read == store.*setting.member;
+            },
         });
     });
     return rows;

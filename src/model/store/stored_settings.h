@@ -367,6 +367,8 @@ struct TumblerStore::Settings {
         std::function<QVariant(const TumblerStore&)> stored;
         // Assigns the present value again through the setting's assignment.
         std::function<void(TumblerStore&)> reassign;
+        // Whether the store holds what the stored `value` reads as.
+        std::function<bool(const TumblerStore&, const QVariant&)> holds;
     };
     static QList<Row> rows();
 };

@@ -44,7 +44,11 @@ TumblerStore::TumblerStore()
     startUp();
 }
 
-TumblerStore::~TumblerStore() = default;
+TumblerStore::~TumblerStore()
+{
+    // Ends the waits of the loop and the notes, which hold the store weakly.
+    lifetime_.cancel();
+}
 
 // --- Run-time state ------------------------------------------------------------------------------
 
@@ -257,8 +261,10 @@ void TumblerStore::say(const QString& text, const TumblerID& id)
     notes_.insert(id, text);
     Q_EMIT notesChanged();
     QPointer<TumblerStore> weak = this;
-    startTask([weak, text, id]() -> QCoro::Task<> {
-        co_await Clock::sleep(4s);
+    startTask([weak, text, id, lifetime = lifetime_]() -> QCoro::Task<> {
+        const bool slept = co_await Clock::sleep(4s, lifetime);
+        if (!slept)
+            co_return;
         if (weak && weak->notes_.value(id) == text && weak->notes_.remove(id))
             Q_EMIT weak->notesChanged();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/clock.h"
 #include "support/look.h"
 #include "model/catalog/off_timer.h"
 #include "model/catalog/tumbler_group.h"
@@ -344,6 +345,8 @@ private:
     DockPrefs::Edge dockEdge_ = DockPrefs::Edge::bottom;
     QHash<TumblerID, bool> availability_;
     int availabilityStamp_ = 0;
+    // Cancelled when the store goes: the waits of its tasks end with it.
+    CancelToken lifetime_;
 
     QSet<TumblerID> hidden_{};
     QSet<TumblerID> folded_{};

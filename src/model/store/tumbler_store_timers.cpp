@@ -66,10 +66,10 @@ void TumblerStore::startUp()
 void TumblerStore::startTimerLoop()
 {
     QPointer<TumblerStore> weak = this;
-    startTask([weak]() -> QCoro::Task<> {
+    startTask([weak, lifetime = lifetime_]() -> QCoro::Task<> {
         while (true) {
-            co_await Clock::sleep(2s);
-            if (!weak)
+            co_await Clock::sleep(2s, lifetime);
+            if (!weak || lifetime.isCancelled())
                 co_return;
             co_await weak->turnOffDue();
         }

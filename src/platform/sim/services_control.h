@@ -26,4 +26,8 @@ struct DaemonRun {
 // The daemons launchd started since the last reset of the shared objects, oldest first.
 QList<DaemonRun> daemonRuns();
 
+// Shuts the simulated Mac's daemons down at the end of a run: each still running gets two seconds to
+// end by itself, then is killed; their processes are released.
+void endDaemons();
+
 } // namespace tumblers::platform::sim

@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 
 #include <fcntl.h>
@@ -112,6 +113,13 @@ Launchd& launchdState()
     }();
     Q_UNUSED(registered);
     return state;
+}
+
+// The daemons' processes, whatever the generation, until each has ended.
+QList<QPointer<QProcess>>& daemonProcesses()
+{
+    static QList<QPointer<QProcess>> processes;
+    return processes;
 }
 
 int fail(QString* error, const QString& reason)
@@ -206,6 +214,7 @@ bool launch(const DaemonDefinition& daemon, const QString& service, int listener
     const int generation = state.generation;
     const qint64 pid = process->processId();
     state.runs.append({daemon.label, pid, daemon.program, true, -1, false});
+    daemonProcesses().append(process);
     QObject::connect(process, &QProcess::finished, process,
                      [process, pid, generation](int exitCode, QProcess::ExitStatus status) {
                          Launchd& state = launchdState();
@@ -334,6 +343,19 @@ void setBackgroundItemAllowed(const QString& plistName, bool allowed)
 QList<DaemonRun> daemonRuns()
 {
     return launchdState().runs;
+}
+
+void endDaemons()
+{
+    for (const QPointer<QProcess>& process : std::exchange(daemonProcesses(), {})) {
+        if (!process)
+            continue;
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(2000)) {
+            process->kill();
+            process->waitForFinished(2000);
+        }
+        delete process.data();
+    }
 }
 
 } // namespace sim

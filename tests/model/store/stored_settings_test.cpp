@@ -82,8 +82,11 @@ TEST_F(SettingsTableTest, WhatEachSettingWritesReadsBackAtTheNextStart)
         written.insert(row.key, row.stored(store()));
     }
     Shared::resetAll();
-    for (const auto& row : rows)
-        EXPECT_EQ(row.stored(store()), written.value(row.key)) << row.key.data();
+    for (const auto& row : rows) {
+        const QVariant value = written.value(row.key);
+        // A setting that may hold none removes its key for none.
+        EXPECT_TRUE(value.isValid() ? row.holds(store(), value) : !row.stored(store()).isValid()) << row.key.data();
+    }
 }
 
 } // namespace

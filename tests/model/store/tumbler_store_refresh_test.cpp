@@ -16,13 +16,18 @@ protected:
     void run(QCoro::Task<> task)
     {
         auto watched = testing::startClocked(std::move(task));
+        finish(watched);
+        watched.result();
+    }
+
+    void finish(const testing::ClockedTask<void>& watched)
+    {
         // Tools run as real processes: give each turn a moment of real time before the clock moves.
         for (int i = 0; i < 100 && !watched.done(); ++i) {
             if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
                 advance(100ms);
         }
         ASSERT_TRUE(watched.done());
-        watched.result();
     }
 };
 
@@ -79,6 +84,7 @@ TEST_F(RefreshTest, ARefreshReadsEveryTumblerButTheBusyOnes)
     EXPECT_EQ(store().dockEdge(), DockPrefs::Edge::left);
     EXPECT_EQ(store().shownOrder(), store().smartOrder());
     EXPECT_EQ(store().states().size(), TumblerID::allCases().size());
+    finish(busy); // the Finder restart it waits for ends before the store goes
 }
 
 TEST_F(RefreshTest, UserDefinedStatesComeFromTheirStateCommands)
