@@ -260,11 +260,6 @@ std::optional<std::optional<QString>> readText(const QVariant& value)
     return held(textOf(value));
 }
 
-QVariant writeFlag(const bool& value)
-{
-    return value;
-}
-
 std::optional<bool> readFlag(const QVariant& value)
 {
     switch (value.typeId()) {

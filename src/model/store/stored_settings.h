@@ -97,15 +97,14 @@ QVariant writeText(const std::optional<QString>& value);
 std::optional<std::optional<QString>> readText(const QVariant& value);
 inline constexpr StoredForm<std::optional<QString>> text{&writeText, &readText};
 
-// As the boolean accessor reads: numbers, and the texts "yes", "true" or a non-zero number.
-QVariant writeFlag(const bool& value);
-std::optional<bool> readFlag(const QVariant& value);
-inline constexpr StoredForm<bool> flag{&writeFlag, &readFlag};
-
 // Only a stored Boolean counts.
 QVariant writeBoolean(const bool& value);
 std::optional<bool> readBoolean(const QVariant& value);
 inline constexpr StoredForm<bool> boolean{&writeBoolean, &readBoolean};
+
+// Read as the boolean accessor does: numbers, and the texts "yes", "true" or a non-zero number.
+std::optional<bool> readFlag(const QVariant& value);
+inline constexpr StoredForm<bool> flag{&writeBoolean, &readFlag};
 
 // Exactly two numbers, each clamped to -1...1.
 QVariant writeVector(const QPointF& value);
