@@ -160,7 +160,8 @@ QVariant writeReach(const QHash<TumblerID, double>& value)
 
 std::optional<QHash<TumblerID, double>> readReach(const QVariant& value)
 {
-    return readDictionary<double>(value, &isNumber, [](const QVariant& item) { return std::optional(item.toDouble()); });
+    return readDictionary<double>(value, &isNumber,
+                                  [](const QVariant& item) { return std::optional(item.toDouble()); });
 }
 
 QVariant writeOffTimers(const QHash<TumblerID, OffTimer>& value)
@@ -176,9 +177,8 @@ std::optional<QHash<TumblerID, OffTimer>> readOffTimers(const QVariant& value)
 
 QVariant writeUndoRecords(const QHash<TumblerID, QStringList>& value)
 {
-    return writeDictionary<QStringList>(value, [](const QStringList& record) {
-        return QVariant(QVariantList(record.begin(), record.end()));
-    });
+    return writeDictionary<QStringList>(
+        value, [](const QStringList& record) { return QVariant(QVariantList(record.begin(), record.end())); });
 }
 
 std::optional<QHash<TumblerID, QStringList>> readUndoRecords(const QVariant& value)

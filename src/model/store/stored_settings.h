@@ -173,150 +173,267 @@ struct TumblerStore::Settings {
     using S = TumblerStore;
 
     static constexpr StoredSetting<QSet<TumblerID>> hidden{
-        .key = QLatin1String("hiddenTumblers"), .form = StoredForms::tumblerSet,
-        .fallback = nothing<QSet<TumblerID>>, .legacyKey = {}, .member = &S::hidden_,
-        .changed = &S::hiddenChanged};
+        .key = QLatin1String("hiddenTumblers"),
+        .form = StoredForms::tumblerSet,
+        .fallback = nothing<QSet<TumblerID>>,
+        .member = &S::hidden_,
+        .changed = &S::hiddenChanged,
+    };
     // Absent: built at start-up from the order, the older count of switches shown first and the actions.
     static constexpr StoredSetting<QSet<TumblerID>> folded{
-        .key = QLatin1String("foldedTumblers"), .form = StoredForms::tumblerSet,
-        .fallback = nothing<QSet<TumblerID>>, .legacyKey = QLatin1String("shownFirst"), .member = &S::folded_,
-        .changed = &S::foldedChanged};
+        .key = QLatin1String("foldedTumblers"),
+        .form = StoredForms::tumblerSet,
+        .fallback = nothing<QSet<TumblerID>>,
+        .legacyKey = QLatin1String("shownFirst"),
+        .member = &S::folded_,
+        .changed = &S::foldedChanged,
+    };
     // Reconciled at start-up with the tumblers that exist.
     static constexpr StoredSetting<QList<TumblerID>> order{
-        .key = QLatin1String("tumblerOrder"), .form = StoredForms::tumblerList,
-        .fallback = nothing<QList<TumblerID>>, .legacyKey = {}, .member = &S::order_, .changed = &S::orderChanged};
+        .key = QLatin1String("tumblerOrder"),
+        .form = StoredForms::tumblerList,
+        .fallback = nothing<QList<TumblerID>>,
+        .member = &S::order_,
+        .changed = &S::orderChanged,
+    };
     static constexpr StoredSetting<QHash<TumblerID, double>> reach{
-        .key = QLatin1String("tumblerReach"), .form = StoredForms::reach,
-        .fallback = nothing<QHash<TumblerID, double>>, .legacyKey = {}, .member = &S::reach_,
-        .changed = &S::reachChanged};
+        .key = QLatin1String("tumblerReach"),
+        .form = StoredForms::reach,
+        .fallback = nothing<QHash<TumblerID, double>>,
+        .member = &S::reach_,
+        .changed = &S::reachChanged,
+    };
     static constexpr StoredSetting<QDateTime> reachStamp{
-        .key = QLatin1String("tumblerReachStamp"), .form = StoredForms::referenceSeconds,
-        .fallback = [](const QVariant&) { return Clock::now(); }, .legacyKey = {}, .member = &S::reachStamp_,
-        .changed = &S::reachStampChanged};
+        .key = QLatin1String("tumblerReachStamp"),
+        .form = StoredForms::referenceSeconds,
+        .fallback = [](const QVariant&) { return Clock::now(); },
+        .member = &S::reachStamp_,
+        .changed = &S::reachStampChanged,
+    };
     static constexpr StoredSetting<DesktopIconsMethod> desktopIconsMethod{
-        .key = QLatin1String("desktopIconsMethod"), .form = StoredForms::name<DesktopIconsMethod>,
-        .fallback = always<DesktopIconsMethod::finder>, .legacyKey = {}, .member = &S::desktopIconsMethod_,
-        .changed = &S::desktopIconsMethodChanged};
+        .key = QLatin1String("desktopIconsMethod"),
+        .form = StoredForms::name<DesktopIconsMethod>,
+        .fallback = always<DesktopIconsMethod::finder>,
+        .member = &S::desktopIconsMethod_,
+        .changed = &S::desktopIconsMethodChanged,
+    };
     static constexpr StoredSetting<Look> backdropLook{
-        .key = QLatin1String("backdropLook"), .form = StoredForms::look,
-        .fallback = [](const QVariant& legacy) {
-            return Look::fromLegacy(StoredForms::textOf(legacy)).value_or(Look::mesh(QStringLiteral("graphite")));
-        },
-        .legacyKey = QLatin1String("backdropColor"), .member = &S::backdropLook_, .changed = &S::backdropLookChanged,
-        .followUp = [](S& store) { store.applyLooks(true); }};
+        .key = QLatin1String("backdropLook"),
+        .form = StoredForms::look,
+        .fallback =
+            [](const QVariant& legacy) {
+                return Look::fromLegacy(StoredForms::textOf(legacy)).value_or(Look::mesh(QStringLiteral("graphite")));
+            },
+        .legacyKey = QLatin1String("backdropColor"),
+        .member = &S::backdropLook_,
+        .changed = &S::backdropLookChanged,
+        .followUp = [](S& store) { store.applyLooks(true); },
+    };
     static constexpr StoredSetting<std::optional<Look>> desktopLook{
-        .key = QLatin1String("desktopLook"), .form = StoredForms::optionalLook,
+        .key = QLatin1String("desktopLook"),
+        .form = StoredForms::optionalLook,
         .fallback = [](const QVariant& legacy) { return Look::fromLegacy(StoredForms::textOf(legacy)); },
-        .legacyKey = QLatin1String("desktopColor"), .member = &S::desktopLook_, .changed = &S::desktopLookChanged,
-        .followUp = [](S& store) { store.applyLooks(false); }};
+        .legacyKey = QLatin1String("desktopColor"),
+        .member = &S::desktopLook_,
+        .changed = &S::desktopLookChanged,
+        .followUp = [](S& store) { store.applyLooks(false); },
+    };
     static constexpr StoredSetting<QList<RGB>> savedColors{
-        .key = QLatin1String("savedColors"), .form = StoredForms::colors, .fallback = nothing<QList<RGB>>,
-        .legacyKey = {}, .member = &S::savedColors_, .changed = &S::savedColorsChanged};
+        .key = QLatin1String("savedColors"),
+        .form = StoredForms::colors,
+        .fallback = nothing<QList<RGB>>,
+        .member = &S::savedColors_,
+        .changed = &S::savedColorsChanged,
+    };
     static constexpr StoredSetting<std::optional<QString>> lastImagePath{
-        .key = QLatin1String("lastImagePath"), .form = StoredForms::text,
-        .fallback = nothing<std::optional<QString>>, .legacyKey = {}, .member = &S::lastImagePath_,
-        .changed = &S::lastImagePathChanged};
+        .key = QLatin1String("lastImagePath"),
+        .form = StoredForms::text,
+        .fallback = nothing<std::optional<QString>>,
+        .member = &S::lastImagePath_,
+        .changed = &S::lastImagePathChanged,
+    };
     static constexpr StoredSetting<MenuBarMethod> menuBarMethod{
-        .key = QLatin1String("menuBarMethod"), .form = StoredForms::name<MenuBarMethod>,
-        .fallback = [](const QVariant&) {
-            return MenuBarHiding::isAvailable() ? MenuBarMethod::icons : MenuBarMethod::cover;
-        },
-        .legacyKey = {}, .member = &S::menuBarMethod_, .changed = &S::menuBarMethodChanged};
+        .key = QLatin1String("menuBarMethod"),
+        .form = StoredForms::name<MenuBarMethod>,
+        .fallback =
+            [](const QVariant&) { return MenuBarHiding::isAvailable() ? MenuBarMethod::icons : MenuBarMethod::cover; },
+        .member = &S::menuBarMethod_,
+        .changed = &S::menuBarMethodChanged,
+    };
     static constexpr StoredSetting<bool> menuBarStays{
-        .key = QLatin1String("menuBarStays"), .form = StoredForms::flag, .fallback = always<false>,
-        .legacyKey = {}, .member = &S::menuBarStays_, .changed = &S::menuBarStaysChanged};
+        .key = QLatin1String("menuBarStays"),
+        .form = StoredForms::flag,
+        .fallback = always<false>,
+        .member = &S::menuBarStays_,
+        .changed = &S::menuBarStaysChanged,
+    };
     static constexpr StoredSetting<MenuBarCover::Style> menuBarStyle{
-        .key = QLatin1String("menuBarStyle"), .form = StoredForms::name<MenuBarCover::Style>,
-        .fallback = always<MenuBarCover::Style::clock>, .legacyKey = {}, .member = &S::menuBarStyle_,
-        .changed = &S::menuBarStyleChanged, .followUp = [](S& store) { store.applyMenuBarStyle(); }};
+        .key = QLatin1String("menuBarStyle"),
+        .form = StoredForms::name<MenuBarCover::Style>,
+        .fallback = always<MenuBarCover::Style::clock>,
+        .member = &S::menuBarStyle_,
+        .changed = &S::menuBarStyleChanged,
+        .followUp = [](S& store) { store.applyMenuBarStyle(); },
+    };
     static constexpr StoredSetting<Spotlight::Shape> spotlightShape{
-        .key = QLatin1String("spotlightShape"), .form = StoredForms::name<Spotlight::Shape>,
-        .fallback = always<Spotlight::Shape::circle>, .legacyKey = {}, .member = &S::spotlightShape_,
+        .key = QLatin1String("spotlightShape"),
+        .form = StoredForms::name<Spotlight::Shape>,
+        .fallback = always<Spotlight::Shape::circle>,
+        .member = &S::spotlightShape_,
         .changed = &S::spotlightShapeChanged,
-        .followUp = [](S& store) { store.spotlight_->setShape(store.spotlightShape_); }};
+        .followUp = [](S& store) { store.spotlight_->setShape(store.spotlightShape_); },
+    };
     static constexpr StoredSetting<Spotlight::Size> spotlightSize{
-        .key = QLatin1String("spotlightSize"), .form = StoredForms::name<Spotlight::Size>,
-        .fallback = always<Spotlight::Size::medium>, .legacyKey = {}, .member = &S::spotlightSize_,
+        .key = QLatin1String("spotlightSize"),
+        .form = StoredForms::name<Spotlight::Size>,
+        .fallback = always<Spotlight::Size::medium>,
+        .member = &S::spotlightSize_,
         .changed = &S::spotlightSizeChanged,
-        .followUp = [](S& store) { store.spotlight_->setSize(store.spotlightSize_); }};
+        .followUp = [](S& store) { store.spotlight_->setSize(store.spotlightSize_); },
+    };
     static constexpr StoredSetting<Spotlight::Dim> spotlightDim{
-        .key = QLatin1String("spotlightDim"), .form = StoredForms::name<Spotlight::Dim>,
-        .fallback = always<Spotlight::Dim::medium>, .legacyKey = {}, .member = &S::spotlightDim_,
+        .key = QLatin1String("spotlightDim"),
+        .form = StoredForms::name<Spotlight::Dim>,
+        .fallback = always<Spotlight::Dim::medium>,
+        .member = &S::spotlightDim_,
         .changed = &S::spotlightDimChanged,
-        .followUp = [](S& store) { store.spotlight_->setDim(store.spotlightDim_); }};
+        .followUp = [](S& store) { store.spotlight_->setDim(store.spotlightDim_); },
+    };
     static constexpr StoredSetting<Snow::Place> snowPlace{
-        .key = QLatin1String("snowPlace"), .form = StoredForms::name<Snow::Place>,
-        .fallback = always<Snow::Place::desktop>, .legacyKey = {}, .member = &S::snowPlace_,
-        .changed = &S::snowPlaceChanged, .followUp = [](S& store) { store.applySnowPlace(); }};
+        .key = QLatin1String("snowPlace"),
+        .form = StoredForms::name<Snow::Place>,
+        .fallback = always<Snow::Place::desktop>,
+        .member = &S::snowPlace_,
+        .changed = &S::snowPlaceChanged,
+        .followUp = [](S& store) { store.applySnowPlace(); },
+    };
     static constexpr StoredSetting<Snow::Kind> snowKind{
-        .key = QLatin1String("snowKind"), .form = StoredForms::name<Snow::Kind>,
-        .fallback = always<Snow::Kind::snow>, .legacyKey = {}, .member = &S::snowKind_,
-        .changed = &S::snowKindChanged, .followUp = [](S& store) { store.applySnowKind(); }};
+        .key = QLatin1String("snowKind"),
+        .form = StoredForms::name<Snow::Kind>,
+        .fallback = always<Snow::Kind::snow>,
+        .member = &S::snowKind_,
+        .changed = &S::snowKindChanged,
+        .followUp = [](S& store) { store.applySnowKind(); },
+    };
     static constexpr StoredSetting<double> snowAmount{
-        .key = Snow::amountKey, .form = {&StoredForms::writeNumber, &Snow::storedAmount}, .fallback = &Snow::legacyAmount,
-        .legacyKey = Snow::legacyAmountKey, .member = &S::snowAmount_, .changed = &S::snowAmountChanged,
-        .followUp = [](S& store) { store.snow_->setAmount(store.snowAmount_); }};
+        .key = Snow::amountKey,
+        .form = {&StoredForms::writeNumber, &Snow::storedAmount},
+        .fallback = &Snow::legacyAmount,
+        .legacyKey = Snow::legacyAmountKey,
+        .member = &S::snowAmount_,
+        .changed = &S::snowAmountChanged,
+        .followUp = [](S& store) { store.snow_->setAmount(store.snowAmount_); },
+    };
     static constexpr StoredSetting<QPointF> snowWind{
-        .key = QLatin1String("snowWindVector"), .form = StoredForms::vector, .fallback = nothing<QPointF>,
-        .legacyKey = {}, .member = &S::snowWind_, .changed = &S::snowWindChanged,
-        .followUp = [](S& store) { store.snow_->setWind(store.snowWind_); }};
+        .key = QLatin1String("snowWindVector"),
+        .form = StoredForms::vector,
+        .fallback = nothing<QPointF>,
+        .member = &S::snowWind_,
+        .changed = &S::snowWindChanged,
+        .followUp = [](S& store) { store.snow_->setWind(store.snowWind_); },
+    };
     static constexpr StoredSetting<bool> snowGusts{
-        .key = QLatin1String("snowGusts"), .form = StoredForms::flag, .fallback = always<false>, .legacyKey = {},
-        .member = &S::snowGusts_, .changed = &S::snowGustsChanged,
-        .followUp = [](S& store) { store.snow_->setGusty(store.snowGusts_); }};
+        .key = QLatin1String("snowGusts"),
+        .form = StoredForms::flag,
+        .fallback = always<false>,
+        .member = &S::snowGusts_,
+        .changed = &S::snowGustsChanged,
+        .followUp = [](S& store) { store.snow_->setGusty(store.snowGusts_); },
+    };
     static constexpr StoredSetting<double> keyboardLevel{
-        .key = KeyboardBacklight::levelKey, .form = {&StoredForms::writeNumber, &KeyboardBacklight::storedLevel},
-        .fallback = &KeyboardBacklight::legacyLevel, .legacyKey = KeyboardBacklight::legacyLevelKey,
-        .member = &S::keyboardLevel_, .changed = &S::keyboardLevelChanged,
-        .followUp = [](S& store) { store.applyKeyboardLevel(); }};
+        .key = KeyboardBacklight::levelKey,
+        .form = {&StoredForms::writeNumber, &KeyboardBacklight::storedLevel},
+        .fallback = &KeyboardBacklight::legacyLevel,
+        .legacyKey = KeyboardBacklight::legacyLevelKey,
+        .member = &S::keyboardLevel_,
+        .changed = &S::keyboardLevelChanged,
+        .followUp = [](S& store) { store.applyKeyboardLevel(); },
+    };
     static constexpr StoredSetting<bool> snowAfterHolidays{
-        .key = QLatin1String("snowAfterHolidays"), .form = StoredForms::boolean, .fallback = always<true>,
-        .legacyKey = {}, .member = &S::snowAfterHolidays_, .changed = &S::snowAfterHolidaysChanged,
-        .followUp = [](S& store) {
-            if (store.states_.value(TumblerID::snow))
-                store.snowSeason(true);
-        }};
+        .key = QLatin1String("snowAfterHolidays"),
+        .form = StoredForms::boolean,
+        .fallback = always<true>,
+        .member = &S::snowAfterHolidays_,
+        .changed = &S::snowAfterHolidaysChanged,
+        .followUp =
+            [](S& store) {
+                if (store.states_.value(TumblerID::snow))
+                    store.snowSeason(true);
+            },
+    };
     static constexpr StoredSetting<std::optional<QDateTime>> snowEnds{
-        .key = QLatin1String("snowEnds"), .form = StoredForms::date,
-        .fallback = nothing<std::optional<QDateTime>>, .legacyKey = {}, .member = &S::snowEnds_,
-        .changed = &S::snowEndsChanged};
+        .key = QLatin1String("snowEnds"),
+        .form = StoredForms::date,
+        .fallback = nothing<std::optional<QDateTime>>,
+        .member = &S::snowEnds_,
+        .changed = &S::snowEndsChanged,
+    };
     static constexpr StoredSetting<std::optional<QString>> airPodsDevice{
-        .key = QLatin1String("airPodsDevice"), .form = StoredForms::text,
-        .fallback = nothing<std::optional<QString>>, .legacyKey = {}, .member = &S::airPodsDevice_,
-        .changed = &S::airPodsDeviceChanged};
+        .key = QLatin1String("airPodsDevice"),
+        .form = StoredForms::text,
+        .fallback = nothing<std::optional<QString>>,
+        .member = &S::airPodsDevice_,
+        .changed = &S::airPodsDeviceChanged,
+    };
     static constexpr StoredSetting<PointerHider::Delay> pointerDelay{
-        .key = QLatin1String("pointerDelay"), .form = StoredForms::seconds,
-        .fallback = always<PointerHider::Delay::three>, .legacyKey = {}, .member = &S::pointerDelay_,
+        .key = QLatin1String("pointerDelay"),
+        .form = StoredForms::seconds,
+        .fallback = always<PointerHider::Delay::three>,
+        .member = &S::pointerDelay_,
         .changed = &S::pointerDelayChanged,
-        .followUp = [](S& store) { store.pointerHider_->setDelay(store.pointerDelay_); }};
+        .followUp = [](S& store) { store.pointerHider_->setDelay(store.pointerDelay_); },
+    };
     // Start-up adds the built-in off-timers.
     static constexpr StoredSetting<QHash<TumblerID, OffTimer>> offTimers{
-        .key = QLatin1String("offTimers"), .form = StoredForms::offTimers,
-        .fallback = nothing<QHash<TumblerID, OffTimer>>, .legacyKey = {}, .member = &S::offTimers_,
-        .changed = &S::offTimersChanged};
+        .key = QLatin1String("offTimers"),
+        .form = StoredForms::offTimers,
+        .fallback = nothing<QHash<TumblerID, OffTimer>>,
+        .member = &S::offTimers_,
+        .changed = &S::offTimersChanged,
+    };
     static constexpr StoredSetting<std::optional<QString>> shortcutName{
-        .key = QLatin1String("shortcutName"), .form = StoredForms::text,
-        .fallback = nothing<std::optional<QString>>, .legacyKey = {}, .member = &S::shortcutName_,
-        .changed = &S::shortcutNameChanged};
+        .key = QLatin1String("shortcutName"),
+        .form = StoredForms::text,
+        .fallback = nothing<std::optional<QString>>,
+        .member = &S::shortcutName_,
+        .changed = &S::shortcutNameChanged,
+    };
     static constexpr StoredSetting<DesktopSort::Order> desktopSort{
-        .key = QLatin1String("desktopSort"), .form = StoredForms::name<DesktopSort::Order>,
-        .fallback = always<DesktopSort::Order::name>, .legacyKey = {}, .member = &S::desktopSort_,
-        .changed = &S::desktopSortChanged};
+        .key = QLatin1String("desktopSort"),
+        .form = StoredForms::name<DesktopSort::Order>,
+        .fallback = always<DesktopSort::Order::name>,
+        .member = &S::desktopSort_,
+        .changed = &S::desktopSortChanged,
+    };
     static constexpr StoredSetting<CapsLock::Role> capsLockRole{
-        .key = CapsLock::roleKey, .form = StoredForms::name<CapsLock::Role>,
-        .fallback = always<CapsLock::Role::escape>, .legacyKey = {}, .member = &S::capsLockRole_,
-        .changed = &S::capsLockRoleChanged};
+        .key = CapsLock::roleKey,
+        .form = StoredForms::name<CapsLock::Role>,
+        .fallback = always<CapsLock::Role::escape>,
+        .member = &S::capsLockRole_,
+        .changed = &S::capsLockRoleChanged,
+    };
     static constexpr StoredSetting<QSet<TumblerID>> stickyOn{
-        .key = QLatin1String("stickyOn"), .form = StoredForms::tumblerSet, .fallback = nothing<QSet<TumblerID>>,
-        .legacyKey = {}, .member = &S::stickyOn_, .changed = &S::stickyOnChanged};
+        .key = QLatin1String("stickyOn"),
+        .form = StoredForms::tumblerSet,
+        .fallback = nothing<QSet<TumblerID>>,
+        .member = &S::stickyOn_,
+        .changed = &S::stickyOnChanged,
+    };
     static constexpr StoredSetting<QHash<TumblerID, QStringList>> undo{
-        .key = QLatin1String("undoTokens"), .form = StoredForms::undoRecords,
-        .fallback = nothing<QHash<TumblerID, QStringList>>, .legacyKey = {}, .member = &S::undo_,
-        .changed = &S::undoChanged};
+        .key = QLatin1String("undoTokens"),
+        .form = StoredForms::undoRecords,
+        .fallback = nothing<QHash<TumblerID, QStringList>>,
+        .member = &S::undo_,
+        .changed = &S::undoChanged,
+    };
     static constexpr StoredSetting<bool> showsMicSign{
-        .key = QLatin1String("micSign"), .form = StoredForms::boolean, .fallback = always<true>, .legacyKey = {},
-        .member = &S::showsMicSign_, .changed = &S::showsMicSignChanged,
-        .followUp = [](S& store) { store.updateMicSign(); }};
+        .key = QLatin1String("micSign"),
+        .form = StoredForms::boolean,
+        .fallback = always<true>,
+        .member = &S::showsMicSign_,
+        .changed = &S::showsMicSignChanged,
+        .followUp = [](S& store) { store.updateMicSign(); },
+    };
 
     // Calls `visit` with every row, in the order above.
     template <class Visit>

@@ -70,7 +70,8 @@ struct FlipPreference {
 std::optional<FlipPreference> flipPreference(const TumblerID& id)
 {
     if (id == TumblerID::reopenWindows)
-        return FlipPreference{{QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true, true}};
+        return FlipPreference{
+            {QStringLiteral("TALLogoutSavesState"), QStringLiteral("com.apple.loginwindow"), true, true}};
     if (id == TumblerID::shakeToFind)
         return FlipPreference{{QStringLiteral("CGDisableCursorLocationMagnification"), Prefs::global, false}};
     if (const auto option = finderOption(id))
