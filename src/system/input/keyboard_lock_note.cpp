@@ -146,7 +146,7 @@ private:
 KeyboardLockNote::KeyboardLockNote(KeyboardLock& lock) : lock_(lock)
 {
     makeFloatingPanel(this, true, false);
-    resize(400, 86);
+    setFixedSize(400, 86);
 
     auto* row = new QHBoxLayout(this);
     // The card takes the panel's width and is centred in its height (46 + 2 × 10 of 86); its own

@@ -18,7 +18,7 @@ public:
     explicit Keycap(QWidget* parent = nullptr);
     void set(bool filled, const QColor& tint);
     bool filled() const { return filled_; }
-    QSize sizeHint() const override { return {25, 17}; }
+    QSize sizeHint() const override { return {24, 16}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -80,7 +80,7 @@ private:
 HoldNote::HoldNote(const QString& app, const QColor& tint) : tint_(tint)
 {
     makeFloatingPanel(this, true, false);
-    resize(360, 64);
+    setFixedSize(360, 64);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 12, 18, 12);
     column->setSpacing(8);
