@@ -156,7 +156,7 @@ void QuitGuard::start()
             weak->stop();
     };
     tap_ = std::move(tap);
-    armed_ = false;
+    qDown_ = false;
     on_ = true;
 }
 
@@ -188,19 +188,22 @@ bool QuitGuard::handle(quint32 type, platform::InputEvent& event)
     };
     const bool commandAlone = (event.flags & sides) == flag::command;
     if (type == keyDown && event.keyCode == platform::keyCode::q && commandAlone) {
-        armed_ = true;
-        if (!event.autorepeat)
+        qDown_ = true;
+        if (!event.autorepeat) {
+            commandLetGo_ = false;
             later(&QuitGuard::beginHold);
+        }
         return false;
     }
-    if (type == keyUp && event.keyCode == platform::keyCode::q && (armed_ || commandAlone)) {
-        // Whatever the flags by now: the Q of the hold going up ends it, and no app sees it.
-        armed_ = false;
+    if (type == keyUp && event.keyCode == platform::keyCode::q && (qDown_ || commandAlone)) {
+        // Whatever the flags by now: the Q of the hold going up ends it, and no app sees it go up
+        // without having seen it go down.
+        qDown_ = false;
         later(&QuitGuard::cancelHold);
         return false;
     }
-    if (type == flagsChanged && armed_ && !(event.flags & flag::command)) {
-        armed_ = false;
+    if (type == flagsChanged && qDown_ && !commandLetGo_ && !(event.flags & flag::command)) {
+        commandLetGo_ = true;
         later(&QuitGuard::cancelHold);
     }
     return true;

@@ -56,8 +56,9 @@ public:
     bool isHolding() const { return holding_.has_value(); }
     HoldNote* note() const { return note_; }
 
-    // Whether the event passes; a Command-Q of the user is swallowed and starts a hold, and a Q
-    // going up or Command let go while one is armed is swallowed or passed and cancels it.
+    // Whether the event passes. A Command-Q of the user is swallowed and starts a hold; its Q going
+    // up (whatever the flags) is swallowed and cancels the hold, and so does letting Command go,
+    // which passes.
     bool handle(quint32 type, platform::InputEvent& event);
 
 private:
@@ -71,8 +72,9 @@ private:
     std::unique_ptr<PassTap> tap_;
     QPointer<HoldNote> note_;
     std::optional<CancelToken> holding_;
-    // A Command-Q went down and has not come up: the tap's own state.
-    std::atomic<bool> armed_ = false;
+    // The tap's own state: a Command-Q went down and its Q has not come up; Command was let go since.
+    std::atomic<bool> qDown_ = false;
+    std::atomic<bool> commandLetGo_ = false;
 };
 
 } // namespace tumblers
