@@ -37,6 +37,10 @@ void disableTaps(quint32 notice);
 void setTapEnablingRefused(bool refused);
 // The threads of every tap stop running their run loops, as if they had died; the taps stay.
 void endTapThreads();
+// Feeds the key events of the app's own windows through the taps, as the app does by itself where
+// a display exists.
+void feedAppKeyEvents();
+
 // How long an event waits for a tap's callback before the system disables the tap (default 1 s).
 void setTapTimeout(int milliseconds);
 

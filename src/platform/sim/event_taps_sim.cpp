@@ -327,10 +327,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        // A key event reaches the window first and then the focus widget: it is fed there.
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !watched->isWidgetType())
             return QObject::eventFilter(watched, event);
-        // A key event that a widget ignores goes on to its parent: it is fed once.
-        if (event == last_)
+        // One that a widget ignores goes on to its parent: it is fed once.
+        const bool propagated = event == last_ && receiver_ && watched == receiver_->parent();
+        receiver_ = watched;
+        if (propagated)
             return dropped_;
         last_ = event;
         dropped_ = false;
@@ -351,20 +354,25 @@ public:
 
 private:
     const QEvent* last_ = nullptr;
+    QPointer<QObject> receiver_;
     bool dropped_ = false;
 };
 
-void feedAppKeysWhereADisplayExists()
+void feedAppKeys()
 {
     static QPointer<AppKeyFeed> feed;
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* app = QCoreApplication::instance();
     if (feed || !app)
-        return;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return;
     feed = new AppKeyFeed(app);
     app->installEventFilter(feed);
+}
+
+void feedAppKeysWhereADisplayExists()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        feedAppKeys();
 }
 
 } // namespace
@@ -472,6 +480,11 @@ void endTapThreads()
 {
     for (const auto& tap : liveTaps())
         tap->endThread();
+}
+
+void feedAppKeyEvents()
+{
+    feedAppKeys();
 }
 
 void setTapTimeout(int milliseconds)
