@@ -136,11 +136,13 @@ void CleaningMode::start()
         platform::Accessibility::isTrusted(true);
         throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility to hold the keys back."));
     }
-    tap->onLost() = [this] {
+    tap->onLost() = [weak] {
         // The system no longer lets the tap hold anything back: end cleaning rather than claim it holds.
-        stop();
-        if (onEscape)
-            onEscape();
+        if (!weak)
+            return;
+        weak->stop();
+        if (weak->onEscape)
+            weak->onEscape();
     };
     tap_ = std::move(tap);
     setEscapes(0);

@@ -38,7 +38,10 @@ void KeyboardLock::lock()
         platform::Accessibility::isTrusted(true);
         throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility to hold the keys back."));
     }
-    tap->onLost() = [this] { tapLost(); };
+    tap->onLost() = [weak] {
+        if (weak)
+            weak->tapLost();
+    };
     tap_ = std::move(tap);
     setEscapes(0);
     setBlocked(0);

@@ -1,5 +1,7 @@
 #include "system/input/pass_tap.h"
 
+#include <QCoreApplication>
+
 namespace tumblers {
 
 PassTap::PassTap(quint64 mask, Decide decide, QObject* parent)
@@ -70,8 +72,9 @@ void PassTap::lost()
     if (!tap_)
         return;
     stop();
+    // On a turn of its own, since the owner may drop this tap in it.
     if (onLost)
-        onLost();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [report = onLost] { report(); }, Qt::QueuedConnection);
 }
 
 } // namespace tumblers
