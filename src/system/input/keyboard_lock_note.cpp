@@ -64,11 +64,23 @@ Keycap::Keycap(QWidget* parent) : QWidget(parent)
 
 void Keycap::set(bool filled, const QColor& tint)
 {
-    if (filled_ == filled && tint_ == tint)
-        return;
-    filled_ = filled;
     tint_ = tint;
-    QWidget::update();
+    if (filled_ == filled) {
+        QWidget::update();
+        return;
+    }
+    filled_ = filled;
+    // A quick spring to the new size.
+    auto* spring = new QVariantAnimation(this);
+    spring->setDuration(250);
+    spring->setStartValue(scale_);
+    spring->setEndValue(filled ? 1.08 : 1.0);
+    spring->setEasingCurve(QEasingCurve::OutBack);
+    connect(spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        scale_ = value.toDouble();
+        QWidget::update();
+    });
+    spring->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Keycap::paintEvent(QPaintEvent*)
@@ -76,8 +88,7 @@ void Keycap::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(width() / 2.0, height() / 2.0);
-    if (filled_)
-        p.scale(1.08, 1.08);
+    p.scale(scale_, scale_);
     const QRectF cap(-11.5, -7.5, 23, 15);
     if (filled_) {
         QColor glow = tint_;
@@ -187,11 +198,11 @@ KeyboardLockNote::KeyboardLockNote(KeyboardLock& lock) : lock_(lock)
     timeLeft_->setFont(digits);
     row->addWidget(timeLeft_);
 
-    connect(&lock, &KeyboardLock::phaseChanged, this, &KeyboardLockNote::update);
-    connect(&lock, &KeyboardLock::escapesChanged, this, &KeyboardLockNote::update);
+    connect(&lock, &KeyboardLock::phaseChanged, this, &KeyboardLockNote::refresh);
+    connect(&lock, &KeyboardLock::escapesChanged, this, &KeyboardLockNote::refresh);
     connect(&lock, &KeyboardLock::blockedChanged, this, &KeyboardLockNote::shake);
-    Clock::every(1s, this, [this] { update(); });
-    update();
+    Clock::every(1s, this, [this] { refresh(); });
+    refresh();
 }
 
 QString KeyboardLockNote::title() const
@@ -233,7 +244,7 @@ QColor KeyboardLockNote::tint() const
     return lock_.phase() == KeyboardLock::Phase::locked ? lock_.presenter.tint : lock_.presenter.unlockedTint;
 }
 
-void KeyboardLockNote::update()
+void KeyboardLockNote::refresh()
 {
     const bool locked = lock_.phase() == KeyboardLock::Phase::locked;
     title_->setText(locked ? L("Keyboard locked") : L("Unlocked"));

@@ -26,6 +26,7 @@ protected:
 private:
     bool filled_ = false;
     QColor tint_;
+    double scale_ = 1.0;
 };
 
 // The keyboard lock's note: a dark card with the lock badge, what to press, and the time left when
@@ -53,7 +54,7 @@ protected:
 
 private:
     class Badge;
-    void update();
+    void refresh();
     void shake();
     std::optional<QDateTime> offTime() const;
 

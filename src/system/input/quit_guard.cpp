@@ -176,11 +176,10 @@ bool QuitGuard::handle(quint32 type, platform::InputEvent& event)
 {
     if (event.userData == ownEventMarker)
         return true;
-    QPointer<QuitGuard> guard = this;
-    auto later = [guard](void (QuitGuard::*step)()) {
+    auto later = [this](void (QuitGuard::*step)()) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, step] {
+            [guard = QPointer<QuitGuard>(this), step] {
                 if (guard)
                     (guard.data()->*step)();
             },
