@@ -172,6 +172,18 @@ TEST_F(KeyboardLockTest, WithoutAnOffTimeTheNoteShowsNoTime)
     EXPECT_FALSE(lock.note()->ringFraction());
 }
 
+TEST_F(KeyboardLockTest, WithoutAScreenTheLockHoldsWithoutANote)
+{
+    sim::setScreens({});
+    lock.lock();
+    drain();
+    EXPECT_EQ(lock.note(), nullptr);
+    EXPECT_FALSE(passes(InputEvent::key(key::a, true)));
+    lock.unlock();
+    advance(2s);
+    EXPECT_FALSE(lock.isOn());
+}
+
 TEST_F(KeyboardLockTest, TheNoteGoesAfterTheUnlockUnlessALockComesFirst)
 {
     lock.lock();
