@@ -232,12 +232,13 @@ private:
         if (d.unreadable) {
             // Keep what could not be read: it moves aside instead of being overwritten.
             const QString aside = asideName(d.path);
-            if (!QFile::rename(d.path, aside) && QFileInfo::exists(d.path)) {
+            if (QFile::rename(d.path, aside)) {
+                logProblem(QStringLiteral("The unreadable preferences of %1 were moved aside to %2.").arg(name, aside));
+            } else if (QFileInfo::exists(d.path)) {
                 logProblem(QStringLiteral("The unreadable preferences of %1 could not be moved aside; their changes "
                                           "stay in memory.").arg(name));
                 return false;
             }
-            logProblem(QStringLiteral("The unreadable preferences of %1 were moved aside to %2.").arg(name, aside));
             d.unreadable = false;
         }
         std::optional<QByteArray> bytes = sim::writePropertyList(QVariant(d.values));
