@@ -37,6 +37,7 @@ void TumblerStore::startUp()
     };
     keyboardLock_->onEscape = [turnOff] { turnOff(TumblerID::keyboardLock); };
     cleaning_->onEscape = [turnOff] { turnOff(TumblerID::cleaning); };
+    // Unlocked, the note wears the theme's green for "good".
     keyboardLock_->presenter = {TumblerID::keyboardLock.tint(), QColor(0x5B, 0xD6, 0x8A),
                                 [weak]() -> std::optional<QDateTime> {
                                     if (!weak || !weak->deadlines_.contains(TumblerID::keyboardLock))
