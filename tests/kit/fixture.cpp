@@ -15,6 +15,12 @@ void TumblersTest::SetUp()
     platform::sim::setSoundsSilent(true);
 }
 
+// The test's own members are gone by now: tasks whose waits they cancelled end here.
+TumblersTest::~TumblersTest()
+{
+    drain();
+}
+
 void TumblersTest::TearDown()
 {
     drain();

@@ -15,6 +15,7 @@ namespace tumblers::testing {
 // Every test gets a fresh simulated Mac in a temporary folder, fresh shared objects and a manual clock.
 class TumblersTest : public ::testing::Test {
 protected:
+    ~TumblersTest() override;
     void SetUp() override;
     void TearDown() override;
 

@@ -19,13 +19,6 @@ protected:
         KeptApps::shared().setIds({"com.apple.Music"});
     }
 
-    // The loop ends while the test's event loop still runs.
-    void TearDown() override
-    {
-        watcher.stop();
-        TumblersTest::TearDown();
-    }
-
     static bool isRunning(qint32 pid) { return Workspace::shared().app(pid).has_value(); }
 
     // Gives the app `count` windows, replacing those it had.
