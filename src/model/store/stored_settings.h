@@ -145,6 +145,7 @@ auto always(const QVariant&)
     return value;
 }
 
+// A fallback of the type's empty value (no tumblers, none, zero).
 template <class T>
 T nothing(const QVariant&)
 {
@@ -168,7 +169,8 @@ bool isStored(const StoredSetting<T>& setting)
     return setting.form.read(Prefs::get(setting.key, platform::appDomain())).has_value();
 }
 
-// The stored settings, in the order in which the store declares them.
+// The stored settings, in the order in which the store declares them. A new one is a row here, a visit
+// in forEach, and its member, getter, change signal and one-line setter (assignSetting) in the store.
 struct TumblerStore::Settings {
     using S = TumblerStore;
 
