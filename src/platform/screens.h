@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QRectF>
 #include <QVariantList>
 #include <QVariantMap>
@@ -30,6 +31,18 @@ struct ScreenInfo {
 struct Screens {
     // The screens in the system's order, the main screen first.
     static QList<ScreenInfo> list();
+    // Whether the display with that number is the Mac's built-in one.
+    static bool isBuiltin(quint32 display);
+};
+
+// Announces that displays were connected, disconnected or rearranged.
+class ScreenEvents : public QObject {
+    Q_OBJECT
+public:
+    static ScreenEvents& shared();
+
+Q_SIGNALS:
+    void parametersChanged();
 };
 
 struct WindowServer {

@@ -28,6 +28,9 @@ void setUSBRegistrationFails(const QString& type, bool fails);
 // Registered USB notifications, all ports together.
 int usbNotificationCount();
 
+// The Mac wakes from sleep. Any thread.
+void wakeFromSleep();
+
 // The user's session: switched away (fast user switching) or back. Any thread.
 void setSessionActive(bool active);
 

@@ -273,6 +273,11 @@ int usbNotificationCount()
     return int(s.registrations.size());
 }
 
+void wakeFromSleep()
+{
+    onMainThread([] { Q_EMIT Workspace::shared().didWake(); });
+}
+
 void setSessionActive(bool active)
 {
     onMainThread([active] {
