@@ -1,5 +1,6 @@
 // Applying a rule's steps and putting back what they changed. Every change is in "rulesRunning" from
-// the moment it is made until the moment it is put back, so a quit or crash in between loses none.
+// just before it is made until it has been put back, so a quit or crash in between loses none: a
+// change recorded for a step that never took effect finds nothing to undo when it is put back.
 
 #include "model/rules/rules.h"
 
@@ -17,10 +18,18 @@ QCoro::Task<QList<Rules::Change>> Rules::apply(Rule rule, bool record)
     auto& store = TumblerStore::shared();
     co_await store.refresh();
     QList<Change> changes;
-    const auto made = [&](const Change& change) {
-        changes.append(change);
+    const auto saved = [&] {
         if (record && self && running_.contains(rule.id))
             setRunning(rule.id, changes);
+    };
+    // Recorded before the change is awaited; dropped again when it did not take.
+    const auto expect = [&](const Change& change) {
+        changes.append(change);
+        saved();
+    };
+    const auto dropLast = [&] {
+        changes.removeLast();
+        saved();
     };
 
     for (const RuleStep& step : std::as_const(rule.steps)) {
@@ -40,15 +49,16 @@ QCoro::Task<QList<Rules::Change>> Rules::apply(Rule rule, bool record)
             }
             if (store.read(id) == tumbler->on)
                 continue;
-            try {
-                co_await store.set(id, tumbler->on);
-            } catch (...) {
-                continue;
-            }
             Change change;
             change.tumbler = id;
             change.on = tumbler->on;
-            made(change);
+            expect(change);
+            try {
+                co_await store.set(id, tumbler->on);
+            } catch (...) {
+                if (self)
+                    dropLast();
+            }
         } else if (const auto* browser = step.as<RuleStep::Browser>()) {
             const auto wanted = DefaultBrowser::browser(browser->bundleID);
             if (!wanted)
@@ -56,15 +66,16 @@ QCoro::Task<QList<Rules::Change>> Rules::apply(Rule rule, bool record)
             const auto current = store.browser();
             if (current && current->id == browser->bundleID)
                 continue;
-            const std::optional<QString> before = current ? std::optional(current->id) : std::nullopt;
+            Change change;
+            change.browserBefore = current ? std::optional(current->id) : std::nullopt;
+            expect(change);
             const DefaultBrowser::Browser chosen = *wanted;
             co_await store.choose(chosen);
+            if (!self)
+                co_return changes;
             const auto now = store.browser();
-            if (now && now->id == browser->bundleID) {
-                Change change;
-                change.browserBefore = before;
-                made(change);
-            }
+            if (!now || now->id != browser->bundleID)
+                dropLast();
         } else if (const auto* mode = step.as<RuleStep::Mode>()) {
             auto& modes = Modes::shared();
             if (modes.session(mode->id))
@@ -72,22 +83,24 @@ QCoro::Task<QList<Rules::Change>> Rules::apply(Rule rule, bool record)
             const auto found = modes.mode(mode->id);
             if (!found)
                 continue;
+            Change change;
+            change.mode = mode->id;
+            expect(change);
             const Mode toStart = *found;
             co_await modes.start(toStart, false);
-            if (modes.session(mode->id)) {
-                Change change;
-                change.mode = mode->id;
-                made(change);
-            }
+            if (!self)
+                co_return changes;
+            if (!modes.session(mode->id))
+                dropLast();
         } else if (const auto* icon = step.as<RuleStep::Icon>()) {
             if (!MenuBarHiding::isAvailable())
                 continue;
-            store.menuBarIcons().place(icon->id, icon->name, icon->section, owner(rule.id));
             Change change;
             change.icon = icon->id;
             change.iconName = icon->name;
             change.section = icon->section;
-            made(change);
+            expect(change);
+            store.menuBarIcons().place(icon->id, icon->name, icon->section, owner(rule.id));
         }
     }
     co_return changes;

@@ -369,10 +369,10 @@ TEST_F(RulesTest, EveryChangeIsOnDiskAsSoonAsItIsMadeAndUntilItIsPutBack)
     sim::unplugUSBDevice(handle);
     drain();
     pass();
-    // On: the entry exists (empty) before the first change, then grows. Off: shrinks last first.
+    // On: each change is on disk before the store makes it. Off: it stays there until it is put back.
     ASSERT_GE(recorded.size(), 4);
-    EXPECT_EQ(recorded.first(), 0);
-    EXPECT_EQ(recorded.value(1), 1);
+    EXPECT_EQ(recorded.first(), 1);
+    EXPECT_EQ(recorded.value(1), 2);
     EXPECT_EQ(recorded.value(recorded.size() - 2), 2);
     EXPECT_EQ(recorded.last(), 1);
 }
