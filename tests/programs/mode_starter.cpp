@@ -1,6 +1,7 @@
 // Starts the first stored mode in the simulated Mac of TUMBLERS_HOME, as the app would, and runs on
 // until it is killed. Prints "started" once every step has been applied.
 
+#include "model/catalog/custom_switches.h"
 #include "model/modes/modes.h"
 #include "support/tasks.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
+    CustomSwitches::shared(); // the user's switches are read at launch, as the app does
     Modes& modes = Modes::shared();
     if (modes.modes().isEmpty())
         return 2;
