@@ -6,6 +6,7 @@
 #include "platform/sim/watch_sources_control.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -23,14 +24,15 @@ int main(int argc, char** argv)
         return 2;
     const Rule first = rules.rules().first();
     const int keyboard = platform::sim::plugUSBDevice(QStringLiteral("IOUSBDevice"), QStringLiteral("Keyboard"));
-    QObject::connect(&rules, &Rules::runningChanged, &rules, [&rules, first, unplug, keyboard] {
-        static bool unplugged = false;
-        if (unplug && !unplugged && rules.running().value(first.id).size() == first.steps.size() && !rules.isEvaluating()) {
-            unplugged = true;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &rules, [&] {
+        if (unplug && rules.running().value(first.id).size() == first.steps.size() && !rules.isEvaluating()) {
+            poll.stop();
             std::printf("applied\n");
             platform::sim::unplugUSBDevice(keyboard);
         }
     });
+    poll.start(20);
     rules.start();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "model/rules/rules.h"
 
 #include "model/modes/modes.h"
+#include "platform/preferences.h"
 #include "platform/process_info.h"
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
@@ -139,6 +140,8 @@ void Rules::saveRunning()
         object.insert(owner(it.key()), changes);
     }
     Prefs::set(runningKey, json::compact(object), domain);
+    // On disk before the change it records is made: a crash must not lose it.
+    platform::preferences::flush();
 }
 
 void Rules::setRunning(const QUuid& rule, const QList<Change>& changes)

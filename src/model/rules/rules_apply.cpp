@@ -110,6 +110,15 @@ QCoro::Task<> Rules::putBack(QList<Change> changes, QUuid rule)
 {
     QPointer<Rules> self(this);
     auto& store = TumblerStore::shared();
+    // A user-defined tumbler's state is known only from its state command, which a refresh runs;
+    // after a relaunch nothing may have run it yet.
+    const bool custom = std::any_of(changes.cbegin(), changes.cend(),
+                                    [](const Change& change) { return change.tumbler && change.tumbler->isCustom(); });
+    if (custom) {
+        co_await store.refresh();
+        if (!self)
+            co_return;
+    }
     while (!changes.isEmpty()) {
         const Change change = changes.last();
         if (change.icon) {

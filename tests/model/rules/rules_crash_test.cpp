@@ -2,6 +2,7 @@
 #include "model/rules/rules.h"
 
 #include "platform/process_info.h"
+#include "support/shared.h"
 #include "platform/sim/control.h"
 #include "system/preferences/prefs.h"
 
