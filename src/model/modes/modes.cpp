@@ -329,7 +329,14 @@ Mode Modes::recordingMode(const QString& domain)
 
 QString Modes::folder()
 {
-    return platform::appSupportFolder();
+    // Made once per simulated Mac (tests give each case a Mac of its own).
+    static QString home;
+    static QString made;
+    if (home != platform::home()) {
+        home = platform::home();
+        made = platform::appSupportFolder();
+    }
+    return made;
 }
 
 QString Modes::journalURL()
