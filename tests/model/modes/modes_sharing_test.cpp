@@ -10,7 +10,6 @@
 namespace tumblers {
 namespace {
 
-const QString coreGraphicsPath = QStringLiteral("/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics");
 const QString skyLightPath = QStringLiteral("/System/Library/PrivateFrameworks/SkyLight.framework/SkyLight");
 
 class ScreenSharingTest : public testing::ModesTest {
@@ -18,8 +17,8 @@ protected:
     void SetUp() override
     {
         ModesTest::SetUp();
-        probe = std::make_unique<testing::FakeLibrary>(TUMBLERS_FAKE_SCREEN_WATCHER, coreGraphicsPath);
-        skyLight = std::make_unique<testing::FakeLibrary>(TUMBLERS_FAKE_SCREEN_WATCHER, skyLightPath);
+        probe = std::make_unique<testing::FakeLibrary>(TUMBLERS_FAKE_CORE_GRAPHICS, testing::coreGraphicsPath);
+        skyLight = std::make_unique<testing::FakeLibrary>(TUMBLERS_FAKE_SKY_LIGHT, skyLightPath);
         Prefs::set("modes", QByteArray("[]"), platform::appDomain());
     }
 
@@ -83,7 +82,7 @@ TEST_F(ScreenSharingTest, TheWatchStartsOnceAndReportsEachChangeOnce)
 
 TEST_F(ScreenSharingTest, WithoutTheProbeTheWatchStaysSilent)
 {
-    QFile::remove(platform::systemPath(coreGraphicsPath));
+    QFile::remove(platform::systemPath(testing::coreGraphicsPath));
     ScreenShareWatch& watch = ScreenShareWatch::shared();
     EXPECT_FALSE(watch.present());
     watch.start();
