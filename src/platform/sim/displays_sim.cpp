@@ -25,6 +25,7 @@ struct State {
     QHash<DisplayConfigRef, Pending> open;
     int cancelled = 0;
     QList<ConfigureOption> completed;
+    std::function<void()> observer;
 };
 
 void setUp(State& state)
@@ -90,6 +91,8 @@ std::optional<QList<DisplayMode>> Displays::allModes(DisplayID display, bool sho
 
 int Displays::beginConfiguration(DisplayConfigRef* config)
 {
+    if (state().observer)
+        state().observer();
     if (state().failBegin || !config)
         return failure;
     *config = ++state().next;
@@ -168,6 +171,11 @@ int cancelledDisplayConfigurations()
 QList<ConfigureOption> completedDisplayConfigurations()
 {
     return state().completed;
+}
+
+void onDisplayConfiguration(std::function<void()> observer)
+{
+    state().observer = std::move(observer);
 }
 
 DisplayMode displayMode(qint32 id, qint64 width, qint64 height, qint64 pixelWidth, double refreshRate, bool usable)
