@@ -81,12 +81,7 @@ void Modes::save()
     if (keepUnreadable_) {
         // What did not read is kept under a key of its own before the list replaces it.
         keepUnreadable_ = false;
-        const QVariant unreadable = Prefs::get(modesKey, domain);
-        QString aside = modesKey + QStringLiteral(".unreadable");
-        for (int n = 2; Prefs::get(aside, domain).isValid(); ++n)
-            aside = modesKey + QStringLiteral(".unreadable-") + QString::number(n);
-        if (unreadable.isValid())
-            Prefs::set(aside, unreadable, domain);
+        Prefs::setAside(modesKey, domain);
     }
     QJsonArray array;
     for (const Mode& mode : modes_)
@@ -329,7 +324,14 @@ Mode Modes::recordingMode(const QString& domain)
 
 QString Modes::folder()
 {
-    return platform::appSupportFolder();
+    // Made once per simulated Mac (tests give each case a Mac of its own).
+    static QString home;
+    static QString made;
+    if (home != platform::home()) {
+        home = platform::home();
+        made = platform::appSupportFolder();
+    }
+    return made;
 }
 
 QString Modes::journalURL()

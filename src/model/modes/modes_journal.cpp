@@ -12,7 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
+
+#include <cstdio>
 
 namespace tumblers {
 
@@ -175,11 +176,18 @@ void Modes::write()
     QJsonArray array;
     for (const Session& session : all)
         array.append(session.toJson());
-    QSaveFile file(journalURL());
-    if (!file.open(QIODevice::WriteOnly))
+    // Replaced as a whole by a rename, never left half written. No sync to disk: the journal is
+    // written twice for every step, and the rename alone keeps it whole when the app is killed.
+    const QString target = journalURL();
+    const QString fresh = target + QStringLiteral(".new");
+    QFile file(fresh);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    file.write(json::compact(array));
-    file.commit();
+    const QByteArray bytes = json::compact(array);
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) != 0)
+        QFile::remove(fresh);
 }
 
 void Modes::edit(const QUuid& id, const std::function<void(Session&)>& change)

@@ -172,6 +172,12 @@ bool Rules::has(const Rule& rule) const
                        [&](const Rule& mine) { return mine.when == rule.when && mine.steps == rule.steps; });
 }
 
+bool Rules::usesSharing() const
+{
+    return std::any_of(rules_.cbegin(), rules_.cend(),
+                       [](const Rule& rule) { return rule.when.kind() == Trigger::Kind::sharing; });
+}
+
 QString Rules::owner(const QUuid& rule)
 {
     return rule.toString(QUuid::WithoutBraces).toUpper();

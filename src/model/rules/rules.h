@@ -58,6 +58,8 @@ public:
     bool isStarted() const { return started_; }
     bool isEvaluating() const { return isEvaluating_; }
 
+    // Whether some rule's trigger is screen sharing, so that the sharing watch must run.
+    bool usesSharing() const;
     // Whether some rule has the same trigger and the same steps (id, isOn and putsBack aside).
     bool has(const Rule& rule) const;
     // Ready-made rules fitted to this Mac; fresh identifiers at each call.

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace tumblers::platform::sim {
 
 // A display of the simulated Mac with its modes. `current` indexes `modes`; none: the current mode
@@ -27,6 +29,9 @@ void failDisplayConfiguration(bool begin, bool configure, bool complete);
 // Configurations cancelled, and configurations completed, with the option they were completed with.
 int cancelledDisplayConfigurations();
 QList<ConfigureOption> completedDisplayConfigurations();
+
+// Called when a configuration begins (tests look at the Mac just before a display changes).
+void onDisplayConfiguration(std::function<void()> observer);
 
 // A mode with the values; the IOKit identifier is given.
 DisplayMode displayMode(qint32 id, qint64 width, qint64 height, qint64 pixelWidth, double refreshRate,

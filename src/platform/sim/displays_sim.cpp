@@ -25,6 +25,7 @@ struct State {
     QHash<DisplayConfigRef, Pending> open;
     int cancelled = 0;
     QList<ConfigureOption> completed;
+    std::function<void()> observer;
 };
 
 void setUp(State& state)
@@ -63,23 +64,23 @@ DisplayID Displays::mainDisplayID()
 
 std::optional<DisplayMode> Displays::currentMode(DisplayID display)
 {
-    const sim::DisplaySpec* spec = find(display);
-    if (!spec || !spec->current || *spec->current < 0 || *spec->current >= spec->modes.size())
+    const sim::DisplaySpec* entry = find(display);
+    if (!entry || !entry->current || *entry->current < 0 || *entry->current >= entry->modes.size())
         return std::nullopt;
-    return spec->modes.at(*spec->current);
+    return entry->modes.at(*entry->current);
 }
 
 std::optional<QList<DisplayMode>> Displays::allModes(DisplayID display, bool showDuplicateLowResolutionModes)
 {
-    const sim::DisplaySpec* spec = find(display);
-    if (!spec)
+    const sim::DisplaySpec* entry = find(display);
+    if (!entry)
         return std::nullopt;
     if (showDuplicateLowResolutionModes)
-        return spec->modes;
+        return entry->modes;
     // Without duplicates a plain mode is left out where a scaled one of the same size exists.
     QList<DisplayMode> modes;
-    for (const DisplayMode& mode : spec->modes) {
-        const bool duplicate = std::any_of(spec->modes.begin(), spec->modes.end(), [&](const DisplayMode& other) {
+    for (const DisplayMode& mode : entry->modes) {
+        const bool duplicate = std::any_of(entry->modes.begin(), entry->modes.end(), [&](const DisplayMode& other) {
             return other.width == mode.width && other.height == mode.height && other.pixelWidth > mode.pixelWidth;
         });
         if (!duplicate)
@@ -90,6 +91,8 @@ std::optional<QList<DisplayMode>> Displays::allModes(DisplayID display, bool sho
 
 int Displays::beginConfiguration(DisplayConfigRef* config)
 {
+    if (state().observer)
+        state().observer();
     if (state().failBegin || !config)
         return failure;
     *config = ++state().next;
@@ -100,8 +103,8 @@ int Displays::beginConfiguration(DisplayConfigRef* config)
 int Displays::configureDisplayWithMode(DisplayConfigRef config, DisplayID display, const DisplayMode& mode)
 {
     auto open = state().open.find(config);
-    sim::DisplaySpec* spec = find(display);
-    if (open == state().open.end() || !spec || !spec->modes.contains(mode))
+    sim::DisplaySpec* entry = find(display);
+    if (open == state().open.end() || !entry || !entry->modes.contains(mode))
         return illegalArgument;
     if (state().failConfigure)
         return failure;
@@ -119,8 +122,8 @@ int Displays::completeConfiguration(DisplayConfigRef config, ConfigureOption opt
     if (state().failComplete)
         return failure;
     for (const auto& [display, mode] : pending.changes) {
-        if (sim::DisplaySpec* spec = find(display))
-            spec->current = int(spec->modes.indexOf(mode));
+        if (sim::DisplaySpec* entry = find(display))
+            entry->current = int(entry->modes.indexOf(mode));
     }
     state().completed.append(option);
     return 0;
@@ -149,8 +152,8 @@ void setMainDisplay(DisplayID display)
 
 std::optional<int> currentModeIndex(DisplayID display)
 {
-    const DisplaySpec* spec = find(display);
-    return spec ? spec->current : std::nullopt;
+    const DisplaySpec* entry = find(display);
+    return entry ? entry->current : std::nullopt;
 }
 
 void failDisplayConfiguration(bool begin, bool configure, bool complete)
@@ -168,6 +171,11 @@ int cancelledDisplayConfigurations()
 QList<ConfigureOption> completedDisplayConfigurations()
 {
     return state().completed;
+}
+
+void onDisplayConfiguration(std::function<void()> observer)
+{
+    state().observer = std::move(observer);
 }
 
 DisplayMode displayMode(qint32 id, qint64 width, qint64 height, qint64 pixelWidth, double refreshRate, bool usable)

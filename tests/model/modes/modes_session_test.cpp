@@ -201,6 +201,32 @@ TEST_F(ModeSessionTest, TheDisplayComesBackLast)
     EXPECT_EQ(sim::currentModeIndex(1), 0);
 }
 
+TEST_F(ModeSessionTest, TheJournalHoldsTheSessionBeforeTheDisplayChanges)
+{
+    const TumblerID held = shellSwitch("held", Kind::gated);
+    Mode m = mode(idA, {RuleStep::tumbler(held, true)});
+    m.size = RecordingSize{1280, 800};
+    QByteArray beforeChange;
+    sim::onDisplayConfiguration([&] { beforeChange = journal(); });
+    const QDateTime started = Clock::now();
+    auto starting = testing::startClocked(modes().start(m, false));
+    ASSERT_TRUE(waitFor([&] { return log().contains("held on"); }));
+    EXPECT_EQ(beforeChange, R"([{"id":")" + idA.toLatin1() + R"(","startedAt":)" + date(started)
+                                + R"(,"steps":[],"version":2}])");
+    EXPECT_EQ(journal(), R"([{"display":{"before":1,"beforeHeight":900,"beforePixelWidth":2880,"beforeWidth":1440,"display":1},)"
+                         R"("id":")" + idA.toLatin1() + R"(","startedAt":)" + date(started)
+                             + R"(,"steps":[{"outcome":"pending","step":)" + tumblerStep(held, true) + R"(}],"version":2}])");
+    release();
+    ASSERT_TRUE(waitFor([&] { return starting.done(); }));
+
+    beforeChange.clear();
+    m.id = QUuid(idB);
+    m.steps.clear();
+    run(modes().start(m, false));
+    EXPECT_TRUE(beforeChange.isNull()) << "the display has that size already: nothing is written or changed";
+    EXPECT_FALSE(journal().contains(idB.toLatin1()));
+}
+
 TEST_F(ModeSessionTest, ASizeTheDisplayRefusesStillAppliesTheSteps)
 {
     const TumblerID a = shellSwitch("a");

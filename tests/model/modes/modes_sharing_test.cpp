@@ -3,6 +3,7 @@
 #include "kit/fake_library.h"
 #include "platform/log.h"
 #include "platform/process_info.h"
+#include "platform/sim/control.h"
 #include "support/notification_center.h"
 #include "system/display/screen_share_watch.h"
 #include "system/preferences/prefs.h"
@@ -10,7 +11,6 @@
 namespace tumblers {
 namespace {
 
-const QString coreGraphicsPath = QStringLiteral("/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics");
 const QString skyLightPath = QStringLiteral("/System/Library/PrivateFrameworks/SkyLight.framework/SkyLight");
 
 class ScreenSharingTest : public testing::ModesTest {
@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         ModesTest::SetUp();
-        probe = std::make_unique<testing::FakeLibrary>(TUMBLERS_FAKE_SCREEN_WATCHER, coreGraphicsPath);
-        skyLight = std::make_unique<testing::FakeLibrary>(TUMBLERS_FAKE_SCREEN_WATCHER, skyLightPath);
+        probe = std::make_unique<testing::FakeLibrary>(TUMBLERS_FAKE_CORE_GRAPHICS, testing::coreGraphicsPath);
+        skyLight = std::make_unique<testing::FakeLibrary>(TUMBLERS_FAKE_SKY_LIGHT, skyLightPath);
         Prefs::set("modes", QByteArray("[]"), platform::appDomain());
     }
 
@@ -83,7 +83,7 @@ TEST_F(ScreenSharingTest, TheWatchStartsOnceAndReportsEachChangeOnce)
 
 TEST_F(ScreenSharingTest, WithoutTheProbeTheWatchStaysSilent)
 {
-    QFile::remove(platform::systemPath(coreGraphicsPath));
+    QFile::remove(platform::systemPath(testing::coreGraphicsPath));
     ScreenShareWatch& watch = ScreenShareWatch::shared();
     EXPECT_FALSE(watch.present());
     watch.start();
@@ -206,6 +206,57 @@ TEST_F(ScreenSharingTest, APassAskedForWhileOneRunsIsDropped)
     release();
     settle();
     EXPECT_EQ(log(), QStringList{"held on"});
+}
+
+} // namespace
+} // namespace tumblers
+
+namespace tumblers {
+namespace {
+
+class ModeTriggerTest : public testing::ModesTest {
+protected:
+    void SetUp() override
+    {
+        ModesTest::SetUp();
+        Prefs::set("modes", QByteArray("[]"), platform::appDomain());
+    }
+};
+
+TEST_F(ModeTriggerTest, AnyHoldingTriggerStartsTheModeByItself)
+{
+    const TumblerID a = shellSwitch("a");
+    Mode m = mode(QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001"), {RuleStep::tumbler(a, true)});
+    m.startsWith = {Trigger::wifi("Office"), Trigger::appOpen("com.example.notes", "Notes")};
+    modes().update(m);
+    drain();
+    EXPECT_FALSE(modes().session(m.id));
+
+    const qint32 notes = platform::sim::launchApp({"com.example.notes", "Notes"});
+    run(modes().evaluate());
+    ASSERT_TRUE(modes().session(m.id));
+    EXPECT_EQ(modes().session(m.id)->automatic, true);
+
+    platform::sim::quitApp(notes);
+    run(modes().evaluate());
+    EXPECT_FALSE(modes().session(m.id));
+    EXPECT_EQ(log(), (QStringList{"a on", "a off"}));
+}
+
+TEST_F(ModeTriggerTest, AModeThatReachesItsEndWhileItsTriggerHoldsIsHeld)
+{
+    Mode m = mode(QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001"), {});
+    m.startsWith = {Trigger::appOpen("com.example.notes", "Notes")};
+    m.timer = OffTimer::after(1);
+    modes().update(m);
+    drain();
+    run(modes().start(m, false));
+    platform::sim::launchApp({"com.example.notes", "Notes"});
+    advance(62s);
+    EXPECT_FALSE(modes().session(m.id));
+    EXPECT_TRUE(modes().held().contains(m.id));
+    run(modes().evaluate());
+    EXPECT_FALSE(modes().session(m.id)) << "held: the trigger does not start it again";
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-/* A stand-in for the window server's private functions of screen sharing: the screen-watcher probe and
-   the registration of notification callbacks. Tests say whether a watcher is present and fire the
-   registered callbacks from a thread of their own, as the window server does. */
+/* A stand-in for the window server's SkyLight: the registration of notification callbacks. Tests fire
+   the registered callbacks from a thread of their own, as the window server does. */
 
 #include <pthread.h>
 #include <stdint.h>
@@ -9,12 +8,9 @@
 
 typedef void (*NotifyProc)(uint32_t type, void* data, uint32_t length, void* context);
 
-static volatile int watching;
 static NotifyProc procs[16];
 static uint32_t types[16];
 static int registered;
-
-EXPORT _Bool CGSIsScreenWatcherPresent(void) { return watching != 0; }
 
 EXPORT int32_t SLSRegisterNotifyProc(NotifyProc proc, uint32_t type, void* context)
 {
@@ -28,7 +24,6 @@ EXPORT int32_t SLSRegisterNotifyProc(NotifyProc proc, uint32_t type, void* conte
 }
 
 /* Test hooks. */
-EXPORT void fakeSetScreenWatcher(int present) { watching = present; }
 EXPORT int fakeRegisteredProcs(void) { return registered; }
 EXPORT uint32_t fakeRegisteredType(int index) { return index < registered ? types[index] : 0; }
 
