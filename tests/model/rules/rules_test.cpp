@@ -424,3 +424,25 @@ TEST_F(RulesTest, IdeasFitTheMac)
 
 } // namespace
 } // namespace tumblers
+
+namespace tumblers {
+namespace {
+
+TEST_F(RulesTest, StartPlacesTheIconsOfRunningRulesAgain)
+{
+    Prefs::set("rulesRunning",
+               QByteArray(R"({"6F9619FF-8B86-D011-B42D-00C04FC964FF":[)"
+                          R"({"on":true,"recording":false,"icon":"com.example.Clock","section":"hidden"},)"
+                          R"({"on":true,"recording":false,"icon":"com.example.Drop","iconName":"Drop","section":"alwaysHidden"}]})"),
+               platform::appDomain());
+    rules().start();
+    const auto placements = store().menuBarIcons().placements();
+    ASSERT_EQ(placements.size(), 2);
+    EXPECT_EQ(placements[0].item, QString("com.example.Clock"));
+    EXPECT_EQ(placements[0].section, MenuBarIcons::Section::hidden);
+    EXPECT_EQ(placements[0].owner, QString("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
+    EXPECT_EQ(placements[1].section, MenuBarIcons::Section::alwaysHidden);
+}
+
+} // namespace
+} // namespace tumblers
