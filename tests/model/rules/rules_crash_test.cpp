@@ -19,12 +19,7 @@ protected:
     void killWhile(const QStringList& arguments, const QString& underWay)
     {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TUMBLERS_HOME", home());
-        environment.insert("SHELL", "/bin/sh");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(TUMBLERS_RULE_RUNNER), arguments);
+        startChild(child, QStringLiteral(TUMBLERS_RULE_RUNNER), arguments);
         ASSERT_TRUE(child.waitForStarted());
         const bool reached = waitFor([&] { return log().contains(underWay); });
         child.kill(); // SIGKILL
@@ -48,43 +43,32 @@ protected:
         EXPECT_TRUE(Rules::shared().running().isEmpty());
     }
 
-    void store(const Rule& rule)
+    // A rule that switches "a" and then "held" on while a keyboard is plugged in; "held" waits in the
+    // step where the child is killed.
+    void killAndRelaunch(Kind held, const QStringList& arguments, const QString& underWay)
     {
+        Rule rule;
+        rule.when = Trigger::device("Keyboard");
+        rule.steps = {RuleStep::tumbler(shellSwitch("a"), true), RuleStep::tumbler(shellSwitch("held", held), true)};
         Prefs::set("rules", json::compact(QJsonArray{rule.toJson()}), platform::appDomain());
         platform::sim::flushPreferences();
+
+        killWhile(arguments, underWay);
+        relaunch();
+        EXPECT_FALSE(QFile::exists(path("a")));
+        EXPECT_FALSE(QFile::exists(path("held")));
+        EXPECT_EQ(log(), (QStringList{"a on", "held on", "held off", "a off"}));
     }
 };
 
 TEST_F(RuleCrashTest, AKillWhileAStepIsUnderWay)
 {
-    const TumblerID a = shellSwitch("a");
-    const TumblerID held = shellSwitch("held", Kind::gated);
-    Rule rule;
-    rule.when = Trigger::device("Keyboard");
-    rule.steps = {RuleStep::tumbler(a, true), RuleStep::tumbler(held, true)};
-    store(rule);
-
-    killWhile({}, "held on");
-    relaunch();
-    EXPECT_FALSE(QFile::exists(path("a")));
-    EXPECT_FALSE(QFile::exists(path("held")));
-    EXPECT_EQ(log(), (QStringList{"a on", "held on", "held off", "a off"}));
+    killAndRelaunch(Kind::gated, {}, "held on");
 }
 
 TEST_F(RuleCrashTest, AKillWhileAPutBackIsUnderWay)
 {
-    const TumblerID a = shellSwitch("a");
-    const TumblerID held = shellSwitch("held", Kind::gatedOff);
-    Rule rule;
-    rule.when = Trigger::device("Keyboard");
-    rule.steps = {RuleStep::tumbler(a, true), RuleStep::tumbler(held, true)};
-    store(rule);
-
-    killWhile({"unplug"}, "held off");
-    relaunch();
-    EXPECT_FALSE(QFile::exists(path("a")));
-    EXPECT_FALSE(QFile::exists(path("held")));
-    EXPECT_EQ(log(), (QStringList{"a on", "held on", "held off", "a off"}));
+    killAndRelaunch(Kind::gatedOff, {"unplug"}, "held off");
 }
 
 } // namespace
