@@ -93,7 +93,8 @@ public:
     qint64 processIdentifier() const;
     void setExportedInterface(Interface interface);
     void setExportedObject(std::shared_ptr<ExportedObject> object);
-    // Called once, on the connection's thread, when the connection has ended.
+    // Called once when the connection has ended, on its thread; or, while the listener is checking another
+    // client, on that client's thread once the check is done (the handler may end the process).
     void setInvalidationHandler(std::function<void()> handler);
     void resume();
 

@@ -134,35 +134,46 @@ quint64 peerInode(int socket)
     return 0;
 }
 
+bool holdsSocket(qint64 pid, const QByteArray& link)
+{
+    const QByteArray folder = procPath(pid, "fd");
+    DIR* files = ::opendir(folder.constData());
+    if (!files)
+        return false;
+    bool holds = false;
+    while (const dirent* file = ::readdir(files)) {
+        if (file->d_name[0] == '.')
+            continue;
+        char target[64];
+        const QByteArray path = folder + '/' + file->d_name;
+        const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+        if (size == link.size() && std::memcmp(target, link.constData(), size_t(size)) == 0) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(files);
+    return holds;
+}
+
+QByteArray socketLink(quint64 inode)
+{
+    return "socket:[" + QByteArray::number(inode) + ']';
+}
+
 // Every process that has the socket of that inode among its open files.
 QList<qint64> holdersOf(quint64 inode)
 {
     QList<qint64> holders;
-    const QByteArray link = "socket:[" + QByteArray::number(inode) + ']';
+    const QByteArray link = socketLink(inode);
     DIR* proc = ::opendir("/proc");
     if (!proc)
         return holders;
     while (const dirent* process = ::readdir(proc)) {
         bool isNumber = false;
         const qint64 pid = QByteArray(process->d_name).toLongLong(&isNumber);
-        if (!isNumber)
-            continue;
-        const QByteArray folder = procPath(pid, "fd");
-        DIR* files = ::opendir(folder.constData());
-        if (!files)
-            continue;
-        while (const dirent* file = ::readdir(files)) {
-            if (file->d_name[0] == '.')
-                continue;
-            char target[64];
-            const QByteArray path = folder + '/' + file->d_name;
-            const ssize_t size = ::readlink(path.constData(), target, sizeof target);
-            if (size == link.size() && std::memcmp(target, link.constData(), size_t(size)) == 0) {
-                holders.append(pid);
-                break;
-            }
-        }
-        ::closedir(files);
+        if (isNumber && holdsSocket(pid, link))
+            holders.append(pid);
     }
     ::closedir(proc);
     return holders;
@@ -333,8 +344,10 @@ bool PeerCheck::holdersAreTrusted()
                 continue; // it has ended
             return false;
         }
+        // A child of the app that runs another program has closed the connection on the way: a holder
+        // that fails counts only while it still holds it.
         FileState program;
-        if (!runsTrustedCode(holder, maps.get(), &program))
+        if (!runsTrustedCode(holder, maps.get(), &program) && holdsSocket(holder, socketLink(inode)))
             return false;
     }
     return heldByPeer;
