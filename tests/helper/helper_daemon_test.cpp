@@ -462,6 +462,10 @@ TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSig
     const QString probes = TUMBLERS_HELPER_PROBES;
     Peer app;
     ASSERT_TRUE(app.isConnected());
+    // The same unsigned library, as one of the simulated Mac's own.
+    const QString macLibrary = systemPath("/System/Library/Frameworks/Preload.framework/Preload");
+    QDir().mkpath(QFileInfo(macLibrary).absolutePath());
+    ASSERT_TRUE(QFile::copy(TUMBLERS_HELPER_PRELOAD, macLibrary));
     struct Case {
         const char* name;
         QString preload;
@@ -469,6 +473,7 @@ TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSig
     };
     const Case cases[] = {
         {"unsigned library", TUMBLERS_HELPER_PRELOAD, "dropped\n"},
+        {"a library of the Mac's", macLibrary, "reply 1\n"},
         {"library signed by the build", TUMBLERS_FAKE_LOGIN, "reply 1\n"},
         {"nothing preloaded", "", "reply 1\n"},
     };
@@ -480,10 +485,16 @@ TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSig
         ASSERT_TRUE(run) << c.name;
         EXPECT_EQ(run->says, c.says) << c.name;
     }
+    // Loaded after the helper took the connection: the next message finds it.
+    const auto loading = runProbe(probes + "/helper_probe", {"load", TUMBLERS_HELPER_PRELOAD});
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->says, "dropped\n");
 }
 
-TEST(SystemLibraryTest, OnlyTheSystemsLibraryFoldersCount)
+TEST_F(HelperDaemonTest, OnlyTheSystemsLibraryFoldersCount)
 {
+    QDir().mkpath(systemPath("/System/Library"));
+    QDir().mkpath(systemPath("/usr/lib"));
     struct Case {
         QString path;
         bool counts;
@@ -498,6 +509,10 @@ TEST(SystemLibraryTest, OnlyTheSystemsLibraryFoldersCount)
         {"/usr/libexec/x.so", false},
         {"/tmp/usr/lib/libx.so", false},
         {"/home/someone/lib/libx.so", false},
+        {systemPath("/System/Library/PrivateFrameworks/X.framework/X"), true},
+        {systemPath("/usr/lib/libx.dylib"), true},
+        {systemPath("/Library/Frameworks/X.framework/X"), false},
+        {home() + "/Library/x.so", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sim::isSystemLibrary(c.path), c.counts) << c.path.toStdString();

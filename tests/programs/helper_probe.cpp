@@ -11,6 +11,8 @@
 //                                     what came back
 //   helper_probe exec <program>       connects, waits until the helper takes the connection, then runs
 //                                     <program> use <fd> in its place with the connection open
+//   helper_probe load <library>       connects, waits until the helper takes the connection, loads the
+//                                     library, then asks for the version
 //   helper_probe use <fd>             asks to set Low Power Mode on the inherited connection
 //   helper_probe hold <fd> [<child>]  keeps the inherited connection until the helper closes it (at most
 //                                     10 s), then waits for the child
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -192,6 +195,10 @@ int main(int argc, char** argv)
         return 3;
     if (mode == "exec" && argc > 2)
         runInPlace(argv[2], "use", fd);
+    if (mode == "load" && argc > 2 && !::dlopen(argv[2], RTLD_NOW)) {
+        std::printf("cannot load %s\n", argv[2]);
+        return 2;
+    }
     sendFrame(fd, {wire::Kind::invocation, 1, {QString::fromLatin1(TumblersHelperXPC::versionSelector), {}}, {}});
     return sayAnswer(fd, reader);
 }

@@ -1,9 +1,11 @@
 #include "platform/sim/peer_check.h"
 
 #include "platform/code_signing.h"
+#include "platform/home.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <cerrno>
@@ -224,11 +226,17 @@ QList<CodeMapping> codeMappings(const QByteArray& maps)
 
 bool isSystemLibrary(const QString& path)
 {
-    static const char* const folders[] = {"/usr/lib/", "/usr/lib64/", "/lib/", "/lib64/"};
     if (path != QDir::cleanPath(path))
         return false;
-    for (const char* folder : folders) {
-        if (path.startsWith(QLatin1String(folder)))
+    QStringList folders{QStringLiteral("/usr/lib"), QStringLiteral("/usr/lib64"), QStringLiteral("/lib"),
+                        QStringLiteral("/lib64")};
+    for (const QString& macFolder : {QStringLiteral("/System/Library"), QStringLiteral("/usr/lib")}) {
+        const QString folder = QFileInfo(systemPath(macFolder)).canonicalFilePath();
+        if (!folder.isEmpty())
+            folders.append(folder);
+    }
+    for (const QString& folder : folders) {
+        if (path.startsWith(folder + QLatin1Char('/')))
             return true;
     }
     return false;

@@ -21,8 +21,9 @@
 
 namespace tumblers::platform::sim {
 
-// The system's libraries: regular files under /usr/lib, /usr/lib64, /lib or /lib64 (the dynamic loader
-// included), where only the system's package manager installs.
+// The system's libraries: files under /usr/lib, /usr/lib64, /lib or /lib64 (the dynamic loader included),
+// where only the system's package manager installs, and the simulated Mac's own, under its
+// /System/Library and /usr/lib (its root-owned folders).
 bool isSystemLibrary(const QString& path);
 
 class PeerCheck {
