@@ -15,6 +15,11 @@ void setScreens(const QList<ScreenInfo>& screens);
 // A screen with the number, frame and menu-bar height, and a notch as tall as the menu bar when asked.
 ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch);
 
+// The pointer's place and buttons; it starts at (0, 0) with no button held.
+void setPointer(const QPointF& location, bool buttonsPressed = false);
+// Hides minus shows so far: above 0 the pointer is hidden.
+int pointerHideCount();
+
 // One window of the simulated window server.
 struct WindowSpec {
     qint32 ownerPID = 0;
