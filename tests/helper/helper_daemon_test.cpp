@@ -19,7 +19,10 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -489,6 +492,40 @@ TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSig
     const auto loading = runProbe(probes + "/helper_probe", {"load", TUMBLERS_HELPER_PRELOAD});
     ASSERT_TRUE(loading);
     EXPECT_EQ(loading->says, "dropped\n");
+}
+
+TEST_F(HelperDaemonTest, RefusesAClientUnderADebugger)
+{
+    Peer app;
+    ASSERT_TRUE(app.isConnected());
+    // The signed probe, traced by this test from its start.
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const QByteArray program = QFile::encodeName(QString(TUMBLERS_HELPER_PROBES) + "/helper_probe");
+    const QByteArray environment = "TUMBLERS_HOME=" + QFile::encodeName(home());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        char* const argv[] = {const_cast<char*>(program.constData()), nullptr};
+        char* const envp[] = {const_cast<char*>(environment.constData()), nullptr};
+        ::execve(program.constData(), argv, envp);
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    int status = 0;
+    for (;;) {
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            break;
+        ::ptrace(PTRACE_CONT, child, nullptr, WIFSTOPPED(status) && WSTOPSIG(status) != SIGTRAP ? WSTOPSIG(status) : 0);
+    }
+    QByteArray says;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        says.append(buffer, got);
+    ::close(output[0]);
+    EXPECT_EQ(says, "dropped\n");
 }
 
 TEST_F(HelperDaemonTest, OnlyTheSystemsLibraryFoldersCount)
