@@ -460,6 +460,18 @@ TEST_F(HelperDaemonTest, AClientThatRunsAnotherProgramAfterItWasTakenIsDropped)
     EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
 }
 
+TEST_F(HelperDaemonTest, AConnectionThatAnotherProgramAlsoHoldsIsDropped)
+{
+    // The signed probe is taken, then starts an unsigned program beside it that holds the same connection.
+    const QString probes = TUMBLERS_HELPER_PROBES;
+    Peer app;
+    ASSERT_TRUE(app.isConnected());
+    const auto run = runProbe(probes + "/helper_probe", {"share", probes + "/helper_intruder"});
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->says, "dropped\n");
+    EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+}
+
 TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSigned)
 {
     const QString probes = TUMBLERS_HELPER_PROBES;

@@ -11,6 +11,9 @@
 //                                     what came back
 //   helper_probe exec <program>       connects, waits until the helper takes the connection, then runs
 //                                     <program> use <fd> in its place with the connection open
+//   helper_probe share <program>      connects, waits until the helper takes the connection, starts
+//                                     <program> hold <fd> beside it with the connection open, then asks
+//                                     for the version
 //   helper_probe load <library>       connects, waits until the helper takes the connection, loads the
 //                                     library, then asks for the version
 //   helper_probe use <fd>             asks to set Low Power Mode on the inherited connection
@@ -24,6 +27,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,10 +199,26 @@ int main(int argc, char** argv)
         return 3;
     if (mode == "exec" && argc > 2)
         runInPlace(argv[2], "use", fd);
+    pid_t sharer = 0;
+    if (mode == "share" && argc > 2) {
+        sharer = ::fork();
+        if (sharer == 0)
+            runInPlace(argv[2], "hold", fd);
+        // Asks once the other program runs.
+        const QString own = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+        for (int i = 0; i < 500 && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(sharer)) == own; ++i)
+            ::usleep(10'000);
+    }
     if (mode == "load" && argc > 2 && !::dlopen(argv[2], RTLD_NOW)) {
         std::printf("cannot load %s\n", argv[2]);
         return 2;
     }
     sendFrame(fd, {wire::Kind::invocation, 1, {QString::fromLatin1(TumblersHelperXPC::versionSelector), {}}, {}});
-    return sayAnswer(fd, reader);
+    const int status = sayAnswer(fd, reader);
+    if (sharer > 0) {
+        ::close(fd);
+        ::kill(sharer, SIGTERM);
+        ::waitpid(sharer, nullptr, 0);
+    }
+    return status;
 }
