@@ -252,7 +252,8 @@ TEST_F(AppProcessTest, LaunchesOfAnotherUserAreNotHeard)
     ASSERT_EQ(::seteuid(0), 0);
     ASSERT_EQ(connected, 0) << std::strerror(reason);
     const QByteArray message = R"({"urls":["tumblers://dark-mode/off"]})" "\n";
-    ASSERT_EQ(::write(fd, message.constData(), size_t(message.size())), message.size());
+    // The instance may have dropped it already.
+    ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL);
     char answer[16];
     pollfd p{fd, POLLIN, 0};
     ASSERT_GT(::poll(&p, 1, 10000), 0);
