@@ -504,6 +504,11 @@ TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSig
     const auto loading = runProbe(probes + "/helper_probe", {"load", TUMBLERS_HELPER_PRELOAD});
     ASSERT_TRUE(loading);
     EXPECT_EQ(loading->says, "dropped\n");
+    // A library of the Mac's that an update replaced while the program ran still counts.
+    const auto replaced = runProbe(probes + "/helper_probe", {"replaced", macLibrary});
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->says, "reply 1\n");
+    EXPECT_FALSE(QFileInfo::exists(macLibrary));
 }
 
 TEST_F(HelperDaemonTest, RefusesAClientUnderADebugger)

@@ -16,6 +16,7 @@
 //                                     for the version
 //   helper_probe load <library>       connects, waits until the helper takes the connection, loads the
 //                                     library, then asks for the version
+//   helper_probe replaced <library>   the same, but removes the library's file before it asks
 //   helper_probe use <fd>             asks to set Low Power Mode on the inherited connection
 //   helper_probe hold <fd> [<child>]  keeps the inherited connection until the helper closes it (at most
 //                                     10 s), then waits for the child
@@ -209,9 +210,13 @@ int main(int argc, char** argv)
         for (int i = 0; i < 500 && QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(sharer)) == own; ++i)
             ::usleep(10'000);
     }
-    if (mode == "load" && argc > 2 && !::dlopen(argv[2], RTLD_NOW)) {
-        std::printf("cannot load %s\n", argv[2]);
-        return 2;
+    if ((mode == "load" || mode == "replaced") && argc > 2) {
+        if (!::dlopen(argv[2], RTLD_NOW)) {
+            std::printf("cannot load %s\n", argv[2]);
+            return 2;
+        }
+        if (mode == "replaced")
+            ::unlink(argv[2]);
     }
     sendFrame(fd, {wire::Kind::invocation, 1, {QString::fromLatin1(TumblersHelperXPC::versionSelector), {}}, {}});
     const int status = sayAnswer(fd, reader);

@@ -321,9 +321,14 @@ bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QS
         struct stat st {};
         if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || st.st_dev != mapping.device || st.st_ino != mapping.inode)
             return false;
+        // A system library still at its path; or one that an update of the system replaced while the
+        // process ran (only the system writes to those folders).
+        static const QLatin1String deleted(" (deleted)");
+        const bool replaced = mapping.path.endsWith(deleted);
+        const QString path = replaced ? mapping.path.chopped(deleted.size()) : mapping.path;
         struct stat there {};
-        if (isSystemLibrary(mapping.path) && ::stat(QFile::encodeName(mapping.path).constData(), &there) == 0 &&
-            there.st_dev == st.st_dev && there.st_ino == st.st_ino)
+        if (isSystemLibrary(path) && (replaced || (::stat(QFile::encodeName(path).constData(), &there) == 0 &&
+                                                   there.st_dev == st.st_dev && there.st_ino == st.st_ino)))
             continue;
         FileState state;
         const auto signature = signatureOf(file.get(), &state);

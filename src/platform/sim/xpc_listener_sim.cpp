@@ -3,14 +3,12 @@
 // reads anything, asks the delegate, tells the client that its connection was taken, and then serves the
 // messages one after another, checking the client again before each.
 
-#include "platform/code_signing.h"
 #include "platform/services.h"
 #include "platform/sim/peer_check.h"
 #include "platform/sim/xpc_control.h"
 #include "platform/sim/xpc_wire.h"
 #include "platform/xpc.h"
 
-#include <QtEndian>
 
 #include <atomic>
 #include <cerrno>
