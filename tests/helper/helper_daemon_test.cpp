@@ -494,6 +494,7 @@ TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSig
     };
     for (const Case& c : cases) {
         QProcessEnvironment environment;
+        environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0"); // a sanitizer build loads first
         if (!c.preload.isEmpty())
             environment.insert("LD_PRELOAD", c.preload);
         const auto run = runProbe(probes + "/helper_probe", {}, environment);
