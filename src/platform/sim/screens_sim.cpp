@@ -18,6 +18,7 @@ struct Entry {
 struct State {
     std::optional<QList<Entry>> windows = QList<Entry>{};
     QList<ScreenInfo> screens{sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false)};
+    QList<quint32> builtin{1};
     QPointF pointer;
     bool buttons = false;
     int hides = 0;
@@ -47,6 +48,16 @@ std::optional<QVariantList> WindowServer::windowsOnScreen(bool excludeDesktopEle
 QList<ScreenInfo> Screens::list()
 {
     return state().screens;
+}
+
+bool Screens::isBuiltin(quint32 display)
+{
+    return state().builtin.contains(display);
+}
+
+ScreenEvents& ScreenEvents::shared()
+{
+    return Shared::instance<ScreenEvents>();
 }
 
 QRect Screens::windowGeometry(const QRectF& frame)
@@ -121,6 +132,12 @@ int pointerHideCount()
 void setScreens(const QList<ScreenInfo>& screens)
 {
     state().screens = screens;
+    Q_EMIT ScreenEvents::shared().parametersChanged();
+}
+
+void setBuiltinDisplays(const QList<quint32>& displays)
+{
+    state().builtin = displays;
 }
 
 ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch)
