@@ -2,6 +2,9 @@
 
 #include "support/shared.h"
 #include "platform/sim/control.h"
+#include "system/tools/command.h"
+
+#include <QTest>
 
 namespace tumblers::testing {
 
@@ -23,6 +26,9 @@ TumblersTest::~TumblersTest()
 
 void TumblersTest::TearDown()
 {
+    // Tools still running end first, so that the tasks waiting for them can finish (a tool that hangs
+    // is left behind after five seconds).
+    static_cast<void>(QTest::qWaitFor([] { return Command::running() == 0; }, 5000));
     drain();
     Shared::resetAll();
     // Tasks whose owners went end now rather than wait forever on a clock that is gone.

@@ -55,6 +55,12 @@ QString launchFailureAt(const QString& file, const QString& systemReason)
     return systemReason;
 }
 
+int& runningTools()
+{
+    static int count = 0;
+    return count;
+}
+
 QCoro::Task<Command::Output> launch(QString program, QStringList arguments)
 {
     // Deleted later: the coroutine resumes from one of the process's own signals.
@@ -69,7 +75,9 @@ QCoro::Task<Command::Output> launch(QString program, QStringList arguments)
     process->start(QIODevice::ReadOnly);
 
     // The event loop drains both pipes while the tool runs, so a chatty tool never stalls.
+    ++runningTools();
     co_await ProcessEnd{process.get()};
+    --runningTools();
 
     Command::Output output;
     if (process->error() == QProcess::FailedToStart) {
@@ -84,6 +92,11 @@ QCoro::Task<Command::Output> launch(QString program, QStringList arguments)
 }
 
 } // namespace
+
+int Command::running()
+{
+    return runningTools();
+}
 
 QString Command::decodeStrict(const QByteArray& bytes)
 {

@@ -27,6 +27,9 @@ struct Command {
 
     // Why a tool at `path` (a Mac path) did not start, for the user.
     static QString launchFailure(const QString& path, const QString& systemReason);
+
+    // How many tools were started and have not ended yet.
+    static int running();
 };
 
 } // namespace tumblers
