@@ -1,10 +1,15 @@
 #pragma once
 
+#include "model/modes/mode.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QList>
 #include <QUuid>
+
+#include <optional>
 
 namespace tumblers {
 
@@ -15,6 +20,22 @@ class Modes : public QObject {
 public:
     static Modes& shared();
 
+    // The user's modes in the user's order.
+    const QList<Mode>& modes() const { return modes_; }
+    void setModes(QList<Mode> modes);
+    std::optional<Mode> mode(const QUuid& id) const;
+
+    // The running modes, most recent last.
+    const QList<ModeSession>& sessions() const { return sessions_; }
+    void setSessions(QList<ModeSession> sessions);
+    // The mode of the most recent session; nothing when none runs.
+    std::optional<Mode> current() const;
+
+    // Set at launch when sessions left open by an earlier run were put back; the panel's notice
+    // clears it.
+    bool recoveredNotice() const { return recoveredNotice_; }
+    void setRecoveredNotice(bool shown);
+
     // When each running mode is to stop by itself.
     const QHash<QUuid, QDateTime>& deadlines() const { return deadlines_; }
     void setDeadlines(QHash<QUuid, QDateTime> deadlines);
@@ -24,10 +45,16 @@ public:
 
 Q_SIGNALS:
     void deadlinesChanged();
+    void modesChanged();
+    void sessionsChanged();
+    void recoveredNoticeChanged();
     void stopped(const QUuid& id, bool byItself);
 
 private:
     QHash<QUuid, QDateTime> deadlines_;
+    QList<Mode> modes_;
+    QList<ModeSession> sessions_;
+    bool recoveredNotice_ = false;
 };
 
 } // namespace tumblers

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/catalog/mode_tint.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+namespace tumblers {
+
+// A mode as the panel shows it: its identity, name, symbol and tint. The steps come with the modes.
+struct Mode {
+    QUuid id;
+    QString name;
+    QString symbol;
+    ModeTint tint = ModeTint::red;
+
+    bool operator==(const Mode&) const = default;
+};
+
+// A running mode.
+struct ModeSession {
+    QUuid id;
+    QDateTime startedAt;
+
+    bool operator==(const ModeSession&) const = default;
+};
+
+} // namespace tumblers
