@@ -2,6 +2,7 @@
 
 #include "platform/event_monitors.h"
 #include "platform/screens.h"
+#include "support/clock.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +18,7 @@ class QVariantAnimation;
 namespace tumblers {
 
 class PanelSearch;
-class Repeater;
+
 
 namespace platform {
 class StatusItem;

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "support/clock.h"
+
 #include <functional>
 #include <memory>
 
@@ -12,7 +14,7 @@ class QWidget;
 namespace tumblers {
 
 class AnchoredPanel;
-class Repeater;
+
 
 namespace platform {
 class StatusItem;
