@@ -10,6 +10,8 @@
 #include "platform/sim/fresh_state.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -18,6 +20,10 @@
 #include <QWidget>
 
 #include <map>
+
+#ifdef TUMBLERS_HAS_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace tumblers::platform {
 
@@ -31,10 +37,13 @@ struct Monitor {
 
 class Filter;
 
+class ButtonWatch;
+
 struct State {
     std::map<EventMonitors::Token, Monitor> monitors;
     EventMonitors::Token next = 0;
     Filter* filter = nullptr;
+    ButtonWatch* watch = nullptr;
     ~State();
 };
 
@@ -131,9 +140,82 @@ private:
     QSet<const QEvent*> seen_;
 };
 
+// On an X display: a press of the pointer's buttons outside the app's windows is a click in another
+// program. Asked every 40 ms, and only while a global monitor is installed.
+class ButtonWatch : public QObject {
+public:
+    ButtonWatch()
+    {
+        connect(&timer_, &QTimer::timeout, this, &ButtonWatch::poll);
+        timer_.setInterval(40);
+    }
+
+    void update(bool wanted)
+    {
+#ifdef TUMBLERS_HAS_XCB
+        if (wanted && !connection()) {
+            wanted = false;
+        }
+#endif
+        if (wanted && !timer_.isActive()) {
+            down_ = true; // a press under way when the watch starts is not a new click
+            timer_.start();
+        } else if (!wanted) {
+            timer_.stop();
+        }
+    }
+
+private:
+#ifdef TUMBLERS_HAS_XCB
+    static xcb_connection_t* connection()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return nullptr;
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 ? x11->connection() : nullptr;
+    }
+#endif
+
+    void poll()
+    {
+#ifdef TUMBLERS_HAS_XCB
+        xcb_connection_t* c = connection();
+        if (!c)
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+        if (!reply)
+            return;
+        const bool left = reply->mask & XCB_BUTTON_MASK_1;
+        const bool right = reply->mask & XCB_BUTTON_MASK_3;
+        free(reply);
+        const bool down = left || right;
+        if (down && !down_ && !QApplication::widgetAt(QCursor::pos()))
+            sim::clickInOtherApp(Screens::pointer(), right && !left);
+        down_ = down;
+#endif
+    }
+
+    QTimer timer_;
+    bool down_ = false;
+};
+
+void updateWatch()
+{
+    State& s = state();
+    bool global = false;
+    for (const auto& [token, monitor] : s.monitors)
+        global = global || bool(monitor.global);
+    if (global && !s.watch && qApp)
+        s.watch = new ButtonWatch;
+    if (s.watch)
+        s.watch->update(global);
+}
+
 State::~State()
 {
     delete filter;
+    delete watch;
 }
 
 } // namespace
@@ -143,6 +225,7 @@ EventMonitors::Token EventMonitors::addGlobal(quint64 mask, std::function<void(c
     State& s = state();
     const Token token = ++s.next;
     s.monitors[token] = Monitor{mask, std::move(handler), {}};
+    updateWatch();
     return token;
 }
 
@@ -159,6 +242,7 @@ EventMonitors::Token EventMonitors::addLocal(quint64 mask, std::function<bool(co
 void EventMonitors::remove(Token token)
 {
     state().monitors.erase(token);
+    updateWatch();
 }
 
 int EventMonitors::count()
