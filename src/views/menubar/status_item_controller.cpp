@@ -178,10 +178,14 @@ void StatusItemController::showMenu()
     // The status menu comes with its own change.
 }
 
+QWidget* StatusItemController::makeContent()
+{
+    return contentFactory() ? contentFactory()() : new PlaceholderContent(PanelSearch::dropdown());
+}
+
 void StatusItemController::buildPanel()
 {
-    QWidget* content = contentFactory() ? contentFactory()() : new PlaceholderContent(PanelSearch::dropdown());
-    panel_ = std::make_unique<AnchoredPanel>(content, PanelSearch::dropdown());
+    panel_ = std::make_unique<AnchoredPanel>(makeContent(), PanelSearch::dropdown());
 }
 
 void StatusItemController::open()
