@@ -156,14 +156,14 @@ PanelView::PanelView(QWidget* parent)
     auto* headerLayout = new QVBoxLayout(header_);
     headerLayout->setContentsMargins(14, 14, 14, 6);
     headerLayout->setSpacing(0);
-    header_->setFixedWidth(width);
+    header_->setFixedWidth(panelWidth);
     column_->addWidget(header_);
 
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setFixedWidth(width);
+    scroll_->setFixedWidth(panelWidth);
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
@@ -291,7 +291,7 @@ void PanelView::rebuildFoot()
     review_ = nullptr;
     if (asksForReview()) {
         reviewBox_ = new QWidget(this);
-        reviewBox_->setFixedWidth(width);
+        reviewBox_->setFixedWidth(panelWidth);
         auto* box = new QVBoxLayout(reviewBox_);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
@@ -345,11 +345,11 @@ void PanelView::relayout()
     // Wrapped texts make heights depend on the width: measure at the panel's width.
     QLayout* top = header_->layout();
     top->activate();
-    topHeight_ = top->hasHeightForWidth() ? top->totalHeightForWidth(width) : top->totalSizeHint().height();
+    topHeight_ = top->hasHeightForWidth() ? top->totalHeightForWidth(panelWidth) : top->totalSizeHint().height();
     header_->setFixedHeight(int(std::ceil(topHeight_)));
     QLayout* layout = pages_->layout();
     layout->activate();
-    contentHeight_ = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    contentHeight_ = layout->hasHeightForWidth() ? layout->totalHeightForWidth(panelWidth) : layout->totalSizeHint().height();
     const bool scrolling = scrolls();
     scroll_->setFixedHeight(int(std::ceil(std::min(maxHeight(), contentHeight_))));
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

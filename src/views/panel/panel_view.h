@@ -24,7 +24,7 @@ class ReviewAskRow;
 class PanelView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 440;
+    static constexpr int panelWidth = 440;
     static constexpr qreal cornerRadius = 22;
 
     explicit PanelView(QWidget* parent = nullptr);
