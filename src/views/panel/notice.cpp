@@ -62,7 +62,7 @@ private:
 Notice::Notice(const QString& symbol, const QColor& tint, const QString& text, std::function<void()> dismiss,
                QWidget* parent)
     : QWidget(parent),
-      text_(new TextView(text, Theme::font(bodySize, QFont::Normal, Theme::Design::standard),
+      text_(new TextView(text, Theme::font(bodySize, QFont::Normal),
                          TextView::Style::primary, true, this)),
       close_(new CloseButton(this))
 {
