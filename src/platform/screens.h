@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QVariantList>
 #include <QVariantMap>
@@ -30,6 +31,15 @@ struct ScreenInfo {
 struct Screens {
     // The screens in the system's order, the main screen first.
     static QList<ScreenInfo> list();
+    // The first screen, or none.
+    static std::optional<ScreenInfo> main();
+    // The pointer's location in screen coordinates.
+    static QPointF pointer();
+    // Converts a frame in screen coordinates to Qt's global coordinates (origin top left of the main
+    // screen, y down) and back. Windows are placed through these alone.
+    static QRectF toQt(const QRectF& frame);
+    static QRectF fromQt(const QRectF& rect);
+    static QPointF pointFromQt(const QPointF& point);
 };
 
 struct WindowServer {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/catalog/mode_tint.h"
+#include "model/catalog/off_timer.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,6 +15,11 @@ struct Mode {
     QString name;
     QString symbol;
     ModeTint tint = ModeTint::red;
+    // When the mode stops by itself.
+    OffTimer timer;
+
+    // The built-in Recording Mode.
+    static const QUuid recordingID;
 
     bool operator==(const Mode&) const = default;
 };

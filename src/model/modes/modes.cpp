@@ -1,8 +1,12 @@
 #include "model/modes/modes.h"
 
+#include "support/clock.h"
 #include "support/shared.h"
+#include "support/tasks.h"
 
 namespace tumblers {
+
+const QUuid Mode::recordingID = QUuid(QStringLiteral("{6f1c3a52-7a1e-4d0b-9a7e-5e2f0c4b7d11}"));
 
 Modes& Modes::shared()
 {
@@ -55,13 +59,67 @@ void Modes::setRecoveredNotice(bool shown)
     Q_EMIT recoveredNoticeChanged();
 }
 
+std::optional<ModeSession> Modes::session(const QUuid& id) const
+{
+    for (const ModeSession& running : sessions_) {
+        if (running.id == id)
+            return running;
+    }
+    return std::nullopt;
+}
+
+void Modes::toggle(const QUuid& id)
+{
+    startTask([this, id]() -> QCoro::Task<> {
+        if (session(id)) {
+            co_await stop(id, false);
+        } else if (const auto found = mode(id)) {
+            co_await start(*found, false);
+        }
+    });
+}
+
+QCoro::Task<> Modes::start(Mode mode, bool automatically)
+{
+    Q_UNUSED(automatically);
+    if (session(mode.id) || working_.contains(mode.id))
+        co_return;
+    const QDateTime now = Clock::now();
+    QList<ModeSession> running = sessions_;
+    running.append({mode.id, now});
+    setSessions(running);
+    if (const auto deadline = mode.timer.deadline(now)) {
+        QHash<QUuid, QDateTime> ends = deadlines_;
+        ends.insert(mode.id, *deadline);
+        setDeadlines(ends);
+    }
+}
+
 QCoro::Task<> Modes::stop(QUuid id, bool byItself)
 {
-    if (!deadlines_.contains(id))
+    if (!session(id) && !deadlines_.contains(id))
         co_return;
-    deadlines_.remove(id);
-    Q_EMIT deadlinesChanged();
+    QList<ModeSession> rest = sessions_;
+    rest.removeIf([&](const ModeSession& s) { return s.id == id; });
+    setSessions(rest);
+    if (deadlines_.remove(id))
+        Q_EMIT deadlinesChanged();
     Q_EMIT stopped(id, byItself);
 }
+
+QCoro::Task<> Modes::stopAll()
+{
+    while (!sessions_.isEmpty()) {
+        const QUuid id = sessions_.last().id;
+        co_await stop(id, false);
+    }
+}
+
+QCoro::Task<> Modes::recoverIfNeeded()
+{
+    co_return;
+}
+
+void Modes::watchSharing() {}
 
 } // namespace tumblers

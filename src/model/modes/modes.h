@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QList>
+#include <QSet>
 #include <QUuid>
 
 #include <optional>
@@ -30,6 +31,10 @@ public:
     void setSessions(QList<ModeSession> sessions);
     // The mode of the most recent session; nothing when none runs.
     std::optional<Mode> current() const;
+    // The running session of the mode, if any.
+    std::optional<ModeSession> session(const QUuid& id) const;
+    // The modes being started or stopped right now.
+    const QSet<QUuid>& working() const { return working_; }
 
     // Set at launch when sessions left open by an earlier run were put back; the panel's notice
     // clears it.
@@ -40,8 +45,18 @@ public:
     const QHash<QUuid, QDateTime>& deadlines() const { return deadlines_; }
     void setDeadlines(QHash<QUuid, QDateTime> deadlines);
 
+    // Stops the mode's session, or starts the mode when it has none; returns at once.
+    void toggle(const QUuid& id);
+    // Starts a mode with its timer as given; nothing when it runs already.
+    QCoro::Task<> start(Mode mode, bool automatically);
     // Ends the mode's running session; nothing when none runs.
     QCoro::Task<> stop(QUuid id, bool byItself);
+    // Stops every running session, the most recent first.
+    QCoro::Task<> stopAll();
+    // At launch: puts back what a session left open by an earlier run recorded.
+    QCoro::Task<> recoverIfNeeded();
+    // Starts the screen-sharing watch only while a mode or a rule needs it.
+    void watchSharing();
 
 Q_SIGNALS:
     void deadlinesChanged();
@@ -55,6 +70,7 @@ private:
     QList<Mode> modes_;
     QList<ModeSession> sessions_;
     bool recoveredNotice_ = false;
+    QSet<QUuid> working_;
 };
 
 } // namespace tumblers

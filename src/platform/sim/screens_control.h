@@ -12,6 +12,8 @@ namespace tumblers::platform::sim {
 // The screens, main first. The Mac starts with one screen without a notch: number 1, 1440 × 900
 // points, a menu bar 25 points tall.
 void setScreens(const QList<ScreenInfo>& screens);
+// Where the pointer is, in screen coordinates; none follows the real pointer.
+void setPointer(std::optional<QPointF> location);
 // A screen with the number, frame and menu-bar height, and a notch as tall as the menu bar when asked.
 ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch);
 
