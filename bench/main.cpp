@@ -1,4 +1,4 @@
-// Shared bench main: a QApplication on the offscreen platform and a simulated Mac of its own.
+// The benchmarks' main: an offscreen QApplication over a fresh simulated Mac.
 
 #include "platform/sim/control.h"
 

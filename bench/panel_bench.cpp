@@ -1,17 +1,12 @@
-// Opening the drop-down panel (built on first open, then shown), reopening it warm, drawing the
-// status item's image, and the app's wake-ups while the panel is closed.
+// The panel's root view: made, laid out and painted once offscreen (its first opening), painted again
+// (a warm re-opening), and the kit's glow and corner paths it paints with.
 
-#include "model/search/panel_search.h"
-#include "platform/status_bar.h"
-#include "support/shared.h"
-#include "views/menubar/anchored_panel.h"
-#include "views/menubar/menu_bar_glyph.h"
-#include "views/menubar/status_item_controller.h"
+#include "views/kit/shapes.h"
+#include "views/panel/panel_view.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
-#include <QVariantAnimation>
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -19,97 +14,53 @@ namespace {
 
 using namespace tumblers;
 
-// Lays the panel out and paints it once, as its first frame on screen would.
-void paint(AnchoredPanel& panel)
+QImage canvasFor(const QWidget& widget)
 {
-    QImage frame(panel.panel()->size(), QImage::Format_ARGB32_Premultiplied);
-    panel.panel()->render(&frame);
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    return image;
 }
 
-void closeAtOnce(AnchoredPanel& panel)
-{
-    panel.close();
-    panel.fade()->setCurrentTime(panel.fade()->duration());
-    QApplication::processEvents();
-}
-
-// What the first click pays for: building the panel around its content, then showing it.
 void PanelFirstOpen(benchmark::State& state)
 {
-    Shared::resetAll();
-    StatusItemController::shared().start();
-    platform::StatusItem* item = StatusItemController::shared().item();
     for (auto _ : state) {
-        auto panel = std::make_unique<AnchoredPanel>(StatusItemController::makeContent(), PanelSearch::dropdown());
-        panel->open(item);
-        paint(*panel);
-        state.PauseTiming();
-        panel.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
+        PanelView panel;
+        panel.show();
+        QImage image = canvasFor(panel);
+        panel.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
     }
 }
 BENCHMARK(PanelFirstOpen)->Unit(benchmark::kMillisecond);
 
-void PanelWarmReopen(benchmark::State& state)
+void PanelRepaint(benchmark::State& state)
 {
-    Shared::resetAll();
-    StatusItemController& controller = StatusItemController::shared();
-    controller.start();
-    controller.open();
-    QApplication::processEvents();
+    PanelView panel;
+    panel.show();
+    QImage image = canvasFor(panel);
     for (auto _ : state) {
-        state.PauseTiming();
-        closeAtOnce(*controller.panel());
-        state.ResumeTiming();
-        controller.open();
-        paint(*controller.panel());
-    }
-    Shared::resetAll();
-}
-BENCHMARK(PanelWarmReopen)->Unit(benchmark::kMillisecond);
-
-// A scale never asked for before, so that each image is drawn, not looked up.
-void StatusItemImageRender(benchmark::State& state)
-{
-    double scale = 2;
-    for (auto _ : state) {
-        scale += 1e-9;
-        benchmark::DoNotOptimize(MenuBarGlyph::image(scale));
+        panel.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(StatusItemImageRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PanelRepaint)->Unit(benchmark::kMillisecond);
 
-// Counts timer events over 10 s of the running app with the panel closed and nothing running.
-class TimerCount : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Timer)
-            ++count;
-        return false;
-    }
-};
-
-void IdleWakeups(benchmark::State& state)
+// A cached glow is one pixmap draw; the first of each size blurs.
+void GlowCached(benchmark::State& state)
 {
-    Shared::resetAll();
-    StatusItemController& controller = StatusItemController::shared();
-    controller.start();
-    controller.warmUp();
-    TimerCount timers;
-    for (auto _ : state) {
-        qApp->installEventFilter(&timers);
-        QEventLoop loop;
-        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-        loop.exec();
-        qApp->removeEventFilter(&timers);
-        --timers.count; // the bench's own 10 s timer
-    }
-    state.counters["wakeups_10s"] = timers.count;
-    Shared::resetAll();
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (auto _ : state)
+        paintGlow(painter, QRectF(50, 50, 60, 30), 12, QColor(255, 90, 95, 180), 8);
 }
-BENCHMARK(IdleWakeups)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(GlowCached);
+
+void ContinuousRectPath(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(continuousRect(QRectF(0, 0, 440, 300), 22));
+}
+BENCHMARK(ContinuousRectPath);
 
 } // namespace

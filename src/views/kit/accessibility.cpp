@@ -42,6 +42,9 @@ void describe(QWidget* widget, QAccessible::Role role, const QString& value)
     Q_UNUSED(installed);
     widget->setProperty(roleProperty, int(role));
     widget->setProperty(valueProperty, value);
+    // An interface made before (setting the name makes one) still has the old role: drop it.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget); made && made->role() != role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void setValue(QWidget* widget, const QString& value)

@@ -145,7 +145,7 @@ TintChip::TintChip(const QString& title, const QColor& tint, QWidget* parent) : 
 
 QSize TintChip::sizeHint() const
 {
-    return {12 + textWidth(Theme::font(10.5, QFont::DemiBold, Theme::Design::standard), text()), 18};
+    return {12 + textWidth(Theme::font(10.5, QFont::DemiBold), text()), 18};
 }
 
 void TintChip::paintEvent(QPaintEvent*)
@@ -155,7 +155,7 @@ void TintChip::paintEvent(QPaintEvent*)
     QColor fill = tint_;
     fill.setAlphaF(0.14 + 0.12 * hoverFraction());
     painter.fillPath(capsule(rect()), fill);
-    painter.setFont(Theme::font(10.5, QFont::DemiBold, Theme::Design::standard));
+    painter.setFont(Theme::font(10.5, QFont::DemiBold));
     painter.setPen(tint_);
     painter.drawText(QRectF(rect()).adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine, text());
 }

@@ -4,6 +4,7 @@
 #include "model/modes/modes.h"
 #include "model/search/panel_search.h"
 #include "model/store/tumbler_store.h"
+#include "platform/application.h"
 #include "platform/event_taps.h"
 #include "platform/status_bar.h"
 #include "support/clock.h"
@@ -14,7 +15,8 @@
 #include "system/input/keyboard_lock.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
-#include "views/menubar/placeholder_content.h"
+#include "views/panel/panel_view.h"
+#include "views/settings/settings_opener.h"
 
 #include <QFontDatabase>
 
@@ -180,12 +182,18 @@ void StatusItemController::showMenu()
 
 QWidget* StatusItemController::makeContent()
 {
-    return contentFactory() ? contentFactory()() : new PlaceholderContent(PanelSearch::dropdown());
+    return contentFactory() ? contentFactory()() : new PanelView;
 }
 
 void StatusItemController::buildPanel()
 {
-    panel_ = std::make_unique<AnchoredPanel>(makeContent(), PanelSearch::dropdown());
+    QWidget* content = makeContent();
+    panel_ = std::make_unique<AnchoredPanel>(content, PanelSearch::dropdown());
+    if (auto* root = qobject_cast<PanelView*>(content)) {
+        connect(&panel_->visibility(), &PanelVisibility::isShownChanged, root, &PanelView::setShown);
+        connect(root, &PanelView::settingsRequested, root, [] { SettingsOpener::open(std::nullopt); });
+        connect(root, &PanelView::quitRequested, root, [] { platform::Application::terminate(); });
+    }
 }
 
 void StatusItemController::open()
