@@ -1,5 +1,6 @@
 // Renders contact sheets of the icon set, offscreen: every drawn name at 32 pt with its name under it,
-// light and dark, at 2x. Usage: glyph_sheet [output folder] (default: the current folder).
+// light and dark, at 2x. Usage: glyph_sheet [output folder [size [name ...]]]; the default folder is the
+// current one, the default size 32, and without names every name of the table is drawn.
 
 #include "views/kit/glyphs.h"
 
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -16,11 +18,11 @@ namespace {
 using namespace tumblers;
 
 constexpr int columns = 8;
-constexpr qreal cellWidth = 150, cellHeight = 74, glyphSize = 32, scale = 2;
+constexpr qreal scale = 2;
 
-QImage sheet(bool dark)
+QImage sheet(const QStringList& names, qreal glyphSize, bool dark)
 {
-    const QStringList names = Glyphs::names();
+    const qreal cellWidth = std::max<qreal>(150, glyphSize + 20), cellHeight = glyphSize + 42;
     const int rows = int((names.size() + columns - 1) / columns);
     QImage image(QSize(int(columns * cellWidth * scale), int(rows * cellHeight * scale)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
@@ -37,7 +39,7 @@ QImage sheet(bool dark)
         const QRectF box(origin.x() + (cellWidth - glyphSize) / 2, origin.y() + 10, glyphSize, glyphSize);
         Glyphs::paint(painter, box, names[i], ink, 0.4);
         painter.setPen(ink);
-        painter.drawText(QRectF(origin.x() + 2, origin.y() + 48, cellWidth - 4, 20), Qt::AlignHCenter | Qt::AlignTop,
+        painter.drawText(QRectF(origin.x() + 2, origin.y() + glyphSize + 16, cellWidth - 4, 20), Qt::AlignHCenter | Qt::AlignTop,
                          painter.fontMetrics().elidedText(names[i], Qt::ElideMiddle, int(cellWidth - 4)));
     }
     return image;
@@ -54,9 +56,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "glyph_sheet: cannot make %s\n", qPrintable(out.path()));
         return 1;
     }
+    const qreal size = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 32;
+    QStringList names;
+    for (int i = 3; i < argc; ++i)
+        names.append(QString::fromLocal8Bit(argv[i]));
+    if (names.isEmpty())
+        names = Glyphs::names();
+    if (size <= 0) {
+        std::fprintf(stderr, "glyph_sheet: the size must be a positive number\n");
+        return 1;
+    }
     for (bool dark : {false, true}) {
         const QString path = out.filePath(dark ? QStringLiteral("glyphs-dark.png") : QStringLiteral("glyphs-light.png"));
-        if (!sheet(dark).save(path)) {
+        if (!sheet(names, size, dark).save(path)) {
             std::fprintf(stderr, "glyph_sheet: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -300,8 +300,11 @@ GlyphArt hand()
     solid = plus(solid, rrect(15.7, 7.0, 2.5, 8.0, 1.25));
     solid = plus(solid, rrect(6.4, 11.4, 11.8, 9.4, 4.6));
     solid = plus(solid, outline(line({7.4, 16.2}, {4.2, 12.8}), 2.7));
+    // The gaps run along the fingers' sides; a hair wider, so that no edge of the cut coincides with one
+    // of the shape (the set operations mishandle coinciding edges and leave a hairline).
+    constexpr qreal hair = 0.002;
     for (qreal x : {9.1, 12.2, 15.3})
-        solid = minus(solid, rect(x, 3.0, 0.4, 9.6));
+        solid = minus(solid, rect(x - hair, 3.0, 0.4 + 2 * hair, 9.6));
     return {solid, {}};
 }
 

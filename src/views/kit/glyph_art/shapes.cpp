@@ -32,6 +32,57 @@ QPainterPath reduced(const QPainterPath& path)
     return QTransform::fromScale(1 / fine, 1 / fine).map(path);
 }
 
+// Set operations can leave contours of no area, or spikes that run out and back along one line, where
+// edges of the operands coincide (a cut whose side runs along a side of the shape); they would draw as
+// hairlines. The results hold only straight lines, so their contours are rebuilt without them.
+QPolygonF withoutSpikes(QPolygonF contour)
+{
+    constexpr qreal tolerance = 1e-6 * fine;
+    if (contour.size() > 1 && contour.first() == contour.last())
+        contour.removeLast();
+    bool changed = true;
+    while (changed && contour.size() >= 3) {
+        changed = false;
+        for (qsizetype i = 0; i < contour.size() && contour.size() >= 3; ++i) {
+            const QPointF before = contour[(i + contour.size() - 1) % contour.size()];
+            const QPointF at = contour[i];
+            const QPointF after = contour[(i + 1) % contour.size()];
+            const QPointF in = at - before, out = after - at;
+            const qreal cross = in.x() * out.y() - in.y() * out.x();
+            const qreal dot = in.x() * out.x() + in.y() * out.y();
+            const bool repeated = QLineF(before, at).length() < tolerance;
+            const bool turnsBack = std::abs(cross) < tolerance * (QLineF(before, at).length() + QLineF(at, after).length()) && dot < 0;
+            if (repeated || turnsBack) {
+                contour.remove(i);
+                changed = true;
+                --i;
+            }
+        }
+    }
+    return contour;
+}
+
+QPainterPath withoutSlivers(const QPainterPath& path)
+{
+    constexpr qreal least = 1e-4 * fine * fine;
+    QPainterPath kept;
+    kept.setFillRule(path.fillRule());
+    for (const QPolygonF& found : path.toSubpathPolygons()) {
+        const QPolygonF contour = withoutSpikes(found);
+        qreal area = 0;
+        for (qsizetype i = 0; i < contour.size(); ++i) {
+            const QPointF& a = contour[i];
+            const QPointF& b = contour[(i + 1) % contour.size()];
+            area += a.x() * b.y() - b.x() * a.y();
+        }
+        if (contour.size() < 3 || std::abs(area) / 2 < least)
+            continue;
+        kept.addPolygon(contour);
+        kept.closeSubpath();
+    }
+    return kept;
+}
+
 constexpr qreal radians(qreal degrees)
 {
     return degrees * M_PI / 180.0;
@@ -180,21 +231,21 @@ QPainterPath plus(const QPainterPath& a, const QPainterPath& b)
         return a;
     if (a.isEmpty())
         return b;
-    return reduced(enlarged(a).united(enlarged(b)));
+    return reduced(withoutSlivers(enlarged(a).united(enlarged(b))));
 }
 
 QPainterPath minus(const QPainterPath& a, const QPainterPath& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return a;
-    return reduced(enlarged(a).subtracted(enlarged(b)));
+    return reduced(withoutSlivers(enlarged(a).subtracted(enlarged(b))));
 }
 
 QPainterPath meet(const QPainterPath& a, const QPainterPath& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return {};
-    return reduced(enlarged(a).intersected(enlarged(b)));
+    return reduced(withoutSlivers(enlarged(a).intersected(enlarged(b))));
 }
 
 // Far enough beyond the design box to hold any part of a drawing.
