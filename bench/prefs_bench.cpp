@@ -5,7 +5,6 @@
 #include "system/preferences/prefs.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -53,14 +52,3 @@ void PrefsSet(benchmark::State& state)
 BENCHMARK(PrefsSet);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    platform::sim::setHome(home.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
