@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <cmath>
 #include <functional>
@@ -150,7 +151,11 @@ const QHash<QString, std::function<Symbol()>>& table()
          [] { return Symbol{inCircle(lines({{{12, 4}, {12, 20}}, {{5, 13}, {12, 20}, {19, 13}}})), {}, {}, circle({12, 12}, 10)}; }},
         {"arrow.clockwise", [] { return Symbol{arrowArc({12, 12.5}, 7.5, 0, 290, 4)}; }},
         {"arrow.triangle.2.circlepath",
-         [] { return Symbol{arrowArc({12, 12}, 7.5, 200, 330, 3.5), {}, arrowArc({12, 12}, 7.5, 20, 150, 3.5)}; }},
+         [] {
+             QPainterPath arrows = arrowArc({12, 12}, 7.5, 200, 330, 3.5);
+             arrows.addPath(arrowArc({12, 12}, 7.5, 20, 150, 3.5));
+             return Symbol{arrows};
+         }},
         {"arrow.uturn.backward", [] { return Symbol{uturn(1, {0, 0})}; }},
         {"arrow.uturn.backward.circle", [] { return Symbol{inCircle(uturn(1, {0, -1.5})), {}, circle({12, 12}, 9.5)}; }},
         {"arrow.uturn.backward.circle.fill",
@@ -329,20 +334,26 @@ bool drawSystemSymbol(QPainter& painter, const QString& name, const QRectF& fram
     const Symbol symbol = (*found)();
     QColor secondary = color;
     secondary.setAlphaF(float(color.alphaF() * secondaryOpacity));
-    const auto pen = [&](const QColor& c) {
-        QPen p(c, strokeWidth(weight), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        return p;
+    // Lines and fills of one layer make one area, so that a translucent colour does not darken where
+    // they overlap.
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth(weight));
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const auto layer = [&](const QPainterPath& lines, const QPainterPath& fills) {
+        QPainterPath area = fills;
+        area.setFillRule(Qt::WindingFill);
+        if (!lines.isEmpty())
+            area = area.united(stroker.createStroke(lines));
+        return area;
     };
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(frame.center() - QPointF(pointSize / 2, pointSize / 2));
     painter.scale(pointSize / 24, pointSize / 24);
-    painter.setBrush(Qt::NoBrush);
-    painter.fillPath(symbol.secondaryFills, secondary);
-    painter.strokePath(symbol.secondaryLines, pen(secondary));
-    painter.fillPath(symbol.fills, color);
-    painter.strokePath(symbol.lines, pen(color));
+    painter.fillPath(layer(symbol.secondaryLines, symbol.secondaryFills), secondary);
+    painter.fillPath(layer(symbol.lines, symbol.fills), color);
     painter.restore();
     return true;
 }
