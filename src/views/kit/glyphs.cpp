@@ -67,7 +67,7 @@ void paint(QPainter& painter, const QRectF& box, const QString& symbol, const QC
            qreal softness)
 {
     const qreal side = std::min(box.width(), box.height());
-    if (side <= 0)
+    if (!(side > 0) || !qIsFinite(side))
         return;
     const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     const auto drawing = art(symbol);
@@ -94,7 +94,7 @@ void paint(QPainter& painter, const QRectF& box, const QString& symbol, const QC
 
 GlyphView::GlyphView(const QString& symbol, qreal size, const QColor& color, qreal softness,
                      QWidget* parent)
-    : QWidget(parent), symbol_(symbol), size_(std::max<qreal>(size, 0)), color_(color), softness_(softness)
+    : QWidget(parent), symbol_(symbol), size_(size > 0 && qIsFinite(size) ? size : 0), color_(color), softness_(softness)
 {
     const int side = int(std::ceil(size_));
     setFixedSize(side, side);

@@ -238,9 +238,13 @@ TEST(GlyphView, TakesItsSizeAndNothingAtZero)
     GlyphView view(QStringLiteral("sun.max.fill"), 24, Qt::black, 0.4);
     EXPECT_EQ(view.sizeHint(), QSize(24, 24));
     EXPECT_EQ(view.size(), QSize(24, 24));
-    GlyphView none(QStringLiteral("sun.max.fill"), 0, Qt::black, 0.4);
-    EXPECT_EQ(none.sizeHint(), QSize(0, 0));
-    EXPECT_EQ(none.size(), QSize(0, 0));
+    for (qreal size : {0.0, -8.0, qQNaN()}) {
+        GlyphView none(QStringLiteral("sun.max.fill"), size, Qt::black, 0.4);
+        EXPECT_EQ(none.sizeHint(), QSize(0, 0)) << size;
+        EXPECT_EQ(none.size(), QSize(0, 0)) << size;
+    }
+    GlyphView fractional(QStringLiteral("sun.max.fill"), 13.5, Qt::black, 0.4);
+    EXPECT_EQ(fractional.size(), QSize(14, 14));
 }
 
 TEST(GlyphView, SoftnessSetsTheSoftLayerOpacity)
