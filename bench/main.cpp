@@ -1,4 +1,4 @@
-// Shared main of the benchmarks: an offscreen application around a fresh simulated Mac.
+// Shared bench main: a QApplication on the offscreen platform and a simulated Mac of its own.
 
 #include "platform/sim/control.h"
 
