@@ -2,7 +2,7 @@
 
 #include "support/localization.h"
 #include "support/shared.h"
-#include "views/kit/glyphs.h"
+#include "platform/system_symbols.h"
 
 #include <QHash>
 #include <QPainter>
@@ -87,7 +87,10 @@ platform::StatusImage lock()
     {
         QPainter painter(&image);
         painter.scale(scale, scale);
-        Glyphs::paint(painter, QRectF(0, 0, 16, 16), QStringLiteral("lock.fill"), Qt::black, 1.0);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!platform::drawSystemSymbol(painter, QStringLiteral("lock.fill"), QRectF(0, 0, 16, 16), 13,
+                                        platform::SymbolWeight::semibold, Qt::black))
+            image.fill(Qt::transparent);
     }
     image.setDevicePixelRatio(scale);
     return {image, true, L("Keyboard locked")};

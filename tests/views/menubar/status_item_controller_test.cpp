@@ -180,6 +180,8 @@ TEST(MenuBarGlyph, ImagesAreDrawnOncePerScaleTintAndState)
     EXPECT_TRUE(MenuBarGlyph::image(2).isTemplate);
     EXPECT_TRUE(MenuBarGlyph::mark(2).isTemplate);
     EXPECT_TRUE(MenuBarGlyph::lock().isTemplate);
+    EXPECT_EQ(MenuBarGlyph::lock().accessibilityDescription, "Keyboard locked");
+    EXPECT_GT(MenuBarGlyph::lock().image.pixelColor(16, 21).alpha(), 200); // the lock's body
     for (int tint = 0; tint < 12; ++tint) {
         const auto full = MenuBarGlyph::dot(ModeTint(tint), false);
         const auto dimmed = MenuBarGlyph::dot(ModeTint(tint), true);
