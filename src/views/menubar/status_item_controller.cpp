@@ -13,6 +13,7 @@
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "system/input/keyboard_lock.h"
+#include "system/tools/confirm.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
 #include "views/panel/panel_view.h"
@@ -59,6 +60,12 @@ void StatusItemController::start()
     item->setToolTip(L("Tumblers"));
     glyphScale_ = std::max(2.0, item->backingScale().value_or(2.0));
     item_ = item;
+    // A confirmation takes the screen: the panel closes first and the app comes forward.
+    Confirm::beforeAsking([] {
+        if (AnchoredPanel* panel = StatusItemController::shared().panel())
+            panel->close();
+        platform::Application::activate(true);
+    });
 
     // Everything the look reads; the first change redraws once, after the change is done.
     TumblerStore& store = TumblerStore::shared();

@@ -6,6 +6,8 @@
 #include "platform/status_bar.h"
 #include "support/notification_center.h"
 #include "system/input/keyboard_lock.h"
+#include "system/tools/confirm.h"
+#include "platform/application.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
 #include "views/menubar/status_item_controller.h"
@@ -168,6 +170,15 @@ TEST_F(StatusItemControllerTest, OpeningAPageAsksAfterThePanelOpensAndWarmUpBuil
     EXPECT_EQ(posts, (QStringList{"willOpen", "page", "willOpen", "page"}));
     controller().warmUp();
     EXPECT_EQ(controller().panel(), built);
+}
+
+TEST_F(StatusItemControllerTest, AConfirmationClosesThePanelFirst)
+{
+    controller().open();
+    Confirm::answerWith([](const QString&, const QString&, const QString&) { return false; });
+    EXPECT_FALSE(Confirm::ask("Empty the Trash?", "", "Empty Trash"));
+    EXPECT_EQ(controller().panel()->monitorCount(), 0);
+    EXPECT_GE(platform::Application::activations(), 1);
 }
 
 TEST(MenuBarGlyph, ImagesAreDrawnOncePerScaleTintAndState)
