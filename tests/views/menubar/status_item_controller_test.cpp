@@ -3,6 +3,7 @@
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
 #include "platform/event_taps.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/status_bar.h"
 #include "support/notification_center.h"
 #include "system/input/keyboard_lock.h"
@@ -69,6 +70,7 @@ TEST_F(StatusItemControllerTest, StartsAsTheAsteriskWithItsTooltip)
 
 TEST_F(StatusItemControllerTest, AModeShowsItsDotAndTimeEvenWhileTheKeyboardIsLocked)
 {
+    platform::sim::setAccessibilityTrusted(true); // the lock holds keys back through a tap
     TumblerStore::shared().keyboardLock().lock();
     drain();
     EXPECT_EQ(item().image().accessibilityDescription, "Keyboard locked");
