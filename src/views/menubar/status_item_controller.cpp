@@ -40,6 +40,7 @@ StatusItemController::StatusItemController() = default;
 
 StatusItemController::~StatusItemController()
 {
+    // The bar may be gone already, and its items with it.
     if (item_)
         platform::StatusBar::system().removeStatusItem(item_);
 }

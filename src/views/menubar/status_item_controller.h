@@ -60,7 +60,7 @@ private:
     void startTicking();
     void buildPanel();
 
-    platform::StatusItem* item_ = nullptr;
+    QPointer<platform::StatusItem> item_;
     std::unique_ptr<AnchoredPanel> panel_;
     double glyphScale_ = 2;
     QPointer<Repeater> tick_;
