@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "platform/status_bar.h"
 #include "support/clock.h"
 
 #include <functional>
@@ -16,9 +17,6 @@ namespace tumblers {
 class AnchoredPanel;
 
 
-namespace platform {
-class StatusItem;
-}
 
 // The app's one status item and the owner of the drop-down panel: it keeps the item's look current
 // (asterisk, lock, or a tinted dot with a running time), routes its clicks and builds the panel once.
