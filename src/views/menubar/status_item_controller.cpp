@@ -215,11 +215,11 @@ void StatusItemController::open()
     panel_->open(item_);
 }
 
-void StatusItemController::open(const QVariant& page)
+void StatusItemController::open(const PanelPage& page)
 {
     open();
-    NotificationCenter::defaultCenter().post(QStringLiteral("Tumblers.showPanelPage"), {},
-                                             {{QStringLiteral("page"), page}});
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(PanelNotifications::showPanelPage), {},
+                                             {{QStringLiteral("page"), QVariant::fromValue(page)}});
 }
 
 void StatusItemController::warmUp()

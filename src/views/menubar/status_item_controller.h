@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "platform/status_bar.h"
+#include "views/panel/panel_page.h"
 #include "support/clock.h"
 
 #include <functional>
@@ -31,8 +32,8 @@ public:
     void start();
     // Builds the panel if needed and shows it under the item.
     void open();
-    // open(), then asks the panel to show the page (a PanelView page).
-    void open(const QVariant& page);
+    // open(), then asks the panel to show the page.
+    void open(const PanelPage& page);
     // Builds and lays out the panel without showing it, unless it exists.
     void warmUp();
     // The button's action; judges the click being delivered.

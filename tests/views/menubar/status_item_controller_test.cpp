@@ -167,8 +167,8 @@ TEST_F(StatusItemControllerTest, OpeningAPageAsksAfterThePanelOpensAndWarmUpBuil
     EXPECT_FALSE(built->isVisible());
     EXPECT_TRUE(posts.isEmpty());
 
-    controller().open(QVariant(QStringLiteral("home")));
-    controller().open(QVariant(QStringLiteral("home")));
+    controller().open(PanelPage::home());
+    controller().open(PanelPage::home());
     EXPECT_EQ(posts, (QStringList{"willOpen", "page", "willOpen", "page"}));
     controller().warmUp();
     EXPECT_EQ(controller().panel(), built);
