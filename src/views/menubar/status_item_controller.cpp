@@ -130,7 +130,7 @@ void StatusItemController::drawMode(bool dimmed)
         const Modes& modes = Modes::shared();
         if (modes.sessions().isEmpty())
             return;
-        const ModeSession session = modes.sessions().last();
+        const Modes::Session session = modes.sessions().last();
         const auto mode = modes.mode(session.id);
         if (!mode)
             return;
