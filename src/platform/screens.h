@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QVariantList>
 #include <QVariantMap>
@@ -30,6 +33,31 @@ struct ScreenInfo {
 struct Screens {
     // The screens in the system's order, the main screen first.
     static QList<ScreenInfo> list();
+    // Whether the display with that number is the Mac's built-in one.
+    static bool isBuiltin(quint32 display);
+    // A frame in the Mac's coordinates as a window geometry in Qt's (origin at the top left of the
+    // main screen, y down).
+    static QRect windowGeometry(const QRectF& frame);
+};
+
+// Announces that displays were connected, disconnected or rearranged.
+class ScreenEvents : public QObject {
+    Q_OBJECT
+public:
+    static ScreenEvents& shared();
+
+Q_SIGNALS:
+    void parametersChanged();
+};
+
+// The mouse pointer, in the Mac's global coordinates.
+struct Pointer {
+    static QPointF location();
+    // Whether any mouse button is held down.
+    static bool buttonsPressed();
+    // Hides or shows the pointer on the main display; the calls count, so each hide wants one show.
+    static void hide();
+    static void show();
 };
 
 struct WindowServer {

@@ -28,6 +28,7 @@
 #include "system/tools/focus.h"
 #include "system/helper/helper.h"
 #include "system/apps/kept_apps.h"
+#include "system/input/cleaning_mode.h"
 #include "system/input/keyboard_lock.h"
 #include "system/power/low_power.h"
 #include "system/audio/microphone.h"
@@ -235,12 +236,36 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
     case TumblerID::Builtin::hideOnLeave:
         on ? leaveHider_->start() : leaveHider_->stop();
         co_return;
+    case TumblerID::Builtin::hidePointer:
+        on ? pointerHider_->start() : pointerHider_->stop();
+        co_return;
     case TumblerID::Builtin::askBeforeQuit:
         on ? quitGuard_->start() : quitGuard_->stop();
         co_return;
     case TumblerID::Builtin::quitOnLastWindow:
         on ? lastWindow_->start() : lastWindow_->stop();
         co_return;
+    case TumblerID::Builtin::capsLockEscape: {
+        std::optional<CapsLock::Role> role;
+        if (on) {
+            role = capsLockRole_;
+            *role == CapsLock::Role::hyper ? hyperKey_->start() : hyperKey_->stop();
+        } else {
+            hyperKey_->stop();
+        }
+        try {
+            co_await CapsLock::set(role);
+        } catch (...) {
+            // Caps Lock does not produce F18 then: a running Hyper tap would only swallow a real F18.
+            hyperKey_->stop();
+            throw;
+        }
+        if (capsLockEscape_ != on) {
+            capsLockEscape_ = on;
+            Q_EMIT capsLockEscapeChanged();
+        }
+        co_return;
+    }
     case TumblerID::Builtin::snow:
         if (!on) {
             snow_->hide();
@@ -304,25 +329,41 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
         if (on) {
             const std::optional<platform::RunningApp> target = KeptApps::shared().subject();
             const qint32 own = platform::Workspace::shared().currentApp().pid;
+            // The record holds "<pid> <bundle id>" of each app that did hide, so that turning off
+            // never shows an app that merely got the same pid later.
             QStringList hidden;
+            bool untrusted = false;
             for (const platform::RunningApp& app : platform::Workspace::shared().runningApps()) {
                 if (app.policy != platform::ActivationPolicy::regular || app.hidden || app.pid == own ||
                     (target && app.pid == target->pid) || KeptApps::shared().keeps(app))
                     continue;
-                AppHiding::setHidden(app, true);
-                hidden.append(QString::number(app.pid));
+                switch (AppHiding::setHidden(app, true)) {
+                case AppHiding::Outcome::done:
+                    hidden.append(QStringLiteral("%1 %2").arg(app.pid).arg(app.bundleID));
+                    break;
+                case AppHiding::Outcome::needsAccessibility:
+                    untrusted = true;
+                    break;
+                case AppHiding::Outcome::refused:
+                    break;
+                }
             }
             setUndoRecord(id, hidden);
+            if (untrusted) {
+                platform::Accessibility::isTrusted(true);
+                throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility to hide apps that don't hide themselves."));
+            }
         } else {
-            QSet<qint32> pids;
+            QSet<std::pair<qint32, QString>> apps;
             for (const QString& entry : undo_.value(id)) {
+                const qsizetype space = entry.indexOf(QLatin1Char(' '));
                 bool ok = false;
-                const qint32 pid = entry.toInt(&ok, 10);
+                const qint32 pid = space < 0 ? 0 : entry.left(space).toInt(&ok, 10);
                 if (ok)
-                    pids.insert(pid);
+                    apps.insert({pid, entry.mid(space + 1)});
             }
             for (const platform::RunningApp& app : platform::Workspace::shared().runningApps()) {
-                if (pids.contains(app.pid))
+                if (apps.contains({app.pid, app.bundleID}))
                     AppHiding::setHidden(app, false);
             }
             setUndoRecord(id, std::nullopt);
@@ -428,7 +469,9 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
 
     case TumblerID::Builtin::keyRepeat:
         if (on) {
-            setUndoRecord(id, QStringList{KeyRepeat::current()});
+            // A repeated turn-on keeps the values from before the first one.
+            if (!undo_.contains(id))
+                setUndoRecord(id, QStringList{KeyRepeat::current()});
             KeyRepeat::setFast();
         } else {
             const QStringList record = undo_.value(id);
@@ -650,6 +693,8 @@ bool TumblerStore::read(const TumblerID& id) const
         return keyboardLock_->isOn();
     case TumblerID::Builtin::cleaning:
         return cleaning_->isOn();
+    case TumblerID::Builtin::hidePointer:
+        return pointerHider_->isOn();
     case TumblerID::Builtin::hideOnLeave:
         return leaveHider_->isOn();
     case TumblerID::Builtin::askBeforeQuit:
@@ -684,7 +729,7 @@ bool TumblerStore::read(const TumblerID& id) const
         if (!airPodsDevice_)
             return false;
         for (const AirPods::Device& device : airPodsDevices_) {
-            if (device.id == *airPodsDevice_)
+            if (AirPods::sameDevice(device.id, *airPodsDevice_))
                 return device.isConnected;
         }
         return false;

@@ -37,3 +37,4 @@ void clearDistributedPosts();
 #include "platform/sim/process_info_control.h"
 #include "platform/sim/services_control.h"
 #include "platform/sim/event_taps_control.h"
+#include "platform/sim/displays_control.h"

@@ -18,6 +18,10 @@ struct Entry {
 struct State {
     std::optional<QList<Entry>> windows = QList<Entry>{};
     QList<ScreenInfo> screens{sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false)};
+    QList<quint32> builtin{1};
+    QPointF pointer;
+    bool buttons = false;
+    int hides = 0;
 };
 
 State& state()
@@ -44,6 +48,43 @@ std::optional<QVariantList> WindowServer::windowsOnScreen(bool excludeDesktopEle
 QList<ScreenInfo> Screens::list()
 {
     return state().screens;
+}
+
+bool Screens::isBuiltin(quint32 display)
+{
+    return state().builtin.contains(display);
+}
+
+ScreenEvents& ScreenEvents::shared()
+{
+    return Shared::instance<ScreenEvents>();
+}
+
+QRect Screens::windowGeometry(const QRectF& frame)
+{
+    const QList<ScreenInfo>& screens = state().screens;
+    const double mainHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QRectF(frame.x(), mainHeight - frame.y() - frame.height(), frame.width(), frame.height()).toRect();
+}
+
+QPointF Pointer::location()
+{
+    return state().pointer;
+}
+
+bool Pointer::buttonsPressed()
+{
+    return state().buttons;
+}
+
+void Pointer::hide()
+{
+    ++state().hides;
+}
+
+void Pointer::show()
+{
+    --state().hides;
 }
 
 std::optional<QVariantList> WindowServer::allWindows()
@@ -77,9 +118,26 @@ QVariantMap windowDescription(const WindowSpec& window)
             {QLatin1String(windowKey::number), window.number}};
 }
 
+void setPointer(const QPointF& location, bool buttonsPressed)
+{
+    state().pointer = location;
+    state().buttons = buttonsPressed;
+}
+
+int pointerHideCount()
+{
+    return state().hides;
+}
+
 void setScreens(const QList<ScreenInfo>& screens)
 {
     state().screens = screens;
+    Q_EMIT ScreenEvents::shared().parametersChanged();
+}
+
+void setBuiltinDisplays(const QList<quint32>& displays)
+{
+    state().builtin = displays;
 }
 
 ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch)
