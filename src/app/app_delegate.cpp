@@ -19,6 +19,13 @@
 
 namespace tumblers {
 
+namespace {
+void note(const QString& message)
+{
+    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("app"), message);
+}
+} // namespace
+
 AppDelegate::Steps AppDelegate::standardSteps()
 {
     Steps steps;
@@ -49,8 +56,7 @@ AppDelegate::AppDelegate(Steps steps) : steps_(std::move(steps))
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("app"),
-                                QStringLiteral("Tumblers started"));
+    note(QStringLiteral("Tumblers started"));
     steps_.stopBackgroundSounds();
     steps_.applyAppearance();
     steps_.startStatusItem();
@@ -71,14 +77,17 @@ void AppDelegate::applicationDidFinishLaunching()
 
 bool AppDelegate::applicationShouldHandleReopen()
 {
+    note(QStringLiteral("reopen"));
     steps_.openPanel();
     return false;
 }
 
 void AppDelegate::openURLs(const QList<QUrl>& urls)
 {
-    for (const QUrl& url : urls)
+    for (const QUrl& url : urls) {
+        note(QStringLiteral("open URL %1").arg(url.toString()));
         steps_.handleLink(url);
+    }
 }
 
 platform::Application::TerminateReply AppDelegate::applicationShouldTerminate()

@@ -101,7 +101,7 @@ bool AnchoredPanel::isVisible() const
 
 QRectF AnchoredPanel::frame() const
 {
-    return platform::Screens::fromQt(QRectF(panel_->geometry()));
+    return frame_;
 }
 
 QSize AnchoredPanel::fittingSize() const
@@ -109,7 +109,10 @@ QSize AnchoredPanel::fittingSize() const
     root_->ensurePolished();
     if (QLayout* layout = root_->layout())
         layout->activate();
-    return root_->sizeHint().expandedTo(root_->minimumSizeHint());
+    return root_->sizeHint()
+        .expandedTo(root_->minimumSizeHint())
+        .expandedTo(root_->minimumSize())
+        .boundedTo(root_->maximumSize());
 }
 
 void AnchoredPanel::open(platform::StatusItem* under)
@@ -197,6 +200,7 @@ void AnchoredPanel::present(const QPointF& origin, const QSizeF& size)
 
 void AnchoredPanel::setFrame(const QRectF& frame)
 {
+    frame_ = frame;
     panel_->setGeometry(platform::Screens::toQt(frame).toRect());
 }
 

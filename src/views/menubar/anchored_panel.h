@@ -100,6 +100,8 @@ private:
     QList<platform::EventMonitors::Token> monitors_;
     QPointer<platform::StatusItem> anchor_;
     std::optional<QRectF> anchorRect_;
+    // The frame last given to the window, in screen coordinates.
+    QRectF frame_;
     QPointer<Repeater> sizing_;
     int holds_ = 0;
     QVariantAnimation* fade_ = nullptr;
