@@ -9,13 +9,14 @@ namespace tumblers::platform::preferences {
 // The domain every app shares (its file is ".GlobalPreferences.plist").
 inline constexpr const char* anyApplication = "kCFPreferencesAnyApplication";
 
-// Property-list values of the current user's domains, as QVariants of bool, qint64, double, QString,
-// QDateTime (UTC), QByteArray, QVariantList and QVariantMap. An unset key, or a domain whose file
-// does not parse, reads as an invalid QVariant.
+// Property-list values of the current user's domains, as QVariants of bool, qint64 (quint64 above its
+// range), double, QString, QDateTime (UTC, whole seconds), QByteArray, QVariantList and QVariantMap.
+// An unset key, or a domain whose file does not parse, reads as an invalid QVariant.
 QVariant copyValue(const QString& key, const QString& domain);
 
-// Writes a value (an invalid QVariant removes the key). A value that is no property-list type is
-// refused with false and nothing is written.
+// Writes a value (an invalid QVariant removes the key). A value that is no property-list type, holds a
+// text with U+0000 or nests more than 255 arrays and dictionaries is refused with false and a line in
+// the log, and nothing is written.
 bool setValue(const QString& key, const QVariant& value, const QString& domain);
 
 // Keys set in the domain.

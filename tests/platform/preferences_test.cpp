@@ -10,11 +10,50 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTimeZone>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <limits>
 
 namespace tumblers {
 namespace {
 
 namespace prefs = platform::preferences;
+
+// bplist00 holding one dictionary: a key (an ASCII text object) and one value object, both given as
+// their bytes.
+QByteArray binaryDictionary(const QByteArray& keyObject, const QByteArray& valueObject)
+{
+    QByteArray out = "bplist00";
+    QList<int> offsets;
+    offsets << int(out.size());
+    out += QByteArray::fromHex("d10102");
+    for (const QByteArray& object : {keyObject, valueObject}) {
+        offsets << int(out.size());
+        out += object;
+    }
+    const int table = int(out.size());
+    for (int offset : offsets)
+        out += char(offset);
+    out += QByteArray(6, '\0') + QByteArray::fromHex("0101") + QByteArray::fromHex("0000000000000003") +
+           QByteArray(8, '\0') + QByteArray::fromHex("00000000000000") + char(table);
+    return out;
+}
+
+QByteArray asciiText(const QByteArray& text)
+{
+    return char(0x50 | text.size()) + text;
+}
+
+QByteArray utf16Text(const QString& text)
+{
+    QByteArray out(1, char(0x60 | text.size()));
+    for (const QChar c : text)
+        out += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xff));
+    return out;
+}
 
 class PreferencesTest : public testing::TumblersTest {
 protected:
@@ -30,6 +69,24 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         ASSERT_TRUE(file.commit());
+    }
+    static QStringList preferencesLog()
+    {
+        QStringList messages;
+        for (const platform::LogEntry& entry : platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
+                                                                           QDateTime::currentDateTimeUtc().addYears(100))) {
+            if (entry.category == "preferences")
+                messages << entry.message;
+        }
+        return messages;
+    }
+    // A value inside `levels` arrays.
+    static QVariant nested(int levels)
+    {
+        QVariant value = qint64(1);
+        for (int i = 0; i < levels; ++i)
+            value = QVariantList{value};
+        return value;
     }
     // Forgets every cached domain, as a new run of the app would.
     static void relaunch()
@@ -118,8 +175,9 @@ TEST_F(PreferencesTest, AFileThatDoesNotParseIsMovedAsideBeforeTheFirstWrite)
     EXPECT_TRUE(readFile(path).contains("ShowPathbar"));
 
     const auto log = platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0), Clock::now().addDays(1));
-    ASSERT_EQ(log.size(), 1);
+    ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].message.contains("com.apple.finder"));
+    EXPECT_TRUE(log[1].message.contains(path + ".unreadable")) << "says where the file went";
 
     // A second bad file does not replace the first one moved aside.
     writeFile(path, "garbage again");
@@ -172,6 +230,161 @@ TEST_F(PreferencesTest, ValuesThatAreNoPropertyListAreRefused)
     EXPECT_FALSE(prefs::setValue("list", QVariantList{QUrl("x:y")}, "com.example"));
     EXPECT_FALSE(Prefs::get("url", "com.example").isValid());
     EXPECT_FALSE(Prefs::get("list", "com.example").isValid());
+}
+
+// A text with U+0000 (UTF-16 in the binary form) used to trip an assertion of the library at every
+// launch; such a file is unreadable like any other and moved aside.
+TEST_F(PreferencesTest, ABinaryFileWithUPlus0000InATextIsUnreadableNotACrash)
+{
+    const QString path = platform::libraryPath("Preferences/com.example.nul.plist");
+    writeFile(path, binaryDictionary(asciiText("k"), utf16Text(QString::fromUtf8("v\u00e9"))));
+    EXPECT_EQ(Prefs::get("k", "com.example.nul"), QVariant(QString::fromUtf8("v\u00e9"))) << "the fixture reads";
+
+    const QByteArray files[] = {
+        binaryDictionary(asciiText("k"), utf16Text(QString::fromUtf8("v\u00e9") + QChar(0) + "w")),
+        binaryDictionary(utf16Text(QString::fromUtf8("k\u00e9") + QChar(0)), asciiText("v")),
+        binaryDictionary(asciiText(QByteArray("k\0", 2)), asciiText("v")),
+        binaryDictionary(asciiText("k"), asciiText(QByteArray("v\0", 2))),
+    };
+    for (const QByteArray& bytes : files) {
+        relaunch();
+        QFile::remove(path + ".unreadable");
+        writeFile(path, bytes);
+        EXPECT_TRUE(prefs::keys("com.example.nul").isEmpty());
+        Prefs::set("x", 1, "com.example.nul");
+        drain();
+        EXPECT_EQ(readFile(path + ".unreadable"), bytes);
+        EXPECT_EQ(prefs::keys("com.example.nul"), QStringList{"x"});
+    }
+}
+
+TEST_F(PreferencesTest, UPlus0000InATextWeWriteIsRefusedNotCut)
+{
+    const QString withNul = QString("a") + QChar(0) + "b";
+    EXPECT_FALSE(prefs::setValue("s", withNul, "com.example"));
+    EXPECT_FALSE(prefs::setValue(withNul, "v", "com.example"));
+    EXPECT_FALSE(prefs::setValue("list", QVariantList{"ok", withNul}, "com.example"));
+    EXPECT_FALSE(prefs::setValue("dict", QVariantMap{{withNul, 1}}, "com.example"));
+    EXPECT_TRUE(prefs::keys("com.example").isEmpty());
+    EXPECT_EQ(preferencesLog().size(), 4);
+}
+
+// Seconds since 2001 once went through 32 bits, and unsigned integers through signed ones.
+TEST_F(PreferencesTest, FarDatesAndTheLargestIntegersSurviveRoundTrips)
+{
+    const QVariantMap values{
+        {"future", QVariant(QDateTime(QDate(4001, 1, 1), QTime(0, 0), QTimeZone::utc()))},
+        {"past", QVariant(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()))},
+        {"before1932", QVariant(QDateTime(QDate(1901, 12, 13), QTime(20, 45, 51), QTimeZone::utc()))},
+        {"largest", QVariant(std::numeric_limits<quint64>::max())},
+        {"smallest", QVariant(std::numeric_limits<qint64>::min())},
+        {"minusOne", QVariant(qint64(-1))},
+    };
+    for (auto it = values.begin(); it != values.end(); ++it)
+        Prefs::set(it.key(), it.value(), "com.example.far");
+    for (int write = 0; write < 2; ++write) {
+        relaunch();
+        Prefs::set("written", write, "com.example.far"); // rewrites the file from what was read
+        for (auto it = values.begin(); it != values.end(); ++it)
+            EXPECT_EQ(Prefs::get(it.key(), "com.example.far"), it.value()) << it.key().toStdString() << " " << write;
+    }
+    EXPECT_TRUE(readFile(prefs::domainFile("com.example.far")).contains("<date>0001-01-01T00:00:00Z</date>"));
+
+    // The binary form holds dates as seconds in 64 bits: 4001-01-01 is 63113904000 s after 2001.
+    writeFile(platform::libraryPath("Preferences/com.example.binary.plist"),
+              binaryDictionary(asciiText("d"), QByteArray::fromHex("33422d63c37f000000")));
+    EXPECT_EQ(Prefs::get("d", "com.example.binary"), values.value("future"));
+}
+
+// A value nested deeper than the file can hold is refused at once and never holds up later changes.
+TEST_F(PreferencesTest, AValueNestedTooDeepIsRefusedAndNeverBlocksTheDomain)
+{
+    EXPECT_TRUE(prefs::setValue("deepest", nested(255), "com.example.deep"));
+    EXPECT_FALSE(prefs::setValue("deeper", nested(256), "com.example.deep"));
+    ASSERT_EQ(preferencesLog().size(), 1);
+    EXPECT_TRUE(preferencesLog()[0].contains("deeper"));
+    Prefs::set("later", "saved", "com.example.deep");
+    drain();
+    relaunch();
+    EXPECT_EQ(Prefs::get("later", "com.example.deep"), QVariant("saved"));
+    EXPECT_EQ(Prefs::get("deepest", "com.example.deep"), nested(255));
+    EXPECT_FALSE(Prefs::get("deeper", "com.example.deep").isValid());
+}
+
+// A file nested deeper than the reader takes is unreadable as a whole, not read cut short.
+TEST_F(PreferencesTest, AFileNestedTooDeepIsUnreadable)
+{
+    const QString path = platform::libraryPath("Preferences/com.example.deep.plist");
+    const auto xml = [](int levels) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>x</key><integer>1</integer><key>deep</key>" +
+               QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels) + "</dict></plist>";
+    };
+    writeFile(path, xml(255));
+    EXPECT_EQ(Prefs::get("x", "com.example.deep"), QVariant(qint64(1)));
+
+    // Binary: each array holds the next one, 200000 deep.
+    QByteArray binary = "bplist00";
+    const int count = 200000;
+    QByteArray table;
+    for (int i = 0; i < count; ++i) {
+        table += QByteArray::fromHex("00000000") ;
+        const quint32 offset = quint32(binary.size());
+        for (int b = 0; b < 4; ++b)
+            table[table.size() - 4 + b] = char(offset >> (24 - 8 * b));
+        binary += i + 1 < count ? QByteArray::fromHex("a1") : QByteArray::fromHex("a0");
+        if (i + 1 < count) {
+            for (int b = 0; b < 4; ++b)
+                binary += char(quint32(i + 1) >> (24 - 8 * b));
+        }
+    }
+    const quint64 tableOffset = quint64(binary.size());
+    binary += table + QByteArray(6, '\0') + QByteArray::fromHex("0404");
+    for (const quint64 number : {quint64(count), quint64(0), tableOffset}) {
+        for (int b = 0; b < 8; ++b)
+            binary += char(number >> (56 - 8 * b));
+    }
+
+    for (const QByteArray& bytes : {xml(256), binary}) {
+        relaunch();
+        QFile::remove(path + ".unreadable");
+        writeFile(path, bytes);
+        EXPECT_FALSE(Prefs::get("x", "com.example.deep").isValid());
+        Prefs::set("y", 2, "com.example.deep");
+        drain();
+        EXPECT_EQ(readFile(path + ".unreadable"), bytes);
+    }
+}
+
+// Another process's write can keep the file's size, inode and time stamp; writing still lays only
+// this process's changes over what it wrote, key by key.
+TEST_F(PreferencesTest, TwoProcessesWritingOneDomainMergeKeyByKey)
+{
+    const QString path = prefs::domainFile("com.example.shared");
+    Prefs::set("theirs", "a", "com.example.shared");
+    Prefs::set("gone", 1, "com.example.shared");
+    drain();
+
+    // The other process changes "theirs" in place, within the same time stamp.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QByteArray bytes = readFile(path);
+    ASSERT_TRUE(bytes.contains("<string>a</string>"));
+    bytes.replace("<string>a</string>", "<string>b</string>");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(bytes);
+    }
+    const struct timespec times[] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+
+    Prefs::set("gone", QVariant(), "com.example.shared");
+    Prefs::set("mine", "c", "com.example.shared");
+    drain();
+    relaunch();
+    EXPECT_EQ(Prefs::get("theirs", "com.example.shared"), QVariant("b"));
+    EXPECT_EQ(Prefs::get("mine", "com.example.shared"), QVariant("c"));
+    EXPECT_FALSE(Prefs::get("gone", "com.example.shared").isValid());
 }
 
 } // namespace

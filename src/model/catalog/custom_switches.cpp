@@ -4,6 +4,8 @@
 #include "support/raw_value.h"
 #include "model/store/tumbler_store.h"
 #include "platform/home.h"
+#include "platform/log.h"
+#include "platform/process_info.h"
 #include "support/localization.h"
 #include "support/shared.h"
 #include "support/tasks.h"
@@ -103,6 +105,12 @@ void appendString(QByteArray& out, const QString& text)
 
 // --- Files -------------------------------------------------------------------------------------
 
+void logFile(const QString& message)
+{
+    qWarning("%s", qPrintable(message));
+    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("customSwitches"), message);
+}
+
 // Moves an unreadable file out of the way under a name of its own; false when it stays where it is.
 bool setAside(const QString& path)
 {
@@ -111,7 +119,13 @@ bool setAside(const QString& path)
     QString aside = path + QStringLiteral(".unreadable");
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = path + QStringLiteral(".unreadable-%1").arg(n);
-    return QFile::rename(path, aside);
+    if (!QFile::rename(path, aside)) {
+        logFile(QStringLiteral("The unreadable user-defined tumblers in %1 could not be moved aside; the change is "
+                               "not saved.").arg(path));
+        return false;
+    }
+    logFile(QStringLiteral("The unreadable user-defined tumblers in %1 were moved aside to %2.").arg(path, aside));
+    return true;
 }
 
 // --- Neighbours --------------------------------------------------------------------------------
@@ -217,9 +231,11 @@ CustomSwitches::CustomSwitches()
                     switches_.append(std::move(item));
                 }
             }
-        } catch (const DecodingError&) {
+        } catch (const DecodingError& error) {
             switches_.clear();
             unreadable_ = true;
+            logFile(QStringLiteral("The user-defined tumblers in %1 could not be read (%2); the file is moved aside "
+                                   "before the next change.").arg(in.fileName(), error.description()));
         }
     }
     rebuildIndex();

@@ -59,19 +59,25 @@ std::optional<QDateTime> onClock(QDate date, QTime time, const QTimeZone& zone)
     return jump.atUtc.toUTC();
 }
 
-// Reads an integer member of a keyed object.
-qint64 integerMember(const QJsonObject& object, const QString& key)
+// Reads an integer member of a keyed object: an integer exactly, or a number without a fraction that
+// fits; `low`...`high` bound it.
+qint64 integerMember(const QJsonObject& object, const QString& key, qint64 low = std::numeric_limits<qint64>::min(),
+                     qint64 high = std::numeric_limits<qint64>::max())
 {
     if (!object.contains(key))
         throw DecodingError::keyNotFound(key);
     const QJsonValue value = object.value(key);
     if (!value.isDouble())
         throw DecodingError::typeMismatch(QStringLiteral("Expected to decode Int for \"%1\".").arg(key));
-    const double number = value.toDouble();
-    if (number != std::trunc(number) || number < -9.2233720368547758e18 || number >= 9.2233720368547758e18)
+    // Two fallbacks tell an integer (kept exactly) from a number that is none.
+    const qint64 number = value.toInteger(0);
+    if (number != value.toInteger(1))
         throw DecodingError::dataCorrupted(QStringLiteral("Parsed JSON number <%1> does not fit in Int.")
-                                               .arg(QString::number(number, 'g', 17)));
-    return qint64(number);
+                                               .arg(QString::number(value.toDouble(), 'g', 17)));
+    if (number < low || number > high)
+        throw DecodingError::dataCorrupted(
+            QStringLiteral("\"%1\" is %2, outside %3...%4.").arg(key).arg(number).arg(low).arg(high));
+    return number;
 }
 
 QJsonObject nestedObject(const QJsonObject& object, const QString& key)
@@ -119,9 +125,10 @@ std::optional<OffTimer> OffTimer::fromStored(const QString& stored)
 QJsonObject OffTimer::toJson() const
 {
     if (const auto* after = std::get_if<After>(&value_))
-        return {{QStringLiteral("after"), QJsonObject{{QStringLiteral("minutes"), after->minutes}}}};
+        return {{QStringLiteral("after"), QJsonObject{{QStringLiteral("minutes"), QJsonValue(after->minutes)}}}};
     if (const auto* at = std::get_if<At>(&value_)) {
-        const QJsonObject time{{QStringLiteral("hour"), at->hour}, {QStringLiteral("minute"), at->minute}};
+        const QJsonObject time{{QStringLiteral("hour"), QJsonValue(at->hour)},
+                               {QStringLiteral("minute"), QJsonValue(at->minute)}};
         return {{QStringLiteral("at"), time}};
     }
     return {{QStringLiteral("never"), QJsonObject()}};
@@ -143,7 +150,7 @@ OffTimer OffTimer::fromJson(const QJsonValue& json)
     if (object.contains(afterKey))
         return after(integerMember(nestedObject(object, afterKey), QStringLiteral("minutes")));
     const QJsonObject fields = nestedObject(object, atKey);
-    return at(integerMember(fields, QStringLiteral("hour")), integerMember(fields, QStringLiteral("minute")));
+    return at(integerMember(fields, QStringLiteral("hour"), 0, 23), integerMember(fields, QStringLiteral("minute"), 0, 59));
 }
 
 QString OffTimer::title() const

@@ -13,7 +13,7 @@
 namespace tumblers {
 
 // When a tumbler that is on, or a running mode, turns itself off: never, a number of minutes after
-// it was turned on, or at the next such time of day. Hour and minute are not range-checked.
+// it was turned on, or at the next such time of day. Only the keyed form checks hour and minute.
 class OffTimer {
 public:
     struct Never {
@@ -45,7 +45,8 @@ public:
 
     // Keyed form: {"never": {}}, {"after": {"minutes": m}}, {"at": {"hour": h, "minute": m}}.
     QJsonObject toJson() const;
-    // Throws DecodingError unless exactly one of the three keys is present and its object reads.
+    // Throws DecodingError unless exactly one of the three keys is present and its object reads:
+    // integers only, an hour within 0...23 and a minute within 0...59.
     static OffTimer fromJson(const QJsonValue& json);
 
     // "After 1 h 30 min", "Tomorrow morning" (6:00), "At 9:15 PM", "Never".

@@ -6,6 +6,7 @@
 #include "support/tasks.h"
 #include "system/apps/app_watchers.h"
 #include "system/radios/bluetooth.h"
+#include "model/catalog/custom_switches.h"
 #include "model/clocks/clocks.h"
 #include "system/tools/confirm.h"
 #include "system/power/keyboard_backlight.h"
@@ -40,6 +41,8 @@ TumblerStore::TumblerStore()
       hyperKey_(std::make_unique<HyperKey>()),
       micSign_(std::make_unique<MicSign>())
 {
+    // The user-defined tumblers take part in the order read below, so their list is read first.
+    CustomSwitches::shared();
     loadSettings();
     startUp();
 }

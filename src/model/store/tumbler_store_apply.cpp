@@ -304,25 +304,41 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
         if (on) {
             const std::optional<platform::RunningApp> target = KeptApps::shared().subject();
             const qint32 own = platform::Workspace::shared().currentApp().pid;
+            // The record holds "<pid> <bundle id>" of each app that did hide, so that turning off
+            // never shows an app that merely got the same pid later.
             QStringList hidden;
+            bool untrusted = false;
             for (const platform::RunningApp& app : platform::Workspace::shared().runningApps()) {
                 if (app.policy != platform::ActivationPolicy::regular || app.hidden || app.pid == own ||
                     (target && app.pid == target->pid) || KeptApps::shared().keeps(app))
                     continue;
-                AppHiding::setHidden(app, true);
-                hidden.append(QString::number(app.pid));
+                switch (AppHiding::setHidden(app, true)) {
+                case AppHiding::Outcome::done:
+                    hidden.append(QStringLiteral("%1 %2").arg(app.pid).arg(app.bundleID));
+                    break;
+                case AppHiding::Outcome::needsAccessibility:
+                    untrusted = true;
+                    break;
+                case AppHiding::Outcome::refused:
+                    break;
+                }
             }
             setUndoRecord(id, hidden);
+            if (untrusted) {
+                platform::Accessibility::isTrusted(true);
+                throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility to hide apps that don't hide themselves."));
+            }
         } else {
-            QSet<qint32> pids;
+            QSet<std::pair<qint32, QString>> apps;
             for (const QString& entry : undo_.value(id)) {
+                const qsizetype space = entry.indexOf(QLatin1Char(' '));
                 bool ok = false;
-                const qint32 pid = entry.toInt(&ok, 10);
+                const qint32 pid = space < 0 ? 0 : entry.left(space).toInt(&ok, 10);
                 if (ok)
-                    pids.insert(pid);
+                    apps.insert({pid, entry.mid(space + 1)});
             }
             for (const platform::RunningApp& app : platform::Workspace::shared().runningApps()) {
-                if (pids.contains(app.pid))
+                if (apps.contains({app.pid, app.bundleID}))
                     AppHiding::setHidden(app, false);
             }
             setUndoRecord(id, std::nullopt);
@@ -684,7 +700,7 @@ bool TumblerStore::read(const TumblerID& id) const
         if (!airPodsDevice_)
             return false;
         for (const AirPods::Device& device : airPodsDevices_) {
-            if (device.id == *airPodsDevice_)
+            if (AirPods::sameDevice(device.id, *airPodsDevice_))
                 return device.isConnected;
         }
         return false;

@@ -135,7 +135,7 @@ QCoro::Task<> TumblerStore::refresh()
     if (!self)
         co_return;
     const bool known = airPodsDevice_ && std::any_of(airPodsDevices_.begin(), airPodsDevices_.end(),
-                                                     [&](const auto& d) { return d.id == *airPodsDevice_; });
+                                                     [&](const auto& d) { return AirPods::sameDevice(d.id, *airPodsDevice_); });
     if (!known) {
         std::optional<QString> pick;
         for (const AirPods::Device& device : airPodsDevices_) {
@@ -197,12 +197,14 @@ QCoro::Task<> TumblerStore::refresh()
     Q_EMIT statesChanged();
     updateMicSign();
 
-    const QStringList names = co_await Shortcuts::list();
+    const std::optional<QStringList> listed = co_await Shortcuts::listing();
     if (!self)
         co_return;
+    const QStringList names = listed.value_or(QStringList());
     setShortcuts(names);
     setFocusShortcuts(QSet<QString>(names.begin(), names.end()));
-    if (shortcutName_ && !names.contains(*shortcutName_))
+    // A chosen shortcut is forgotten only when a listing that worked no longer names it.
+    if (listed && shortcutName_ && !names.contains(*shortcutName_))
         setShortcutName(std::nullopt);
 }
 

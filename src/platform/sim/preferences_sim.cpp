@@ -18,7 +18,10 @@
 #include <QMutex>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -44,6 +47,40 @@ FileStamp stampOf(const QString& path)
                      quint64(st.st_ino)};
 }
 
+// A key as a log line can hold it.
+QString shown(QString key)
+{
+    return key.replace(QChar(0), QStringLiteral("\\0"));
+}
+
+void logProblem(const QString& message)
+{
+    qWarning("%s", qPrintable(message));
+    UnifiedLog::write(QString::fromLatin1(bundleIdentifier), QStringLiteral("preferences"), message);
+}
+
+// Holds the folder of the preference files for one process at a time while it reads a file and
+// writes it back, so that two processes' changes to one domain merge instead of one losing the other's.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
 struct Domain {
     QString path;
     QVariantMap values;
@@ -66,9 +103,15 @@ public:
     {
         QVariant normal;
         if (value.isValid()) {
-            normal = sim::normalizedPropertyValue(value);
-            if (!normal.isValid())
+            // The domain's dictionary is one level of nesting itself.
+            normal = sim::normalizedPropertyValue(value, sim::deepestNesting - 1);
+            if (!normal.isValid() || key.contains(QChar(0))) {
+                logProblem(QStringLiteral("The value for %1 in the preferences of %2 is refused: it is no property-list "
+                                          "value, holds U+0000 or nests more than %3 arrays and dictionaries.")
+                               .arg(shown(key), name)
+                               .arg(sim::deepestNesting - 1));
                 return false;
+            }
         }
         QMutexLocker locker(&lock_);
         Domain& d = domain(name);
@@ -118,7 +161,9 @@ private:
     // Reads the file again and lays the changes not yet written over it.
     void reload(Domain& d, const QString& name)
     {
-        d.stamp = stampOf(d.path);
+        const FileStamp stamp = stampOf(d.path);
+        const bool knownUnreadable = d.unreadable && stamp == d.stamp;
+        d.stamp = stamp;
         d.values.clear();
         d.unreadable = false;
         if (d.stamp.exists) {
@@ -130,10 +175,9 @@ private:
                 d.values = parsed->toMap();
             } else {
                 d.unreadable = true;
-                const QString message = QStringLiteral("The preferences of %1 could not be read; they are moved "
-                                                       "aside before the next write.").arg(name);
-                qWarning("%s", qPrintable(message));
-                UnifiedLog::write(QString::fromLatin1(bundleIdentifier), QStringLiteral("preferences"), message);
+                if (!knownUnreadable)
+                    logProblem(QStringLiteral("The preferences of %1 could not be read; they are moved aside before the "
+                                              "next write.").arg(name));
             }
         }
         for (const auto& [key, value] : d.pending) {
@@ -164,10 +208,13 @@ private:
             Domain& d = it.value();
             if (d.pending.empty())
                 continue;
-            // Another process may have written meanwhile: take its values under ours.
-            if (!(stampOf(d.path) == d.stamp))
-                reload(d, it.key());
-            if (write(d))
+            // Another process may have written meanwhile, even within the file's time stamp: under the
+            // lock, read what it wrote and lay only this process's changes over it, key by key.
+            const QString folder = QFileInfo(d.path).absolutePath();
+            QDir().mkpath(folder);
+            FolderLock lock(folder);
+            reload(d, it.key());
+            if (write(d, it.key()))
                 d.pending.clear();
         }
     }
@@ -180,20 +227,35 @@ private:
         return aside;
     }
 
-    bool write(Domain& d)
+    bool write(Domain& d, const QString& name)
     {
-        QDir().mkpath(QFileInfo(d.path).absolutePath());
         if (d.unreadable) {
             // Keep what could not be read: it moves aside instead of being overwritten.
-            if (!QFile::rename(d.path, asideName(d.path)) && QFileInfo::exists(d.path)) {
-                qWarning("could not move %s aside; its changes stay in memory", qPrintable(d.path));
+            const QString aside = asideName(d.path);
+            if (QFile::rename(d.path, aside)) {
+                logProblem(QStringLiteral("The unreadable preferences of %1 were moved aside to %2.").arg(name, aside));
+            } else if (QFileInfo::exists(d.path)) {
+                logProblem(QStringLiteral("The unreadable preferences of %1 could not be moved aside; their changes "
+                                          "stay in memory.").arg(name));
                 return false;
             }
             d.unreadable = false;
         }
-        const std::optional<QByteArray> bytes = sim::writePropertyList(QVariant(d.values));
-        if (!bytes)
-            return false;
+        std::optional<QByteArray> bytes = sim::writePropertyList(QVariant(d.values));
+        if (!bytes) {
+            // setValue takes only what can be written; should a value slip through, it alone is dropped.
+            for (const QString& key : d.values.keys()) {
+                if (!sim::writePropertyList(QVariantMap{{key, d.values.value(key)}})) {
+                    logProblem(QStringLiteral("The value for %1 in the preferences of %2 could not be written and "
+                                              "is dropped.").arg(shown(key), name));
+                    d.values.remove(key);
+                    d.pending.erase(key);
+                }
+            }
+            bytes = sim::writePropertyList(QVariant(d.values));
+            if (!bytes)
+                return false;
+        }
         QSaveFile file(d.path);
         if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
             qWarning("could not write %s", qPrintable(d.path));

@@ -35,6 +35,31 @@ std::optional<DefaultBrowser::Browser> browserAt(const QUrl& url)
     return DefaultBrowser::Browser{*id, browserName(url), url};
 }
 
+// The texts a title puts in quotation marks ("Use “Kite”" gives Kite).
+QStringList quotedNames(const QString& title)
+{
+    static const std::pair<QChar, QChar> marks[] = {
+        {QChar(0x201C), QChar(0x201D)}, {QChar(0x201E), QChar(0x201C)}, {QChar(0x00AB), QChar(0x00BB)}, {u'"', u'"'}};
+    QStringList names;
+    for (const auto& [open, close] : marks) {
+        for (qsizetype from = 0;;) {
+            const qsizetype start = title.indexOf(open, from);
+            const qsizetype end = start < 0 ? -1 : title.indexOf(close, start + 1);
+            if (end < 0)
+                break;
+            names.append(title.mid(start + 1, end - start - 1));
+            from = end + 1;
+        }
+    }
+    return names;
+}
+
+bool quotes(const QStringList& names, const QString& name)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& quoted) { return quoted.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
 QUrl standardized(const QUrl& url)
 {
     return url.adjusted(QUrl::NormalizePathSegments);
@@ -101,10 +126,12 @@ QList<DefaultBrowser::Browser> DefaultBrowser::all()
 
 QCoro::Task<> DefaultBrowser::set(Browser browser)
 {
-    if (const std::optional<Browser> now = current(); now && now->id == browser.id)
+    const std::optional<Browser> now = current();
+    if (now && now->id == browser.id)
         co_return;
     CancelToken stop;
-    startTask([browser, stop] { return confirm(browser, stop); });
+    const QString keep = now ? now->name : QString();
+    startTask([browser, keep, stop] { return confirm(browser, keep, stop); });
     const std::optional<QString> error =
         co_await platform::Workspace::shared().setDefaultApplication(browser.url, QStringLiteral("http"));
     stop.cancel();
@@ -112,7 +139,7 @@ QCoro::Task<> DefaultBrowser::set(Browser browser)
         throw TumblerError::failed(L("The browser wasn't changed."));
 }
 
-QCoro::Task<> DefaultBrowser::confirm(Browser browser, CancelToken stop)
+QCoro::Task<> DefaultBrowser::confirm(Browser browser, QString keep, CancelToken stop)
 {
     if (!platform::Accessibility::isTrusted())
         co_return;
@@ -123,7 +150,7 @@ QCoro::Task<> DefaultBrowser::confirm(Browser browser, CancelToken stop)
         for (const platform::RunningApp& agent : platform::Workspace::shared().runningApps(dialogAgent)) {
             platform::AXElement element = platform::AXElement::application(agent.pid);
             element.setMessagingTimeout(messagingTimeout);
-            platform::AXElement found = button(element, browser.name, 0);
+            platform::AXElement found = button(element, browser.name, keep, 0);
             if (found.isValid()) {
                 found.perform(QStringLiteral("AXPress"));
                 co_return;
@@ -132,17 +159,21 @@ QCoro::Task<> DefaultBrowser::confirm(Browser browser, CancelToken stop)
     }
 }
 
-platform::AXElement DefaultBrowser::button(const platform::AXElement& element, const QString& name, int depth)
+platform::AXElement DefaultBrowser::button(const platform::AXElement& element, const QString& name,
+                                           const QString& keep, int depth)
 {
     if (depth > deepestButton)
         return {};
     const QVariant role = element.attribute(QStringLiteral("AXRole"));
     const QVariant title = element.attribute(QStringLiteral("AXTitle"));
     if (role.typeId() == QMetaType::QString && role.toString() == QLatin1String("AXButton")
-        && title.typeId() == QMetaType::QString && title.toString().contains(name, Qt::CaseInsensitive))
-        return element;
+        && title.typeId() == QMetaType::QString) {
+        const QStringList quoted = quotedNames(title.toString());
+        if (quotes(quoted, name) && (keep.isEmpty() || !quotes(quoted, keep)))
+            return element;
+    }
     for (const platform::AXElement& child : element.elements(QStringLiteral("AXChildren"))) {
-        const platform::AXElement found = button(child, name, depth + 1);
+        const platform::AXElement found = button(child, name, keep, depth + 1);
         if (found.isValid())
             return found;
     }

@@ -38,10 +38,12 @@ struct DefaultBrowser {
 
 private:
     // Presses the button for the browser in the system's confirmation dialog, trying every 0.1 s
-    // for about 4 s until `stop` is cancelled.
-    static QCoro::Task<> confirm(Browser browser, CancelToken stop);
-    // The button whose title contains `name`, at most 7 levels below the app element.
-    static platform::AXElement button(const platform::AXElement& element, const QString& name, int depth);
+    // for about 4 s until `stop` is cancelled; never one that names `keep`, the current default.
+    static QCoro::Task<> confirm(Browser browser, QString keep, CancelToken stop);
+    // The button whose title quotes `name` exactly (in any letter case) and does not quote `keep`,
+    // at most 7 levels below the app element.
+    static platform::AXElement button(const platform::AXElement& element, const QString& name, const QString& keep,
+                                      int depth);
     // A secure address on a domain reserved for documentation; only asked about, never loaded.
     static const QUrl& probe();
 };

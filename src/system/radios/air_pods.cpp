@@ -75,7 +75,7 @@ std::optional<BluetoothDevice> lookup(const QList<BluetoothDevice>& paired, cons
 bool isConnectedNow(const QString& address)
 {
     for (const BluetoothDevice& device : BluetoothDevices::paired()) {
-        if (device.address == address)
+        if (AirPods::sameDevice(device.address, address))
             return device.connected;
     }
     return false;

@@ -30,6 +30,8 @@ struct AirPods {
 
     // The form addresses are compared in: upper case, colons for dashes.
     static QString normalised(const QString& address);
+    // Whether two device identifiers name the same device (compared in the normalised form).
+    static bool sameDevice(const QString& a, const QString& b) { return normalised(a) == normalised(b); }
 };
 
 size_t qHash(const AirPods::Device& device, size_t seed = 0);

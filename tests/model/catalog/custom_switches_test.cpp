@@ -2,6 +2,7 @@
 #include "support/decoding_error.h"
 #include "model/store/tumbler_store.h"
 #include "platform/home.h"
+#include "platform/log.h"
 #include "platform/process_info.h"
 #include "support/shared.h"
 #include "kit/fake_tool.h"
@@ -278,6 +279,22 @@ TEST_F(CustomSwitchesTest, UnreadableFileIsSetAsideBeforeTheFirstWrite)
         EXPECT_EQ(contents(file() + QStringLiteral(".unreadable")), bytes);
         EXPECT_EQ(CustomSwitches::decode(contents(file())), switches().switches());
     }
+}
+
+TEST_F(CustomSwitchesTest, AnUnreadableFileIsLoggedWithWhereItWent)
+{
+    write(file(), "not json");
+    EXPECT_TRUE(switches().switches().isEmpty());
+    switches().update(sample(firstID, QStringLiteral("Mount")));
+    QStringList messages;
+    for (const platform::LogEntry& entry : platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
+                                                                       QDateTime::currentDateTimeUtc().addYears(100))) {
+        if (entry.category == QLatin1String("customSwitches"))
+            messages << entry.message;
+    }
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(file()));
+    EXPECT_TRUE(messages[1].contains(file() + QStringLiteral(".unreadable"))) << messages[1].toStdString();
 }
 
 TEST_F(CustomSwitchesTest, SettingAsideNeverOverwritesAnEarlierUnreadableFile)

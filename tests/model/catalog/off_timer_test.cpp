@@ -82,6 +82,10 @@ TEST_F(OffTimerTest, KeyedForm)
         {R"({"after": {"minutes": 1.5}})", DecodingError::Kind::dataCorrupted},
         {R"({"at": {"hour": 6}})", DecodingError::Kind::keyNotFound},
         {R"({"at": 6})", DecodingError::Kind::typeMismatch},
+        {R"({"at": {"hour": 24, "minute": 0}})", DecodingError::Kind::dataCorrupted},
+        {R"({"at": {"hour": -1, "minute": 0}})", DecodingError::Kind::dataCorrupted},
+        {R"({"at": {"hour": 6, "minute": 60}})", DecodingError::Kind::dataCorrupted},
+        {R"({"after": {"minutes": 1e19}})", DecodingError::Kind::dataCorrupted},
     };
     for (const auto& [text, kind] : broken) {
         try {
@@ -97,6 +101,21 @@ TEST_F(OffTimerTest, KeyedForm)
         EXPECT_EQ(error.description(), "Invalid number of keys found, expected one.");
     }
     EXPECT_THROW(OffTimer::fromJson(QJsonValue("never")), DecodingError);
+}
+
+// Integers keep every digit through the text of the keyed form.
+TEST_F(OffTimerTest, KeyedFormKeepsLargeIntegers)
+{
+    const auto text = [](const OffTimer& timer) { return QJsonDocument(timer.toJson()).toJson(QJsonDocument::Compact); };
+    const auto read = [](const QByteArray& json) { return OffTimer::fromJson(QJsonDocument::fromJson(json).object()); };
+    for (const qint64 minutes : {qint64(9007199254740993), std::numeric_limits<qint64>::max(),
+                                 std::numeric_limits<qint64>::min() + 1}) {
+        const OffTimer timer = OffTimer::after(minutes);
+        EXPECT_EQ(text(timer), QByteArray(R"({"after":{"minutes":)") + QByteArray::number(minutes) + "}}");
+        EXPECT_EQ(read(text(timer)), timer);
+    }
+    EXPECT_EQ(text(OffTimer::at(23, 59)), QByteArray(R"({"at":{"hour":23,"minute":59}})"));
+    EXPECT_EQ(read(R"({"after": {"minutes": 5.0}})"), OffTimer::after(5));
 }
 
 TEST_F(OffTimerTest, SpanDeadlines)

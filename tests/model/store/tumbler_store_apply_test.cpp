@@ -70,9 +70,9 @@ TEST_F(ApplyTest, HidingTheOtherAppsRecordsThemAndShowsOnlyThoseAgain)
 
     EXPECT_FALSE(run(TumblerID::otherApps, true));
     const QStringList record = store().undo().value(TumblerID::otherApps);
-    EXPECT_TRUE(record.contains(QString::number(notes)));
-    EXPECT_FALSE(record.contains(QString::number(mail)));
-    EXPECT_FALSE(record.contains(QString::number(hiddenAlready)));
+    EXPECT_TRUE(record.contains(QString("%1 com.example.notes").arg(notes)));
+    EXPECT_FALSE(record.contains(QString("%1 com.apple.mail").arg(mail)));
+    EXPECT_FALSE(record.contains(QString("%1 com.example.old").arg(hiddenAlready)));
     EXPECT_TRUE(platform::Workspace::shared().app(notes)->hidden);
     EXPECT_FALSE(platform::Workspace::shared().app(mail)->hidden);
     EXPECT_TRUE(store().states().value(TumblerID::otherApps));
@@ -80,6 +80,48 @@ TEST_F(ApplyTest, HidingTheOtherAppsRecordsThemAndShowsOnlyThoseAgain)
     EXPECT_FALSE(run(TumblerID::otherApps, false));
     EXPECT_FALSE(platform::Workspace::shared().app(notes)->hidden);
     EXPECT_TRUE(platform::Workspace::shared().app(hiddenAlready)->hidden);
+    EXPECT_FALSE(store().undo().contains(TumblerID::otherApps));
+}
+
+// An app that refuses to hide, with no Accessibility to make it, is not recorded as hidden.
+TEST_F(ApplyTest, HidingRecordsOnlyTheAppsThatHidAndAsksForAccessibility)
+{
+    for (const auto& app : platform::Workspace::shared().runningApps()) {
+        if (app.policy == platform::ActivationPolicy::regular)
+            KeptApps::shared().keep(app.bundleID);
+    }
+    const qint32 notes = platform::sim::launchApp({"com.example.notes", "Notes"});
+    const qint32 stubborn = platform::sim::launchApp(
+        {"com.example.stubborn", "Stubborn", platform::ActivationPolicy::regular, {}, /*refusesHide=*/true});
+
+    const auto error = run(TumblerID::otherApps, true);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TumblerError::Kind::needsAccessibility);
+    EXPECT_EQ(platform::sim::accessibilityPrompts(), 1);
+    EXPECT_EQ(store().undo().value(TumblerID::otherApps), QStringList{QString("%1 com.example.notes").arg(notes)});
+    EXPECT_FALSE(platform::Workspace::shared().app(stubborn)->hidden);
+
+    // With trust the stubborn app is hidden through Accessibility and recorded.
+    run(TumblerID::otherApps, false);
+    platform::sim::setAccessibilityTrusted(true);
+    EXPECT_FALSE(run(TumblerID::otherApps, true));
+    EXPECT_TRUE(store().undo().value(TumblerID::otherApps).contains(QString("%1 com.example.stubborn").arg(stubborn)));
+}
+
+// After a relaunch a recorded pid may belong to another app: only pid and bundle id together show one.
+TEST_F(ApplyTest, TurningOffShowsOnlyAppsWhosePidAndBundleIdBothMatch)
+{
+    const qint32 notes = platform::sim::launchApp({"com.example.notes", "Notes"});
+    const qint32 stranger = platform::sim::launchApp({"com.example.stranger", "Stranger"});
+    platform::Workspace::shared().hide(notes);
+    platform::Workspace::shared().hide(stranger);
+    store().adoptUndoRecord(QStringList{QString("%1 com.example.notes").arg(notes),
+                                        QString("%1 com.example.other").arg(stranger), QString::number(stranger)},
+                            TumblerID::otherApps);
+
+    EXPECT_FALSE(run(TumblerID::otherApps, false));
+    EXPECT_FALSE(platform::Workspace::shared().app(notes)->hidden);
+    EXPECT_TRUE(platform::Workspace::shared().app(stranger)->hidden);
     EXPECT_FALSE(store().undo().contains(TumblerID::otherApps));
 }
 

@@ -102,6 +102,46 @@ TEST_F(RefreshTest, UserDefinedStatesComeFromTheirStateCommands)
     qunsetenv("SHELL");
 }
 
+// A listing that failed says nothing about the chosen shortcut; one that worked and lacks it clears it.
+TEST_F(RefreshTest, TheChosenShortcutIsForgottenOnlyByAListingThatWorked)
+{
+    store().setShortcutName(QString("Morning"));
+    run(store().refresh()); // no shortcuts tool on this Mac
+    EXPECT_EQ(store().shortcutName(), QString("Morning"));
+
+    testing::FakeTool tool("/usr/bin/shortcuts");
+    tool.printsError("The operation couldn't be completed.").exits(1);
+    run(store().refresh());
+    EXPECT_EQ(store().shortcutName(), QString("Morning"));
+
+    tool.printsError("").exits(0).prints("Evening\n");
+    run(store().refresh());
+    EXPECT_EQ(store().shortcuts(), QStringList{"Evening"});
+    EXPECT_EQ(store().shortcutName(), std::nullopt);
+}
+
+// The report may write the chosen pair's address in lower case with dashes.
+TEST_F(RefreshTest, TheChosenHeadphonesAreFoundInTheReportInAnyAddressForm)
+{
+    const QByteArray other = R"({"Other": {"device_minorType": "Headphones", "device_address": "11-22-33-44-55-66"}})";
+    const QByteArray kite = R"({"Kite Buds": {"device_minorType": "Headphones", "device_address": "aa-bb-cc-dd-ee-01"}})";
+    const auto report = [&](bool kiteConnected) {
+        return R"({"SPBluetoothDataType": [{"device_connected": [)" + other + (kiteConnected ? ", " + kite : "") +
+               R"(], "device_not_connected": [)" + (kiteConnected ? "" : kite) + "]}]}";
+    };
+    testing::FakeTool profiler("/usr/sbin/system_profiler");
+    profiler.prints(report(false));
+    store().setAirPodsDevice(QString("AA:BB:CC:DD:EE:01"));
+    run(store().refresh());
+    EXPECT_EQ(store().airPodsDevice(), QString("AA:BB:CC:DD:EE:01"));
+    EXPECT_FALSE(store().states().value(TumblerID::airPods));
+
+    profiler.prints(report(true));
+    run(store().refresh());
+    EXPECT_EQ(store().airPodsDevice(), QString("AA:BB:CC:DD:EE:01"));
+    EXPECT_TRUE(store().states().value(TumblerID::airPods));
+}
+
 TEST_F(RefreshTest, ChoosingTheDockEdgeKeepsItsErrorAndReadsTheEdgeBack)
 {
     Prefs::set("orientation", "right", "com.apple.dock");

@@ -1,3 +1,4 @@
+#include "model/catalog/custom_switches.h"
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
 #include "platform/process_info.h"
@@ -74,6 +75,47 @@ TEST_F(StartUpTest, BuiltInsTheStoredOrderDidNotKnowJoinFolded)
     expected.remove(TumblerID::darkMode);
     expected.subtract(TumblerID::firstActions());
     EXPECT_EQ(store().folded(), expected);
+}
+
+// A relaunch over the same home keeps the user-defined tumblers where the user put them.
+TEST_F(StartUpTest, UserDefinedTumblersKeepTheirPlacesAcrossARelaunch)
+{
+    CustomSwitch item;
+    item.name = QStringLiteral("Mount");
+    item.on = item.off = QStringLiteral("true");
+    CustomSwitches::shared().update(item);
+    const TumblerID custom = TumblerID::custom(item.id);
+    QList<TumblerID> order = store().order();
+    order.move(order.indexOf(custom), 1);
+    store().setOrder(order);
+    drain();
+    ASSERT_TRUE(CustomSwitches::shared().switches().contains(item));
+
+    Shared::resetAll(); // the app quits; the next launch creates the store first
+    EXPECT_EQ(store().order(), order);
+    EXPECT_FALSE(store().folded().contains(custom));
+    EXPECT_EQ(stored("tumblerOrder").toList().value(1).toString(), custom.rawValue());
+}
+
+// A first start that finds switches on disk appends them and folds them like the built-ins.
+TEST_F(StartUpTest, AFirstStartWithSwitchesOnDiskAppendsAndFoldsThem)
+{
+    CustomSwitch command;
+    command.name = QStringLiteral("Mount");
+    command.on = command.off = QStringLiteral("true");
+    CustomSwitch action = command;
+    action.id = QUuid::createUuid();
+    action.kind = CustomSwitch::Kind::action;
+    CustomSwitches::shared().setSwitches({command, action});
+    Shared::resetAll();
+    put("tumblerOrder", QVariant());
+    put("foldedTumblers", QVariant());
+
+    const TumblerID commandID = TumblerID::custom(command.id), actionID = TumblerID::custom(action.id);
+    EXPECT_EQ(store().order(), TumblerID::featured() + (QList<TumblerID>{commandID, actionID}));
+    EXPECT_TRUE(store().folded().contains(commandID));
+    EXPECT_FALSE(store().folded().contains(actionID));
+    EXPECT_EQ(stored("tumblerOrder").toList().size(), 70);
 }
 
 TEST_F(StartUpTest, AStoredFoldedSetWithoutAnOrderIsKeptAsItIs)

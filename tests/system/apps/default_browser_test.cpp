@@ -186,6 +186,47 @@ TEST_F(DefaultBrowserTest, TheButtonMatchesTheNameInAnyCaseAtMostSevenLevelsDown
     }
 }
 
+// Choosing Kite while Kite Beta is the default: only a button that quotes "Kite" itself is pressed,
+// even when other titles that contain the name come first.
+TEST_F(DefaultBrowserTest, OnlyAButtonThatQuotesTheChosenNameExactlyIsPressed)
+{
+    install("com.example.kitebeta", "/Applications/Kite Beta.app");
+    sim::setDefaultApplication("https", "/Applications/Kite Beta.app");
+    sim::setAccessibilityTrusted(true);
+    // A window of the agent listed before the system's dialog.
+    const AXElement window = sim::addElement(agent(), "AXWindows", {{"AXRole", "AXWindow"}});
+    QStringList wrong;
+    for (const QString title : {"Keep “Kite Beta”", "Use Kite", "Use “Kites”", "Use “Kite Beta” and “Orbit”"}) {
+        const AXElement button = sim::addElement(window, "AXChildren", {{"AXRole", "AXButton"}, {"AXTitle", title}});
+        sim::onAction(button, "AXPress", [&wrong, title] {
+            wrong << title;
+            return platform::AXError::success;
+        });
+    }
+    auto setting = testing::startClocked(DefaultBrowser::set(browserAt(kite, "Kite")));
+    advance(100ms);
+    ASSERT_TRUE(setting.done());
+    setting.result();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(", ").toStdString();
+    EXPECT_EQ(DefaultBrowser::current()->id, QString("com.example.kite"));
+}
+
+// When the default has the chosen browser's name, no button can tell them apart: the user answers.
+TEST_F(DefaultBrowserTest, NoButtonIsPressedThatQuotesTheCurrentDefaultsName)
+{
+    install("com.example.oldkite", "/Users/me/Kite.app");
+    sim::setDefaultApplication("https", "/Users/me/Kite.app");
+    sim::setAccessibilityTrusted(true);
+    auto setting = testing::startClocked(DefaultBrowser::set(browserAt(kite, "Kite")));
+    advance(5s);
+    EXPECT_TRUE(presses().isEmpty());
+    EXPECT_FALSE(setting.done());
+    sim::answerDefaultAppDialog(true);
+    drain();
+    ASSERT_TRUE(setting.done());
+    setting.result();
+}
+
 TEST_F(DefaultBrowserTest, AnAnswerBeforeTheFirstTryEndsTheConfirmationUnpressed)
 {
     sim::setAccessibilityTrusted(true);

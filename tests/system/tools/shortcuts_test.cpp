@@ -24,6 +24,20 @@ TEST_F(ShortcutsTest, AMissingToolOrOutputThatIsNotUtf8GivesNoNames)
     EXPECT_TRUE(testing::runTask(Shortcuts::list()).isEmpty());
 }
 
+TEST_F(ShortcutsTest, AListingThatFailedIsNoneAndAnEmptyOneIsNoNames)
+{
+    EXPECT_EQ(testing::runTask(Shortcuts::listing()), std::nullopt); // no tool
+    testing::FakeTool tool("/usr/bin/shortcuts");
+    tool.prints("Alpha\n").exits(1);
+    EXPECT_EQ(testing::runTask(Shortcuts::listing()), std::nullopt);
+    tool.prints("Caf\xe9\n").exits(0);
+    EXPECT_EQ(testing::runTask(Shortcuts::listing()), std::nullopt);
+    tool.prints("");
+    EXPECT_EQ(testing::runTask(Shortcuts::listing()), QStringList());
+    tool.prints("Alpha\n");
+    EXPECT_EQ(testing::runTask(Shortcuts::listing()), QStringList{"Alpha"});
+}
+
 TEST_F(ShortcutsTest, RunningPassesTheNameAsOneArgument)
 {
     testing::FakeTool tool("/usr/bin/shortcuts");
