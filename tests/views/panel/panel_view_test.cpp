@@ -3,6 +3,7 @@
 #include "model/feedback/review_prompt.h"
 #include "model/modes/modes.h"
 #include "model/search/panel_search.h"
+#include "model/store/tumbler_store.h"
 #include "platform/process_info.h"
 #include "platform/sim/control.h"
 #include "support/notification_center.h"
@@ -34,6 +35,9 @@ protected:
         TumblersTest::SetUp();
         // Pages change at once, so that each step is seen whole.
         Prefs::set(QStringLiteral("reduceMotion"), true, QStringLiteral("com.apple.universalaccess"));
+        // The home page lists nothing of its own, so that each test decides how tall the page is.
+        const QList<TumblerID> all = TumblerID::allCases();
+        TumblerStore::shared().setHidden(QSet<TumblerID>(all.begin(), all.end()));
     }
 
     static void settle() { QApplication::processEvents(); }
