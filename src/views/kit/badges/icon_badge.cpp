@@ -6,7 +6,9 @@
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -29,17 +31,61 @@ void paintGlyph(QPainter& painter, const QRectF& rect, const QString& symbol, qr
 }
 } // namespace
 
+namespace {
+void paintFace(QPainter& painter, const QRectF& rect, const BadgeFace& face);
+
+// The badge without its glow, drawn once per symbol, tint, look, size and pixel ratio and kept.
+QPixmap cachedFace(const BadgeFace& face, qreal size, qreal ratio)
+{
+    static QHash<QString, QPixmap> made;
+    const QString key = face.symbol + QLatin1Char('|') + QString::number(face.tint.rgba(), 16) + QLatin1Char('|') +
+                        (face.look ? face.look->stored() : QString()) + QLatin1Char('|') + QString::number(size) +
+                        QLatin1Char('|') + QString::number(ratio);
+    if (const auto found = made.constFind(key); found != made.constEnd())
+        return *found;
+    if (made.size() > 512) // a bound for long runs with many looks and tints
+        made.clear();
+    const int side = int(std::ceil(size * ratio));
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        BadgeFace still = face;
+        still.symbolProgress = 1;
+        paintFace(painter, QRectF(0, 0, size, size), still);
+    }
+    made.insert(key, pixmap);
+    return pixmap;
+}
+} // namespace
+
 void paintIconBadge(QPainter& painter, const QRectF& rect, const BadgeFace& face)
+{
+    const qreal size = rect.width();
+    const qreal radius = 0.3 * size;
+    if (face.lit > 0) {
+        painter.save();
+        QColor glow = face.tint;
+        glow.setAlphaF(float(0.4 * std::clamp(face.lit, 0.0, 1.0)));
+        paintGlow(painter, rect, radius, glow, 0.25 * size, QPointF(0, 0.07 * size));
+        painter.restore();
+    }
+    if (face.symbolProgress >= 1 || face.look) {
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawPixmap(rect.topLeft(), cachedFace(face, size, ratio));
+        return;
+    }
+    paintFace(painter, rect, face);
+}
+
+namespace {
+void paintFace(QPainter& painter, const QRectF& rect, const BadgeFace& face)
 {
     const qreal size = rect.width();
     const qreal radius = 0.3 * size;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (face.lit > 0) {
-        QColor glow = face.tint;
-        glow.setAlphaF(float(0.4 * std::clamp(face.lit, 0.0, 1.0)));
-        paintGlow(painter, rect, radius, glow, 0.25 * size, QPointF(0, 0.07 * size));
-    }
     const QPainterPath square = continuousRect(rect, radius);
     painter.fillPath(square, badgeGradient(face.tint, rect));
     if (face.look) {
@@ -69,6 +115,7 @@ void paintIconBadge(QPainter& painter, const QRectF& rect, const BadgeFace& face
     }
     painter.restore();
 }
+} // namespace
 
 IconBadge::IconBadge(const QString& symbol, const QColor& tint, qreal size, bool isOn, std::optional<Look> look,
                      QWidget* parent)

@@ -3,7 +3,9 @@
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -41,8 +43,45 @@ QColor onBase(const std::optional<QColor>& tint)
     return luminance > 0.7 ? mixed(c, 0, 0.26) : c;
 }
 
+namespace {
+void paintDirect(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint, bool enabled,
+                 bool isDark);
+constexpr qreal glowRoom = 6;
+} // namespace
+
 void paint(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint, bool enabled,
            bool isDark)
+{
+    if (position != 0 && position != 1) {
+        paintDirect(painter, track, position, tint, enabled, isDark);
+        return;
+    }
+    // At rest the switch is drawn once per look and kept.
+    static QHash<QString, QPixmap> made;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QString::number(track.width()) + QLatin1Char('|') +
+                        (tint ? QString::number(tint->rgba(), 16) : QString()) + QLatin1Char('|') +
+                        QString::number(int(enabled) + 2 * int(isDark) + 4 * int(position)) + QLatin1Char('|') +
+                        QString::number(ratio);
+    QPixmap picture = made.value(key);
+    if (picture.isNull()) {
+        if (made.size() > 256)
+            made.clear();
+        const QSizeF size = track.size() + QSizeF(2 * glowRoom, 2 * glowRoom);
+        picture = QPixmap((size * ratio).toSize() + QSize(1, 1));
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        paintDirect(p, QRectF(QPointF(glowRoom, glowRoom), track.size()), position, tint, enabled, isDark);
+        p.end();
+        made.insert(key, picture);
+    }
+    painter.drawPixmap(track.topLeft() - QPointF(glowRoom, glowRoom), picture);
+}
+
+namespace {
+void paintDirect(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint, bool enabled,
+                 bool isDark)
 {
     const qreal p = std::clamp(position, 0.0, 1.0);
     const qreal width = track.width();
@@ -78,5 +117,6 @@ void paint(QPainter& painter, const QRectF& track, qreal position, const std::op
     painter.drawEllipse(knobRect);
     painter.restore();
 }
+} // namespace
 
 } // namespace tumblers::MacSwitch

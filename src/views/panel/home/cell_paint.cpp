@@ -5,6 +5,7 @@
 #include "views/kit/theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -56,6 +57,18 @@ void fittedText(QPainter& painter, const QRectF& box, const QString& text, const
 {
     if (text.isEmpty())
         return;
+    const QFontMetricsF natural(font);
+    if (natural.horizontalAdvance(text) <= box.width()) {
+        // One line at full size: no layout needed.
+        const qreal top = (flags & Qt::AlignVCenter) ? box.top() + (box.height() - natural.height()) / 2 : box.top();
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(QRectF(box.left(), top, box.width(), natural.height()),
+                         (flags & (Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignRight)) | Qt::AlignVCenter |
+                             Qt::TextSingleLine,
+                         text);
+        return;
+    }
     QFont shown = font;
     Laid laid;
     for (const qreal scale : {1.0, 0.95, 0.9, 0.85}) {
@@ -117,10 +130,95 @@ qreal pillWidth(const QString& title)
 
 void pill(QPainter& painter, const QRectF& box, const QString& title, qreal hover, bool isDark)
 {
-    painter.fillPath(capsule(box), Theme::primary(isDark, 0.09 + 0.07 * hover));
+    surface(painter, box, box.height() / 2, Theme::primary(isDark, 0.09 + 0.07 * hover), QColor());
     painter.setFont(Theme::font(12, QFont::DemiBold));
     painter.setPen(Theme::primary(isDark));
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, title);
+}
+
+void surface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& border)
+{
+    static QHash<QString, QPixmap> made;
+    const QRect box = rect.toRect();
+    if (box.isEmpty())
+        return;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // The curve eases into the edges over about 1.28 × radius: beyond `corner` the edges are straight.
+    const qreal r = std::min(radius, std::min<qreal>(box.width(), box.height()) / 2);
+    const int corner = std::min(int(std::ceil(1.3 * r)) + 1, std::min(box.width(), box.height()) / 2);
+    const bool tall = box.height() > 2 * corner;
+    const int patchHeight = tall ? 2 * corner : box.height();
+    const QString key = QString::number(r) + QLatin1Char('|') + QString::number(fill.rgba(), 16) + QLatin1Char('|') +
+                        (border.isValid() ? QString::number(border.rgba(), 16) : QString()) + QLatin1Char('|') +
+                        QString::number(corner) + QLatin1Char('|') + QString::number(patchHeight) + QLatin1Char('|') +
+                        QString::number(ratio);
+    QPixmap patch = made.value(key);
+    if (patch.isNull()) {
+        if (made.size() > 512) // hover and on fades make many; a bound keeps it small
+            made.clear();
+        patch = QPixmap(QSize(2 * corner, patchHeight) * ratio);
+        patch.setDevicePixelRatio(ratio);
+        patch.fill(Qt::transparent);
+        QPainter p(&patch);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF whole(0, 0, 2 * corner, patchHeight);
+        p.fillPath(continuousRect(whole, r), fill);
+        if (border.isValid()) {
+            p.setPen(QPen(border, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(continuousRect(whole.adjusted(0.5, 0.5, -0.5, -0.5), r - 0.5));
+        }
+        p.end();
+        made.insert(key, patch);
+    }
+    // The corners (or the two caps) come from the picture unscaled; the straight parts are plain fills.
+    const auto piece = [&](int x, int y, int w, int h, int sx, int sy) {
+        painter.drawPixmap(QRectF(box.left() + x, box.top() + y, w, h), patch,
+                           QRectF(sx * ratio, sy * ratio, w * ratio, h * ratio));
+    };
+    const int middleWidth = box.width() - 2 * corner;
+    const int rows = tall ? corner : box.height();
+    piece(0, 0, corner, rows, 0, 0);
+    piece(box.width() - corner, 0, corner, rows, corner, 0);
+    if (tall) {
+        piece(0, box.height() - corner, corner, corner, 0, corner);
+        piece(box.width() - corner, box.height() - corner, corner, corner, corner, corner);
+    }
+    const auto band = [&](const QRect& area, bool top, bool bottom, bool left, bool right) {
+        if (area.isEmpty())
+            return;
+        painter.fillRect(area, fill);
+        if (!border.isValid())
+            return;
+        if (top)
+            painter.fillRect(QRect(area.left(), area.top(), area.width(), 1), border);
+        if (bottom)
+            painter.fillRect(QRect(area.left(), area.bottom(), area.width(), 1), border);
+        if (left)
+            painter.fillRect(QRect(area.left(), area.top(), 1, area.height()), border);
+        if (right)
+            painter.fillRect(QRect(area.right(), area.top(), 1, area.height()), border);
+    };
+    // Between the corners along the top and bottom, the full height in the middle.
+    band(QRect(box.left() + corner, box.top(), middleWidth, box.height()), true, true, false, false);
+    if (tall) {
+        band(QRect(box.left(), box.top() + corner, corner, box.height() - 2 * corner), false, false, true, false);
+        band(QRect(box.right() - corner + 1, box.top() + corner, corner, box.height() - 2 * corner), false, false,
+             false, true);
+    }
+}
+
+void paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& offFill, const QColor& offBorder,
+                  const QColor& onFill, const QColor& onBorder, qreal on)
+{
+    if (on <= 0) {
+        surface(painter, rect, radius, offFill, offBorder);
+    } else if (on >= 1) {
+        surface(painter, rect, radius, onFill, onBorder);
+    } else {
+        surface(painter, rect, radius, faded(offFill, 1 - on), QColor());
+        surface(painter, rect, radius, faded(onFill, on), blend(offBorder, onBorder, on));
+    }
 }
 
 QColor faded(QColor color, qreal opacity)

@@ -26,6 +26,15 @@ void symbol(QPainter& painter, const QRectF& box, const QString& name, qreal poi
 void pill(QPainter& painter, const QRectF& box, const QString& title, qreal hover, bool isDark);
 qreal pillWidth(const QString& title);
 
+// A continuous rounded rectangle filled with `fill` and, when `border` is valid, a 1 pt border inside
+// its edge. Drawn from pictures of its corners made once per radius, colours and pixel ratio, so that
+// a cell's surface costs a few image draws instead of filling and stroking the curve.
+void surface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& border);
+
+// The surface of a tile fading between its off and on colours (`on` from 0 to 1).
+void paintSurface(QPainter& painter, const QRectF& rect, qreal radius, const QColor& offFill, const QColor& offBorder,
+                  const QColor& onFill, const QColor& onBorder, qreal on);
+
 // The colour with its opacity multiplied.
 QColor faded(QColor color, qreal opacity);
 // Between two colours.

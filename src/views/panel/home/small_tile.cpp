@@ -82,17 +82,12 @@ void SmallTile::paintEvent(QPaintEvent*)
     scalePainter(painter);
 
     const QRectF bounds = rect();
-    const QPainterPath shape = continuousRect(bounds, 12);
     const qreal on = lit();
     const qreal h = hover();
     const qreal offFill = window ? 0.06 + 0.04 * h : 0.07 + 0.04 * h;
-    painter.fillPath(shape, Theme::primary(dark, offFill * (1 - on)));
-    if (on > 0)
-        painter.fillPath(shape, faded(tint, (window ? 0.20 : 0.24) * on));
     const QColor offBorder = state().error ? faded(Theme::warning(), 0.6) : Theme::primary(dark, 0.06 + 0.08 * h);
-    painter.setPen(QPen(blend(offBorder, faded(tint, 0.45), on), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 11.5));
+    paintSurface(painter, bounds, 12, Theme::primary(dark, offFill), offBorder, faded(tint, window ? 0.20 : 0.24),
+                 faded(tint, 0.45), on);
 
     BadgeFace face = badgeFace(state().on);
     face.lit = on;

@@ -148,9 +148,9 @@ void TumblerRow::paintEvent(QPaintEvent*)
     const bool compact = state().compact;
     const QRectF bounds = rect();
     if (highlighted_)
-        painter.fillPath(continuousRect(bounds, 10), Theme::primary(dark, 0.09));
+        surface(painter, bounds, 10, Theme::primary(dark, 0.09), QColor());
     if (hover() > 0)
-        painter.fillPath(continuousRect(bounds, 10), Theme::primary(dark, 0.06 * hover()));
+        surface(painter, bounds, 10, Theme::primary(dark, 0.06 * hover()), QColor());
 
     const qreal badge = compact ? 24 : 28;
     const QRectF badgeRect(8, (height() - badge) / 2, badge, badge);

@@ -89,16 +89,10 @@ void TumblerTile::paintEvent(QPaintEvent*)
     scalePainter(painter);
 
     const QRectF bounds = rect();
-    const QPainterPath shape = continuousRect(bounds, compact ? 12 : 14);
     const qreal on = lit();
-    painter.fillPath(shape, Theme::primary(dark, (window ? 0.06 : 0.07) * (1 - on)));
-    if (on > 0)
-        painter.fillPath(shape, faded(tint, (window ? 0.20 : 0.24) * on));
     const QColor offBorder = Theme::primary(dark, 0.06 + 0.08 * hover());
-    const QColor border = blend(offBorder, faded(tint, 0.45), on);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), (compact ? 12 : 14) - 0.5));
+    paintSurface(painter, bounds, compact ? 12 : 14, Theme::primary(dark, window ? 0.06 : 0.07), offBorder,
+                 faded(tint, window ? 0.20 : 0.24), faded(tint, 0.45), on);
 
     const qreal badge = compact ? 24 : 30;
     const qreal left = compact ? 8 : 10;
@@ -185,11 +179,8 @@ void ActionTile::paintEvent(QPaintEvent*)
 
     const QRectF bounds = rect();
     const qreal h = hover();
-    painter.fillPath(continuousRect(bounds, 12), Theme::primary(dark, (window ? 0.06 : 0.07) + 0.04 * h));
     const QColor border = state().error ? faded(Theme::warning(), 0.6) : Theme::primary(dark, 0.06 + 0.08 * h);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 11.5));
+    surface(painter, bounds, 12, Theme::primary(dark, (window ? 0.06 : 0.07) + 0.04 * h), border);
 
     BadgeFace face = badgeFace(state().busy || state().note);
     face.symbol = id_.symbol(false);
