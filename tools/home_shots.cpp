@@ -135,13 +135,28 @@ void contextMenu(bool dark)
     Environment::setDark(&host, dark);
     QMenu* menu = TumblerMenuItems::make(TumblerID::hiddenFiles, [] {}, &host);
     menu->adjustSize();
-    save(menu->grab(), QStringLiteral("home-context-menu-%1").arg(scheme(dark)));
+    QPixmap picture = menu->grab();
     for (QAction* action : menu->actions()) {
         if (QMenu* sub = action->menu()) {
+            // The submenu opens beside its item, as it does on screen.
             sub->adjustSize();
-            save(sub->grab(), QStringLiteral("home-context-menu-turn-off-after-%1").arg(scheme(dark)));
+            const QPixmap inner = sub->grab();
+            const qreal ratio = picture.devicePixelRatio();
+            const QSizeF outer = QSizeF(picture.size()) / ratio;
+            const QRect item = menu->actionGeometry(action);
+            const QSizeF both(outer.width() - 4 + QSizeF(inner.size()).width() / ratio,
+                              std::max(outer.height(), item.top() - 5 + QSizeF(inner.size()).height() / ratio));
+            QPixmap joined((both * ratio).toSize());
+            joined.setDevicePixelRatio(ratio);
+            joined.fill(Qt::transparent);
+            QPainter painter(&joined);
+            painter.drawPixmap(QPointF(0, 0), picture);
+            painter.drawPixmap(QPointF(outer.width() - 4, item.top() - 5), inner);
+            painter.end();
+            picture = joined;
         }
     }
+    save(onBackdrop(picture, dark), QStringLiteral("home-context-menu-%1").arg(scheme(dark)));
     delete menu;
 }
 

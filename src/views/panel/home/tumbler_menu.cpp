@@ -3,6 +3,7 @@
 #include "model/catalog/off_timer.h"
 #include "model/store/tumbler_store.h"
 #include "support/localization.h"
+#include "views/kit/theme.h"
 
 #include <QMenu>
 
@@ -48,10 +49,36 @@ void TumblerMenuItems::fill(QMenu* menu, const TumblerID& id, const std::functio
     ShelfButtons::add(menu, id);
 }
 
+namespace {
+// A menu in the panel's look: rounded, in the appearance of the surface it opens from, the rounded font.
+void style(QMenu* menu, bool dark)
+{
+    const QString sheet = QStringLiteral(
+        "QMenu { background: %1; border: 1px solid %2; border-radius: 8px; padding: 5px 0px; }"
+        "QMenu::item { color: %3; padding: 4px 22px 4px 14px; margin: 0px 5px; border-radius: 5px; }"
+        "QMenu::item:selected { background: #0A84FF; color: white; }"
+        "QMenu::item:disabled { color: %4; }"
+        "QMenu::separator { height: 1px; background: %2; margin: 5px 12px; }"
+        "QMenu::right-arrow { width: 8px; height: 8px; margin-right: 6px; }");
+    menu->setStyleSheet(sheet.arg(dark ? QStringLiteral("rgba(40, 40, 44, 245)") : QStringLiteral("rgba(246, 246, 246, 245)"),
+                                  dark ? QStringLiteral("rgba(255, 255, 255, 28)") : QStringLiteral("rgba(0, 0, 0, 30)"),
+                                  dark ? QStringLiteral("rgba(255, 255, 255, 225)") : QStringLiteral("rgba(0, 0, 0, 220)"),
+                                  dark ? QStringLiteral("rgba(255, 255, 255, 90)") : QStringLiteral("rgba(0, 0, 0, 80)")));
+    const QList<QMenu*> menus = QList<QMenu*>{menu} + menu->findChildren<QMenu*>();
+    for (QMenu* each : menus) {
+        each->setFont(Theme::font(13, QFont::Medium));
+        each->setWindowFlag(Qt::FramelessWindowHint);
+        each->setWindowFlag(Qt::NoDropShadowWindowHint);
+        each->setAttribute(Qt::WA_TranslucentBackground);
+    }
+}
+} // namespace
+
 QMenu* TumblerMenuItems::make(const TumblerID& id, const std::function<void()>& open, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     fill(menu, id, open);
+    style(menu, parent ? Environment::isDark(parent) : true);
     return menu;
 }
 
