@@ -14,7 +14,9 @@
 #include "system/input/keyboard_lock.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
-#include "views/menubar/placeholder_content.h"
+#include "platform/application.h"
+#include "views/panel/panel_view.h"
+#include "views/settings/settings_opener.h"
 
 #include <QFontDatabase>
 
@@ -180,8 +182,15 @@ void StatusItemController::showMenu()
 
 void StatusItemController::buildPanel()
 {
-    QWidget* content = contentFactory() ? contentFactory()() : new PlaceholderContent(PanelSearch::dropdown());
-    panel_ = std::make_unique<AnchoredPanel>(content, PanelSearch::dropdown());
+    if (contentFactory()) {
+        panel_ = std::make_unique<AnchoredPanel>(contentFactory()(), PanelSearch::dropdown());
+        return;
+    }
+    auto* root = new PanelView;
+    panel_ = std::make_unique<AnchoredPanel>(root, PanelSearch::dropdown());
+    connect(&panel_->visibility(), &PanelVisibility::isShownChanged, root, &PanelView::setShown);
+    connect(root, &PanelView::settingsRequested, root, [] { SettingsOpener::open(std::nullopt); });
+    connect(root, &PanelView::quitRequested, root, [] { platform::Application::terminate(); });
 }
 
 void StatusItemController::open()

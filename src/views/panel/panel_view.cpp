@@ -22,7 +22,6 @@
 #include "views/search/hairline.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -438,26 +437,6 @@ void PanelView::showEvent(QShowEvent* event)
     }
     if (QWindow* handle = window()->windowHandle())
         platform::setBlurBehind(handle, Preferences::shared().glass());
-}
-
-void PanelView::keyPressEvent(QKeyEvent* event)
-{
-    PanelSearch& search = PanelSearch::dropdown();
-    if (event->key() == Qt::Key_Escape) {
-        if (search.isActive())
-            search.setText(QString());
-        else
-            Q_EMIT closeRequested();
-        return;
-    }
-    const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
-                           !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-    if (printable && search.isAvailable() && !search.isFocused()) {
-        search.type(typed);
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void PanelView::paintEvent(QPaintEvent*)

@@ -62,12 +62,9 @@ Q_SIGNALS:
     // The footer's buttons.
     void settingsRequested();
     void quitRequested();
-    // Escape with an empty search.
-    void closeRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -5,6 +5,8 @@
 #include "support/shared.h"
 #include "system/preferences/prefs.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSignalSpy>
 
 namespace tumblers {
@@ -109,8 +111,11 @@ TEST_F(PreferencesTest, AppearanceIsAppliedToTheApp)
     preferences.applyAppearance();
     EXPECT_TRUE(appearance.isDark());
 
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), platform::windowBackgroundColor(true));
+
     preferences.setAppearance(Preferences::Appearance::light);
     EXPECT_EQ(appearance.appAppearance(), platform::AppearanceName::aqua);
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), platform::windowBackgroundColor(false));
     EXPECT_FALSE(preferences.drawsDark());
 
     platform::sim::setSystemDark(true);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace tumblers {
@@ -151,6 +152,35 @@ TEST_F(ControlsTest, ContinuousCornersStayInsideTheRectangle)
     EXPECT_TRUE(path.contains(QPointF(50, 20)));
     // A radius beyond half the short side makes a capsule, not a broken path.
     EXPECT_EQ(continuousRect(rect, 80).boundingRect(), rect);
+}
+
+} // namespace
+} // namespace tumblers
+
+#include "views/kit/pointer_hover.h"
+
+namespace tumblers {
+namespace {
+
+// Without a cursor the tracker leaves the cursor alone; with one it sets it inside and the arrow
+// comes back on leaving. The widget still gets its own events.
+TEST_F(ControlsTest, PointerHoverReportsMovesAndKeepsTheCursorUnlessGiven)
+{
+    QWidget plain;
+    plain.setCursor(Qt::IBeamCursor);
+    QList<std::optional<QPointF>> moves;
+    PointerHover::track(&plain, std::nullopt, [&](std::optional<QPointF> at) { moves.append(at); });
+    QEnterEvent enter(QPointF(3, 4), QPointF(3, 4), QPointF(3, 4));
+    QApplication::sendEvent(&plain, &enter);
+    QMouseEvent move(QEvent::MouseMove, QPointF(7, 8), QPointF(7, 8), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&plain, &move);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&plain, &leave);
+    ASSERT_EQ(moves.size(), 3);
+    EXPECT_EQ(moves[0], QPointF(3, 4));
+    EXPECT_EQ(moves[1], QPointF(7, 8));
+    EXPECT_FALSE(moves[2]);
+    EXPECT_EQ(plain.cursor().shape(), Qt::IBeamCursor);
 }
 
 } // namespace

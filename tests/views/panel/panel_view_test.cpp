@@ -201,26 +201,6 @@ TEST_F(PanelViewTest, ContextAndSchemeFollowTheAppearancePreference)
     EXPECT_FALSE(Environment::isDark(inside));
 }
 
-TEST_F(PanelViewTest, TypingGoesToTheSearchAndEscapeClearsItThenCloses)
-{
-    PanelView panel;
-    PanelSearch& search = PanelSearch::dropdown();
-    QSignalSpy closes(&panel, &PanelView::closeRequested);
-    QTest::keyClicks(&panel, QStringLiteral("do"));
-    EXPECT_TRUE(search.text().isEmpty()); // the search does not take typing yet
-
-    search.setAvailable(true);
-    QTest::keyClicks(&panel, QStringLiteral("dock"));
-    EXPECT_EQ(search.text(), QStringLiteral("dock"));
-    EXPECT_EQ(search.focusRequest(), 4);
-
-    QTest::keyClick(&panel, Qt::Key_Escape);
-    EXPECT_TRUE(search.text().isEmpty());
-    EXPECT_EQ(closes.count(), 0);
-    QTest::keyClick(&panel, Qt::Key_Escape);
-    EXPECT_EQ(closes.count(), 1);
-}
-
 TEST_F(PanelViewTest, ARunningModeGlowsInItsTint)
 {
     PanelView panel;
