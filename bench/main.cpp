@@ -1,4 +1,4 @@
-// The benchmarks' main: an offscreen QApplication over a fresh simulated Mac.
+// Shared bench main: a QApplication on the offscreen platform and a simulated Mac of its own.
 
 #include "platform/sim/control.h"
 #include "support/shared.h"
