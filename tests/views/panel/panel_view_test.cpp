@@ -109,7 +109,9 @@ TEST_F(PanelViewTest, TallContentScrollsUnderTheCapAndFades)
     fill(panel, 900);
     EXPECT_TRUE(panel.scrolls());
     EXPECT_EQ(panel.pageArea()->height(), int(std::ceil(panel.maxHeight())));
-    EXPECT_NE(panel.pageArea()->viewport()->graphicsEffect(), nullptr);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(panel.pageArea()->viewport()->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->opacity(), 1.0); // only the bottom band fades, the page keeps its full strength
     EXPECT_TRUE(panel.footer()->scrolls());
 }
 

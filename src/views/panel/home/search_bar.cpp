@@ -184,9 +184,45 @@ void SearchBar::paintEvent(QPaintEvent*)
     }
 }
 
+CenteredText::CenteredText(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void CenteredText::setText(const QString& text)
+{
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+int CenteredText::heightForWidth(int width) const
+{
+    const QFontMetrics metrics(Theme::font(12, QFont::Normal));
+    const int text = metrics.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::AlignHCenter | Qt::TextWordWrap, text_).height();
+    return std::max(56, text);
+}
+
+QSize CenteredText::sizeHint() const
+{
+    return {412, heightForWidth(412)};
+}
+
+void CenteredText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(Theme::font(12, QFont::Normal));
+    painter.setPen(Theme::secondary(Environment::isDark(this)));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
+}
+
 SearchResults::SearchResults(std::function<void(const PanelPage&)> open, QWidget* parent)
     : QWidget(parent), open_(std::move(open)), card_(new CellGrid(CellGrid::rowCard(), this)), hints_(new QWidget(this)),
-      empty_(new TextView(QString(), Theme::font(12, QFont::Normal), TextView::Style::secondary, true, this))
+      empty_(new CenteredText(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
@@ -200,7 +236,6 @@ SearchResults::SearchResults(std::function<void(const PanelPage&)> open, QWidget
     hints->addWidget(new KeyHint(L("Move"), {QStringLiteral("↑"), QStringLiteral("↓")}, hints_));
     hints->addStretch(1);
     column->addWidget(hints_);
-    empty_->setMinimumHeight(56);
     column->addWidget(empty_);
     connect(&PanelSearch::dropdown(), &PanelSearch::selectionChanged, this, &SearchResults::highlight);
 }

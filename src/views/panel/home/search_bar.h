@@ -15,7 +15,6 @@ namespace tumblers {
 
 class CellGrid;
 class SearchPrompt;
-class TextView;
 class TumblerRow;
 
 // The search bar of the Overview: magnifier, the field over its prompt, and at its end either the
@@ -52,6 +51,24 @@ private:
     qreal focus_ = 0;
 };
 
+// A line of secondary text centred across its lines, at least 56 pt high: the "Nothing called" line.
+class CenteredText : public QWidget {
+    Q_OBJECT
+public:
+    explicit CenteredText(QWidget* parent = nullptr);
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+};
+
 // What the Overview shows while searching: the matching tumblers as rows with the highlight, and the
 // key hints; or "Nothing called “…”".
 class SearchResults : public QWidget {
@@ -64,7 +81,7 @@ public:
     const QList<TumblerID>& results() const { return results_; }
     QList<TumblerRow*> rows() const;
     // The "Nothing called" line, when shown.
-    TextView* emptyText() const { return empty_; }
+    CenteredText* emptyText() const { return empty_; }
 
 private:
     void highlight();
@@ -74,7 +91,7 @@ private:
     QHash<TumblerID, TumblerRow*> rows_;
     CellGrid* card_;
     QWidget* hints_;
-    TextView* empty_;
+    CenteredText* empty_;
 };
 
 } // namespace tumblers
