@@ -7,6 +7,7 @@
 #include "model/store/tumbler_store.h"
 #include "support/localization.h"
 #include "views/kit/captions.h"
+#include "views/kit/motion.h"
 #include "views/kit/text_view.h"
 #include "views/kit/theme.h"
 #include "views/panel/home/cell_grid.h"
@@ -19,6 +20,7 @@
 #include "views/panel/modes/modes_strip.h"
 #include "views/panel/notice.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMetaEnum>
 #include <QSet>
@@ -406,6 +408,25 @@ void HomePage::rebuildList()
         column->addWidget(bigTiles(list, open_, content_));
     }
     column_->addWidget(content_);
+
+    // Between the tab's content and the results the list fades in.
+    if (searching != searching_ && isVisible()) {
+        auto* fade = new QGraphicsOpacityEffect(content_);
+        fade->setOpacity(0);
+        content_->setGraphicsEffect(fade);
+        QPointer<QWidget> faded = content_;
+        QVariantAnimation* animation = Motion::easeOut(content_, "fade", 0.15, 0.0, 1.0, [fade](const QVariant& value) {
+            fade->setOpacity(value.toReal());
+        });
+        if (animation)
+            connect(animation, &QAbstractAnimation::finished, content_, [faded] {
+                if (faded)
+                    faded->setGraphicsEffect(nullptr);
+            });
+        else
+            content_->setGraphicsEffect(nullptr);
+    }
+    searching_ = searching;
 }
 
 void HomePage::showEvent(QShowEvent* event)

@@ -84,6 +84,7 @@ private:
     QString contentKey_;
     QWidget* content_ = nullptr;
     SearchResults* results_ = nullptr;
+    bool searching_ = false;
 };
 
 } // namespace tumblers

@@ -49,6 +49,11 @@ bool SmallTile::pressable(const QPointF& at) const
     return !cornerRect().contains(at) && TumblerCell::pressable(at);
 }
 
+bool SmallTile::overButton(const QPointF& at) const
+{
+    return cornerRect().contains(at);
+}
+
 void SmallTile::clicked(const QPointF& at)
 {
     // The corner button lies over the tile's button and stays enabled while busy.

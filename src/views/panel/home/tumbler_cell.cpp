@@ -160,6 +160,10 @@ void TumblerCell::setHovered(bool hovered)
     if (hovered_ == hovered)
         return;
     hovered_ = hovered;
+    if (!hovered && overButton_) {
+        overButton_ = false;
+        setCursor(Qt::ArrowCursor);
+    }
     Motion::easeOut(this, "hover", 0.12, hover_, hovered ? 1.0 : 0.0, [this](const QVariant& value) {
         hover_ = value.toReal();
         update();
@@ -175,6 +179,22 @@ void TumblerCell::setPressed(bool pressed)
         pressScale_ = value.toReal();
         update();
     });
+}
+
+bool TumblerCell::overButton(const QPointF&) const
+{
+    return false;
+}
+
+void TumblerCell::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool over = overButton(event->position());
+    if (over != overButton_) {
+        overButton_ = over;
+        setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+    QWidget::mouseMoveEvent(event);
 }
 
 void TumblerCell::mousePressEvent(QMouseEvent* event)

@@ -40,6 +40,7 @@ public:
     const TumblerID& id() const { return id_; }
     const CellState& state() const { return state_; }
     bool isHovered() const { return hovered_; }
+    bool isOverButton() const { return overButton_; }
     // Reads the store again; repaints when what this cell shows changed.
     void refresh();
     // Opens the tumbler's page.
@@ -57,6 +58,9 @@ protected:
     virtual void clicked(const QPointF& at) = 0;
     // Whether a press at this point shrinks the tile (its button), and whether it may be pressed now.
     virtual bool pressable(const QPointF& at) const;
+    // Whether the point is over a button of the cell (its options or corner button, a row's pill),
+    // which shows the pointing hand.
+    virtual bool overButton(const QPointF& at) const;
     // Where the spinner stands while busy, and its size.
     virtual QRectF spinnerRect() const = 0;
     // Accessibility value; "On"/"Off" by default.
@@ -74,6 +78,7 @@ protected:
     // Applies the press scale about the centre.
     void scalePainter(QPainter& painter) const;
 
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -91,6 +96,7 @@ private:
     CellState state_;
     bool hovered_ = false;
     bool pressed_ = false;
+    bool overButton_ = false;
     qreal hover_ = 0;
     qreal lit_ = 0;
     qreal pressScale_ = 1;

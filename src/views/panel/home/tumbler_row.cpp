@@ -21,7 +21,6 @@ TumblerRow::TumblerRow(const TumblerID& id, std::function<void()> open, QWidget*
 {
     knob_ = state().on ? 1 : 0;
     setFixedHeight(state().compact ? 34 : 44);
-    setMouseTracking(true);
 }
 
 QSize TumblerRow::sizeHint() const
@@ -129,15 +128,9 @@ void TumblerRow::clicked(const QPointF& at)
     }
 }
 
-void TumblerRow::mouseMoveEvent(QMouseEvent* event)
+bool TumblerRow::overButton(const QPointF& at) const
 {
-    const bool over = control() != Control::toggle && controlRect().contains(event->position());
-    if (over != overControl_) {
-        overControl_ = over;
-        setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        update();
-    }
-    TumblerCell::mouseMoveEvent(event);
+    return controlRect().contains(at);
 }
 
 void TumblerRow::paintEvent(QPaintEvent*)
@@ -184,7 +177,7 @@ void TumblerRow::paintEvent(QPaintEvent*)
     if (control() == Control::toggle)
         MacSwitch::paint(painter, controlBox, knob_, id_.tint(), controlEnabled(), dark);
     else
-        pill(painter, controlBox, controlTitle(), overControl_ ? 1 : 0, dark);
+        pill(painter, controlBox, controlTitle(), isOverButton() ? 1 : 0, dark);
 
     painter.setOpacity(0.5 + 0.5 * hover());
     symbol(painter, QRectF(this->width() - 8 - 12, (height() - 12) / 2.0, 12, 12), QStringLiteral("chevron.right"), 9,

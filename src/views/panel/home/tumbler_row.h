@@ -27,9 +27,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void clicked(const QPointF& at) override;
     bool pressable(const QPointF& at) const override;
+    bool overButton(const QPointF& at) const override;
     QRectF spinnerRect() const override;
     QString accessibleValue() const override;
     void stateUpdated(const CellState& before) override;
@@ -38,7 +38,6 @@ private:
     qreal switchWidth() const { return state().compact ? 26 : 30; }
 
     bool highlighted_ = false;
-    bool overControl_ = false;
     qreal knob_ = 0;
 };
 

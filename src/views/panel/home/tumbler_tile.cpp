@@ -54,6 +54,11 @@ bool TumblerTile::pressable(const QPointF& at) const
     return !optionsRect().contains(at) && TumblerCell::pressable(at);
 }
 
+bool TumblerTile::overButton(const QPointF& at) const
+{
+    return optionsRect().contains(at);
+}
+
 void TumblerTile::clicked(const QPointF& at)
 {
     if (optionsRect().contains(at)) {

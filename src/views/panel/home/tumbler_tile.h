@@ -23,6 +23,7 @@ protected:
     bool event(QEvent* event) override;
     void clicked(const QPointF& at) override;
     bool pressable(const QPointF& at) const override;
+    bool overButton(const QPointF& at) const override;
     QRectF spinnerRect() const override;
     void stateUpdated(const CellState& before) override;
 };

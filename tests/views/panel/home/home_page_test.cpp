@@ -15,7 +15,9 @@
 #include "views/panel/home/home_test_support.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace tumblers {
@@ -353,6 +355,27 @@ TEST_F(HomePageTest, RowSwitchTogglesAndTheBodyOpens)
     store.setBusy({TumblerID::darkMode, TumblerID::emptyTrash});
     EXPECT_FALSE(dark->controlEnabled());
     EXPECT_TRUE(rows[TumblerID::emptyTrash]->controlEnabled());
+}
+
+TEST_F(HomePageTest, ASecondaryClickOpensTheTumblersMenu)
+{
+    showOnly({TumblerID::darkMode, TumblerID::emptyTrash});
+    for (auto layout : {Preferences::Layout::tiles, Preferences::Layout::list}) {
+        Preferences::shared().setLayout(layout);
+        Home home;
+        for (TumblerCell* cell : cells<TumblerCell>(home.list)) {
+            SCOPED_TRACE(cell->id().rawValue().toStdString());
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), cell->mapToGlobal(QPoint(20, 20)));
+            QApplication::sendEvent(cell, &event);
+            QMenu* menu = cell->findChild<QMenu*>();
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_EQ(menu->actions().first()->text(),
+                      cell->id() == TumblerID::emptyTrash ? QStringLiteral("Empty") : QStringLiteral("Turn On"));
+            menu->close();
+            settle();
+        }
+    }
 }
 
 // Counts paints of every cell.
