@@ -3,7 +3,6 @@
 #include <QPointF>
 #include <QString>
 #include <QtGlobal>
-#include <qnamespace.h>
 
 #include <functional>
 
@@ -13,7 +12,7 @@ class QWidget;
 namespace tumblers::platform {
 
 // An input event as the app's event monitors see it.
-struct InputEvent {
+struct MonitoredEvent {
     enum class Type { leftMouseDown = 1, rightMouseDown = 3, keyDown = 10 };
     Type type = Type::leftMouseDown;
     QPointF location;          // screen coordinates
@@ -34,17 +33,12 @@ inline constexpr quint64 keyDown = 1 << 10;
 // app's windows before they are delivered. Main actor.
 struct EventMonitors {
     using Token = quint64;
-    static Token addGlobal(quint64 mask, std::function<void(const InputEvent&)> handler);
+    static Token addGlobal(quint64 mask, std::function<void(const MonitoredEvent&)> handler);
     // The handler answers false to swallow the event.
-    static Token addLocal(quint64 mask, std::function<bool(const InputEvent&)> handler);
+    static Token addLocal(quint64 mask, std::function<bool(const MonitoredEvent&)> handler);
     static void remove(Token token);
     // How many monitors are installed.
     static int count();
 };
-
-// The Mac's key code and modifier flags of a Qt key event (Meta/Super → Command, Alt → Option,
-// Ctrl → Control); the one place where the two vocabularies meet.
-quint16 macKeyCode(int qtKey);
-quint64 macModifierFlags(Qt::KeyboardModifiers modifiers);
 
 } // namespace tumblers::platform

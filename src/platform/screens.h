@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QVariantList>
 #include <QVariantMap>
@@ -31,15 +32,25 @@ struct ScreenInfo {
 struct Screens {
     // The screens in the system's order, the main screen first.
     static QList<ScreenInfo> list();
-    // The first screen, or none.
-    static std::optional<ScreenInfo> main();
-    // The pointer's location in screen coordinates.
-    static QPointF pointer();
-    // Converts a frame in screen coordinates to Qt's global coordinates (origin top left of the main
-    // screen, y down) and back. Windows are placed through these alone.
-    static QRectF toQt(const QRectF& frame);
+    // A frame in the Mac's coordinates as a window geometry in Qt's (origin at the top left of the
+    // main screen, y down).
+    static QRect windowGeometry(const QRectF& frame);
+    // The other way: a rectangle or a point in Qt's global coordinates in the Mac's.
     static QRectF fromQt(const QRectF& rect);
     static QPointF pointFromQt(const QPointF& point);
+    // The first screen, or none.
+    static std::optional<ScreenInfo> main();
+};
+
+// The mouse pointer, in the Mac's global coordinates. On a real display it follows the display's pointer
+// until a test places it.
+struct Pointer {
+    static QPointF location();
+    // Whether any mouse button is held down.
+    static bool buttonsPressed();
+    // Hides or shows the pointer on the main display; the calls count, so each hide wants one show.
+    static void hide();
+    static void show();
 };
 
 struct WindowServer {

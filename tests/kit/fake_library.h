@@ -42,6 +42,8 @@ private:
 inline const QString universalAccessPath =
     QStringLiteral("/System/Library/PrivateFrameworks/UniversalAccess.framework/UniversalAccess");
 inline const QString ioBluetoothPath = QStringLiteral("/System/Library/Frameworks/IOBluetooth.framework/IOBluetooth");
+inline const QString coreGraphicsPath =
+    QStringLiteral("/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics");
 inline const QString loginPath =
     QStringLiteral("/System/Library/PrivateFrameworks/login.framework/Versions/Current/login");
 

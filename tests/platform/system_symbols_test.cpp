@@ -33,7 +33,7 @@ QImage drawn(const QString& name, bool* known = nullptr, qreal pointSize = 25)
 TEST(SystemSymbols, DrawsKnownNamesCentredAndNothingForOthers)
 {
     for (const char* name : {"chevron.right", "xmark", "checkmark", "plus", "magnifyingglass", "moon",
-                             "xmark.circle.fill", "exclamationmark.triangle.fill"}) {
+                             "xmark.circle.fill", "exclamationmark.triangle.fill", "lock.fill"}) {
         bool known = false;
         const QImage image = drawn(QString::fromLatin1(name), &known);
         EXPECT_TRUE(known) << name;

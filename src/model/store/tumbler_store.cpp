@@ -10,6 +10,7 @@
 #include "model/clocks/clocks.h"
 #include "system/tools/confirm.h"
 #include "system/power/keyboard_backlight.h"
+#include "system/input/cleaning_mode.h"
 #include "system/input/keyboard_lock.h"
 #include "system/apps/menu_bar_icons.h"
 #include "system/overlays/mic_sign.h"

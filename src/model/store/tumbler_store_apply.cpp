@@ -28,6 +28,7 @@
 #include "system/tools/focus.h"
 #include "system/helper/helper.h"
 #include "system/apps/kept_apps.h"
+#include "system/input/cleaning_mode.h"
 #include "system/input/keyboard_lock.h"
 #include "system/power/low_power.h"
 #include "system/audio/microphone.h"
@@ -235,12 +236,36 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
     case TumblerID::Builtin::hideOnLeave:
         on ? leaveHider_->start() : leaveHider_->stop();
         co_return;
+    case TumblerID::Builtin::hidePointer:
+        on ? pointerHider_->start() : pointerHider_->stop();
+        co_return;
     case TumblerID::Builtin::askBeforeQuit:
         on ? quitGuard_->start() : quitGuard_->stop();
         co_return;
     case TumblerID::Builtin::quitOnLastWindow:
         on ? lastWindow_->start() : lastWindow_->stop();
         co_return;
+    case TumblerID::Builtin::capsLockEscape: {
+        std::optional<CapsLock::Role> role;
+        if (on) {
+            role = capsLockRole_;
+            *role == CapsLock::Role::hyper ? hyperKey_->start() : hyperKey_->stop();
+        } else {
+            hyperKey_->stop();
+        }
+        try {
+            co_await CapsLock::set(role);
+        } catch (...) {
+            // Caps Lock does not produce F18 then: a running Hyper tap would only swallow a real F18.
+            hyperKey_->stop();
+            throw;
+        }
+        if (capsLockEscape_ != on) {
+            capsLockEscape_ = on;
+            Q_EMIT capsLockEscapeChanged();
+        }
+        co_return;
+    }
     case TumblerID::Builtin::snow:
         if (!on) {
             snow_->hide();
@@ -444,7 +469,9 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
 
     case TumblerID::Builtin::keyRepeat:
         if (on) {
-            setUndoRecord(id, QStringList{KeyRepeat::current()});
+            // A repeated turn-on keeps the values from before the first one.
+            if (!undo_.contains(id))
+                setUndoRecord(id, QStringList{KeyRepeat::current()});
             KeyRepeat::setFast();
         } else {
             const QStringList record = undo_.value(id);
@@ -666,6 +693,8 @@ bool TumblerStore::read(const TumblerID& id) const
         return keyboardLock_->isOn();
     case TumblerID::Builtin::cleaning:
         return cleaning_->isOn();
+    case TumblerID::Builtin::hidePointer:
+        return pointerHider_->isOn();
     case TumblerID::Builtin::hideOnLeave:
         return leaveHider_->isOn();
     case TumblerID::Builtin::askBeforeQuit:

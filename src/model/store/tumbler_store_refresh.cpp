@@ -174,6 +174,13 @@ QCoro::Task<> TumblerStore::refresh()
         dockEdge_ = edge;
         Q_EMIT dockEdgeChanged();
     }
+    const std::optional<CapsLock::Role> capsLock = co_await CapsLock::current();
+    if (!self)
+        co_return;
+    if (capsLockEscape_ != capsLock.has_value()) {
+        capsLockEscape_ = capsLock.has_value();
+        Q_EMIT capsLockEscapeChanged();
+    }
 
     for (const CustomSwitch& item : CustomSwitches::shared().switches()) {
         if (!item.readsState())

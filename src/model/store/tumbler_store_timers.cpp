@@ -6,7 +6,9 @@
 #include "model/modes/modes.h"
 #include "support/clock.h"
 #include "support/tasks.h"
+#include "system/apps/app_watchers.h"
 #include "system/audio/chime.h"
+#include "system/input/cleaning_mode.h"
 #include "system/input/keyboard_lock.h"
 #include "system/audio/microphone.h"
 
@@ -35,6 +37,14 @@ void TumblerStore::startUp()
     };
     keyboardLock_->onEscape = [turnOff] { turnOff(TumblerID::keyboardLock); };
     cleaning_->onEscape = [turnOff] { turnOff(TumblerID::cleaning); };
+    // Unlocked, the note wears the theme's green for "good".
+    keyboardLock_->presenter = {TumblerID::keyboardLock.tint(), QColor(0x5B, 0xD6, 0x8A),
+                                [weak]() -> std::optional<QDateTime> {
+                                    if (!weak || !weak->deadlines_.contains(TumblerID::keyboardLock))
+                                        return std::nullopt;
+                                    return weak->deadlines_.value(TumblerID::keyboardLock);
+                                }};
+    quitGuard_->tint = TumblerID::askBeforeQuit.tint();
 
     // A holiday snow whose time has passed is not brought back.
     if (snowEnds_ && *snowEnds_ <= Clock::now()) {

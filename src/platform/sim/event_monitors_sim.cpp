@@ -8,8 +8,11 @@
 #include "platform/screens.h"
 #include "platform/sim/event_monitors_control.h"
 #include "platform/sim/fresh_state.h"
+#include "platform/sim/qt_keys.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -19,22 +22,29 @@
 
 #include <map>
 
+#ifdef TUMBLERS_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 namespace tumblers::platform {
 
 namespace {
 
 struct Monitor {
     quint64 mask = 0;
-    std::function<void(const InputEvent&)> global;
-    std::function<bool(const InputEvent&)> local;
+    std::function<void(const MonitoredEvent&)> global;
+    std::function<bool(const MonitoredEvent&)> local;
 };
 
 class Filter;
+
+class ButtonWatch;
 
 struct State {
     std::map<EventMonitors::Token, Monitor> monitors;
     EventMonitors::Token next = 0;
     Filter* filter = nullptr;
+    ButtonWatch* watch = nullptr;
     ~State();
 };
 
@@ -43,13 +53,13 @@ State& state()
     return sim::freshState<State>();
 }
 
-quint64 maskOf(InputEvent::Type type)
+quint64 maskOf(MonitoredEvent::Type type)
 {
     return quint64(1) << int(type);
 }
 
 // Hands an event to the monitors of its kind; false when a local one swallowed it.
-bool dispatch(const InputEvent& event, bool global)
+bool dispatch(const MonitoredEvent& event, bool global)
 {
     // A handler may add or remove monitors: walk a copy.
     const auto monitors = state().monitors;
@@ -75,7 +85,7 @@ public:
         // On a real display a click elsewhere takes the focus from the app's windows.
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState appState) {
             if (appState == Qt::ApplicationInactive && QGuiApplication::platformName() != QLatin1String("offscreen"))
-                sim::clickInOtherApp(Screens::pointer());
+                sim::clickInOtherApp(Pointer::location());
         });
     }
 
@@ -95,23 +105,23 @@ protected:
         seen_.insert(event);
 
         auto* widget = static_cast<QWidget*>(receiver);
-        InputEvent input;
+        MonitoredEvent input;
         input.window = widget->window();
         if (type == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton)
-                input.type = InputEvent::Type::leftMouseDown;
+                input.type = MonitoredEvent::Type::leftMouseDown;
             else if (mouse->button() == Qt::RightButton)
-                input.type = InputEvent::Type::rightMouseDown;
+                input.type = MonitoredEvent::Type::rightMouseDown;
             else
                 return false;
             input.location = Screens::pointFromQt(mouse->globalPosition());
-            input.modifierFlags = macModifierFlags(mouse->modifiers());
+            input.modifierFlags = macFlags(mouse->modifiers());
         } else {
             auto* key = static_cast<QKeyEvent*>(event);
-            input.type = InputEvent::Type::keyDown;
-            input.keyCode = macKeyCode(key->key());
-            input.modifierFlags = macModifierFlags(key->modifiers());
+            input.type = MonitoredEvent::Type::keyDown;
+            input.keyCode = macKeyCode(key->key()).value_or(0xFFFF);
+            input.modifierFlags = macFlags(key->modifiers());
             input.characters = key->text();
             // The Mac types its special keys as characters of a private range.
             static const QHash<int, char16_t> special{{Qt::Key_Up, 0xF700},   {Qt::Key_Down, 0xF701},
@@ -122,7 +132,7 @@ protected:
                 input.characters = QString(QChar(special.value(key->key())));
             else if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35)
                 input.characters = QString(QChar(char16_t(0xF704 + (key->key() - Qt::Key_F1))));
-            input.location = Screens::pointer();
+            input.location = Pointer::location();
         }
         return !dispatch(input, false);
     }
@@ -131,22 +141,96 @@ private:
     QSet<const QEvent*> seen_;
 };
 
+// On an X display: a press of the pointer's buttons outside the app's windows is a click in another
+// program. Asked every 40 ms, and only while a global monitor is installed.
+class ButtonWatch : public QObject {
+public:
+    ButtonWatch()
+    {
+        connect(&timer_, &QTimer::timeout, this, &ButtonWatch::poll);
+        timer_.setInterval(40);
+    }
+
+    void update(bool wanted)
+    {
+#ifdef TUMBLERS_HAVE_XCB
+        if (wanted && !connection()) {
+            wanted = false;
+        }
+#endif
+        if (wanted && !timer_.isActive()) {
+            down_ = true; // a press under way when the watch starts is not a new click
+            timer_.start();
+        } else if (!wanted) {
+            timer_.stop();
+        }
+    }
+
+private:
+#ifdef TUMBLERS_HAVE_XCB
+    static xcb_connection_t* connection()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return nullptr;
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 ? x11->connection() : nullptr;
+    }
+#endif
+
+    void poll()
+    {
+#ifdef TUMBLERS_HAVE_XCB
+        xcb_connection_t* c = connection();
+        if (!c)
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+        if (!reply)
+            return;
+        const bool left = reply->mask & XCB_BUTTON_MASK_1;
+        const bool right = reply->mask & XCB_BUTTON_MASK_3;
+        free(reply);
+        const bool down = left || right;
+        if (down && !down_ && !QApplication::widgetAt(QCursor::pos()))
+            sim::clickInOtherApp(Pointer::location(), right && !left);
+        down_ = down;
+#endif
+    }
+
+    QTimer timer_;
+    bool down_ = false;
+};
+
+void updateWatch()
+{
+    State& s = state();
+    bool global = false;
+    for (const auto& [token, monitor] : s.monitors)
+        global = global || bool(monitor.global);
+    if (global && !s.watch && qApp)
+        s.watch = new ButtonWatch;
+    if (s.watch)
+        s.watch->update(global);
+}
+
 State::~State()
 {
     delete filter;
+    delete watch;
 }
 
 } // namespace
 
-EventMonitors::Token EventMonitors::addGlobal(quint64 mask, std::function<void(const InputEvent&)> handler)
+EventMonitors::Token EventMonitors::addGlobal(quint64 mask, std::function<void(const MonitoredEvent&)> handler)
 {
     State& s = state();
     const Token token = ++s.next;
     s.monitors[token] = Monitor{mask, std::move(handler), {}};
+    updateWatch();
     return token;
 }
 
-EventMonitors::Token EventMonitors::addLocal(quint64 mask, std::function<bool(const InputEvent&)> handler)
+EventMonitors::Token EventMonitors::addLocal(quint64 mask, std::function<bool(const MonitoredEvent&)> handler)
 {
     State& s = state();
     if (!s.filter && qApp)
@@ -159,6 +243,7 @@ EventMonitors::Token EventMonitors::addLocal(quint64 mask, std::function<bool(co
 void EventMonitors::remove(Token token)
 {
     state().monitors.erase(token);
+    updateWatch();
 }
 
 int EventMonitors::count()
@@ -166,46 +251,12 @@ int EventMonitors::count()
     return int(state().monitors.size());
 }
 
-quint16 macKeyCode(int qtKey)
-{
-    static const QHash<int, quint16> codes{
-        {Qt::Key_A, 0},       {Qt::Key_S, 1},         {Qt::Key_D, 2},         {Qt::Key_F, 3},
-        {Qt::Key_H, 4},       {Qt::Key_G, 5},         {Qt::Key_Z, 6},         {Qt::Key_X, 7},
-        {Qt::Key_C, 8},       {Qt::Key_V, 9},         {Qt::Key_B, 11},        {Qt::Key_Q, 12},
-        {Qt::Key_W, 13},      {Qt::Key_E, 14},        {Qt::Key_R, 15},        {Qt::Key_Y, 16},
-        {Qt::Key_T, 17},      {Qt::Key_1, 18},        {Qt::Key_2, 19},        {Qt::Key_3, 20},
-        {Qt::Key_4, 21},      {Qt::Key_6, 22},        {Qt::Key_5, 23},        {Qt::Key_Equal, 24},
-        {Qt::Key_9, 25},      {Qt::Key_7, 26},        {Qt::Key_Minus, 27},    {Qt::Key_8, 28},
-        {Qt::Key_0, 29},      {Qt::Key_O, 31},        {Qt::Key_U, 32},        {Qt::Key_I, 34},
-        {Qt::Key_P, 35},      {Qt::Key_Return, 36},   {Qt::Key_Enter, 76},    {Qt::Key_L, 37},
-        {Qt::Key_J, 38},      {Qt::Key_K, 40},        {Qt::Key_N, 45},        {Qt::Key_M, 46},
-        {Qt::Key_Tab, 48},    {Qt::Key_Space, 49},    {Qt::Key_Backspace, 51}, {Qt::Key_Escape, 53},
-        {Qt::Key_Left, 123},  {Qt::Key_Right, 124},   {Qt::Key_Down, 125},    {Qt::Key_Up, 126},
-        {Qt::Key_F18, 79},    {Qt::Key_Delete, 117},  {Qt::Key_Home, 115},    {Qt::Key_End, 119},
-    };
-    return codes.value(qtKey, 0xFFFF);
-}
-
-quint64 macModifierFlags(Qt::KeyboardModifiers modifiers)
-{
-    quint64 flags = 0;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= eventFlag::shift;
-    if (modifiers & Qt::ControlModifier)
-        flags |= eventFlag::control;
-    if (modifiers & Qt::AltModifier)
-        flags |= eventFlag::option;
-    if (modifiers & Qt::MetaModifier)
-        flags |= eventFlag::command;
-    return flags;
-}
-
 namespace sim {
 
 void clickInOtherApp(const QPointF& location, bool right)
 {
-    InputEvent event;
-    event.type = right ? InputEvent::Type::rightMouseDown : InputEvent::Type::leftMouseDown;
+    MonitoredEvent event;
+    event.type = right ? MonitoredEvent::Type::rightMouseDown : MonitoredEvent::Type::leftMouseDown;
     event.location = location;
     dispatch(event, true);
 }

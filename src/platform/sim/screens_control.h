@@ -12,10 +12,13 @@ namespace tumblers::platform::sim {
 // The screens, main first. The Mac starts with one screen without a notch: number 1, 1440 × 900
 // points, a menu bar 25 points tall.
 void setScreens(const QList<ScreenInfo>& screens);
-// Where the pointer is, in screen coordinates; none follows the real pointer.
-void setPointer(std::optional<QPointF> location);
 // A screen with the number, frame and menu-bar height, and a notch as tall as the menu bar when asked.
 ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch);
+
+// The pointer's place and buttons; it starts at (0, 0) with no button held.
+void setPointer(const QPointF& location, bool buttonsPressed = false);
+// Hides minus shows so far: above 0 the pointer is hidden.
+int pointerHideCount();
 
 // One window of the simulated window server.
 struct WindowSpec {

@@ -22,13 +22,21 @@ struct Entry {
 struct State {
     std::optional<QList<Entry>> windows = QList<Entry>{};
     QList<ScreenInfo> screens{sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false)};
-    std::optional<QPointF> pointer;
+    QPointF pointer;
+    bool pointerPlaced = false;
+    bool buttons = false;
+    int hides = 0;
 };
+
+bool realDisplay()
+{
+    return qGuiApp && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
 
 // On a real display the Mac's screens are the display's, each with a menu bar 25 points tall.
 void followDisplay(State& state)
 {
-    if (!qGuiApp || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (!realDisplay())
         return;
     QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* primary = QGuiApplication::primaryScreen();
@@ -73,6 +81,27 @@ QList<ScreenInfo> Screens::list()
     return state().screens;
 }
 
+QRect Screens::windowGeometry(const QRectF& frame)
+{
+    const QList<ScreenInfo>& screens = state().screens;
+    const double mainHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QRectF(frame.x(), mainHeight - frame.y() - frame.height(), frame.width(), frame.height()).toRect();
+}
+
+QRectF Screens::fromQt(const QRectF& rect)
+{
+    const QList<ScreenInfo>& screens = state().screens;
+    const double mainHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QRectF(rect.x(), mainHeight - rect.y() - rect.height(), rect.width(), rect.height());
+}
+
+QPointF Screens::pointFromQt(const QPointF& point)
+{
+    const QList<ScreenInfo>& screens = state().screens;
+    const double mainHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QPointF(point.x(), mainHeight - point.y());
+}
+
 std::optional<ScreenInfo> Screens::main()
 {
     const QList<ScreenInfo>& screens = state().screens;
@@ -81,29 +110,26 @@ std::optional<ScreenInfo> Screens::main()
     return screens.first();
 }
 
-QRectF Screens::toQt(const QRectF& frame)
+QPointF Pointer::location()
 {
-    const double top = main() ? main()->frame.bottom() : 0; // QRectF's bottom() is y + height
-    return QRectF(frame.x(), top - frame.y() - frame.height(), frame.width(), frame.height());
+    if (!state().pointerPlaced && realDisplay())
+        return Screens::pointFromQt(QCursor::pos());
+    return state().pointer;
 }
 
-QRectF Screens::fromQt(const QRectF& rect)
+bool Pointer::buttonsPressed()
 {
-    const double top = main() ? main()->frame.bottom() : 0;
-    return QRectF(rect.x(), top - rect.y() - rect.height(), rect.width(), rect.height());
+    return state().buttons;
 }
 
-QPointF Screens::pointFromQt(const QPointF& point)
+void Pointer::hide()
 {
-    const double top = main() ? main()->frame.bottom() : 0;
-    return QPointF(point.x(), top - point.y());
+    ++state().hides;
 }
 
-QPointF Screens::pointer()
+void Pointer::show()
 {
-    if (state().pointer)
-        return *state().pointer;
-    return pointFromQt(QCursor::pos());
+    --state().hides;
 }
 
 std::optional<QVariantList> WindowServer::allWindows()
@@ -137,9 +163,16 @@ QVariantMap windowDescription(const WindowSpec& window)
             {QLatin1String(windowKey::number), window.number}};
 }
 
-void setPointer(std::optional<QPointF> location)
+void setPointer(const QPointF& location, bool buttonsPressed)
 {
     state().pointer = location;
+    state().pointerPlaced = true;
+    state().buttons = buttonsPressed;
+}
+
+int pointerHideCount()
+{
+    return state().hides;
 }
 
 void setScreens(const QList<ScreenInfo>& screens)

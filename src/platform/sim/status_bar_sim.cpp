@@ -5,6 +5,7 @@
 
 #include "platform/appearance.h"
 #include "platform/event_monitors.h"
+#include "platform/sim/qt_keys.h"
 #include "platform/screens.h"
 #include "support/shared.h"
 
@@ -61,15 +62,15 @@ public:
 
     void place()
     {
-        setGeometry(Screens::toQt(bar_->frame()).toRect());
+        setGeometry(Screens::windowGeometry(bar_->frame()));
         update();
     }
 
     // The item's rectangle in the strip.
     QRectF rectOf(const StatusItem* item) const
     {
-        const QRectF frame = Screens::toQt(item->buttonFrame());
-        return frame.translated(-Screens::toQt(bar_->frame()).topLeft());
+        const QRectF frame(Screens::windowGeometry(item->buttonFrame()));
+        return frame.translated(-QPointF(Screens::windowGeometry(bar_->frame()).topLeft()));
     }
 
     StatusItem* itemAt(const QPointF& position) const
@@ -133,7 +134,7 @@ protected:
         pressed_ = nullptr;
         update();
         if (same)
-            item->performClick({event->button() == Qt::RightButton, macModifierFlags(event->modifiers())});
+            item->performClick({event->button() == Qt::RightButton, macFlags(event->modifiers())});
     }
 
     bool event(QEvent* event) override
@@ -370,7 +371,7 @@ void StatusBar::updateTray()
                 return;
             // The panel opens under the tray icon: the click comes from there.
             QRectF frame = tray->geometry();
-            const QPointF pointer = Screens::pointer();
+            const QPointF pointer = Pointer::location();
             frame = frame.isEmpty() ? QRectF(pointer.x() - 12, pointer.y() - 12, 24, 24) : Screens::fromQt(frame);
             item->clickFrame_ = frame;
             item->performClick({reason == QSystemTrayIcon::Context, 0});

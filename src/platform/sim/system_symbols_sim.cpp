@@ -244,6 +244,16 @@ const QHash<QString, std::function<Symbol()>>& table()
              almond.lineTo(20, 20);
              return Symbol{almond, circle({12, 12}, 3.2)};
          }},
+        {"lock.fill",
+         [] {
+             QPainterPath body;
+             body.addRoundedRect(QRectF(5.5, 11, 13, 10), 2.2, 2.2);
+             QPainterPath shackle(QPointF(8.25, 11));
+             shackle.lineTo(8.25, 8);
+             shackle.arcTo(QRectF(8.25, 3.5, 7.5, 9), 180, -180);
+             shackle.lineTo(15.75, 11);
+             return Symbol{shackle, body};
+         }},
         {"lock.open.fill",
          [] {
              QPainterPath body;

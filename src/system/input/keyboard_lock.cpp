@@ -1,37 +1,163 @@
 #include "system/input/keyboard_lock.h"
 
+#include "platform/accessibility.h"
+#include "platform/screens.h"
+#include "support/localization.h"
+#include "support/tasks.h"
+#include "support/tumbler_error.h"
+#include "system/input/keyboard_lock_note.h"
+
 namespace tumblers {
+
+KeyboardLock::KeyboardLock(QObject* parent) : QObject(parent), lockedAt_(Clock::now()) {}
+
+KeyboardLock::~KeyboardLock()
+{
+    if (tap_)
+        tap_->stop();
+    if (fade_)
+        fade_->cancel();
+    delete note_;
+}
 
 void KeyboardLock::lock()
 {
     if (on_)
         return;
-    on_ = true;
-    Q_EMIT isOnChanged();
+    QPointer<KeyboardLock> weak = this;
+    auto tap = std::make_unique<KeyTap>(false, [weak](int escapes, bool isEscape) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, escapes, isEscape] {
+                if (weak)
+                    weak->pressed(escapes, isEscape);
+            },
+            Qt::QueuedConnection);
+    });
+    if (!platform::Accessibility::isTrusted(false) || !tap->start()) {
+        platform::Accessibility::isTrusted(true);
+        throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility to hold the keys back."));
+    }
+    tap->onLost() = [weak] {
+        if (weak)
+            weak->tapLost();
+    };
+    tap_ = std::move(tap);
+    setEscapes(0);
+    setBlocked(0);
+    lockedAt_ = Clock::now();
+    Q_EMIT lockedAtChanged();
+    setPhase(Phase::locked);
+    setOn(true);
+    if (fade_) {
+        fade_->cancel();
+        fade_.reset();
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (on_ && !note_)
+                showNote();
+        },
+        Qt::QueuedConnection);
 }
 
 void KeyboardLock::unlock()
 {
     if (!on_)
         return;
-    on_ = false;
-    Q_EMIT isOnChanged();
+    if (tap_) {
+        tap_->stop();
+        tap_.reset();
+    }
+    setOn(false);
+    setEscapes(0);
+    setPhase(Phase::unlocked);
+    if (fade_)
+        fade_->cancel();
+    CancelToken token;
+    fade_ = token;
+    QPointer<KeyboardLock> weak = this;
+    startTask([weak, token]() -> QCoro::Task<> {
+        const bool slept = co_await Clock::sleep(1100ms, token);
+        if (!slept || token.isCancelled() || !weak)
+            co_return;
+        if (!weak->on_)
+            weak->closeNote();
+    });
 }
 
-void CleaningMode::start()
-{
-    if (on_)
-        return;
-    on_ = true;
-    Q_EMIT isOnChanged();
-}
-
-void CleaningMode::stop()
+void KeyboardLock::pressed(int escapes, bool isEscape)
 {
     if (!on_)
         return;
-    on_ = false;
+    setEscapes(escapes);
+    if (!isEscape)
+        setBlocked(blocked_ + 1);
+    if (escapes > 4 && onEscape)
+        onEscape();
+}
+
+void KeyboardLock::tapLost()
+{
+    // The system no longer lets the tap hold keys: release the lock rather than claim it holds.
+    unlock();
+    if (onEscape)
+        onEscape();
+}
+
+void KeyboardLock::showNote()
+{
+    const QList<platform::ScreenInfo> screens = platform::Screens::list();
+    if (screens.isEmpty())
+        return;
+    const QRectF visible = screens.first().visibleFrame;
+    const QRectF frame(visible.center().x() - 200, visible.y() + 32, 400, 86);
+    auto* note = new KeyboardLockNote(*this);
+    note->setGeometry(platform::Screens::windowGeometry(frame));
+    note->fadeIn();
+    note_ = note;
+}
+
+void KeyboardLock::closeNote()
+{
+    if (!note_)
+        return;
+    KeyboardLockNote* note = note_;
+    note_ = nullptr;
+    note->fadeOutAndClose();
+}
+
+void KeyboardLock::setOn(bool on)
+{
+    if (on_ == on)
+        return;
+    on_ = on;
     Q_EMIT isOnChanged();
+}
+
+void KeyboardLock::setPhase(Phase phase)
+{
+    if (phase_ == phase)
+        return;
+    phase_ = phase;
+    Q_EMIT phaseChanged();
+}
+
+void KeyboardLock::setEscapes(int escapes)
+{
+    if (escapes_ == escapes)
+        return;
+    escapes_ = escapes;
+    Q_EMIT escapesChanged();
+}
+
+void KeyboardLock::setBlocked(int blocked)
+{
+    if (blocked_ == blocked)
+        return;
+    blocked_ = blocked;
+    Q_EMIT blockedChanged();
 }
 
 } // namespace tumblers

@@ -138,7 +138,7 @@ void AnchoredPanel::open(platform::StatusItem* under)
         target = platform::Screens::main();
 
     // A click in the menu bar of another screen than the button's: under the pointer there.
-    const QPointF pointer = platform::Screens::pointer();
+    const QPointF pointer = platform::Pointer::location();
     for (const auto& screen : screens) {
         if (!screen.frame.contains(pointer))
             continue;
@@ -201,7 +201,7 @@ void AnchoredPanel::present(const QPointF& origin, const QSizeF& size)
 void AnchoredPanel::setFrame(const QRectF& frame)
 {
     frame_ = frame;
-    panel_->setGeometry(platform::Screens::toQt(frame).toRect());
+    panel_->setGeometry(platform::Screens::windowGeometry(frame));
 }
 
 void AnchoredPanel::close()
@@ -222,14 +222,14 @@ void AnchoredPanel::installMonitors()
 {
     removeMonitors();
     using platform::EventMonitors;
-    using platform::InputEvent;
+    using platform::MonitoredEvent;
     QPointer<AnchoredPanel> weak = this;
     const quint64 clicks = platform::eventMask::leftMouseDown | platform::eventMask::rightMouseDown;
-    monitors_.append(EventMonitors::addGlobal(clicks, [weak](const InputEvent&) {
+    monitors_.append(EventMonitors::addGlobal(clicks, [weak](const MonitoredEvent&) {
         QMetaObject::invokeMethod(
             qApp, [weak] { if (weak) weak->clickedOutside(); }, Qt::QueuedConnection);
     }));
-    monitors_.append(EventMonitors::addLocal(clicks, [weak](const InputEvent& event) {
+    monitors_.append(EventMonitors::addLocal(clicks, [weak](const MonitoredEvent& event) {
         QPointer<QWidget> window = event.window;
         const bool hasWindow = event.window != nullptr;
         QMetaObject::invokeMethod(
@@ -244,7 +244,7 @@ void AnchoredPanel::installMonitors()
         return true;
     }));
     monitors_.append(EventMonitors::addLocal(platform::eventMask::keyDown,
-                                             [weak](const InputEvent& event) { return !weak || weak->keyDown(event); }));
+                                             [weak](const MonitoredEvent& event) { return !weak || weak->keyDown(event); }));
 }
 
 void AnchoredPanel::removeMonitors()
@@ -262,7 +262,7 @@ void AnchoredPanel::clickedOutside()
         if (window->isVisible() && isMenuLike(window))
             return;
     }
-    const QPointF pointer = platform::Screens::pointer();
+    const QPointF pointer = platform::Pointer::location();
     if (frame().contains(pointer))
         return;
     if (anchorRect_ && anchorRect_->contains(pointer))
@@ -272,7 +272,7 @@ void AnchoredPanel::clickedOutside()
     close();
 }
 
-bool AnchoredPanel::keyDown(const platform::InputEvent& event)
+bool AnchoredPanel::keyDown(const platform::MonitoredEvent& event)
 {
     if (!isVisible())
         return true;

@@ -87,7 +87,7 @@ private:
     void installMonitors();
     void removeMonitors();
     void clickedOutside();
-    bool keyDown(const platform::InputEvent& event);
+    bool keyDown(const platform::MonitoredEvent& event);
     void caretToEnd();
     void followSize();
     void stopFollowing();

@@ -2,7 +2,7 @@
 
 #include "support/localization.h"
 #include "support/shared.h"
-#include "views/kit/glyphs.h"
+#include "platform/system_symbols.h"
 
 #include <QHash>
 #include <QPainter>
@@ -51,7 +51,7 @@ namespace MenuBarGlyph {
 
 platform::StatusImage image(double scale)
 {
-    return bitmap(QStringLiteral("asterisk-%1").arg(scale), QSizeF(18, 16), scale, [](QPainter& painter) {
+    return bitmap(QStringLiteral("asterisk-%1").arg(scale, 0, 'g', 17), QSizeF(18, 16), scale, [](QPainter& painter) {
         QPen pen(Qt::black, 2.1, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(pen);
         const QPointF centre(9, 8);
@@ -68,7 +68,7 @@ platform::StatusImage image(double scale)
 
 platform::StatusImage mark(double scale)
 {
-    return bitmap(QStringLiteral("mark-%1").arg(scale), QSizeF(22, 16), scale, [](QPainter& painter) {
+    return bitmap(QStringLiteral("mark-%1").arg(scale, 0, 'g', 17), QSizeF(22, 16), scale, [](QPainter& painter) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
         painter.drawRoundedRect(QRectF(1, 2.5, 20, 11), 5.5, 5.5);
@@ -87,7 +87,10 @@ platform::StatusImage lock()
     {
         QPainter painter(&image);
         painter.scale(scale, scale);
-        Glyphs::paint(painter, QRectF(0, 0, 16, 16), QStringLiteral("lock.fill"), Qt::black, 1.0);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!platform::drawSystemSymbol(painter, QStringLiteral("lock.fill"), QRectF(0, 0, 16, 16), 13,
+                                        platform::SymbolWeight::semibold, Qt::black))
+            image.fill(Qt::transparent);
     }
     image.setDevicePixelRatio(scale);
     return {image, true, L("Keyboard locked")};

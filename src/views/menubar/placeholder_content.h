@@ -8,7 +8,7 @@ namespace tumblers {
 
 class PanelSearch;
 
-// What the drop-down panel shows until its root view is there: a title and the search field.
+// A title and a search field: what the palette's window shows until the palette's own views are there.
 class PlaceholderContent : public QWidget {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "model/modes/modes.h"
 #include "model/search/panel_search.h"
 #include "model/store/tumbler_store.h"
+#include "platform/application.h"
 #include "platform/event_taps.h"
 #include "platform/status_bar.h"
 #include "support/clock.h"
@@ -12,9 +13,9 @@
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "system/input/keyboard_lock.h"
+#include "system/tools/confirm.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
-#include "platform/application.h"
 #include "views/panel/panel_view.h"
 #include "views/settings/settings_opener.h"
 
@@ -59,6 +60,12 @@ void StatusItemController::start()
     item->setToolTip(L("Tumblers"));
     glyphScale_ = std::max(2.0, item->backingScale().value_or(2.0));
     item_ = item;
+    // A confirmation takes the screen: the panel closes first and the app comes forward.
+    Confirm::beforeAsking([] {
+        if (AnchoredPanel* panel = StatusItemController::shared().panel())
+            panel->close();
+        platform::Application::activate(true);
+    });
 
     // Everything the look reads; the first change redraws once, after the change is done.
     TumblerStore& store = TumblerStore::shared();
@@ -180,17 +187,20 @@ void StatusItemController::showMenu()
     // The status menu comes with its own change.
 }
 
+QWidget* StatusItemController::makeContent()
+{
+    return contentFactory() ? contentFactory()() : new PanelView;
+}
+
 void StatusItemController::buildPanel()
 {
-    if (contentFactory()) {
-        panel_ = std::make_unique<AnchoredPanel>(contentFactory()(), PanelSearch::dropdown());
-        return;
+    QWidget* content = makeContent();
+    panel_ = std::make_unique<AnchoredPanel>(content, PanelSearch::dropdown());
+    if (auto* root = qobject_cast<PanelView*>(content)) {
+        connect(&panel_->visibility(), &PanelVisibility::isShownChanged, root, &PanelView::setShown);
+        connect(root, &PanelView::settingsRequested, root, [] { SettingsOpener::open(std::nullopt); });
+        connect(root, &PanelView::quitRequested, root, [] { platform::Application::terminate(); });
     }
-    auto* root = new PanelView;
-    panel_ = std::make_unique<AnchoredPanel>(root, PanelSearch::dropdown());
-    connect(&panel_->visibility(), &PanelVisibility::isShownChanged, root, &PanelView::setShown);
-    connect(root, &PanelView::settingsRequested, root, [] { SettingsOpener::open(std::nullopt); });
-    connect(root, &PanelView::quitRequested, root, [] { platform::Application::terminate(); });
 }
 
 void StatusItemController::open()

@@ -50,6 +50,8 @@ public:
     // What the panel shows; the panel's root view by default.
     using ContentFactory = std::function<QWidget*()>;
     static void setContentFactory(ContentFactory factory);
+    // A new content widget from the factory.
+    static QWidget* makeContent();
 
 private:
     void scheduleObserve();

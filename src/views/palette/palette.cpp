@@ -23,7 +23,7 @@ void Palette::open()
         palette.panel_ = std::make_unique<AnchoredPanel>(new PlaceholderContent(PanelSearch::palette()),
                                                          PanelSearch::palette());
     std::optional<platform::ScreenInfo> screen;
-    const QPointF pointer = platform::Screens::pointer();
+    const QPointF pointer = platform::Pointer::location();
     for (const auto& candidate : platform::Screens::list()) {
         if (candidate.frame.contains(pointer)) {
             screen = candidate;

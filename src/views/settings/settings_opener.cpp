@@ -34,6 +34,7 @@ public:
         setMaximumSize(900, 2000);
         resize(900, 600);
         setAttribute(Qt::WA_DeleteOnClose, false);
+        setAutoFillBackground(true);
     }
 };
 

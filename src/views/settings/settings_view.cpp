@@ -21,15 +21,24 @@ SettingsView::SettingsView(Section section, QWidget* parent) : QWidget(parent), 
     sidebar_->setObjectName(QStringLiteral("SettingsSidebar"));
     sidebar_->setFixedWidth(200);
     sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setSpacing(2);
+    sidebar_->setStyleSheet(QStringLiteral("QListWidget { background: palette(alternate-base); padding: 4px 8px; }"
+                                           "QListWidget::item { padding: 5px 8px; border-radius: 6px; }"
+                                           "QListWidget::item:selected { background: palette(highlight);"
+                                           " color: palette(highlighted-text); }"));
     sidebar_->setAccessibleName(QStringLiteral("Sections"));
     for (const Section item : allSettingsSections())
         sidebar_->addItem(title(item));
     sidebar_->setCurrentRow(int(allSettingsSections().indexOf(section_)));
     auto* version = new QLabel(QStringLiteral("Tumblers ") + Brand::version(), this);
     version->setObjectName(QStringLiteral("SettingsVersion"));
-    version->setContentsMargins(16, 0, 0, 12);
+    version->setContentsMargins(16, 8, 0, 12);
+    version->setAutoFillBackground(true);
+    version->setBackgroundRole(QPalette::AlternateBase);
+    version->setForegroundRole(QPalette::PlaceholderText);
     auto* side = new QVBoxLayout;
-    side->setContentsMargins(0, 12, 0, 0);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(0);
     side->addWidget(sidebar_, 1);
     side->addWidget(version);
     layout->addLayout(side);

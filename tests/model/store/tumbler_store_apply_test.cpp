@@ -178,13 +178,27 @@ TEST_F(ApplyTest, UserDefinedTumblersThatAreGoneOrUnfinished)
 
 TEST_F(ApplyTest, TheKeyboardLocksUntilEscapeEndsIt)
 {
+    platform::sim::setAccessibilityTrusted(true);
     EXPECT_FALSE(run(TumblerID::keyboardLock, true));
     EXPECT_TRUE(store().states().value(TumblerID::keyboardLock));
     EXPECT_EQ(store().deadlines().value(TumblerID::keyboardLock), Clock::now().addSecs(5 * 60));
-    store().keyboardLock().onEscape();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(platform::sim::inject(platform::InputEvent::key(platform::keyCode::escape, true)));
     advance(100ms);
     EXPECT_FALSE(store().states().value(TumblerID::keyboardLock));
     EXPECT_FALSE(store().keyboardLock().isOn());
+    EXPECT_TRUE(platform::sim::inject(platform::InputEvent::key(platform::keyCode::a, true)));
+}
+
+TEST_F(ApplyTest, TheKeyboardLockNeedsAccessibility)
+{
+    platform::sim::setAccessibilityTrusted(false);
+    const auto error = run(TumblerID::keyboardLock, true);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TumblerError::Kind::needsAccessibility);
+    EXPECT_EQ(error->errorDescription(), QString("Tumblers needs Accessibility to hold the keys back."));
+    EXPECT_FALSE(store().states().value(TumblerID::keyboardLock));
+    EXPECT_EQ(platform::sim::accessibilityPrompts(), 1);
 }
 
 TEST_F(ApplyTest, KeepAwakeHoldsItsAssertionWhileOn)

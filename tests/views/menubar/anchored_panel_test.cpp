@@ -17,6 +17,7 @@
 namespace tumblers {
 namespace {
 
+using platform::Pointer;
 using platform::Screens;
 using platform::StatusBar;
 using platform::StatusItem;
@@ -141,7 +142,7 @@ TEST_F(AnchoredPanelTest, AClickOutsideClosesItExceptWhileHeldOrAMenuIsUp)
     finishFade();
 
     panel->setHolds(1);
-    platform::sim::clickInOtherApp(Screens::pointer());
+    platform::sim::clickInOtherApp(Pointer::location());
     drain();
     EXPECT_TRUE(panel->isVisible());
     panel->setHolds(0);
@@ -149,7 +150,7 @@ TEST_F(AnchoredPanelTest, AClickOutsideClosesItExceptWhileHeldOrAMenuIsUp)
     QMenu menu;
     menu.addAction(QStringLiteral("On"));
     menu.show();
-    platform::sim::clickInOtherApp(Screens::pointer());
+    platform::sim::clickInOtherApp(Pointer::location());
     drain();
     EXPECT_TRUE(panel->isVisible());
     menu.hide();

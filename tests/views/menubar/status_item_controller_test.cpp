@@ -3,9 +3,12 @@
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
 #include "platform/event_taps.h"
+#include "platform/sim/accessibility_control.h"
 #include "platform/status_bar.h"
 #include "support/notification_center.h"
 #include "system/input/keyboard_lock.h"
+#include "system/tools/confirm.h"
+#include "platform/application.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
 #include "views/menubar/status_item_controller.h"
@@ -67,6 +70,7 @@ TEST_F(StatusItemControllerTest, StartsAsTheAsteriskWithItsTooltip)
 
 TEST_F(StatusItemControllerTest, AModeShowsItsDotAndTimeEvenWhileTheKeyboardIsLocked)
 {
+    platform::sim::setAccessibilityTrusted(true); // the lock holds keys back through a tap
     TumblerStore::shared().keyboardLock().lock();
     drain();
     EXPECT_EQ(item().image().accessibilityDescription, "Keyboard locked");
@@ -170,6 +174,15 @@ TEST_F(StatusItemControllerTest, OpeningAPageAsksAfterThePanelOpensAndWarmUpBuil
     EXPECT_EQ(controller().panel(), built);
 }
 
+TEST_F(StatusItemControllerTest, AConfirmationClosesThePanelFirst)
+{
+    controller().open();
+    Confirm::answerWith([](const QString&, const QString&, const QString&) { return false; });
+    EXPECT_FALSE(Confirm::ask("Empty the Trash?", "", "Empty Trash"));
+    EXPECT_EQ(controller().panel()->monitorCount(), 0);
+    EXPECT_GE(platform::Application::activations(), 1);
+}
+
 TEST(MenuBarGlyph, ImagesAreDrawnOncePerScaleTintAndState)
 {
     EXPECT_EQ(MenuBarGlyph::image(2).image.cacheKey(), MenuBarGlyph::image(2).image.cacheKey());
@@ -180,6 +193,8 @@ TEST(MenuBarGlyph, ImagesAreDrawnOncePerScaleTintAndState)
     EXPECT_TRUE(MenuBarGlyph::image(2).isTemplate);
     EXPECT_TRUE(MenuBarGlyph::mark(2).isTemplate);
     EXPECT_TRUE(MenuBarGlyph::lock().isTemplate);
+    EXPECT_EQ(MenuBarGlyph::lock().accessibilityDescription, "Keyboard locked");
+    EXPECT_GT(MenuBarGlyph::lock().image.pixelColor(16, 21).alpha(), 200); // the lock's body
     for (int tint = 0; tint < 12; ++tint) {
         const auto full = MenuBarGlyph::dot(ModeTint(tint), false);
         const auto dimmed = MenuBarGlyph::dot(ModeTint(tint), true);

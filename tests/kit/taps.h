@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/sim/event_taps_control.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+namespace tumblers::testing {
+
+// Waits until the thread of every tap runs its loop.
+inline bool tapsRun()
+{
+    return QTest::qWaitFor([] {
+        const auto taps = platform::sim::taps();
+        return std::all_of(taps.begin(), taps.end(), [](const platform::sim::TapInfo& tap) { return tap.running; });
+    });
+}
+
+// Sends the event through the taps; whether it came out at the end.
+inline bool passes(const platform::InputEvent& event)
+{
+    return platform::sim::inject(event).has_value();
+}
+
+} // namespace tumblers::testing
