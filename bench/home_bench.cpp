@@ -89,7 +89,8 @@ void HomeWarmReopen(benchmark::State& state)
 }
 BENCHMARK(HomeWarmReopen)->Arg(int(Preferences::Layout::tiles))->Arg(int(Preferences::Layout::list))->Unit(benchmark::kMillisecond);
 
-// A state change of one tumbler: every cell reads the store, one repaints.
+// A state change of one tumbler: every cell reads the store, the one that changed repaints (the
+// event loop's pass flushes only its region).
 void HomeOneTumblerChange(benchmark::State& state)
 {
     everything(Preferences::Layout(state.range(0)));
@@ -97,19 +98,12 @@ void HomeOneTumblerChange(benchmark::State& state)
     list.resize(412, list.sizeHint().height());
     list.show();
     settle();
-    TumblerCell* cell = nullptr;
-    for (TumblerCell* each : list.findChildren<TumblerCell*>()) {
-        if (each->id() == TumblerID::pathBar)
-            cell = each;
-    }
-    QImage image(cell->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
+    settle();
     bool on = false;
     for (auto _ : state) {
         on = !on;
         TumblerStore::shared().setStates({{TumblerID::pathBar, on}});
-        cell->render(&image);
-        benchmark::DoNotOptimize(image.constBits());
+        settle();
     }
 }
 BENCHMARK(HomeOneTumblerChange)->Arg(int(Preferences::Layout::tiles))->Arg(int(Preferences::Layout::list))->Unit(benchmark::kMicrosecond);

@@ -95,7 +95,8 @@ QString keyOf(const QList<TumblerID>& ids)
 } // namespace
 
 HomePage::HomePage(Part part, std::function<void(const PanelPage&)> open, QWidget* parent)
-    : QWidget(parent), part_(part), open_(std::move(open)), column_(new QVBoxLayout(this))
+    : QWidget(parent), part_(part), open_(std::move(open)), column_(new QVBoxLayout(this)),
+      headphonesOn_(TumblerStore::shared().states().value(TumblerID::airPods, false))
 {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(12);
@@ -110,11 +111,16 @@ HomePage::HomePage(Part part, std::function<void(const PanelPage&)> open, QWidge
                         &TumblerStore::airPodsDevicesChanged, &TumblerStore::reachChanged})
         connect(&store, signal, this, &HomePage::scheduleRebuild);
     connect(&store, &TumblerStore::statesChanged, this, [this] {
-        // Only the headphones' state moves a tumbler in or out of a list.
-        if (part_ == Part::list)
-            scheduleRebuild();
-        else
+        if (part_ == Part::top) {
             updateSummary();
+            return;
+        }
+        // Only the headphones' state moves a tumbler in or out of a list.
+        const bool headphones = TumblerStore::shared().states().value(TumblerID::airPods, false);
+        if (headphones != headphonesOn_) {
+            headphonesOn_ = headphones;
+            scheduleRebuild();
+        }
     });
     connect(&CustomSwitches::shared(), &CustomSwitches::switchesChanged, this, &HomePage::scheduleRebuild);
     connect(&preferences, &Preferences::panelTabChanged, this, &HomePage::tabChanged);

@@ -70,6 +70,7 @@ private:
     Part part_;
     std::function<void(const PanelPage&)> open_;
     QVBoxLayout* column_;
+    bool headphonesOn_;
     bool rebuildQueued_ = false;
 
     // Top part.
