@@ -106,10 +106,17 @@ HomePage::HomePage(Part part, std::function<void(const PanelPage&)> open, QWidge
     Preferences& preferences = Preferences::shared();
     PanelSearch& search = PanelSearch::dropdown();
     // What changes the lists or the tabs; the cells follow their own tumbler.
-    for (auto signal : {&TumblerStore::hiddenChanged, &TumblerStore::foldedChanged, &TumblerStore::orderChanged,
-                        &TumblerStore::shownOrderChanged, &TumblerStore::availabilityStampChanged,
-                        &TumblerStore::airPodsDevicesChanged, &TumblerStore::reachChanged})
+    for (auto signal : {&TumblerStore::orderChanged, &TumblerStore::shownOrderChanged,
+                        &TumblerStore::availabilityStampChanged, &TumblerStore::airPodsDevicesChanged,
+                        &TumblerStore::reachChanged})
         connect(&store, signal, this, &HomePage::scheduleRebuild);
+    // A tumbler moved to another shelf: the lists spring to their new content.
+    for (auto signal : {&TumblerStore::hiddenChanged, &TumblerStore::foldedChanged}) {
+        connect(&store, signal, this, [this] {
+            shelvesMoved_ = true;
+            scheduleRebuild();
+        });
+    }
     connect(&store, &TumblerStore::statesChanged, this, [this] {
         if (part_ == Part::top) {
             updateSummary();
@@ -373,6 +380,7 @@ void HomePage::rebuildList()
     }
     key += QLatin1Char('|') + keyOf(list);
     if (key == contentKey_ && content_) {
+        shelvesMoved_ = false;
         if (searching && results_)
             results_->setResults(search.results(TumblerStore::shared()));
         return;
@@ -415,23 +423,26 @@ void HomePage::rebuildList()
     }
     column_->addWidget(content_);
 
-    // Between the tab's content and the results the list fades in.
-    if (searching != searching_ && isVisible()) {
+    // Between the tab's content and the results the list fades in; after a shelf move it springs in.
+    if (isVisible() && (searching != searching_ || shelvesMoved_)) {
         auto* fade = new QGraphicsOpacityEffect(content_);
         fade->setOpacity(0);
         content_->setGraphicsEffect(fade);
         QPointer<QWidget> faded = content_;
-        QVariantAnimation* animation = Motion::easeOut(content_, "fade", 0.15, 0.0, 1.0, [fade](const QVariant& value) {
-            fade->setOpacity(value.toReal());
-        });
-        if (animation)
+        const auto apply = [fade](const QVariant& value) { fade->setOpacity(std::clamp(value.toReal(), 0.0, 1.0)); };
+        QVariantAnimation* animation = searching != searching_
+                                           ? Motion::easeOut(content_, "fade", 0.15, 0.0, 1.0, apply)
+                                           : Motion::spring(content_, "fade", Theme::openSpring(), 0.0, 1.0, apply);
+        if (animation) {
             connect(animation, &QAbstractAnimation::finished, content_, [faded] {
                 if (faded)
                     faded->setGraphicsEffect(nullptr);
             });
-        else
+        } else {
             content_->setGraphicsEffect(nullptr);
+        }
     }
+    shelvesMoved_ = false;
     searching_ = searching;
 }
 

@@ -86,6 +86,7 @@ private:
     QWidget* content_ = nullptr;
     SearchResults* results_ = nullptr;
     bool searching_ = false;
+    bool shelvesMoved_ = false;
 };
 
 } // namespace tumblers

@@ -2,6 +2,7 @@
 
 #include "support/localization.h"
 #include "views/kit/accessibility.h"
+#include "views/kit/motion.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
 #include "views/panel/home/cell_paint.h"
@@ -151,9 +152,18 @@ QString ActionTile::accessibleValue() const
     return {};
 }
 
-void ActionTile::stateUpdated(const CellState&)
+void ActionTile::stateUpdated(const CellState& before)
 {
     setToolTip(state().error ? state().error->errorDescription() : id_.summary());
+    if (before.note != state().note) {
+        // The note and the name cross-fade.
+        previousCaption_ = before.note.value_or(id_.tileTitle());
+        captionProgress_ = 0;
+        Motion::easeOut(this, "caption", 0.2, 0.0, 1.0, [this](const QVariant& value) {
+            captionProgress_ = value.toReal();
+            update();
+        });
+    }
 }
 
 QString ActionTile::caption() const
@@ -195,8 +205,15 @@ void ActionTile::paintEvent(QPaintEvent*)
     paintIconBadge(painter, QRectF((width() - 26) / 2.0, 8, 26, 26), face);
 
     const QRectF textBox(4, 8 + 26 + 5, width() - 8, 26);
-    fittedText(painter, textBox, caption(), Theme::font(10, QFont::Medium),
-               state().note ? tint : Theme::primary(dark), 2, Qt::AlignHCenter | Qt::AlignTop);
+    const QFont font = Theme::font(10, QFont::Medium);
+    const qreal p = std::clamp(captionProgress_, 0.0, 1.0);
+    if (p < 1) {
+        const bool wasNote = previousCaption_ != id_.tileTitle();
+        fittedText(painter, textBox, previousCaption_, font, faded(wasNote ? tint : Theme::primary(dark), 1 - p), 2,
+                   Qt::AlignHCenter | Qt::AlignTop);
+    }
+    fittedText(painter, textBox, caption(), font, faded(state().note ? tint : Theme::primary(dark), p), 2,
+               Qt::AlignHCenter | Qt::AlignTop);
 
     symbol(painter, QRectF(width() - 6 - 6, 6, 6, 6), QStringLiteral("play.fill"), 6, Theme::tertiary(dark));
 }

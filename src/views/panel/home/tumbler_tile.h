@@ -46,6 +46,10 @@ protected:
     QRectF spinnerRect() const override;
     QString accessibleValue() const override;
     void stateUpdated(const CellState& before) override;
+
+private:
+    QString previousCaption_;
+    qreal captionProgress_ = 1;
 };
 
 } // namespace tumblers

@@ -378,6 +378,37 @@ TEST_F(HomePageTest, ASecondaryClickOpensTheTumblersMenu)
     }
 }
 
+TEST_F(HomePageTest, CellsFollowCompactNotesAndErrors)
+{
+    TumblerStore& store = TumblerStore::shared();
+    TumblerTile tile(TumblerID::darkMode, [] {});
+    TumblerRow row(TumblerID::darkMode, [] {});
+    ActionTile action(TumblerID::emptyTrash, [] {});
+    SmallTile small(TumblerID::darkMode, [] {});
+    EXPECT_EQ(tile.height(), 54);
+    EXPECT_EQ(row.height(), 44);
+    EXPECT_EQ(tile.statusLine(), TumblerID::darkMode.stateText(false));
+
+    Preferences::shared().setCompact(true);
+    EXPECT_EQ(tile.height(), 40);
+    EXPECT_EQ(row.height(), 34);
+    EXPECT_EQ(tile.statusLine(), QString()); // no status line when compact
+    Preferences::shared().setCompact(false);
+
+    // A note replaces the action's name; an error its tooltip.
+    EXPECT_EQ(action.caption(), TumblerID::emptyTrash.tileTitle());
+    EXPECT_EQ(action.toolTip(), TumblerID::emptyTrash.summary());
+    store.setNotes({{TumblerID::emptyTrash, QStringLiteral("Emptied")}});
+    EXPECT_EQ(action.caption(), QStringLiteral("Emptied"));
+    store.setErrors({{TumblerID::emptyTrash, TumblerError::failed(QStringLiteral("The Trash is locked."))}});
+    EXPECT_EQ(action.toolTip(), QStringLiteral("The Trash is locked."));
+
+    // The status line says what went wrong.
+    store.setErrors({{TumblerID::darkMode, TumblerError::needsAccessibility(QStringLiteral("x"))}});
+    EXPECT_EQ(tile.statusLine(), QStringLiteral("Needs permission"));
+    EXPECT_TRUE(small.state().error.has_value());
+}
+
 // Counts paints of every cell.
 class PaintCounter : public QObject {
 public:
