@@ -72,7 +72,7 @@ BENCHMARK(AnchoredPanelWarmReopen)->Unit(benchmark::kMillisecond);
 // A scale never asked for before, so that each image is drawn, not looked up.
 void StatusItemImageRender(benchmark::State& state)
 {
-    double scale = 2;
+    static double scale = 2; // kept across repetitions, so that no scale repeats
     for (auto _ : state) {
         scale += 1e-9;
         benchmark::DoNotOptimize(MenuBarGlyph::image(scale));

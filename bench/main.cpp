@@ -1,4 +1,4 @@
-// Shared bench main: a QApplication on the offscreen platform and a simulated Mac of its own.
+// Shared main of the benchmarks: an application on the offscreen platform and a fresh simulated Mac.
 
 #include "platform/sim/control.h"
 #include "support/shared.h"
@@ -12,6 +12,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tumblers"));
     QTemporaryDir home;
     tumblers::platform::sim::setHome(home.path());
     benchmark::Initialize(&argc, argv);

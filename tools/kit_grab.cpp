@@ -155,14 +155,16 @@ int main(int argc, char** argv)
         {
             Modes::shared().setModes({Mode{QUuid::createUuid(), QStringLiteral("Recording"), QStringLiteral("record.circle"),
                                            ModeTint::red}});
-            Modes::shared().setSessions({ModeSession{Modes::shared().modes().first().id, QDateTime::currentDateTimeUtc()}});
+            Modes::shared().toggle(Modes::shared().modes().first().id);
+            QApplication::processEvents();
             PanelView panel;
             panel.open(PanelPage::tumbler(TumblerID::darkMode));
             panel.show();
             QApplication::processEvents();
             save(onBackdrop(panel.grab(), dark), folder,
                  QStringLiteral("panel-tumbler-page-mode-running-%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-            Modes::shared().setSessions({});
+            Modes::shared().toggle(Modes::shared().modes().first().id);
+            QApplication::processEvents();
         }
         QWidget* sheet = controlsSheet(dark);
         save(grabOnSurface(sheet, dark), folder,

@@ -1,4 +1,5 @@
-/* A stand-in for the Mac's CoreGraphics: the window-server connection and its properties. */
+/* A stand-in for the Mac's CoreGraphics: the window-server connection and its properties, and the
+   screen-watcher probe. */
 
 #include <string.h>
 
@@ -6,6 +7,9 @@
 
 static int refuses;
 static int sets;
+static volatile int watching;
+
+EXPORT _Bool CGSIsScreenWatcherPresent(void) { return watching != 0; }
 
 EXPORT int _CGSDefaultConnection(void) { return 7; }
 
@@ -20,3 +24,4 @@ EXPORT int CGSSetConnectionProperty(int connection, int target, const char* key,
 /* Test hooks. */
 EXPORT void fakeRefuseConnectionProperty(int refuse) { refuses = refuse; }
 EXPORT int fakeConnectionPropertySets(void) { return sets; }
+EXPORT void fakeSetScreenWatcher(int present) { watching = present; }

@@ -102,7 +102,7 @@ void TumblerLinks::handle(const QUrl& url)
                 hosts.openPalette();
             }
         } else if (host == QLatin1String("recording")) {
-            co_await mode(Mode::recordingID, action, timer);
+            co_await mode(Mode::recordingID(), action, timer);
         } else if (host == QLatin1String("mode")) {
             const auto name = valueOf(query, QStringLiteral("name"));
             if (!name)

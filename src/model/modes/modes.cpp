@@ -1,17 +1,121 @@
+// The modes store: the list of modes, its loading and saving, the follow-ups of every change, the
+// queries and edits, and the small session controls.
+
 #include "model/modes/modes.h"
 
+#include "model/hotkeys/tumblers_shortcuts.h"
+#include "model/store/tumbler_store.h"
+#include "platform/home.h"
+#include "platform/process_info.h"
 #include "support/clock.h"
+#include "support/decoding_error.h"
+#include "support/json_coding.h"
+#include "support/localization.h"
 #include "support/shared.h"
 #include "support/tasks.h"
+#include "system/apps/kept_apps.h"
+#include "system/apps/menu_bar_icons.h"
+#include "system/preferences/prefs.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
 
 namespace tumblers {
 
-const QUuid Mode::recordingID = QUuid(QStringLiteral("{6f1c3a52-7a1e-4d0b-9a7e-5e2f0c4b7d11}"));
+namespace {
+
+const QString modesKey = QStringLiteral("modes");
+
+// The stored list; throws DecodingError when any part does not read.
+QList<Mode> decodeModes(const QByteArray& data)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw DecodingError::dataCorrupted(QStringLiteral("The given data was not valid JSON."));
+    if (!document.isArray())
+        throw DecodingError::typeMismatch(QStringLiteral("Expected to decode Array but found a dictionary instead."));
+    QList<Mode> modes;
+    for (const QJsonValue& value : document.array())
+        modes.append(Mode::fromJson(value));
+    return modes;
+}
+
+} // namespace
 
 Modes& Modes::shared()
 {
     return Shared::instance<Modes>();
 }
+
+Modes::Modes() : store_(&TumblerStore::shared())
+{
+    load();
+}
+
+Modes::~Modes() = default;
+
+// --- Loading and saving --------------------------------------------------------------------------
+
+void Modes::load()
+{
+    const QVariant stored = Prefs::get(modesKey, platform::appDomain());
+    if (stored.isValid()) {
+        try {
+            if (stored.typeId() != QMetaType::QByteArray)
+                throw DecodingError::typeMismatch(QStringLiteral("Expected to decode Data but found another value."));
+            modes_ = decodeModes(stored.toByteArray());
+            return;
+        } catch (const DecodingError&) {
+            keepUnreadable_ = true;
+        }
+    }
+    modes_ = {recordingMode(platform::appDomain())};
+}
+
+void Modes::save()
+{
+    const QString domain = platform::appDomain();
+    if (keepUnreadable_) {
+        // What did not read is kept under a key of its own before the list replaces it.
+        keepUnreadable_ = false;
+        const QVariant unreadable = Prefs::get(modesKey, domain);
+        QString aside = modesKey + QStringLiteral(".unreadable");
+        for (int n = 2; Prefs::get(aside, domain).isValid(); ++n)
+            aside = modesKey + QStringLiteral(".unreadable-") + QString::number(n);
+        if (unreadable.isValid())
+            Prefs::set(aside, unreadable, domain);
+    }
+    QJsonArray array;
+    for (const Mode& mode : modes_)
+        array.append(mode.toJson());
+    Prefs::set(modesKey, json::compact(array), domain);
+}
+
+void Modes::setModes(QList<Mode> value)
+{
+    const bool differs = modes_ != value;
+    modes_ = std::move(value);
+    if (differs)
+        Q_EMIT modesChanged();
+    modesDidChange();
+}
+
+void Modes::modesDidChange()
+{
+    save();
+    watchSharing();
+    TumblersShortcuts::updateAppShortcutParameters();
+    QPointer<Modes> weak = this;
+    startTask([weak]() -> QCoro::Task<> {
+        if (weak)
+            co_await weak->evaluate();
+    });
+}
+
+// --- Observed fields -----------------------------------------------------------------------------
 
 void Modes::setDeadlines(QHash<QUuid, QDateTime> deadlines)
 {
@@ -21,13 +125,23 @@ void Modes::setDeadlines(QHash<QUuid, QDateTime> deadlines)
     Q_EMIT deadlinesChanged();
 }
 
-void Modes::setModes(QList<Mode> modes)
+void Modes::setRecoveredNotice(bool value)
 {
-    if (modes_ == modes)
+    if (recoveredNotice_ == value)
         return;
-    modes_ = std::move(modes);
-    Q_EMIT modesChanged();
+    recoveredNotice_ = value;
+    Q_EMIT recoveredNoticeChanged();
 }
+
+void Modes::setIsSharing(bool value)
+{
+    if (isSharing_ == value)
+        return;
+    isSharing_ = value;
+    Q_EMIT isSharingChanged();
+}
+
+// --- Queries -------------------------------------------------------------------------------------
 
 std::optional<Mode> Modes::mode(const QUuid& id) const
 {
@@ -38,88 +152,201 @@ std::optional<Mode> Modes::mode(const QUuid& id) const
     return std::nullopt;
 }
 
-void Modes::setSessions(QList<ModeSession> sessions)
-{
-    if (sessions_ == sessions)
-        return;
-    sessions_ = std::move(sessions);
-    Q_EMIT sessionsChanged();
-}
-
 std::optional<Mode> Modes::current() const
 {
-    return sessions_.isEmpty() ? std::nullopt : mode(sessions_.last().id);
+    if (sessions_.isEmpty())
+        return std::nullopt;
+    return mode(sessions_.last().id);
 }
 
-void Modes::setRecoveredNotice(bool shown)
+QList<RuleStep> Modes::plannedSteps(const Mode& mode)
 {
-    if (recoveredNotice_ == shown)
-        return;
-    recoveredNotice_ = shown;
-    Q_EMIT recoveredNoticeChanged();
-}
-
-std::optional<ModeSession> Modes::session(const QUuid& id) const
-{
-    for (const ModeSession& running : sessions_) {
-        if (running.id == id)
-            return running;
+    QList<RuleStep> planned;
+    for (const RuleStep& step : mode.steps) {
+        if (const auto* tumbler = step.as<RuleStep::Tumbler>()) {
+            if (store_->isAvailable(tumbler->id))
+                planned.append(step);
+        } else if (step.as<RuleStep::Browser>()) {
+            if (store_->isAvailable(TumblerID::browser))
+                planned.append(step);
+        } else if (step.as<RuleStep::Icon>()) {
+            if (MenuBarHiding::isAvailable())
+                planned.append(step);
+        }
     }
-    return std::nullopt;
+    return planned;
 }
+
+bool Modes::includes(const TumblerID& tumbler, const Mode& mode)
+{
+    return std::any_of(mode.steps.begin(), mode.steps.end(), [&](const RuleStep& step) {
+        const auto* s = step.as<RuleStep::Tumbler>();
+        return s && s->id.rawValue() == tumbler.rawValue();
+    });
+}
+
+// --- Edits ---------------------------------------------------------------------------------------
+
+void Modes::update(const Mode& mode)
+{
+    QList<Mode> list = modes_;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Mode& m) { return m.id == mode.id; });
+    if (found != list.end())
+        *found = mode;
+    else
+        list.append(mode);
+    setModes(std::move(list));
+    if (session(mode.id)) {
+        QHash<QUuid, QSet<QString>> inModes = KeptApps::shared().inModes();
+        inModes.insert(mode.id, mode.keptIDs());
+        KeptApps::shared().setInModes(inModes);
+    }
+}
+
+void Modes::remove(const QUuid& id)
+{
+    if (session(id)) {
+        QPointer<Modes> weak = this;
+        startTask([weak, id]() -> QCoro::Task<> {
+            if (weak)
+                co_await weak->stop(id, false);
+        });
+    }
+    QList<Mode> list = modes_;
+    list.removeIf([&](const Mode& m) { return m.id == id; });
+    setModes(std::move(list));
+}
+
+void Modes::set(const TumblerID& tumbler, const QUuid& id, bool included)
+{
+    QList<Mode> list = modes_;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Mode& m) { return m.id == id; });
+    if (found == list.end())
+        return;
+    if (included) {
+        if (includes(tumbler, *found))
+            return;
+        const bool on = !(tumbler == TumblerID::nightShift || tumbler == TumblerID::trueTone);
+        found->steps.append(RuleStep::tumbler(tumbler, on));
+    } else {
+        found->steps.removeIf([&](const RuleStep& step) {
+            const auto* s = step.as<RuleStep::Tumbler>();
+            return s && s->id.rawValue() == tumbler.rawValue();
+        });
+    }
+    setModes(std::move(list));
+}
+
+// --- Session controls ----------------------------------------------------------------------------
 
 void Modes::toggle(const QUuid& id)
 {
-    startTask([this, id]() -> QCoro::Task<> {
-        if (session(id)) {
-            co_await stop(id, false);
-        } else if (const auto found = mode(id)) {
-            co_await start(*found, false);
+    QPointer<Modes> weak = this;
+    startTask([weak, id]() -> QCoro::Task<> {
+        if (!weak)
+            co_return;
+        if (weak->session(id)) {
+            co_await weak->stop(id, false);
+        } else if (const std::optional<Mode> found = weak->mode(id)) {
+            co_await weak->start(*found, false);
         }
     });
 }
 
-QCoro::Task<> Modes::start(Mode mode, bool automatically)
-{
-    Q_UNUSED(automatically);
-    if (session(mode.id) || working_.contains(mode.id))
-        co_return;
-    const QDateTime now = Clock::now();
-    QList<ModeSession> running = sessions_;
-    running.append({mode.id, now});
-    setSessions(running);
-    if (const auto deadline = mode.timer.deadline(now)) {
-        QHash<QUuid, QDateTime> ends = deadlines_;
-        ends.insert(mode.id, *deadline);
-        setDeadlines(ends);
-    }
-}
-
-QCoro::Task<> Modes::stop(QUuid id, bool byItself)
-{
-    if (!session(id) && !deadlines_.contains(id))
-        co_return;
-    QList<ModeSession> rest = sessions_;
-    rest.removeIf([&](const ModeSession& s) { return s.id == id; });
-    setSessions(rest);
-    if (deadlines_.remove(id))
-        Q_EMIT deadlinesChanged();
-    Q_EMIT stopped(id, byItself);
-}
-
 QCoro::Task<> Modes::stopAll()
 {
-    while (!sessions_.isEmpty()) {
-        const QUuid id = sessions_.last().id;
-        co_await stop(id, false);
+    const QList<Session> running = sessions_;
+    QPointer<Modes> weak = this;
+    for (auto it = running.rbegin(); it != running.rend(); ++it) {
+        if (!weak)
+            co_return;
+        co_await weak->stop(it->id, false);
     }
 }
 
-QCoro::Task<> Modes::recoverIfNeeded()
+void Modes::extend(const QUuid& id, int minutes)
 {
-    co_return;
+    if (!session(id))
+        return;
+    const QDateTime now = Clock::now();
+    const QDateTime base = std::max(deadlines_.value(id, now), now);
+    QHash<QUuid, QDateTime> deadlines = deadlines_;
+    deadlines.insert(id, base.addSecs(qint64(minutes) * 60));
+    setDeadlines(std::move(deadlines));
 }
 
-void Modes::watchSharing() {}
+void Modes::keepOn(const QUuid& id)
+{
+    QHash<QUuid, QDateTime> deadlines = deadlines_;
+    deadlines.remove(id);
+    setDeadlines(std::move(deadlines));
+}
+
+// --- The first Recording Mode --------------------------------------------------------------------
+
+Mode Modes::recordingMode(const QString& domain)
+{
+    QSet<TumblerID> chosen = TumblerID::recordingDefaults();
+    const QVariant tasks = Prefs::get(QStringLiteral("recordingTasks"), domain);
+    if (tasks.typeId() == QMetaType::QVariantList) {
+        const QVariantList entries = tasks.toList();
+        const bool allStrings = std::all_of(entries.begin(), entries.end(),
+                                            [](const QVariant& v) { return v.typeId() == QMetaType::QString; });
+        if (allStrings) {
+            chosen.clear();
+            for (const QVariant& entry : entries) {
+                if (const auto id = TumblerID::fromRaw(entry.toString()))
+                    chosen.insert(*id);
+            }
+        }
+    }
+
+    Mode mode;
+    mode.id = Mode::recordingID();
+    // The name of the first mode, Recording Mode.
+    mode.name = L("Recording Mode");
+    mode.symbol = QStringLiteral("record.circle");
+    mode.tint = ModeTint::red;
+    for (const TumblerID& id : TumblerID::recordingCatalog()) {
+        if (chosen.contains(id))
+            mode.steps.append(RuleStep::tumbler(id, !(id == TumblerID::nightShift || id == TumblerID::trueTone)));
+    }
+    const QVariant sharing = Prefs::get(QStringLiteral("recordingStartsWithSharing"), domain);
+    if (sharing.typeId() != QMetaType::Bool || sharing.toBool())
+        mode.startsWith = {Trigger::sharing()};
+    const QVariant size = Prefs::get(QStringLiteral("recordingSize"), domain);
+    if (size.typeId() == QMetaType::QString)
+        mode.size = RecordingSize::fromStored(size.toString());
+    const QVariant countdown = Prefs::get(QStringLiteral("recordingCountdown"), domain);
+    mode.countsDown = countdown.typeId() == QMetaType::Bool && countdown.toBool();
+    const QVariant timer = Prefs::get(QStringLiteral("recordingTimer"), domain);
+    mode.timer = OffTimer::fromStored(timer.typeId() == QMetaType::QString ? timer.toString() : QString())
+                     .value_or(OffTimer::never());
+    return mode;
+}
+
+// --- Files ---------------------------------------------------------------------------------------
+
+QString Modes::folder()
+{
+    // Made once per simulated Mac (tests give each case a Mac of its own).
+    static QString home;
+    static QString made;
+    if (home != platform::home()) {
+        home = platform::home();
+        made = platform::appSupportFolder();
+    }
+    return made;
+}
+
+QString Modes::journalURL()
+{
+    return QDir(folder()).filePath(QStringLiteral("modes-journal.json"));
+}
+
+QString Modes::oldJournalURL()
+{
+    return QDir(folder()).filePath(QStringLiteral("recording-journal.json"));
+}
 
 } // namespace tumblers

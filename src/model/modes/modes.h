@@ -1,76 +1,204 @@
 #pragma once
 
 #include "model/modes/mode.h"
+#include "platform/app_windows.h"
+#include "platform/workspace.h"
+#include "system/display/display_size.h"
+#include "system/overlays/countdown.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
-#include <QObject>
+#include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tumblers {
 
-// The modes and their running sessions. So far only what the tumbler store's timed loop uses: the
-// sessions' end times and stopping one; the modes themselves come later.
+class CancelToken;
+class TumblerStore;
+
+// The user's modes and their running sessions: loading and saving "modes", starting and stopping
+// sessions, the crash-safe journal and its recovery at launch, automatic starts by trigger and the
+// screen-sharing debounce. One shared instance on the GUI thread.
 class Modes : public QObject {
     Q_OBJECT
 public:
+    // One applied step of a session and what undoes it.
+    struct Step {
+        enum class Outcome { pending, changed, alreadySo, failed };
+
+        RuleStep step;
+        Outcome outcome = Outcome::pending;
+        std::optional<QStringList> undo;   // a switched tumbler's undo record
+        std::optional<QString> before;     // a browser step: the earlier default browser
+        std::optional<QString> error;      // a failed step: the sentence
+
+        QJsonObject toJson() const;
+        static Step fromJson(const QJsonValue& value);
+        bool operator==(const Step&) const = default;
+    };
+
+    // A running mode as the journal keeps it.
+    struct Session {
+        qint64 version = 2;
+        QUuid id;
+        QDateTime startedAt;
+        QList<Step> steps;
+        std::optional<DisplayChange> display;
+        std::optional<bool> automatic; // true when a start trigger started it; never false
+
+        QJsonObject toJson() const;
+        static Session fromJson(const QJsonValue& value);
+        bool operator==(const Session&) const = default;
+    };
+
+    // The single-session journal of earlier versions ("recording-journal.json"); read only.
+    struct OldJournal {
+        struct Step {
+            TumblerID tumbler;
+            bool target = false;
+            Modes::Step::Outcome outcome = Modes::Step::Outcome::pending;
+            std::optional<QStringList> undo;
+        };
+        QDateTime startedAt;
+        QList<Step> steps;
+        std::optional<DisplayChange> display;
+
+        static OldJournal fromJson(const QJsonValue& value);
+        Session session() const;
+    };
+
     static Modes& shared();
+    Modes();
+    ~Modes() override;
 
-    // The user's modes in the user's order.
+    // --- Observed fields ---------------------------------------------------------------------------
+
     const QList<Mode>& modes() const { return modes_; }
-    void setModes(QList<Mode> modes);
-    std::optional<Mode> mode(const QUuid& id) const;
-
-    // The running modes, most recent last.
-    const QList<ModeSession>& sessions() const { return sessions_; }
-    void setSessions(QList<ModeSession> sessions);
-    // The mode of the most recent session; nothing when none runs.
-    std::optional<Mode> current() const;
-    // The running session of the mode, if any.
-    std::optional<ModeSession> session(const QUuid& id) const;
-    // The modes being started or stopped right now.
+    // Every assignment saves, reconnects the sharing watch, refreshes Shortcuts and evaluates.
+    void setModes(QList<Mode> value);
+    const QList<Session>& sessions() const { return sessions_; }
     const QSet<QUuid>& working() const { return working_; }
-
-    // Set at launch when sessions left open by an earlier run were put back; the panel's notice
-    // clears it.
-    bool recoveredNotice() const { return recoveredNotice_; }
-    void setRecoveredNotice(bool shown);
-
-    // When each running mode is to stop by itself.
+    const std::optional<QUuid>& countingDown() const { return countingDown_; }
     const QHash<QUuid, QDateTime>& deadlines() const { return deadlines_; }
     void setDeadlines(QHash<QUuid, QDateTime> deadlines);
+    bool recoveredNotice() const { return recoveredNotice_; }
+    void setRecoveredNotice(bool value);
+    bool isSharing() const { return isSharing_; }
+    const QSet<QUuid>& held() const { return held_; }
+    const QHash<QUuid, QList<platform::AppWindow>>& setAside() const { return setAside_; }
+    const QHash<QUuid, platform::RunningApp>& shown() const { return shown_; }
+    bool isEvaluating() const { return isEvaluating_; }
 
-    // Stops the mode's session, or starts the mode when it has none; returns at once.
+    Countdown& countdown() { return countdown_; }
+
+    // --- Queries and edits -------------------------------------------------------------------------
+
+    std::optional<Mode> mode(const QUuid& id) const;
+    // The mode of the most recent session; none when none runs or it was deleted.
+    std::optional<Mode> current() const;
+    // The steps a start applies on this Mac now (never a mode step).
+    QList<RuleStep> plannedSteps(const Mode& mode);
+    void update(const Mode& mode);
+    void remove(const QUuid& id);
+    void set(const TumblerID& tumbler, const QUuid& mode, bool included);
+    static bool includes(const TumblerID& tumbler, const Mode& mode);
     void toggle(const QUuid& id);
-    // Starts a mode with its timer as given; nothing when it runs already.
-    QCoro::Task<> start(Mode mode, bool automatically);
-    // Ends the mode's running session; nothing when none runs.
-    QCoro::Task<> stop(QUuid id, bool byItself);
-    // Stops every running session, the most recent first.
     QCoro::Task<> stopAll();
-    // At launch: puts back what a session left open by an earlier run recorded.
+    void extend(const QUuid& id, int minutes);
+    void keepOn(const QUuid& id);
+    // Ready-made modes the user has nothing like yet.
+    QList<Mode> ideas() const;
+
+    // The first Recording Mode, from the settings of the former recording feature in `domain`.
+    static Mode recordingMode(const QString& domain);
+
+    // --- Sessions ----------------------------------------------------------------------------------
+
+    std::optional<Session> session(const QUuid& id) const;
+    QCoro::Task<> start(Mode mode, bool automatically);
+    QCoro::Task<> stop(QUuid id, bool byItself);
+    // Puts back what sessions left open by an earlier run recorded in the journal.
     QCoro::Task<> recoverIfNeeded();
-    // Starts the screen-sharing watch only while a mode or a rule needs it.
+
+    // --- Automatic modes ---------------------------------------------------------------------------
+
+    QCoro::Task<> evaluate();
     void watchSharing();
 
+    // --- Files -------------------------------------------------------------------------------------
+
+    static QString folder();
+    static QString journalURL();
+    static QString oldJournalURL();
+
+    // --- Links to later parts of the app -----------------------------------------------------------
+
+    // Whether a trigger holds now. Until the rule engine provides its test, the screen-sharing and
+    // app triggers are answered here and the others never hold.
+    static inline std::function<bool(const Trigger&)> holds;
+    // The rule engine's pass after a settled sharing change; none until the rules exist.
+    static inline std::function<QCoro::Task<>()> rulesPass;
+    // Whether some rule uses the sharing trigger (the rules store answers once it exists).
+    static inline std::function<bool()> rulesNeedSharing;
+    // Closes the status item's panel when it has been built (the app shell sets it).
+    static inline std::function<void()> closePanel;
+
 Q_SIGNALS:
-    void deadlinesChanged();
     void modesChanged();
     void sessionsChanged();
+    void workingChanged();
+    void countingDownChanged();
+    void deadlinesChanged();
     void recoveredNoticeChanged();
+    void isSharingChanged();
+    void heldChanged();
+    void setAsideChanged();
+    void shownChanged();
+    void isEvaluatingChanged();
+    // A session ended (after its steps were put back).
     void stopped(const QUuid& id, bool byItself);
 
 private:
-    QHash<QUuid, QDateTime> deadlines_;
+    void load();
+    void save();
+    void modesDidChange();
+    bool triggerHolds(const Trigger& trigger) const;
+    // Applies one planned step of a starting session.
+    QCoro::Task<> applyStep(QUuid id, RuleStep step);
+    QCoro::Task<> restore(Session session);
+    void write();
+    void edit(const QUuid& id, const std::function<void(Session&)>& change);
+    void sharingChanged(bool sharing);
+    void setIsSharing(bool value);
+
     QList<Mode> modes_;
-    QList<ModeSession> sessions_;
-    bool recoveredNotice_ = false;
+    QList<Session> sessions_;
+    // Sessions of an earlier run that the recovery has not yet put back, oldest first.
+    QList<Session> recovering_;
     QSet<QUuid> working_;
+    std::optional<QUuid> countingDown_;
+    QHash<QUuid, QDateTime> deadlines_;
+    bool recoveredNotice_ = false;
+    bool isSharing_ = false;
+    QSet<QUuid> held_;
+    QHash<QUuid, QList<platform::AppWindow>> setAside_;
+    QHash<QUuid, platform::RunningApp> shown_;
+    std::shared_ptr<CancelToken> shareChange_;
+    bool isEvaluating_ = false;
+    // "modes" did not read: the stored value is moved aside before the first save.
+    bool keepUnreadable_ = false;
+
+    TumblerStore* store_ = nullptr;
+    Countdown countdown_;
 };
 
 } // namespace tumblers

@@ -38,3 +38,4 @@ void clearDistributedPosts();
 #include "platform/sim/services_control.h"
 #include "platform/sim/appearance_control.h"
 #include "platform/sim/event_taps_control.h"
+#include "platform/sim/displays_control.h"

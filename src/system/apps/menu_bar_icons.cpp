@@ -38,4 +38,21 @@ void MenuBarIcons::setActive(bool active)
     Q_EMIT activeChanged();
 }
 
+void MenuBarIcons::place(const QString& item, const QString& name, Section section, const QString& owner)
+{
+    placements_.removeIf([&](const Placement& p) { return p.item == item && p.owner == owner; });
+    placements_.append({item, name, section, owner});
+    if (!name.isEmpty() && !names_.contains(item))
+        names_.insert(item, name);
+    Q_EMIT placementsChanged();
+}
+
+void MenuBarIcons::unplace(const std::optional<QString>& item, const QString& owner)
+{
+    const auto removed = placements_.removeIf(
+        [&](const Placement& p) { return p.owner == owner && (!item || p.item == *item); });
+    if (removed > 0)
+        Q_EMIT placementsChanged();
+}
+
 } // namespace tumblers

@@ -40,6 +40,7 @@ StatusItemController::StatusItemController() = default;
 
 StatusItemController::~StatusItemController()
 {
+    // The bar may be gone already, and its items with it.
     if (item_)
         platform::StatusBar::system().removeStatusItem(item_);
 }
@@ -129,7 +130,7 @@ void StatusItemController::drawMode(bool dimmed)
         const Modes& modes = Modes::shared();
         if (modes.sessions().isEmpty())
             return;
-        const ModeSession session = modes.sessions().last();
+        const Modes::Session session = modes.sessions().last();
         const auto mode = modes.mode(session.id);
         if (!mode)
             return;
@@ -214,11 +215,11 @@ void StatusItemController::open()
     panel_->open(item_);
 }
 
-void StatusItemController::open(const QVariant& page)
+void StatusItemController::open(const PanelPage& page)
 {
     open();
-    NotificationCenter::defaultCenter().post(QStringLiteral("Tumblers.showPanelPage"), {},
-                                             {{QStringLiteral("page"), page}});
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(PanelNotifications::showPanelPage), {},
+                                             {{QStringLiteral("page"), QVariant::fromValue(page)}});
 }
 
 void StatusItemController::warmUp()

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "platform/status_bar.h"
+#include "views/panel/panel_page.h"
 #include "support/clock.h"
 
 #include <functional>
@@ -16,9 +18,6 @@ namespace tumblers {
 class AnchoredPanel;
 
 
-namespace platform {
-class StatusItem;
-}
 
 // The app's one status item and the owner of the drop-down panel: it keeps the item's look current
 // (asterisk, lock, or a tinted dot with a running time), routes its clicks and builds the panel once.
@@ -33,8 +32,8 @@ public:
     void start();
     // Builds the panel if needed and shows it under the item.
     void open();
-    // open(), then asks the panel to show the page (a PanelView page).
-    void open(const QVariant& page);
+    // open(), then asks the panel to show the page.
+    void open(const PanelPage& page);
     // Builds and lays out the panel without showing it, unless it exists.
     void warmUp();
     // The button's action; judges the click being delivered.
@@ -60,7 +59,7 @@ private:
     void startTicking();
     void buildPanel();
 
-    platform::StatusItem* item_ = nullptr;
+    QPointer<platform::StatusItem> item_;
     std::unique_ptr<AnchoredPanel> panel_;
     double glyphScale_ = 2;
     QPointer<Repeater> tick_;

@@ -1,6 +1,9 @@
 #include "views/settings/settings_opener.h"
 
 #include "platform/application.h"
+#include "platform/process_info.h"
+#include "platform/screens.h"
+#include "system/preferences/prefs.h"
 #include "support/clock.h"
 #include "support/notification_center.h"
 #include "support/shared.h"
@@ -21,6 +24,10 @@ namespace tumblers {
 
 namespace {
 
+// The window's frame is kept under the autosave name "Settings" in the app's defaults, as
+// "x y width height" in points; a new run takes its size back and centres it.
+const QString frameKey = QStringLiteral("NSWindow Frame Settings");
+
 class SettingsWindow : public QWidget {
 public:
     explicit SettingsWindow(SettingsView* view) : QWidget(nullptr, Qt::Window)
@@ -33,9 +40,29 @@ public:
         setMinimumSize(900, 560);
         setMaximumSize(900, 2000);
         resize(900, 600);
+        const QStringList saved =
+            Prefs::get(frameKey, platform::appDomain()).toString().split(u' ', Qt::SkipEmptyParts);
+        if (saved.size() == 4)
+            resize(900, std::clamp(saved.at(3).toInt(), 560, 2000));
         setAttribute(Qt::WA_DeleteOnClose, false);
         setAutoFillBackground(true);
+        restored_ = true;
     }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (!restored_)
+            return;
+        const QRectF frame = platform::Screens::fromQt(QRectF(geometry()));
+        Prefs::set(frameKey,
+                   QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()),
+                   platform::appDomain());
+    }
+
+private:
+    bool restored_ = false;
 };
 
 struct Holder {

@@ -174,8 +174,8 @@ TEST_F(TumblerLinksTest, LooksGoToTheBackdropAndTheDesktopOnly)
 TEST_F(TumblerLinksTest, ModesByNameRecordingAndSettingsSections)
 {
     Modes& modes = Modes::shared();
-    const Mode first{QUuid::createUuid(), "Deep Work", "brain", ModeTint::blue, {}};
-    const Mode second{QUuid::createUuid(), "deep work", "brain", ModeTint::red, {}};
+    const Mode first{QUuid::createUuid(), "Deep Work", "brain", ModeTint::blue};
+    const Mode second{QUuid::createUuid(), "deep work", "brain", ModeTint::red};
     modes.setModes({first, second});
     follow("tumblers://mode/start?name=DEEP%20WORK&for=45");
     ASSERT_EQ(modes.sessions().size(), 1);

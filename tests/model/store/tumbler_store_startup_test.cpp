@@ -229,17 +229,22 @@ TEST_F(StartUpTest, ATumblerKeptOnDuringAPassIsNotTurnedOff)
 
 TEST_F(StartUpTest, ModesWhoseTimeHasComeAreStopped)
 {
-    const QUuid mode = QUuid::createUuid();
+    Mode mode{QUuid::createUuid(), "Short", "leaf.fill", ModeTint::green, {}, {}, {}, false, OffTimer::after(1), {}};
     QList<bool> stops;
     QObject::connect(&Modes::shared(), &Modes::stopped, &store(), [&](const QUuid& id, bool byItself) {
-        EXPECT_EQ(id, mode);
+        EXPECT_EQ(id, mode.id);
         stops << byItself;
     });
-    Modes::shared().setDeadlines({{mode, Clock::now().addSecs(5)}});
-    advance(4s);
+    Modes::shared().update(mode);
+    Modes::shared().toggle(mode.id);
+    drain();
+    ASSERT_TRUE(Modes::shared().session(mode.id));
+    EXPECT_EQ(Modes::shared().deadlines().value(mode.id), Clock::now().addSecs(60));
+    advance(58s);
     EXPECT_TRUE(stops.isEmpty());
-    advance(2s);
+    advance(4s);
     EXPECT_EQ(stops, QList<bool>{false});
+    EXPECT_FALSE(Modes::shared().session(mode.id));
 }
 
 TEST_F(StartUpTest, ExtendingKeepingOnAndChangingTheOffTimer)

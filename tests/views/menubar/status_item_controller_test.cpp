@@ -49,7 +49,7 @@ protected:
 
     Mode mode(const QString& name, ModeTint tint)
     {
-        return Mode{QUuid::createUuid(), name, QStringLiteral("moon"), tint, {}};
+        return Mode{QUuid::createUuid(), name, QStringLiteral("moon"), tint};
     }
 
     QObject context;
@@ -78,8 +78,9 @@ TEST_F(StatusItemControllerTest, AModeShowsItsDotAndTimeEvenWhileTheKeyboardIsLo
     Modes& modes = Modes::shared();
     const Mode work = mode("Work", ModeTint::green);
     modes.setModes({work});
-    modes.setSessions({{work.id, clock->now()}});
+    modes.toggle(work.id);
     drain();
+    ASSERT_EQ(modes.sessions().size(), 1);
     EXPECT_EQ(item().length(), StatusItem::variableLength);
     EXPECT_EQ(item().imagePosition(), StatusItem::ImagePosition::imageLeading);
     EXPECT_EQ(title(), " 0:00");
@@ -93,7 +94,7 @@ TEST_F(StatusItemControllerTest, AModeShowsItsDotAndTimeEvenWhileTheKeyboardIsLo
     advance(74s);
     EXPECT_EQ(title(), " 1:15");
 
-    modes.setSessions({});
+    modes.toggle(work.id);
     drain();
     EXPECT_FALSE(controller().isTicking());
     EXPECT_EQ(item().length(), StatusItem::squareLength);
@@ -107,8 +108,12 @@ TEST_F(StatusItemControllerTest, TheLatestSessionWinsAndAPassedEndShowsNoNegativ
     const Mode first = mode("First", ModeTint::blue);
     const Mode second = mode("Second", ModeTint::pink);
     modes.setModes({first, second});
+    modes.toggle(first.id);
+    drain();
+    advance(600s);
+    modes.toggle(second.id);
+    drain();
     modes.setDeadlines({{second.id, clock->now().addSecs(90)}});
-    modes.setSessions({{first.id, clock->now().addSecs(-600)}, {second.id, clock->now()}});
     drain();
     EXPECT_EQ(title(), " 1:30");
     EXPECT_EQ(item().image().image.cacheKey(), MenuBarGlyph::dot(ModeTint::pink, false).image.cacheKey());
@@ -121,6 +126,7 @@ TEST_F(StatusItemControllerTest, TheLatestSessionWinsAndAPassedEndShowsNoNegativ
 TEST_F(StatusItemControllerTest, OptionClickStartsTheFirstModeOrStopsTheCurrentOne)
 {
     Modes& modes = Modes::shared();
+    modes.setModes({});
     click(platform::eventFlag::option);
     drain();
     EXPECT_TRUE(modes.sessions().isEmpty());
@@ -134,7 +140,9 @@ TEST_F(StatusItemControllerTest, OptionClickStartsTheFirstModeOrStopsTheCurrentO
     ASSERT_EQ(modes.sessions().size(), 1);
     EXPECT_EQ(modes.sessions().first().id, first.id);
 
-    modes.setSessions({{first.id, clock->now()}, {second.id, clock->now()}});
+    modes.toggle(second.id);
+    drain();
+    ASSERT_EQ(modes.sessions().size(), 2);
     click(platform::eventFlag::option);
     drain();
     ASSERT_EQ(modes.sessions().size(), 1);
@@ -167,8 +175,8 @@ TEST_F(StatusItemControllerTest, OpeningAPageAsksAfterThePanelOpensAndWarmUpBuil
     EXPECT_FALSE(built->isVisible());
     EXPECT_TRUE(posts.isEmpty());
 
-    controller().open(QVariant(QStringLiteral("home")));
-    controller().open(QVariant(QStringLiteral("home")));
+    controller().open(PanelPage::home());
+    controller().open(PanelPage::home());
     EXPECT_EQ(posts, (QStringList{"willOpen", "page", "willOpen", "page"}));
     controller().warmUp();
     EXPECT_EQ(controller().panel(), built);

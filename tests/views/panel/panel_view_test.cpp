@@ -209,9 +209,11 @@ TEST_F(PanelViewTest, ARunningModeGlowsInItsTint)
     EXPECT_FALSE(panel.glowColor());
     const Mode mode{QUuid::createUuid(), QStringLiteral("Focus"), QStringLiteral("moon.fill"), ModeTint::indigo};
     Modes::shared().setModes({mode});
-    Modes::shared().setSessions({ModeSession{mode.id, QDateTime::currentDateTimeUtc()}});
+    Modes::shared().toggle(mode.id);
+    drain();
     EXPECT_EQ(panel.glowColor(), color(ModeTint::indigo));
-    Modes::shared().setSessions({});
+    Modes::shared().toggle(mode.id);
+    drain();
     EXPECT_FALSE(panel.glowColor());
 }
 

@@ -1,6 +1,8 @@
 #include "kit/fixture.h"
 
 #include "platform/application.h"
+#include "platform/sim/control.h"
+#include "support/shared.h"
 #include "support/notification_center.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/status_item_controller.h"
@@ -67,6 +69,17 @@ TEST_F(SettingsOpenerTest, OpeningAgainOnASectionSwitchesThePaneAndTheTitle)
     SettingsOpener::open(std::nullopt);
     EXPECT_EQ(SettingsOpener::window(), window);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(SettingsOpenerTest, TheWindowsHeightIsKeptForTheNextRun)
+{
+    SettingsOpener::open(std::nullopt);
+    SettingsOpener::window()->resize(900, 740);
+    EXPECT_EQ(SettingsOpener::window()->height(), 740);
+    Shared::resetAll(); // the next run
+    platform::sim::setHome(home());
+    SettingsOpener::open(std::nullopt);
+    EXPECT_EQ(SettingsOpener::window()->size(), QSize(900, 740));
 }
 
 TEST_F(SettingsOpenerTest, ThePanelClosesAndAnEditRequestFollowsAMomentLater)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace tumblers::platform {
+
+// One of the app's own windows, as the application's window list gives it. Here the windows are the
+// app's top-level widgets; a window's tier comes from its "windowLevel" property (an integer), else
+// 3 (floating) for a stay-on-top window and 0 (normal) otherwise; a tool window, or one whose
+// "isPanel" property is true, is a panel.
+class AppWindow {
+public:
+    AppWindow() = default;
+    explicit AppWindow(QWidget* widget) : widget_(widget) {}
+
+    static constexpr int normalLevel = 0;
+    static constexpr int floatingLevel = 3;
+
+    bool isValid() const { return !widget_.isNull(); }
+    bool isVisible() const;
+    int level() const;
+    bool isPanel() const;
+    QWidget* widget() const { return widget_; }
+
+    // Hides the window without closing it.
+    void orderOut() const;
+    // Brings the window to the front without making it key (it does not take the focus).
+    void orderFrontRegardless() const;
+
+    bool operator==(const AppWindow& other) const { return widget_ == other.widget_; }
+
+private:
+    QPointer<QWidget> widget_;
+};
+
+struct AppWindows {
+    // The app's windows, front to back as far as the platform tells.
+    static QList<AppWindow> list();
+};
+
+} // namespace tumblers::platform

@@ -1,0 +1,181 @@
+#include "model/modes/modes_kit.h"
+
+#include "platform/sim/control.h"
+#include "system/display/display_size.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+namespace tumblers {
+namespace {
+
+namespace sim = platform::sim;
+using Outcome = Modes::Step::Outcome;
+
+const QString idA = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+const QString idB = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
+
+class ModeRecoveryTest : public testing::ModesTest {
+protected:
+    // A switch that is on now, as a mode left it.
+    TumblerID leftOn(const QString& name, Kind kind = Kind::plain)
+    {
+        const TumblerID id = shellSwitch(name, kind);
+        QFile(path(name)).open(QIODevice::WriteOnly);
+        return id;
+    }
+
+    static Modes::Session session(const QString& id, QList<Modes::Step> steps)
+    {
+        Modes::Session s;
+        s.id = QUuid(id);
+        s.startedAt = QDateTime(QDate(2026, 12, 1), QTime(9, 0), QTimeZone::utc());
+        s.steps = std::move(steps);
+        return s;
+    }
+
+    static Modes::Step step(const TumblerID& id, Outcome outcome)
+    {
+        return {RuleStep::tumbler(id, true), outcome, {}, {}, {}};
+    }
+
+    void writeSessions(const QList<Modes::Session>& sessions)
+    {
+        QJsonArray array;
+        for (const auto& s : sessions)
+            array.append(s.toJson());
+        writeJournal(json::compact(array));
+    }
+};
+
+TEST_F(ModeRecoveryTest, SessionsArePutBackLatestFirstAndTheFileGoes)
+{
+    const TumblerID a = leftOn("a");
+    const TumblerID b = leftOn("b");
+    const TumblerID c = leftOn("c");
+    const TumblerID d = leftOn("d");
+    writeSessions({session(idA, {step(a, Outcome::changed), step(b, Outcome::alreadySo)}),
+                   session(idB, {step(c, Outcome::pending), step(d, Outcome::failed)})});
+    run(modes().recoverIfNeeded());
+    EXPECT_EQ(log(), (QStringList{"c off", "a off"}));
+    EXPECT_FALSE(journalExists());
+    EXPECT_TRUE(modes().recoveredNotice());
+    EXPECT_TRUE(modes().sessions().isEmpty());
+}
+
+TEST_F(ModeRecoveryTest, TheFormerJournalIsPutBackAfterTheJournalsSessions)
+{
+    const TumblerID a = leftOn("a");
+    const TumblerID old = leftOn("old");
+    writeSessions({session(idA, {step(a, Outcome::changed)})});
+    writeJournal(R"({"startedAt":700000000.5,"steps":[{"tumbler":")" + old.rawValue().toUtf8()
+                     + R"(","target":true,"outcome":"changed","undo":["unset"]}]})",
+                 Modes::oldJournalURL());
+    run(modes().recoverIfNeeded());
+    EXPECT_EQ(log(), (QStringList{"a off", "old off"}));
+    EXPECT_FALSE(journalExists());
+    EXPECT_FALSE(QFile::exists(Modes::oldJournalURL()));
+    EXPECT_TRUE(modes().recoveredNotice());
+    EXPECT_EQ(store().undo().value(old), QStringList{"unset"}) << "the record is adopted before the switch goes back";
+}
+
+TEST_F(ModeRecoveryTest, TheFormerJournalAloneIsRecordingModesSession)
+{
+    const auto old = Modes::OldJournal::fromJson(QJsonDocument::fromJson(
+        R"({"startedAt":0,"steps":[{"tumbler":"dock","target":false,"outcome":"alreadySo"}],
+            "display":{"display":1,"before":1,"beforeWidth":1440,"beforeHeight":900,"beforePixelWidth":2880}})").object());
+    const Modes::Session converted = old.session();
+    EXPECT_EQ(converted.id, Mode::recordingID());
+    EXPECT_EQ(converted.version, 2);
+    EXPECT_EQ(converted.steps, (QList<Modes::Step>{{RuleStep::tumbler(TumblerID::dock, false), Outcome::alreadySo, {}, {}, {}}}));
+    EXPECT_EQ(converted.startedAt, QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    ASSERT_TRUE(converted.display);
+
+    const TumblerID old2 = leftOn("old");
+    writeJournal(R"({"startedAt":1,"steps":[{"tumbler":")" + old2.rawValue().toUtf8() + R"(","target":true,"outcome":"pending"}]})",
+                 Modes::oldJournalURL());
+    run(modes().recoverIfNeeded());
+    EXPECT_EQ(log(), QStringList{"old off"});
+    EXPECT_TRUE(modes().recoveredNotice());
+}
+
+TEST_F(ModeRecoveryTest, ASessionWithoutStepsStillPutsTheDisplayBack)
+{
+    ASSERT_TRUE(DisplaySize::set({1280, 800}));
+    Modes::Session s = session(idA, {});
+    s.display = DisplayChange{1, 1, 1440, 900, 2880};
+    writeSessions({s});
+    run(modes().recoverIfNeeded());
+    EXPECT_EQ(sim::currentModeIndex(1), 0);
+    EXPECT_FALSE(journalExists());
+    EXPECT_TRUE(modes().recoveredNotice());
+}
+
+TEST_F(ModeRecoveryTest, AJournalThatDoesNotReadIsLeftAlone)
+{
+    const TumblerID a = leftOn("a");
+    const QByteArray good = json::compact(QJsonArray{session(idA, {step(a, Outcome::changed)}).toJson()});
+    QByteArray noVersion = good;
+    noVersion.replace(R"(,"version":2)", "");
+    QByteArray badOutcome = good;
+    badOutcome.replace("changed", "done");
+    QByteArray unknownTumbler = good;
+    unknownTumbler.replace(a.rawValue().toUtf8(), "noSuchTumbler");
+    for (const QByteArray& bad : {QByteArray("garbage"), noVersion, badOutcome, unknownTumbler}) {
+        writeJournal(bad);
+        run(modes().recoverIfNeeded());
+        EXPECT_EQ(journal(), bad);
+        EXPECT_TRUE(log().isEmpty());
+        EXPECT_FALSE(modes().recoveredNotice());
+    }
+    QByteArray otherVersion = good;
+    otherVersion.replace(R"("version":2)", R"("version":7)");
+    writeJournal(otherVersion);
+    run(modes().recoverIfNeeded());
+    EXPECT_EQ(log(), QStringList{"a off"}) << "any version is accepted";
+}
+
+TEST_F(ModeRecoveryTest, AModeStartedDuringRecoveryKeepsBothRecords)
+{
+    const TumblerID slow = leftOn("slow", Kind::gatedOff);
+    const TumblerID a = shellSwitch("a");
+    writeSessions({session(idA, {step(slow, Outcome::changed)})});
+    auto recovering = testing::startClocked(modes().recoverIfNeeded());
+    ASSERT_TRUE(waitFor([&] { return log().contains("slow off"); }));
+
+    const Mode m = mode(idB, {RuleStep::tumbler(a, true)});
+    run(modes().start(m, false));
+    EXPECT_TRUE(journal().contains(idA.toLatin1())) << "the session still to be put back stays on disk";
+    EXPECT_TRUE(journal().contains(idB.toLatin1()));
+
+    release();
+    ASSERT_TRUE(waitFor([&] { return recovering.done(); }));
+    EXPECT_TRUE(modes().recoveredNotice());
+    ASSERT_TRUE(journalExists()) << "the running mode's record is kept";
+    EXPECT_FALSE(journal().contains(idA.toLatin1()));
+    EXPECT_TRUE(journal().contains(idB.toLatin1()));
+
+    run(modes().stop(m.id, false));
+    EXPECT_FALSE(journalExists());
+    EXPECT_EQ(log(), (QStringList{"slow off", "a on", "a off"}));
+}
+
+TEST_F(ModeRecoveryTest, OptionalFieldsAreLeftOutNotNull)
+{
+    Modes::Session s = session(idA, {{RuleStep::tumbler(TumblerID::emptyTrash, true), Outcome::changed, {}, {}, {}},
+                                     {RuleStep::browser("a/b"), Outcome::failed, {}, QString("k"), QString("No.")}});
+    EXPECT_EQ(json::compact(s.toJson()),
+              QByteArray(R"({"id":"AAAAAAAA-0000-4000-8000-000000000001","startedAt":817808400,"steps":[)"
+                         R"({"outcome":"changed","step":{"tumbler":{"_0":"emptyTrash","on":true}}},)"
+                         R"({"before":"k","error":"No.","outcome":"failed","step":{"browser":{"_0":"a\/b"}}}],"version":2})"));
+    s.automatic = true;
+    s.startedAt = s.startedAt.addMSecs(250);
+    const QByteArray bytes = json::compact(s.toJson());
+    EXPECT_TRUE(bytes.contains(R"("automatic":true)"));
+    EXPECT_TRUE(bytes.contains(R"("startedAt":817808400.25)"));
+    EXPECT_EQ(Modes::Session::fromJson(QJsonDocument::fromJson(bytes).object()), s);
+}
+
+} // namespace
+} // namespace tumblers

@@ -1,0 +1,175 @@
+#include "model/modes/modes_kit.h"
+
+#include "model/hotkeys/tumblers_shortcuts.h"
+#include "platform/process_info.h"
+#include "platform/sim/control.h"
+#include "system/preferences/prefs.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+
+namespace tumblers {
+namespace {
+
+namespace sim = platform::sim;
+
+const QString idA = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+const QString idB = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
+
+class ModesStoreTest : public testing::ModesTest {
+protected:
+    static QVariant stored(const QString& key) { return Prefs::get(key, platform::appDomain()); }
+    static void store(const QString& key, const QVariant& value) { Prefs::set(key, value, platform::appDomain()); }
+    static QByteArray list(const QList<Mode>& modes)
+    {
+        QJsonArray array;
+        for (const Mode& mode : modes)
+            array.append(mode.toJson());
+        return json::compact(array);
+    }
+};
+
+TEST_F(ModesStoreTest, StoredModesLoadAsTheyAre)
+{
+    const Mode m = mode(idA, {RuleStep::tumbler(TumblerID::dock, true)});
+    store("modes", list({m}));
+    EXPECT_EQ(modes().modes(), QList<Mode>{m});
+}
+
+TEST_F(ModesStoreTest, AStoredEmptyListStaysEmpty)
+{
+    store("modes", QByteArray("[]"));
+    EXPECT_TRUE(modes().modes().isEmpty());
+}
+
+TEST_F(ModesStoreTest, NothingStoredGivesRecordingModeAndWritesNothing)
+{
+    store("recordingCountdown", true);
+    ASSERT_EQ(modes().modes().size(), 1);
+    EXPECT_EQ(modes().modes().first().id, Mode::recordingID());
+    EXPECT_TRUE(modes().modes().first().countsDown);
+    EXPECT_FALSE(stored("modes").isValid());
+}
+
+TEST_F(ModesStoreTest, UnreadableModesAreKeptAsideBeforeTheFirstSave)
+{
+    const Mode good = mode(idA, {});
+    QByteArray bad = list({good, mode(idB, {})});
+    bad.replace(R"("tint":"green")", R"("tint":"chartreuse")");
+    store("modes", bad);
+    store("modes.unreadable", QByteArray("an older one"));
+    ASSERT_EQ(modes().modes().size(), 1);
+    EXPECT_EQ(modes().modes().first().id, Mode::recordingID());
+    EXPECT_EQ(stored("modes").toByteArray(), bad) << "nothing is written at load";
+
+    modes().update(good);
+    EXPECT_EQ(stored("modes.unreadable").toByteArray(), QByteArray("an older one"));
+    EXPECT_EQ(stored("modes.unreadable-2").toByteArray(), bad);
+    EXPECT_EQ(stored("modes").toByteArray(), list(modes().modes()));
+
+    modes().update(good);
+    EXPECT_FALSE(stored("modes.unreadable-3").isValid()) << "kept aside once";
+}
+
+TEST_F(ModesStoreTest, EditsAndTheirFollowUps)
+{
+    store("modes", QByteArray("[]"));
+    const int refreshes = TumblersShortcuts::refreshes();
+    Mode m = mode(idA, {RuleStep::tumbler(TumblerID::dock, false)});
+    modes().update(m);
+    EXPECT_EQ(modes().modes(), QList<Mode>{m});
+    EXPECT_EQ(TumblersShortcuts::refreshes(), refreshes + 1);
+
+    QSignalSpy changed(&modes(), &Modes::modesChanged);
+    modes().set(TumblerID::dock, m.id, true);
+    EXPECT_EQ(TumblersShortcuts::refreshes(), refreshes + 1) << "already included, even with the other flag";
+    modes().set(TumblerID::nightShift, m.id, true);
+    EXPECT_EQ(modes().modes().first().steps.last(), RuleStep::tumbler(TumblerID::nightShift, false));
+    modes().set(TumblerID::darkMode, m.id, false);
+    EXPECT_EQ(TumblersShortcuts::refreshes(), refreshes + 3) << "a removal of nothing still saves";
+    EXPECT_EQ(changed.count(), 1);
+    modes().set(TumblerID::dock, m.id, false);
+    EXPECT_EQ(modes().modes().first().steps, QList<RuleStep>{RuleStep::tumbler(TumblerID::nightShift, false)});
+    modes().set(TumblerID::dock, QUuid(idB), true);
+    EXPECT_EQ(TumblersShortcuts::refreshes(), refreshes + 4) << "an unknown mode is no edit";
+
+    modes().setModes(modes().modes());
+    EXPECT_EQ(TumblersShortcuts::refreshes(), refreshes + 5) << "an equal list still runs the follow-ups";
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(stored("modes").toByteArray(), list(modes().modes()));
+}
+
+TEST_F(ModesStoreTest, PlannedStepsLeaveModesOut)
+{
+    const Mode m = mode(idA, {RuleStep::mode(QUuid(idB)), RuleStep::tumbler(TumblerID::dock, true)});
+    EXPECT_EQ(modes().plannedSteps(m), QList<RuleStep>{RuleStep::tumbler(TumblerID::dock, true)});
+}
+
+TEST_F(ModesStoreTest, ExtendKeepOnAndCurrent)
+{
+    store("modes", QByteArray("[]"));
+    const Mode m = mode(idA, {});
+    modes().update(m);
+    modes().extend(m.id, 15);
+    EXPECT_FALSE(modes().deadlines().contains(m.id)) << "it does not run";
+    run(modes().start(m, false));
+    EXPECT_EQ(modes().current(), m);
+    modes().extend(m.id, 15);
+    EXPECT_EQ(modes().deadlines().value(m.id), Clock::now().addSecs(15 * 60));
+    advance(5min);
+    modes().extend(m.id, 15);
+    EXPECT_EQ(modes().deadlines().value(m.id), Clock::now().addSecs(25 * 60));
+    modes().keepOn(m.id);
+    EXPECT_FALSE(modes().deadlines().contains(m.id));
+    modes().remove(m.id);
+    EXPECT_FALSE(modes().current()) << "its mode is gone";
+}
+
+TEST_F(ModesStoreTest, StopAllStopsTheLatestFirst)
+{
+    const TumblerID a = shellSwitch("a");
+    const TumblerID b = shellSwitch("b");
+    run(modes().start(mode(idA, {RuleStep::tumbler(a, true)}), false));
+    run(modes().start(mode(idB, {RuleStep::tumbler(b, true)}), false));
+    run(modes().stopAll());
+    EXPECT_EQ(log(), (QStringList{"a on", "b on", "b off", "a off"}));
+    EXPECT_TRUE(modes().sessions().isEmpty());
+}
+
+TEST_F(ModesStoreTest, IdeasAreOfferedWhileNothingLikeThemExists)
+{
+    store("modes", QByteArray("[]"));
+    QStringList names;
+    for (const Mode& idea : modes().ideas())
+        names << idea.name;
+    EXPECT_EQ(names, (QStringList{"Recording Mode", "Deep Work"}));
+    const Mode recording = modes().ideas().first();
+    EXPECT_EQ(recording.id, Mode::recordingID());
+    EXPECT_EQ(recording.steps, Modes::recordingMode(platform::appDomain()).steps);
+
+    sim::installApp({"com.apple.FaceTime", "/Applications/FaceTime.app"});
+    sim::installApp({"com.apple.iWork.Keynote", "/Applications/Keynote.app"});
+    const QList<Mode> ideas = modes().ideas();
+    ASSERT_EQ(ideas.size(), 4);
+    EXPECT_EQ(ideas[1].name, "Call");
+    EXPECT_EQ(ideas[1].startsWith, QList<Trigger>{Trigger::appOpen("com.apple.FaceTime", "FaceTime")});
+    EXPECT_EQ(ideas[2].name, "Presentation");
+    EXPECT_EQ(ideas[3].timer, OffTimer::after(90));
+    EXPECT_NE(ideas[3].id, modes().ideas()[3].id);
+
+    Mode mine = mode(idA, {RuleStep::tumbler(TumblerID::doNotDisturb, true), RuleStep::tumbler(TumblerID::dock, true),
+                           RuleStep::tumbler(TumblerID::desktopIcons, true)});
+    modes().update(mine);
+    EXPECT_EQ(modes().ideas().size(), 3) << "the same steps hide Deep Work";
+    std::swap(mine.steps[0], mine.steps[1]);
+    modes().update(mine);
+    EXPECT_EQ(modes().ideas().size(), 4) << "in another order they do not";
+    mine.name = "Deep Work";
+    modes().update(mine);
+    EXPECT_EQ(modes().ideas().size(), 3);
+    modes().update(recording);
+    EXPECT_EQ(modes().ideas().size(), 2);
+}
+
+} // namespace
+} // namespace tumblers
