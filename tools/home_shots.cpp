@@ -8,6 +8,7 @@
 #include "model/store/tumbler_store.h"
 #include "support/clock.h"
 #include "support/shared.h"
+#include "system/preferences/prefs.h"
 #include "views/kit/theme.h"
 #include "views/panel/home/small_tile.h"
 #include "views/panel/home/tumbler_menu.h"
@@ -171,6 +172,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
     QDir().mkpath(folder);
+    // Pictures of things at rest: fades and springs end at once.
+    Prefs::set(QStringLiteral("reduceMotion"), true, QStringLiteral("com.apple.universalaccess"));
 
     stage();
     for (bool dark : {true, false}) {
