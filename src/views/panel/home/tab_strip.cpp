@@ -138,7 +138,7 @@ TabStrip::TabStrip(const QList<PanelTab>& tabs, PanelTab selection, QWidget* par
         buttons_.append(button);
     }
     connect(&Preferences::shared(), &Preferences::panelTabChanged, this,
-            [this] { show(Preferences::shared().panelTab(), true); });
+            [this] { showSelection(Preferences::shared().panelTab(), true); });
 }
 
 TabButton* TabStrip::button(PanelTab tab) const
@@ -153,10 +153,10 @@ TabButton* TabStrip::button(PanelTab tab) const
 void TabStrip::select(PanelTab tab)
 {
     Preferences::shared().setPanelTab(tab);
-    show(tab, true);
+    showSelection(tab, true);
 }
 
-void TabStrip::show(PanelTab tab, bool animated)
+void TabStrip::showSelection(PanelTab tab, bool animated)
 {
     if (tab == selection_)
         return;

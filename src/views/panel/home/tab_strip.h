@@ -54,7 +54,7 @@ protected:
 
 private:
     void setHovered(std::optional<PanelTab> tab);
-    void show(PanelTab tab, bool animated);
+    void showSelection(PanelTab tab, bool animated);
 
     QList<TabButton*> buttons_;
     PanelTab selection_;

@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -132,6 +133,34 @@ TEST_F(HomePageTest, TabsOfferedPerNonEmptyGroupAndAStoredTabFallsBack)
     EXPECT_TRUE(tab->state().selected);
     EXPECT_EQ(tab->text(QAccessible::Name), QStringLiteral("Actions"));
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(home.top.tabStrip()->button(PanelTab::overview))->state().selected);
+}
+
+TEST_F(HomePageTest, ALateLeaveOfOneTabKeepsItsNeighbourLit)
+{
+    TabStrip strip({PanelTab::overview, PanelTab::modes, PanelTab::actions}, PanelTab::overview);
+    strip.resize(300, 38);
+    strip.show();
+    settle();
+    const auto enter = [](QWidget* button) {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(button, &event);
+    };
+    const auto leave = [](QWidget* button) {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(button, &event);
+    };
+    enter(strip.button(PanelTab::modes));
+    enter(strip.button(PanelTab::actions)); // the pointer moved on quickly
+    leave(strip.button(PanelTab::modes));   // and the first tab's leave came late
+    EXPECT_EQ(strip.hovered(), PanelTab::actions);
+    EXPECT_TRUE(strip.button(PanelTab::actions)->isHot());
+    EXPECT_FALSE(strip.button(PanelTab::modes)->isHot());
+
+    // The selected tab never shows the hover fill.
+    enter(strip.button(PanelTab::overview));
+    EXPECT_FALSE(strip.button(PanelTab::overview)->isHot());
+    leave(strip.button(PanelTab::overview));
+    EXPECT_EQ(strip.hovered(), std::nullopt);
 }
 
 TEST_F(HomePageTest, OverviewListsPinnedSwitchesAndActionsInBothLayouts)
