@@ -24,8 +24,8 @@ int main(int argc, char** argv)
     int status = 0;
     {
         tumblers::TumblersApp app;
-        if (!app.claimInstance(arguments))
-            return 0;
+        if (const auto ended = app.claimInstance(arguments))
+            return *ended;
         QTimer::singleShot(0, &app, [&app, arguments] { app.finishLaunching(arguments); });
         status = QApplication::exec();
         tumblers::Shared::resetAll();

@@ -7,24 +7,51 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tumblers {
 
 namespace {
-// One server name per simulated Mac.
-QString serverName()
+// Whether a folder is this user's alone: a directory (not a link) that this user owns and nobody else
+// may enter; `tighten` first takes the others' rights away from a folder of this user's.
+bool isPrivateFolder(const QString& path, bool tighten)
 {
-    const QByteArray digest = QCryptographicHash::hash(platform::home().toUtf8(), QCryptographicHash::Sha256);
-    return QStringLiteral("tumblers-") + QString::fromLatin1(digest.toHex().left(16));
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) == 0)
+        return true;
+    return tighten && ::chmod(encoded.constData(), 0700) == 0;
+}
+
+// Whether the other end of a local socket runs as this user.
+bool isSameUser(QLocalSocket& socket)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           credentials.uid == ::geteuid();
 }
 
 int signalPipe[2] = {-1, -1};
@@ -53,34 +80,61 @@ QList<QUrl> TumblersApp::linksIn(const QStringList& arguments)
     return links;
 }
 
-bool TumblersApp::claimInstance(const QStringList& arguments)
+std::optional<QString> TumblersApp::instanceFolder()
 {
-    const QString name = serverName();
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(1000)) {
-        QJsonArray urls;
-        for (const QUrl& url : linksIn(arguments))
-            urls.append(url.toString());
-        QJsonObject message;
-        if (urls.isEmpty())
-            message.insert(QStringLiteral("reopen"), true);
-        else
-            message.insert(QStringLiteral("urls"), urls);
-        probe.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
-        probe.waitForBytesWritten(3000);
-        probe.waitForReadyRead(3000); // the running instance answers once it has the message
-        probe.disconnectFromServer();
-        return false;
+    QStringList candidates;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime, false)) {
+        // One folder per simulated Mac.
+        const QByteArray digest = QCryptographicHash::hash(platform::home().toUtf8(), QCryptographicHash::Sha256);
+        candidates.append(runtime + QStringLiteral("/tumblers-") + QString::fromLatin1(digest.toHex().left(16)));
+    }
+    candidates.append(platform::home() + QStringLiteral("/.instance"));
+    for (const QString& folder : candidates) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+        if (isPrivateFolder(folder, true))
+            return folder;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
+{
+    const auto folder = instanceFolder();
+    if (!folder) {
+        std::fprintf(stderr, "Tumblers: no private folder for the single-instance socket in %s\n",
+                     qPrintable(platform::home()));
+        return 1;
+    }
+    const QString socketPath = *folder + QStringLiteral("/socket");
+    // The running instance holds the lock for as long as it runs; the system lets it go when it ends.
+    lock_ = ::open(QFile::encodeName(*folder + QStringLiteral("/lock")).constData(),
+                   O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        const bool otherRuns = lock_ >= 0 && errno == EWOULDBLOCK;
+        if (lock_ >= 0)
+            ::close(lock_);
+        lock_ = -1;
+        if (otherRuns)
+            return handOver(socketPath, arguments);
+        std::fprintf(stderr, "Tumblers: cannot lock %s/lock: %s\n", qPrintable(*folder), std::strerror(errno));
+        return 1;
     }
 
-    // Nobody answers: a server file left by a crashed run is stale.
-    QLocalServer::removeServer(name);
+    // No instance runs: a socket left by a run that ended is stale.
+    QLocalServer::removeServer(socketPath);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(name))
+    if (!server_.listen(socketPath))
         qWarning("Tumblers: could not listen for other launches: %s", qPrintable(server_.errorString()));
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
+            // Launches of this user only.
+            if (!isSameUser(*socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
         }
@@ -91,7 +145,52 @@ bool TumblersApp::claimInstance(const QStringList& arguments)
     platform::Application::setTerminationHandler([this] { return delegate_->applicationShouldTerminate(); });
     quitOnSignals();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delegate_->applicationWillTerminate(); });
-    return true;
+    return std::nullopt;
+}
+
+std::optional<int> TumblersApp::handOver(const QString& socketPath, const QStringList& arguments)
+{
+    QJsonArray urls;
+    for (const QUrl& url : linksIn(arguments))
+        urls.append(url.toString());
+    QJsonObject message;
+    if (urls.isEmpty())
+        message.insert(QStringLiteral("reopen"), true);
+    else
+        message.insert(QStringLiteral("urls"), urls);
+
+    // The running instance may be starting, or busy: it gets 10 s to take the connection.
+    QElapsedTimer waited;
+    waited.start();
+    bool said = false;
+    for (;;) {
+        QLocalSocket running;
+        running.connectToServer(socketPath);
+        if (running.waitForConnected(1000)) {
+            if (!isSameUser(running)) {
+                std::fprintf(stderr, "Tumblers: %s belongs to another user; nothing was handed over\n",
+                             qPrintable(socketPath));
+                return 1;
+            }
+            running.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+            running.waitForBytesWritten(3000);
+            // The running instance answers once it has the message.
+            const bool answered = running.waitForReadyRead(10'000) && running.readLine().trimmed() == "ok";
+            running.disconnectFromServer();
+            if (answered)
+                return 0;
+            std::fprintf(stderr, "Tumblers: the running instance did not answer\n");
+            return 1;
+        }
+        if (waited.elapsed() > 10'000) {
+            std::fprintf(stderr, "Tumblers: the running instance does not answer: %s\n",
+                         qPrintable(running.errorString()));
+            return 1;
+        }
+        if (!std::exchange(said, true))
+            std::fprintf(stderr, "Tumblers: waiting for the running instance to answer\n");
+        QThread::msleep(100);
+    }
 }
 
 void TumblersApp::readMessage(QLocalSocket* socket)

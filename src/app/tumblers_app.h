@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace tumblers {
 
@@ -19,21 +20,30 @@ public:
     TumblersApp();
     ~TumblersApp() override;
 
-    // Becomes the running instance, or hands `arguments` to the one already running.
-    // Returns false when this process should end (the other instance took over).
-    bool claimInstance(const QStringList& arguments);
+    // Becomes the running instance, or hands `arguments` to the one already running. Empty when this
+    // process is the running instance; otherwise the status it ends with (0 once the other instance has
+    // the arguments).
+    std::optional<int> claimInstance(const QStringList& arguments);
 
     // Called once the event loop runs: finishes launching and opens the links of this launch.
     void finishLaunching(const QStringList& arguments);
 
     static QList<QUrl> linksIn(const QStringList& arguments);
 
+    // The private folder (mode 0700, this user's) of the single-instance socket and lock of this
+    // simulated Mac: under $XDG_RUNTIME_DIR when that is the user's own private folder, else in the
+    // simulated Mac's folder. Empty when neither can be made private.
+    static std::optional<QString> instanceFolder();
+
 private:
+    std::optional<int> handOver(const QString& socketPath, const QStringList& arguments);
     void readMessage(class QLocalSocket* socket);
     void quitOnSignals();
 
     std::unique_ptr<AppDelegate> delegate_;
     QLocalServer server_;
+    // Held for the whole run: whoever holds its lock is the running instance.
+    int lock_ = -1;
 };
 
 } // namespace tumblers

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tumblers::platform {
@@ -21,11 +22,17 @@ public:
     bool setPower(bool on, QString* error = nullptr);
     // The network the interface is joined to; empty when none.
     QString networkName() const;
+    // The network's name as the app may read it: empty without Location Services permission.
+    QString ssid() const;
 
 private:
     explicit WiFiInterface(QString name) : name_(std::move(name)) {}
     QString name_;
 };
+
+// The shared Wi-Fi client's SSID-change events. The handler runs on a thread of the system's;
+// false with the system's description when monitoring cannot start.
+bool startMonitoringSSIDChanges(std::function<void()> handler, QString* error = nullptr);
 
 // A Bluetooth device paired with this Mac.
 struct BluetoothDevice {

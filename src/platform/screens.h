@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -32,6 +33,8 @@ struct ScreenInfo {
 struct Screens {
     // The screens in the system's order, the main screen first.
     static QList<ScreenInfo> list();
+    // Whether the display with that number is the Mac's built-in one.
+    static bool isBuiltin(quint32 display);
     // A frame in the Mac's coordinates as a window geometry in Qt's (origin at the top left of the
     // main screen, y down).
     static QRect windowGeometry(const QRectF& frame);
@@ -40,6 +43,16 @@ struct Screens {
     static QPointF pointFromQt(const QPointF& point);
     // The first screen, or none.
     static std::optional<ScreenInfo> main();
+};
+
+// Announces that displays were connected, disconnected or rearranged.
+class ScreenEvents : public QObject {
+    Q_OBJECT
+public:
+    static ScreenEvents& shared();
+
+Q_SIGNALS:
+    void parametersChanged();
 };
 
 // The mouse pointer, in the Mac's global coordinates. On a real display it follows the display's pointer

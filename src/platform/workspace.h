@@ -114,6 +114,11 @@ Q_SIGNALS:
     void didHideApplication(const tumblers::platform::RunningApp& app);
     void didUnhideApplication(const tumblers::platform::RunningApp& app);
     void didTerminateApplication(const tumblers::platform::RunningApp& app);
+    // The Mac woke from sleep.
+    void didWake();
+    // The user's session was switched away from (fast user switching) or back to.
+    void sessionDidResignActive();
+    void sessionDidBecomeActive();
 };
 
 } // namespace tumblers::platform

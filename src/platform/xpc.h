@@ -57,9 +57,19 @@ public:
     void resume();
     void invalidate();
 
+    // Why a message got no reply.
+    enum class Failure {
+        invalid,      // the connection cannot be used: no such service, it would not start, or invalidate()
+        notDelivered, // the daemon ended the connection before it took it (it was ending, or refused
+                      // this client): the message never reached it
+        interrupted,  // the daemon went away after it had taken the message
+        refused,      // the message is not one of the interface's, or the daemon refused it
+    };
+
     // Sends one message. Later exactly one of `reply` (the value the other side answered) and `error`
-    // (the message was not sent, was refused, or the connection ended first) is called.
-    void send(const Invocation& invocation, std::function<void(const Value&)> reply, std::function<void()> error);
+    // is called.
+    void send(const Invocation& invocation, std::function<void(const Value&)> reply,
+              std::function<void(Failure)> error);
 
 private:
     Connection();
@@ -83,7 +93,8 @@ public:
     qint64 processIdentifier() const;
     void setExportedInterface(Interface interface);
     void setExportedObject(std::shared_ptr<ExportedObject> object);
-    // Called once, on the connection's thread, when the connection has ended.
+    // Called once when the connection has ended, on its thread; or, while the listener is checking another
+    // client, on that client's thread once the check is done (the handler may end the process).
     void setInvalidationHandler(std::function<void()> handler);
     void resume();
 

@@ -3,6 +3,7 @@
 #include "platform/home.h"
 #include "platform/services.h"
 #include "platform/sim/control.h"
+#include "platform/sim/peer_check.h"
 #include "platform/sim/plist_codec.h"
 #include "platform/sim/xpc_wire.h"
 #include "kit/fake_tool.h"
@@ -18,7 +19,10 @@
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,7 +39,7 @@ const QString service = TumblersHelperXPC::machServiceName;
 
 // What came back for one message.
 struct Answer {
-    enum class Kind { reply, rejected, dropped, silent } kind = Kind::silent;
+    enum class Kind { reply, rejected, dropped, silent, taken } kind = Kind::silent;
     Value value;
 
     static Answer reply(Value value) { return {Kind::reply, std::move(value)}; }
@@ -44,7 +48,7 @@ struct Answer {
 
 void PrintTo(const Answer& answer, std::ostream* os)
 {
-    const char* kinds[] = {"reply", "rejected", "dropped", "silent"};
+    const char* kinds[] = {"reply", "rejected", "dropped", "silent", "taken"};
     *os << kinds[int(answer.kind)];
     if (answer.kind == Answer::Kind::reply) {
         std::visit([os](const auto& v) {
@@ -56,15 +60,20 @@ void PrintTo(const Answer& answer, std::ostream* os)
     }
 }
 
-// One client connection, written and read directly on its socket.
+// One client connection, written and read directly on its socket. It waits until the helper has taken
+// the connection.
 class Peer {
 public:
-    Peer() : fd_(services::connectToMachService(service, &error_)) {}
+    Peer() : fd_(services::connectToMachService(service, &error_))
+    {
+        if (fd_ >= 0)
+            taken_ = receive().kind == Answer::Kind::taken;
+    }
     ~Peer() { close(); }
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    bool isConnected() const { return fd_ >= 0; }
+    bool isConnected() const { return fd_ >= 0 && taken_; }
     const QString& error() const { return error_; }
 
     void close()
@@ -92,6 +101,8 @@ public:
                     return {Answer::Kind::dropped, {}};
                 if (message->kind == wire::Kind::rejected)
                     return {Answer::Kind::rejected, {}};
+                if (message->kind == wire::Kind::accepted)
+                    return {Answer::Kind::taken, {}};
                 return Answer::reply(message->value);
             }
             pollfd p{fd_, POLLIN, 0};
@@ -108,6 +119,7 @@ public:
 private:
     QString error_;
     int fd_ = -1;
+    bool taken_ = false;
     quint32 serial_ = 0;
     wire::FrameReader reader_;
 };
@@ -366,6 +378,199 @@ TEST_F(HelperDaemonTest, RefusesEveryClientThatIsNotTheApp)
     const auto ended = endedDaemon();
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->exitStatus, 0);
+}
+
+// Runs a probe in the simulated Mac; its exit code and what it said, or empty when it did not end.
+struct ProbeRun {
+    int exitCode = -1;
+    QByteArray says;
+};
+
+std::optional<ProbeRun> runProbe(const QString& program, const QStringList& arguments,
+                                 const QProcessEnvironment& extra = {})
+{
+    QProcess probe;
+    QProcessEnvironment environment = extra;
+    environment.insert("TUMBLERS_HOME", home());
+    probe.setProcessEnvironment(environment);
+    probe.start(program, arguments);
+    if (!probe.waitForFinished(30'000))
+        return std::nullopt;
+    // A child of the probe may still write: read until every writer has closed the output.
+    QByteArray says = probe.readAllStandardOutput();
+    return ProbeRun{probe.exitCode(), says};
+}
+
+// The process ended (or is a zombie).
+bool hasEnded(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServed)
+{
+    // An unsigned program connects (launchd starts the helper for it), asks to set Low Power Mode at
+    // once and runs a signed program in its place, the connection still open; with "fork", a child of
+    // the unsigned program keeps the connection too and waits for the answer.
+    const QString probes = TUMBLERS_HELPER_PROBES;
+    FakeTool pmset("/usr/bin/pmset");
+    for (const QString way : {"fork", "alone"}) {
+        const auto attack = runProbe(probes + "/helper_intruder", {"attack", probes + "/helper_probe", way});
+        ASSERT_TRUE(attack) << way.toStdString();
+        if (way == "fork") {
+            EXPECT_EQ(attack->says, "dropped\n");
+        }
+        EXPECT_FALSE(attack->says.contains("reply")) << attack->says.toStdString();
+        EXPECT_TRUE(pmset.calls().isEmpty()) << way.toStdString();
+
+        // The helper still serves the app, and ends with it: the attacker's connection never counted.
+        std::optional<qint64> daemon;
+        {
+            Peer app;
+            ASSERT_TRUE(app.isConnected()) << app.error().toStdString();
+            EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+            for (const QString& name : QDir("/proc").entryList(QDir::Dirs)) {
+                const QFileInfo cwd("/proc/" + name + "/cwd");
+                if (QFileInfo("/proc/" + name + "/exe").canonicalFilePath() == QFileInfo(TUMBLERS_HELPER_PATH).canonicalFilePath() &&
+                    cwd.canonicalFilePath() == QFileInfo(systemPath("/")).canonicalFilePath())
+                    daemon = name.toLongLong();
+            }
+        }
+        ASSERT_TRUE(daemon);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(*daemon); }, 10'000));
+    }
+}
+
+TEST_F(HelperDaemonTest, AClientThatRunsAnotherProgramAfterItWasTakenIsDropped)
+{
+    // The signed probe is taken, then runs an unsigned program in its place, which asks on the
+    // connection it inherited.
+    const QString probes = TUMBLERS_HELPER_PROBES;
+    FakeTool pmset("/usr/bin/pmset");
+    Peer app;
+    ASSERT_TRUE(app.isConnected());
+    const auto run = runProbe(probes + "/helper_probe", {"exec", probes + "/helper_intruder"});
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->says, "dropped\n");
+    EXPECT_TRUE(pmset.calls().isEmpty());
+    EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+}
+
+TEST_F(HelperDaemonTest, AConnectionThatAnotherProgramAlsoHoldsIsDropped)
+{
+    // The signed probe is taken, then starts an unsigned program beside it that holds the same connection.
+    const QString probes = TUMBLERS_HELPER_PROBES;
+    Peer app;
+    ASSERT_TRUE(app.isConnected());
+    const auto run = runProbe(probes + "/helper_probe", {"share", probes + "/helper_intruder"});
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->says, "dropped\n");
+    EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+}
+
+TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSigned)
+{
+    const QString probes = TUMBLERS_HELPER_PROBES;
+    Peer app;
+    ASSERT_TRUE(app.isConnected());
+    // The same unsigned library, as one of the simulated Mac's own.
+    const QString macLibrary = systemPath("/System/Library/Frameworks/Preload.framework/Preload");
+    QDir().mkpath(QFileInfo(macLibrary).absolutePath());
+    ASSERT_TRUE(QFile::copy(TUMBLERS_HELPER_PRELOAD, macLibrary));
+    struct Case {
+        const char* name;
+        QString preload;
+        QByteArray says;
+    };
+    const Case cases[] = {
+        {"unsigned library", TUMBLERS_HELPER_PRELOAD, "dropped\n"},
+        {"a library of the Mac's", macLibrary, "reply 1\n"},
+        {"library signed by the build", TUMBLERS_FAKE_LOGIN, "reply 1\n"},
+        {"nothing preloaded", "", "reply 1\n"},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment environment;
+        environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0"); // a sanitizer build loads first
+        if (!c.preload.isEmpty())
+            environment.insert("LD_PRELOAD", c.preload);
+        const auto run = runProbe(probes + "/helper_probe", {}, environment);
+        ASSERT_TRUE(run) << c.name;
+        EXPECT_EQ(run->says, c.says) << c.name;
+    }
+    // Loaded after the helper took the connection: the next message finds it.
+    const auto loading = runProbe(probes + "/helper_probe", {"load", TUMBLERS_HELPER_PRELOAD});
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->says, "dropped\n");
+    // A library of the Mac's that an update replaced while the program ran still counts.
+    const auto replaced = runProbe(probes + "/helper_probe", {"replaced", macLibrary});
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->says, "reply 1\n");
+    EXPECT_FALSE(QFileInfo::exists(macLibrary));
+}
+
+TEST_F(HelperDaemonTest, RefusesAClientUnderADebugger)
+{
+    Peer app;
+    ASSERT_TRUE(app.isConnected());
+    // The signed probe, traced by this test from its start.
+    int output[2];
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const QByteArray program = QFile::encodeName(QString(TUMBLERS_HELPER_PROBES) + "/helper_probe");
+    const QByteArray environment = "TUMBLERS_HOME=" + QFile::encodeName(home());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        char* const argv[] = {const_cast<char*>(program.constData()), nullptr};
+        char* const envp[] = {const_cast<char*>(environment.constData()), nullptr};
+        ::execve(program.constData(), argv, envp);
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    int status = 0;
+    for (;;) {
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            break;
+        ::ptrace(PTRACE_CONT, child, nullptr, WIFSTOPPED(status) && WSTOPSIG(status) != SIGTRAP ? WSTOPSIG(status) : 0);
+    }
+    QByteArray says;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        says.append(buffer, got);
+    ::close(output[0]);
+    EXPECT_EQ(says, "dropped\n");
+}
+
+TEST_F(HelperDaemonTest, OnlyTheSystemsLibraryFoldersCount)
+{
+    QDir().mkpath(systemPath("/System/Library"));
+    QDir().mkpath(systemPath("/usr/lib"));
+    struct Case {
+        QString path;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"/usr/lib/x86_64-linux-gnu/libc.so.6", true},
+        {"/lib64/ld-linux-x86-64.so.2", true},
+        {"/lib/x86_64-linux-gnu/libm.so.6", true},
+        {"/usr/lib64/libz.so", true},
+        {"/usr/local/lib/libx.so", false},
+        {"/usr/lib/../../tmp/libx.so", false},
+        {"/usr/libexec/x.so", false},
+        {"/tmp/usr/lib/libx.so", false},
+        {"/home/someone/lib/libx.so", false},
+        {systemPath("/System/Library/PrivateFrameworks/X.framework/X"), true},
+        {systemPath("/usr/lib/libx.dylib"), true},
+        {systemPath("/Library/Frameworks/X.framework/X"), false},
+        {home() + "/Library/x.so", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sim::isSystemLibrary(c.path), c.counts) << c.path.toStdString();
 }
 
 TEST_F(HelperDaemonTest, ToolsInheritNoSocketOfTheHelper)

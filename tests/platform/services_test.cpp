@@ -97,7 +97,7 @@ std::optional<qint64> askVersion(xpc::Connection& connection)
     std::optional<qint64> version;
     bool failed = false;
     connection.send({"versionWithReply:", {}}, [&](const xpc::Value& value) { version = std::get<qint64>(value); },
-                    [&] { failed = true; });
+                    [&](xpc::Connection::Failure) { failed = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return version || failed; }, 10'000));
     return version;
 }
@@ -152,7 +152,10 @@ TEST_F(ServicesTest, ADaemonInheritsNothingOfItsClientButTheServicesSocket)
         char target[512] = {};
         const ssize_t size = ::readlink(link.constData(), target, sizeof target - 1);
         const QString text = QString::fromLocal8Bit(target, size > 0 ? size : 0);
-        EXPECT_TRUE(text == "/dev/null" || text.startsWith("socket:")) << name.toStdString() << " → " << text.toStdString();
+        // The daemon's own hold on its client's address space (its check) is no inheritance.
+        const bool bindsClient = text == QString("/proc/%1/maps").arg(::getpid());
+        EXPECT_TRUE(text == "/dev/null" || text.startsWith("socket:") || bindsClient)
+            << name.toStdString() << " → " << text.toStdString();
     }
 }
 

@@ -81,12 +81,7 @@ void Modes::save()
     if (keepUnreadable_) {
         // What did not read is kept under a key of its own before the list replaces it.
         keepUnreadable_ = false;
-        const QVariant unreadable = Prefs::get(modesKey, domain);
-        QString aside = modesKey + QStringLiteral(".unreadable");
-        for (int n = 2; Prefs::get(aside, domain).isValid(); ++n)
-            aside = modesKey + QStringLiteral(".unreadable-") + QString::number(n);
-        if (unreadable.isValid())
-            Prefs::set(aside, unreadable, domain);
+        Prefs::setAside(modesKey, domain);
     }
     QJsonArray array;
     for (const Mode& mode : modes_)

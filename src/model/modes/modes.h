@@ -142,13 +142,6 @@ public:
 
     // --- Links to later parts of the app -----------------------------------------------------------
 
-    // Whether a trigger holds now. Until the rule engine provides its test, the screen-sharing and
-    // app triggers are answered here and the others never hold.
-    static inline std::function<bool(const Trigger&)> holds;
-    // The rule engine's pass after a settled sharing change; none until the rules exist.
-    static inline std::function<QCoro::Task<>()> rulesPass;
-    // Whether some rule uses the sharing trigger (the rules store answers once it exists).
-    static inline std::function<bool()> rulesNeedSharing;
     // Closes the status item's panel when it has been built (the app shell sets it).
     static inline std::function<void()> closePanel;
 

@@ -3,6 +3,8 @@
 
 #include "model/modes/modes.h"
 
+#include "model/rules/rules.h"
+
 #include "platform/workspace.h"
 #include "support/clock.h"
 #include "support/tasks.h"
@@ -14,13 +16,7 @@ namespace tumblers {
 
 bool Modes::triggerHolds(const Trigger& trigger) const
 {
-    if (holds)
-        return holds(trigger);
-    if (trigger.kind() == Trigger::Kind::sharing)
-        return isSharing_;
-    if (const auto* app = trigger.as<Trigger::AppOpen>())
-        return !app->bundleID.isEmpty() && !platform::Workspace::shared().runningApps(app->bundleID).isEmpty();
-    return false;
+    return Rules::holds(trigger);
 }
 
 QCoro::Task<> Modes::evaluate()
@@ -64,7 +60,7 @@ void Modes::watchSharing()
                                                                return t.kind() == Trigger::Kind::sharing;
                                                            });
                                     })
-        || (rulesNeedSharing && rulesNeedSharing());
+        || Rules::shared().usesSharing();
     ScreenShareWatch& watch = ScreenShareWatch::shared();
     if (!needed) {
         watch.onChange = nullptr;
@@ -94,8 +90,8 @@ void Modes::sharingChanged(bool sharing)
             co_return;
         weak->setIsSharing(sharing);
         co_await weak->evaluate();
-        if (weak && rulesPass)
-            co_await rulesPass();
+        if (weak)
+            co_await Rules::shared().evaluate();
     });
 }
 

@@ -11,7 +11,10 @@ namespace tumblers::platform::sim {
 
 // The screens, main first. The Mac starts with one screen without a notch: number 1, 1440 × 900
 // points, a menu bar 25 points tall.
+// Setting them announces the change of screen parameters.
 void setScreens(const QList<ScreenInfo>& screens);
+// The numbers of the built-in displays: {1} at first, a laptop's screen; none on a desktop Mac.
+void setBuiltinDisplays(const QList<quint32>& displays);
 // A screen with the number, frame and menu-bar height, and a notch as tall as the menu bar when asked.
 ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch);
 

@@ -22,6 +22,7 @@ struct Entry {
 struct State {
     std::optional<QList<Entry>> windows = QList<Entry>{};
     QList<ScreenInfo> screens{sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false)};
+    QList<quint32> builtin{1};
     QPointF pointer;
     bool pointerPlaced = false;
     bool buttons = false;
@@ -79,6 +80,16 @@ std::optional<QVariantList> WindowServer::windowsOnScreen(bool excludeDesktopEle
 QList<ScreenInfo> Screens::list()
 {
     return state().screens;
+}
+
+bool Screens::isBuiltin(quint32 display)
+{
+    return state().builtin.contains(display);
+}
+
+ScreenEvents& ScreenEvents::shared()
+{
+    return Shared::instance<ScreenEvents>();
 }
 
 QRect Screens::windowGeometry(const QRectF& frame)
@@ -178,6 +189,12 @@ int pointerHideCount()
 void setScreens(const QList<ScreenInfo>& screens)
 {
     state().screens = screens;
+    Q_EMIT ScreenEvents::shared().parametersChanged();
+}
+
+void setBuiltinDisplays(const QList<quint32>& displays)
+{
+    state().builtin = displays;
 }
 
 ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch)

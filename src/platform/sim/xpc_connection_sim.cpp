@@ -23,6 +23,12 @@ void later(std::function<void()> fn)
         return;
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
 }
+
+void later(std::function<void(Connection::Failure)> error, Connection::Failure failure)
+{
+    if (error)
+        later([error = std::move(error), failure] { error(failure); });
+}
 } // namespace
 
 struct Connection::Private {
@@ -30,7 +36,7 @@ struct Connection::Private {
 
     struct Pending {
         std::function<void(const Value&)> reply;
-        std::function<void()> error;
+        std::function<void(Failure)> error;
         Type replyType = Type::boolean;
     };
 
@@ -40,28 +46,35 @@ struct Connection::Private {
     std::function<void()> interrupted;
     State state = State::idle;
     std::unique_ptr<QLocalSocket> socket;
+    // Whether the daemon has taken the connection; until then messages wait here.
+    bool taken = false;
+    QByteArray unsent;
     wire::FrameReader reader;
     quint32 nextSerial = 0;
     std::map<quint32, Pending> pending;
 
     // Ends the socket and fails every message still waiting.
-    void drop()
+    void drop(Failure failure)
     {
         if (socket) {
             socket->disconnect();
             socket->abort();
             socket.release()->deleteLater();
         }
+        if (!taken && failure == Failure::interrupted)
+            failure = Failure::notDelivered;
+        taken = false;
+        unsent.clear();
         reader = {};
         auto waiting = std::move(pending);
         pending.clear();
         for (auto& [serial, call] : waiting)
-            later(std::move(call.error));
+            later(std::move(call.error), failure);
     }
 
     void interrupt()
     {
-        drop();
+        drop(Failure::interrupted);
         if (state == State::connected)
             state = State::idle;
         if (interrupted)
@@ -71,7 +84,7 @@ struct Connection::Private {
     void invalidate()
     {
         const bool wasValid = state != State::invalid;
-        drop();
+        drop(Failure::invalid);
         state = State::invalid;
         if (wasValid && invalidated)
             later(invalidated);
@@ -102,9 +115,14 @@ struct Connection::Private {
         reader.append(socket->readAll());
         while (auto payload = reader.next()) {
             const auto message = wire::decode(*payload);
-            if (!message || message->kind == wire::Kind::invocation) {
+            if (!message || message->kind == wire::Kind::invocation || (message->kind == wire::Kind::accepted) == taken) {
                 interrupt(); // the other side broke the format
                 return;
+            }
+            if (message->kind == wire::Kind::accepted) {
+                taken = true;
+                socket->write(std::exchange(unsent, {}));
+                continue;
             }
             auto it = pending.find(message->serial);
             if (it == pending.end())
@@ -114,7 +132,7 @@ struct Connection::Private {
             if (message->kind == wire::Kind::reply && typeOf(message->value) == call.replyType)
                 later([reply = std::move(call.reply), value = message->value] { reply(value); });
             else
-                later(std::move(call.error));
+                later(std::move(call.error), Failure::refused);
         }
         if (reader.broken())
             interrupt();
@@ -125,7 +143,7 @@ Connection::Connection() : d(std::make_shared<Private>()) {}
 
 Connection::~Connection()
 {
-    d->drop();
+    d->drop(Failure::invalid);
 }
 
 std::shared_ptr<Connection> Connection::machService(const QString& name, Options)
@@ -162,28 +180,34 @@ void Connection::invalidate()
 }
 
 void Connection::send(const Invocation& invocation, std::function<void(const Value&)> reply,
-                      std::function<void()> error)
+                      std::function<void(Failure)> error)
 {
     const Method* method = d->interface.method(invocation.selector);
-    if (d->state == Private::State::invalid || !method ||
-        !d->interface.accepts(invocation.selector, invocation.arguments)) {
-        later(std::move(error));
+    if (d->state == Private::State::invalid) {
+        later(std::move(error), Failure::invalid);
+        return;
+    }
+    if (!method || !d->interface.accepts(invocation.selector, invocation.arguments)) {
+        later(std::move(error), Failure::refused);
         return;
     }
     const quint32 serial = ++d->nextSerial;
     const QByteArray frame = wire::frame({wire::Kind::invocation, serial, invocation, {}});
     if (frame.size() - 4 > wire::maximumPayload) {
-        later(std::move(error));
+        later(std::move(error), Failure::refused);
         return;
     }
     if (d->state == Private::State::idle && !d->connectSocket()) {
         // No such service, not allowed, or it would not start: the connection is of no further use.
-        later(std::move(error));
+        later(std::move(error), Failure::invalid);
         d->invalidate();
         return;
     }
     d->pending.emplace(serial, Private::Pending{std::move(reply), std::move(error), method->reply});
-    d->socket->write(frame);
+    if (d->taken)
+        d->socket->write(frame);
+    else
+        d->unsent.append(frame);
 }
 
 } // namespace tumblers::platform::xpc

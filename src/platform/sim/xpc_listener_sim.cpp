@@ -1,18 +1,22 @@
 // The daemon's side of the stand-in's XPC: a thread takes connections on the socket that launchd handed
-// over; each connection gets a thread of its own, which checks the client's code signature through the
-// socket's peer credentials, asks the delegate, and then serves the messages one after another.
+// over; each connection gets a thread of its own, which checks the client (sim/peer_check.h) before it
+// reads anything, asks the delegate, tells the client that its connection was taken, and then serves the
+// messages one after another, checking the client again before each.
 
-#include "platform/code_signing.h"
 #include "platform/services.h"
+#include "platform/sim/peer_check.h"
+#include "platform/sim/xpc_control.h"
 #include "platform/sim/xpc_wire.h"
 #include "platform/xpc.h"
 
-#include <QtEndian>
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,28 +24,50 @@
 
 namespace tumblers::platform::xpc {
 
+namespace {
+std::mutex hookLock;
+std::function<void()> peerCheckHook;
+} // namespace
+
 struct Listener::Private {
     int socket = -1;
     QString requirement;
     ListenerDelegate* delegate = nullptr;
     std::atomic<bool> resumed = false;
+    std::atomic<bool> stopped = false;
+
+    // Clients still being checked, and the ends of connections held back meanwhile: a connection's
+    // invalidation handler may end the process, which must not happen under a newcomer that may yet be
+    // accepted.
+    std::mutex gate;
+    std::condition_variable checkEnded;
+    int checking = 0;
+    std::vector<std::function<void()>> heldBack;
+
+    void endCheck()
+    {
+        std::lock_guard lock(gate);
+        --checking;
+        checkEnded.notify_all();
+        if (checking > 0)
+            return;
+        for (auto& handler : std::exchange(heldBack, {}))
+            handler();
+    }
+
+    void connectionEnded(std::function<void()> handler)
+    {
+        if (!handler)
+            return;
+        std::lock_guard lock(gate);
+        if (checking > 0)
+            heldBack.push_back(std::move(handler));
+        else
+            handler();
+    }
 };
 
 namespace {
-
-bool readExactly(int fd, char* into, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t got = ::read(fd, into, size_t(size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        into += got;
-        size -= got;
-    }
-    return true;
-}
 
 bool writeAll(int fd, const QByteArray& bytes)
 {
@@ -60,21 +86,6 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// The next payload; empty at the end of the connection or when the client sent a frame too long.
-std::optional<QByteArray> readPayload(int fd)
-{
-    char header[4];
-    if (!readExactly(fd, header, 4))
-        return std::nullopt;
-    const quint32 length = qFromBigEndian<quint32>(header);
-    if (qint64(length) > wire::maximumPayload)
-        return std::nullopt;
-    QByteArray payload(qsizetype(length), Qt::Uninitialized);
-    if (!readExactly(fd, payload.data(), payload.size()))
-        return std::nullopt;
-    return payload;
-}
-
 qint64 peerProcess(int fd)
 {
     ucred credentials{};
@@ -83,6 +94,76 @@ qint64 peerProcess(int fd)
         return 0;
     return credentials.pid;
 }
+
+// Whether the client wrote before it was told that its connection was taken: such bytes may come from
+// the program it ran before the check.
+bool spokeFirst(int fd)
+{
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != -1 || (errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// Reads a connection's frames, each piece with the process that wrote it (the socket passes
+// credentials): only the process that connected may write.
+class Receiver {
+public:
+    Receiver(int fd, qint64 writer) : fd_(fd), writer_(writer) {}
+
+    // The next payload; empty at the end of the connection, when the client sent a frame too long, or
+    // when another process wrote.
+    std::optional<QByteArray> next()
+    {
+        for (;;) {
+            if (auto payload = reader_.next())
+                return payload;
+            if (reader_.broken() || !receive())
+                return std::nullopt;
+        }
+    }
+
+private:
+    bool receive()
+    {
+        char buffer[16 * 1024];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(sizeof(int) * 64)];
+        iovec vector{buffer, sizeof buffer};
+        msghdr message{};
+        message.msg_iov = &vector;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        ssize_t got = 0;
+        do
+            got = ::recvmsg(fd_, &message, MSG_CMSG_CLOEXEC);
+        while (got < 0 && errno == EINTR);
+        qint64 writer = 0;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level != SOL_SOCKET)
+                continue;
+            if (c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+                ucred credentials{};
+                std::memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
+                writer = credentials.pid;
+            } else if (c->cmsg_type == SCM_RIGHTS) {
+                // Files sent along are not taken.
+                const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+                for (size_t i = 0; i < count; ++i) {
+                    int passed = -1;
+                    std::memcpy(&passed, CMSG_DATA(c) + i * sizeof(int), sizeof passed);
+                    ::close(passed);
+                }
+            }
+        }
+        if (got <= 0 || writer != writer_)
+            return false;
+        reader_.append(QByteArray(buffer, got));
+        return true;
+    }
+
+    int fd_;
+    qint64 writer_;
+    wire::FrameReader reader_;
+};
 
 // Owns a connection's socket and writes its replies; a reply may come from any thread, even after the
 // connection has ended.
@@ -114,7 +195,19 @@ Listener::Listener(int socket) : d(std::make_shared<Private>())
     d->socket = socket;
 }
 
-Listener::~Listener() = default;
+Listener::~Listener()
+{
+    d->stopped = true;
+    {
+        std::lock_guard lock(d->gate);
+        d->checkEnded.notify_all();
+    }
+    // Wakes the thread that takes connections, which then closes the socket.
+    if (d->resumed)
+        ::shutdown(d->socket, SHUT_RDWR);
+    else
+        ::close(d->socket);
+}
 
 std::unique_ptr<Listener> Listener::machService(const QString& name, QString* error)
 {
@@ -140,7 +233,20 @@ void Listener::resume()
         return;
     std::thread([listener = d] {
         for (;;) {
+            {
+                // Clients wait in the socket's queue while the most allowed are being checked.
+                std::unique_lock lock(listener->gate);
+                listener->checkEnded.wait(lock, [&] {
+                    return listener->checking < sim::maximumPeerChecks || listener->stopped;
+                });
+            }
             const int fd = ::accept4(listener->socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (listener->stopped) {
+                if (fd >= 0)
+                    ::close(fd);
+                ::close(listener->socket);
+                return;
+            }
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN)
                     continue;
@@ -150,6 +256,10 @@ void Listener::resume()
                 }
                 _exit(1); // the service's socket is gone
             }
+            {
+                std::lock_guard lock(listener->gate);
+                ++listener->checking;
+            }
             std::thread([listener, fd] { serveConnection(listener, fd); }).detach();
         }
     }).detach();
@@ -157,22 +267,38 @@ void Listener::resume()
 
 void Listener::serveConnection(const std::shared_ptr<Private>& listener, int fd)
 {
-    const qint64 pid = peerProcess(fd);
-    // A client that fails the requirement never reaches the delegate.
-    if (!listener->requirement.isEmpty() && !codeSigning::processMeetsRequirement(pid, listener->requirement)) {
-        ::close(fd);
-        return;
+    // From here on every piece the client writes carries the process that wrote it.
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(hookLock);
+        hook = peerCheckHook;
     }
-    IncomingConnection connection;
-    connection.pid_ = pid;
-    if (!listener->delegate || !listener->delegate->shouldAcceptNewConnection(connection) || !connection.resumed_) {
-        ::close(fd);
-        return;
-    }
+    if (hook)
+        hook();
     auto replier = std::make_shared<Replier>(fd);
+    // A client that fails the requirement never reaches the delegate, nor does one that wrote before
+    // it was taken.
+    std::unique_ptr<sim::PeerCheck> peer;
+    if (!listener->requirement.isEmpty())
+        peer = sim::PeerCheck::check(fd, listener->requirement);
+    IncomingConnection connection;
+    connection.pid_ = peer ? peer->pid() : peerProcess(fd);
+    const bool accepted = (peer || listener->requirement.isEmpty()) && connection.pid_ > 0 && !spokeFirst(fd) &&
+                          listener->delegate && listener->delegate->shouldAcceptNewConnection(connection) &&
+                          connection.resumed_;
+    if (accepted)
+        replier->send({wire::Kind::accepted, 0, {}, {}});
+    listener->endCheck();
+    if (!accepted)
+        return;
+
+    Receiver receiver(fd, connection.pid_);
     for (;;) {
-        const auto payload = readPayload(fd);
-        if (!payload)
+        const auto payload = receiver.next();
+        // Each message finds the client as it was checked, or the connection ends.
+        if (!payload || (peer && !peer->stillHolds()))
             break;
         const auto message = wire::decode(*payload);
         // A client that breaks the format is dropped: nothing after it can be trusted.
@@ -197,8 +323,7 @@ void Listener::serveConnection(const std::shared_ptr<Private>& listener, int fd)
     }
     ::shutdown(fd, SHUT_RDWR);
     replier.reset();
-    if (connection.invalidated_)
-        connection.invalidated_();
+    listener->connectionEnded(std::move(connection.invalidated_));
 }
 
 // --- IncomingConnection --------------------------------------------------------------------------
@@ -235,3 +360,13 @@ void parkMainThread()
 }
 
 } // namespace tumblers::platform::xpc
+
+namespace tumblers::platform::sim {
+
+void setPeerCheckHook(std::function<void()> hook)
+{
+    std::lock_guard lock(xpc::hookLock);
+    xpc::peerCheckHook = std::move(hook);
+}
+
+} // namespace tumblers::platform::sim

@@ -138,6 +138,7 @@ QByteArray frame(const Message& message)
         putValue(payload, message.value);
         break;
     case Kind::rejected:
+    case Kind::accepted:
         break;
     }
     QByteArray out;
@@ -183,6 +184,9 @@ std::optional<Message> decode(const QByteArray& payload)
     }
     case quint8(Kind::rejected):
         message.kind = Kind::rejected;
+        break;
+    case quint8(Kind::accepted):
+        message.kind = Kind::accepted;
         break;
     default:
         return std::nullopt;

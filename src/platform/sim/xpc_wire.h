@@ -4,7 +4,9 @@
 // and a payload of at most maximumPayload bytes. A payload is
 //   kind (1 byte) · serial (4 bytes, big-endian) · body
 // where the body of an invocation is its selector and its arguments (a count byte, then the values),
-// of a reply one value, and of a rejection nothing. A value is a tag byte ('b', 'i' or 's') followed by
+// of a reply one value, and of a rejection nothing. The daemon's first message on a connection,
+// "accepted" (serial 0, no body), says that it checked the client and took the connection; the client
+// writes nothing before it. A value is a tag byte ('b', 'i' or 's') followed by
 // one byte 0 or 1, eight big-endian bytes, or a 4-byte length and that many bytes of UTF-8.
 
 #include "platform/xpc.h"
@@ -17,7 +19,7 @@ namespace tumblers::platform::xpc::wire {
 
 inline constexpr qint64 maximumPayload = 64 * 1024;
 
-enum class Kind : quint8 { invocation = 1, reply = 2, rejected = 3 };
+enum class Kind : quint8 { invocation = 1, reply = 2, rejected = 3, accepted = 4 };
 
 struct Message {
     Kind kind = Kind::invocation;

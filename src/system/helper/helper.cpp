@@ -22,7 +22,7 @@ using platform::xpc::Value;
 // delivered or answered calls `error` instead of the reply.
 class RemoteHelper : public TumblersHelperXPC {
 public:
-    RemoteHelper(std::shared_ptr<Connection> connection, std::function<void()> error)
+    RemoteHelper(std::shared_ptr<Connection> connection, std::function<void(Connection::Failure)> error)
         : connection_(std::move(connection)), error_(std::move(error))
     {
     }
@@ -51,24 +51,28 @@ private:
     }
 
     std::shared_ptr<Connection> connection_;
-    std::function<void()> error_;
+    std::function<void(Connection::Failure)> error_;
 };
 
-// Resumes a waiting call exactly once: with the helper's answer, with false when the message could not
-// be delivered, or with false when no answer came in time. Whatever comes first decides; replies,
-// errors and the timer all arrive on the main thread.
+// How a call's message ended.
+enum class Answer { yes, no, notDelivered };
+
+// Resumes a waiting call exactly once: with the helper's answer, with notDelivered when the helper
+// ended the connection before it took the message, or with no when the message failed otherwise or no
+// answer came in time. Whatever comes first decides; replies, errors and the timer all arrive on the
+// main thread.
 class Once {
 public:
-    Once(std::coroutine_handle<> waiter, bool* result) : waiter_(waiter), result_(result) {}
+    Once(std::coroutine_handle<> waiter, Answer* result) : waiter_(waiter), result_(result) {}
 
     void startTimer(Duration timeout, const std::shared_ptr<Once>& self)
     {
         auto clock = Clock::source();
         clock_ = clock;
-        timer_ = clock->schedule(timeout.count(), [self] { self->resume(false); });
+        timer_ = clock->schedule(timeout.count(), [self] { self->resume(Answer::no); });
     }
 
-    void resume(bool value)
+    void resume(Answer value)
     {
         if (!waiter_)
             return;
@@ -82,7 +86,7 @@ public:
 
 private:
     std::coroutine_handle<> waiter_;
-    bool* result_;
+    Answer* result_;
     std::weak_ptr<ClockSource> clock_;
     quint64 timer_ = 0;
 };
@@ -90,19 +94,21 @@ private:
 struct Reply {
     std::shared_ptr<Connection> connection; // kept until the call has its answer
     std::function<void(TumblersHelperXPC&, std::function<void(bool)>)> send;
-    bool accepted = false;
+    Answer answer = Answer::no;
 
     bool await_ready() const noexcept { return false; }
 
     void await_suspend(std::coroutine_handle<> waiter)
     {
-        auto once = std::make_shared<Once>(waiter, &accepted);
+        auto once = std::make_shared<Once>(waiter, &answer);
         once->startTimer(Helper::replyTimeout, once);
-        RemoteHelper remote(connection, [once] { once->resume(false); });
-        send(remote, [once](bool value) { once->resume(value); });
+        RemoteHelper remote(connection, [once](Connection::Failure failure) {
+            once->resume(failure == Connection::Failure::notDelivered ? Answer::notDelivered : Answer::no);
+        });
+        send(remote, [once](bool value) { once->resume(value ? Answer::yes : Answer::no); });
     }
 
-    bool await_resume() const noexcept { return accepted; }
+    Answer await_resume() const noexcept { return answer; }
 };
 
 } // namespace
@@ -190,9 +196,14 @@ QCoro::Task<> Helper::call(Send send)
 {
     if (state_.kind() != State::Kind::enabled)
         throw TumblerError::needsSetup(L("Install the helper first."));
-    Reply reply{connection_ ? connection_ : makeConnection(), std::move(send)};
-    const bool accepted = co_await reply;
-    if (!accepted)
+    // A helper that was ending as this connected drops the connection before it takes the message:
+    // a new connection then starts a fresh helper, once.
+    Answer answer = Answer::notDelivered;
+    for (int attempt = 0; attempt < 2 && answer == Answer::notDelivered; ++attempt) {
+        Reply reply{connection_ ? connection_ : makeConnection(), send};
+        answer = co_await reply;
+    }
+    if (answer != Answer::yes)
         throw TumblerError::notAccepted();
 }
 

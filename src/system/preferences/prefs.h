@@ -15,6 +15,10 @@ struct Prefs {
     // Reports nothing: a caller that must know reads the value back.
     static void set(const QString& key, const QVariant& value, const QString& domain);
 
+    // Keeps a stored value that did not read under a key of its own ("<key>.unreadable", then
+    // "<key>.unreadable-2" …), before the caller's next write replaces it. Nothing when unset.
+    static void setAside(const QString& key, const QString& domain);
+
     // The global domain that every app shares.
     static const QString global;
 };

@@ -27,12 +27,7 @@ TEST_F(ModeCrashTest, AKilledRunsModeIsPutBackAtTheNextLaunch)
     platform::sim::flushPreferences();
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TUMBLERS_HOME", home());
-    environment.insert("SHELL", "/bin/sh");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(TUMBLERS_MODE_STARTER), {});
+    startChild(child, QStringLiteral(TUMBLERS_MODE_STARTER), {});
     ASSERT_TRUE(child.waitForStarted());
 
     const QByteArray pending = R"("outcome":"pending","step":)" + json::compact(RuleStep::tumbler(held, true).toJson());

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 namespace tumblers::testing {
@@ -82,6 +83,18 @@ protected:
         }
         ASSERT_TRUE(watched.done());
         watched.result();
+    }
+
+    // Starts a copy of the app's code (a test program) in this test's simulated Mac, with the shell
+    // the switches' commands run in.
+    void startChild(QProcess& child, const QString& program, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TUMBLERS_HOME", home());
+        environment.insert("SHELL", "/bin/sh");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(environment);
+        child.start(program, arguments);
     }
 
     template <class Pred>

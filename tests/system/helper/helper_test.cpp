@@ -15,7 +15,13 @@
 
 #include <csignal>
 
+#include <cstring>
+#include <thread>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tumblers {
 
@@ -302,6 +308,47 @@ TEST_F(HelperTest, ConnectsAgainAfterTheHelperWentAway)
     EXPECT_TRUE(runs[1].running);
     EXPECT_NE(runs[1].pid, runs[0].pid);
     EXPECT_EQ(dscacheutil.calls().size(), 2);
+}
+
+TEST_F(HelperTest, AHelperEndingAsTheCallConnectsIsStartedAfreshAndAskedOnceMore)
+{
+    // A helper that is ending takes connections from its socket's queue and closes them unanswered, then
+    // its socket.
+    struct Case {
+        int endings;
+        bool succeeds;
+    };
+    FakeTool dscacheutil("/usr/bin/dscacheutil");
+    FakeTool killall("/usr/bin/killall");
+    for (const Case c : {Case{1, true}, Case{2, false}}) {
+        Shared::resetAll();
+        sim::setBundlePath(QFileInfo(TUMBLERS_APP_PATH).absolutePath());
+        enable();
+        const qsizetype flushes = dscacheutil.calls().size();
+        const QString path = services::machServicePath(TumblersHelperXPC::machServiceName);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, QFile::encodeName(path).constData(), size_t(QFile::encodeName(path).size()));
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 8), 0);
+        std::thread ending([listener, endings = c.endings] {
+            for (int i = 0; i < endings; ++i) {
+                const int fd = ::accept(listener, nullptr, nullptr);
+                if (i == endings - 1)
+                    ::close(listener); // gone before the client sees its connection end
+                ::close(fd);
+            }
+        });
+        const Outcome flushed = finish(Helper::shared().flushDNS());
+        ending.join();
+        EXPECT_TRUE(flushed.finished) << c.endings;
+        EXPECT_EQ(flushed.succeeded, c.succeeds) << c.endings;
+        EXPECT_EQ(dscacheutil.calls().size() - flushes, c.succeeds ? 1 : 0) << c.endings;
+        EXPECT_EQ(sim::daemonRuns().size(), c.succeeds ? 1 : 0) << c.endings;
+    }
 }
 
 TEST_F(HelperTest, ACallWithoutAReplyCountsAsRefusedAfterThirtySeconds)

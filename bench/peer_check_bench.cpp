@@ -1,0 +1,53 @@
+// The helper's check of its client: once when it takes a connection, and again before each message.
+// The client here is this program (signed as the app), at the other end of a socket pair.
+
+#include "platform/sim/peer_check.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tumblers::platform;
+
+const QString requirement =
+    QStringLiteral(R"(anchor apple generic and identifier "com.wrenfield.Tumblers" and certificate leaf[subject.OU] = "WRENFIELD1")");
+
+struct Pair {
+    int ends[2] = {-1, -1};
+    Pair() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends); }
+    ~Pair()
+    {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+};
+
+void PeerCheckWhenTaken(benchmark::State& state)
+{
+    Pair pair;
+    for (auto _ : state) {
+        auto peer = sim::PeerCheck::check(pair.ends[0], requirement);
+        if (!peer)
+            state.SkipWithError("this program does not pass the check");
+        benchmark::DoNotOptimize(peer);
+    }
+}
+BENCHMARK(PeerCheckWhenTaken)->Unit(benchmark::kMillisecond);
+
+void PeerCheckBeforeEachMessage(benchmark::State& state)
+{
+    Pair pair;
+    auto peer = sim::PeerCheck::check(pair.ends[0], requirement);
+    if (!peer) {
+        state.SkipWithError("this program does not pass the check");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(peer->stillHolds());
+}
+BENCHMARK(PeerCheckBeforeEachMessage)->Unit(benchmark::kMillisecond);
+
+} // namespace

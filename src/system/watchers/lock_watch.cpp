@@ -1,0 +1,39 @@
+#include "system/watchers/lock_watch.h"
+
+#include "platform/distributed_notifications.h"
+#include "platform/workspace.h"
+#include "support/shared.h"
+
+namespace tumblers {
+
+LockWatch& LockWatch::shared()
+{
+    return Shared::instance<LockWatch>();
+}
+
+void LockWatch::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    auto& distributed = platform::DistributedNotificationCenter::shared();
+    distributed.observe(QStringLiteral("com.apple.screenIsLocked"), this,
+                        [this](const platform::DistributedNotification&) { set(true); });
+    distributed.observe(QStringLiteral("com.apple.screenIsUnlocked"), this,
+                        [this](const platform::DistributedNotification&) { set(false); });
+    auto& workspace = platform::Workspace::shared();
+    connect(&workspace, &platform::Workspace::sessionDidResignActive, this, [this] { set(true); });
+    connect(&workspace, &platform::Workspace::sessionDidBecomeActive, this, [this] { set(false); });
+}
+
+void LockWatch::set(bool locked)
+{
+    if (locked == locked_)
+        return;
+    locked_ = locked;
+    Q_EMIT lockedChanged();
+    if (onChange_)
+        onChange_();
+}
+
+} // namespace tumblers

@@ -1,0 +1,97 @@
+#include "system/watchers/wifi_watch.h"
+
+#include "platform/log.h"
+#include "platform/radios.h"
+#include "platform/workspace.h"
+#include "support/shared.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+namespace tumblers {
+
+namespace {
+
+// Hands work from a system thread to the main actor; dropped when the watch is gone by then.
+void onMainActor(WiFiWatch* watch, std::function<void(WiFiWatch&)> work)
+{
+    QMetaObject::invokeMethod(
+        watch, [watch, work = std::move(work)] { work(*watch); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+WiFiWatch& WiFiWatch::shared()
+{
+    return Shared::instance<WiFiWatch>();
+}
+
+void WiFiWatch::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    QString error;
+    const bool monitoring =
+        platform::startMonitoringSSIDChanges([this] { onMainActor(this, [](WiFiWatch& watch) { watch.read(); }); }, &error);
+    if (!monitoring) {
+        // The hyphen is U+2011, which keeps "Wi‑Fi" on one line.
+        platform::UnifiedLog::write(QStringLiteral("com.wrenfield.tumblers"), QStringLiteral("WiFi"),
+                                    QStringLiteral("can't watch the Wi\u2011Fi network: %1").arg(error));
+    }
+    read();
+}
+
+void WiFiWatch::read()
+{
+    std::optional<QString> name;
+    if (const auto interface = platform::WiFiInterface::defaultInterface()) {
+        const QString ssid = interface->ssid();
+        if (!ssid.isEmpty())
+            name = ssid;
+    }
+    if (name == ssid_)
+        return;
+    ssid_ = name;
+    Q_EMIT ssidChanged();
+    changed();
+}
+
+void WiFiWatch::askForLocation()
+{
+    if (!location_) {
+        location_ = std::make_unique<platform::LocationManager>([this] {
+            onMainActor(this, [](WiFiWatch& watch) {
+                const auto status = watch.location_->authorizationStatus();
+                if (status != watch.authorization_) {
+                    watch.authorization_ = status;
+                    Q_EMIT watch.authorizationChanged();
+                }
+                watch.read();
+                watch.changed();
+            });
+        });
+        const auto status = location_->authorizationStatus();
+        if (status != authorization_) {
+            authorization_ = status;
+            Q_EMIT authorizationChanged();
+        }
+    }
+    if (location_->authorizationStatus() == platform::LocationAuthorization::notDetermined)
+        location_->requestWhenInUseAuthorization();
+}
+
+void WiFiWatch::openLocationSettings()
+{
+    const QUrl url(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_LocationServices"));
+    if (url.isValid())
+        platform::Workspace::shared().openURL(url);
+}
+
+void WiFiWatch::changed()
+{
+    if (onChange_)
+        onChange_();
+}
+
+} // namespace tumblers
