@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace tumblers {
+
+class TumblerID;
+class TumblerStore;
 
 // The state behind a search field: the query, the highlighted result and the requests the field
 // answers. Two shared instances: the drop-down panel's and the palette's. Main actor.
@@ -39,6 +44,14 @@ public:
 
     // Appends typed characters and asks for the focus.
     void type(const QString& characters);
+
+    // The available tumblers that match every word of the query, best first: a word of the name
+    // beginning with the first word, then a match inside the name, then the name's initials, then the
+    // summary, group name and keywords; ties in the panel's order. Empty without words.
+    QList<TumblerID> results(TumblerStore& store) const;
+    // The query folded (case, diacritics and width) and split at spaces.
+    QStringList words() const;
+    static QString fold(const QString& text);
 
 Q_SIGNALS:
     void textChanged();

@@ -357,6 +357,7 @@ void PanelView::relayout()
         auto* fade = qobject_cast<QGraphicsOpacityEffect*>(scroll_->viewport()->graphicsEffect());
         if (!fade) {
             fade = new QGraphicsOpacityEffect(scroll_->viewport());
+            fade->setOpacity(1.0); // the effect starts at 0.7; only the mask is to fade
             scroll_->viewport()->setGraphicsEffect(fade);
         }
         const qreal h = scroll_->height();

@@ -1,4 +1,5 @@
 #include "kit/fixture.h"
+#include "model/app/preferences.h"
 #include "model/search/panel_search.h"
 #include "platform/application.h"
 #include "system/preferences/prefs.h"
@@ -39,15 +40,23 @@ TEST_F(PanelHostingTest, TypingGoesToTheSearchAndEscapeClearsItThenCloses)
 {
     ASSERT_TRUE(root());
     PanelSearch& search = PanelSearch::dropdown();
-    QTest::keyClicks(root(), QStringLiteral("do"));
+    // Keys go where the window sends them: the focused widget (the search field, once it has the focus).
+    const auto typed = [](const QString& text) {
+        for (const QChar c : text) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == root()->window() ? focus : root(), c.toLatin1());
+            drain();
+        }
+    };
+    // Only the Overview offers its search to typing.
+    Preferences::shared().setPanelTab(PanelTab::modes);
     drain();
-    EXPECT_TRUE(search.text().isEmpty()); // the search does not take typing until the home page offers it
+    typed(QStringLiteral("do"));
+    EXPECT_TRUE(search.text().isEmpty());
 
-    search.setAvailable(true);
-    for (const QChar c : QStringLiteral("dock")) {
-        QTest::keyClick(root(), c.toLatin1());
-        drain();
-    }
+    Preferences::shared().setPanelTab(PanelTab::overview);
+    drain();
+    typed(QStringLiteral("dock"));
     EXPECT_EQ(search.text(), QStringLiteral("dock"));
 
     QTest::keyClick(root(), Qt::Key_Escape);

@@ -3,6 +3,7 @@
 #include "model/feedback/review_prompt.h"
 #include "model/modes/modes.h"
 #include "model/search/panel_search.h"
+#include "model/store/tumbler_store.h"
 #include "platform/process_info.h"
 #include "platform/sim/control.h"
 #include "support/notification_center.h"
@@ -34,6 +35,9 @@ protected:
         TumblersTest::SetUp();
         // Pages change at once, so that each step is seen whole.
         Prefs::set(QStringLiteral("reduceMotion"), true, QStringLiteral("com.apple.universalaccess"));
+        // The home page lists nothing of its own, so that each test decides how tall the page is.
+        const QList<TumblerID> all = TumblerID::allCases();
+        TumblerStore::shared().setHidden(QSet<TumblerID>(all.begin(), all.end()));
     }
 
     static void settle() { QApplication::processEvents(); }
@@ -105,7 +109,9 @@ TEST_F(PanelViewTest, TallContentScrollsUnderTheCapAndFades)
     fill(panel, 900);
     EXPECT_TRUE(panel.scrolls());
     EXPECT_EQ(panel.pageArea()->height(), int(std::ceil(panel.maxHeight())));
-    EXPECT_NE(panel.pageArea()->viewport()->graphicsEffect(), nullptr);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(panel.pageArea()->viewport()->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->opacity(), 1.0); // only the bottom band fades, the page keeps its full strength
     EXPECT_TRUE(panel.footer()->scrolls());
 }
 
