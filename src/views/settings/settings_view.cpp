@@ -22,7 +22,7 @@ SettingsView::SettingsView(Section section, QWidget* parent) : QWidget(parent), 
     sidebar_->setFixedWidth(200);
     sidebar_->setFrameShape(QFrame::NoFrame);
     sidebar_->setSpacing(2);
-    sidebar_->setStyleSheet(QStringLiteral("QListWidget { background: palette(alternate-base); padding: 4px 8px; }"
+    sidebar_->setStyleSheet(QStringLiteral("QListWidget { background: palette(alternate-base); padding: 4px 8px; outline: 0; }"
                                            "QListWidget::item { padding: 5px 8px; border-radius: 6px; }"
                                            "QListWidget::item:selected { background: palette(highlight);"
                                            " color: palette(highlighted-text); }"));
