@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 namespace tumblers::platform {
@@ -56,6 +57,23 @@ TEST_F(EventMonitorsTest, LocalMonitorsSeeAKeyOnceAndMaySwallowIt)
 
     EventMonitors::remove(token);
     EXPECT_EQ(EventMonitors::count(), 0);
+}
+
+// Keys typed fast arrive within one turn of the event loop, and each may be a new event at the address
+// of the one before: every one is seen.
+TEST_F(EventMonitorsTest, KeysTypedInOneTurnAreEachSeen)
+{
+    QWidget window;
+    auto* child = new KeyTarget(&window);
+    QString typed;
+    const auto token = EventMonitors::addLocal(eventMask::keyDown, [&](const MonitoredEvent& event) {
+        typed += event.characters;
+        return true;
+    });
+    QTest::keyClicks(child, QStringLiteral("moon"));
+    EXPECT_EQ(typed, QStringLiteral("moon"));
+    EXPECT_EQ(child->keys, 4);
+    EventMonitors::remove(token);
 }
 
 TEST_F(EventMonitorsTest, AClickInAnotherAppReachesTheGlobalMonitorsOfItsKind)

@@ -97,14 +97,16 @@ protected:
             return false;
         if (!receiver->isWidgetType())
             return false;
-        // An event that propagates to the parents is the same object: the monitors see it once.
-        if (seen_.contains(event))
-            return false;
-        if (seen_.isEmpty())
-            QTimer::singleShot(0, this, [this] { seen_.clear(); });
-        seen_.insert(event);
-
+        // An event that propagates to the parents is the same object, handed to an ancestor of the
+        // widget that had it last: the monitors see it once. Another event may reuse the address.
         auto* widget = static_cast<QWidget*>(receiver);
+        const bool propagating = event == lastEvent_ && lastReceiver_ && lastReceiver_ != widget &&
+                                 widget->isAncestorOf(lastReceiver_);
+        lastEvent_ = event;
+        lastReceiver_ = widget;
+        if (propagating)
+            return false;
+
         MonitoredEvent input;
         input.window = widget->window();
         if (type == QEvent::MouseButtonPress) {
@@ -138,7 +140,8 @@ protected:
     }
 
 private:
-    QSet<const QEvent*> seen_;
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
 };
 
 // On an X display: a press of the pointer's buttons outside the app's windows is a click in another
