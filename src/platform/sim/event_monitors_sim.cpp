@@ -97,11 +97,14 @@ protected:
             return false;
         if (!receiver->isWidgetType())
             return false;
-        // An event that propagates to the parents is the same object, handed to an ancestor of the
-        // widget that had it last: the monitors see it once. Another event may reuse the address.
+        // An event that propagates to the parents is the same object, handed within the same turn of
+        // the event loop to an ancestor of the widget that had it last: the monitors see it once.
+        // Another event may reuse the address, on a later turn or for the same widget.
         auto* widget = static_cast<QWidget*>(receiver);
         const bool propagating = event == lastEvent_ && lastReceiver_ && lastReceiver_ != widget &&
                                  widget->isAncestorOf(lastReceiver_);
+        if (!lastEvent_)
+            QTimer::singleShot(0, this, [this] { lastEvent_ = nullptr; });
         lastEvent_ = event;
         lastReceiver_ = widget;
         if (propagating)
