@@ -1,6 +1,7 @@
 // Shared main of the benchmarks: an application on the offscreen platform and a fresh simulated Mac.
 
 #include "platform/sim/control.h"
+#include "support/shared.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -17,5 +18,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The shared objects go while the application and the simulated Mac are still there, as in the app.
+    tumblers::Shared::resetAll();
     return 0;
 }

@@ -1,11 +1,21 @@
 #include "app/app_delegate.h"
 
+#include "model/app/preferences.h"
+#include "model/app/updater.h"
+#include "model/hotkeys/hotkey_center.h"
+#include "model/links/tumbler_links.h"
+#include "model/modes/modes.h"
+#include "model/rules/rules.h"
+#include "model/store/tumbler_store.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/process_info.h"
+#include "support/clock.h"
+#include "support/tasks.h"
+#include "system/apps/kept_apps.h"
+#include "system/audio/background_sounds.h"
 #include "system/preferences/prefs.h"
-
-#include <cstdio>
+#include "views/menubar/status_item_controller.h"
 
 namespace tumblers {
 
@@ -13,32 +23,87 @@ namespace {
 void note(const QString& message)
 {
     platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("app"), message);
-    std::fprintf(stderr, "Tumblers: %s\n", qPrintable(message));
 }
 } // namespace
 
-AppDelegate::AppDelegate()
+AppDelegate::Steps AppDelegate::standardSteps()
 {
-    Prefs::set(QStringLiteral("AppleShowScrollBars"), QStringLiteral("WhenScrolling"),
-               platform::appDomain());
+    Steps steps;
+    steps.stopBackgroundSounds = [] { return BackgroundSounds::stopIfStartedHere(); };
+    steps.applyAppearance = [] { Preferences::shared().applyAppearance(); };
+    steps.startStatusItem = [] { StatusItemController::shared().start(); };
+    steps.startHotkeys = [] { HotkeyCenter::shared().start(); };
+    steps.updaterConfigured = [] { return Updater::isConfigured(); };
+    steps.startUpdater = [] { Updater::shared().start(); };
+    steps.startKeptApps = [] { KeptApps::shared().start(); };
+    steps.recoverModes = []() -> QCoro::Task<> { co_await Modes::shared().recoverIfNeeded(); };
+    steps.resumeMenuBar = []() -> QCoro::Task<> { co_await TumblerStore::shared().resumeMenuBar(); };
+    steps.watchSharing = [] { Modes::shared().watchSharing(); };
+    steps.startRules = [] { Rules::shared().start(); };
+    steps.warmUp = [] { StatusItemController::shared().warmUp(); };
+    steps.openPanel = [] { StatusItemController::shared().open(); };
+    steps.handleLink = [](const QUrl& url) { TumblerLinks::handle(url); };
+    steps.modesRunning = [] { return !Modes::shared().sessions().isEmpty(); };
+    steps.stopAllModes = []() -> QCoro::Task<> { co_await Modes::shared().stopAll(); };
+    return steps;
+}
+
+AppDelegate::AppDelegate(Steps steps) : steps_(std::move(steps))
+{
+    // Scroll bars in every window of the app show only while scrolling.
+    Prefs::set(QStringLiteral("AppleShowScrollBars"), QStringLiteral("WhenScrolling"), platform::appDomain());
 }
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("app"),
-                                QStringLiteral("Tumblers started"));
+    note(QStringLiteral("Tumblers started"));
+    steps_.stopBackgroundSounds();
+    steps_.applyAppearance();
+    steps_.startStatusItem();
+    steps_.startHotkeys();
+    if (steps_.updaterConfigured())
+        steps_.startUpdater();
+    steps_.startKeptApps();
+    const Steps steps = steps_;
+    startTask([steps]() -> QCoro::Task<> {
+        co_await steps.recoverModes();
+        co_await steps.resumeMenuBar();
+        steps.watchSharing();
+        steps.startRules();
+        co_await Clock::sleep(1200ms);
+        steps.warmUp();
+    });
 }
 
-void AppDelegate::applicationShouldHandleReopen()
+bool AppDelegate::applicationShouldHandleReopen()
 {
     note(QStringLiteral("reopen"));
+    steps_.openPanel();
+    return false;
 }
 
 void AppDelegate::openURLs(const QList<QUrl>& urls)
 {
-    // The link handler takes these over once it exists; until then they are only recorded.
-    for (const QUrl& url : urls)
+    for (const QUrl& url : urls) {
         note(QStringLiteral("open URL %1").arg(url.toString()));
+        steps_.handleLink(url);
+    }
+}
+
+platform::Application::TerminateReply AppDelegate::applicationShouldTerminate()
+{
+    const bool soundsStopped = steps_.stopBackgroundSounds();
+    if (!steps_.modesRunning() && !soundsStopped)
+        return platform::Application::TerminateReply::now;
+    const Steps steps = steps_;
+    startTask([steps, soundsStopped]() -> QCoro::Task<> {
+        if (steps.modesRunning())
+            co_await steps.stopAllModes();
+        if (soundsStopped)
+            co_await Clock::sleep(400ms);
+        platform::Application::replyToTermination(true);
+    });
+    return platform::Application::TerminateReply::later;
 }
 
 void AppDelegate::applicationWillTerminate()

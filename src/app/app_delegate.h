@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/application.h"
+
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QUrl>
+
+#include <functional>
 
 namespace tumblers {
 
@@ -10,12 +15,38 @@ namespace tumblers {
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    AppDelegate();
+    // What start-up and shut-down call, in the words of the parts they reach; tests record them.
+    struct Steps {
+        std::function<bool()> stopBackgroundSounds;
+        std::function<void()> applyAppearance;
+        std::function<void()> startStatusItem;
+        std::function<void()> startHotkeys;
+        std::function<bool()> updaterConfigured;
+        std::function<void()> startUpdater;
+        std::function<void()> startKeptApps;
+        std::function<QCoro::Task<>()> recoverModes;
+        std::function<QCoro::Task<>()> resumeMenuBar;
+        std::function<void()> watchSharing;
+        std::function<void()> startRules;
+        std::function<void()> warmUp;
+        std::function<void()> openPanel;
+        std::function<void(const QUrl&)> handleLink;
+        std::function<bool()> modesRunning;
+        std::function<QCoro::Task<>()> stopAllModes;
+    };
+    static Steps standardSteps();
+
+    explicit AppDelegate(Steps steps = standardSteps());
 
     void applicationDidFinishLaunching();
-    void applicationShouldHandleReopen();
+    // Opens the panel; always false: the platform does nothing more.
+    bool applicationShouldHandleReopen();
     void openURLs(const QList<QUrl>& urls);
+    platform::Application::TerminateReply applicationShouldTerminate();
     void applicationWillTerminate();
+
+private:
+    Steps steps_;
 };
 
 } // namespace tumblers

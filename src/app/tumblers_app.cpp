@@ -1,7 +1,9 @@
 #include "app/tumblers_app.h"
 
 #include "app/app_delegate.h"
+#include "platform/application.h"
 #include "platform/home.h"
+#include "views/menubar/link_windows.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -139,6 +141,8 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
     });
 
     delegate_ = std::make_unique<AppDelegate>();
+    installLinkWindows();
+    platform::Application::setTerminationHandler([this] { return delegate_->applicationShouldTerminate(); });
     quitOnSignals();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delegate_->applicationWillTerminate(); });
     return std::nullopt;
@@ -228,7 +232,7 @@ void TumblersApp::quitOnSignals()
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         [[maybe_unused]] auto read = ::read(signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        platform::Application::terminate();
     });
     struct sigaction action {};
     action.sa_handler = onSignal;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tumblers::platform {
 
 using tumblers::bundleIdentifier;
@@ -17,5 +19,9 @@ inline const QString& appDomain()
 
 // The app's bundle: the folder that holds the app's executable, its helper and Library/LaunchDaemons.
 QString bundlePath();
+
+// A text entry of the app's information property list ("CFBundleShortVersionString"); nothing when the
+// entry is missing or no text.
+std::optional<QString> infoString(const QString& key);
 
 } // namespace tumblers::platform

@@ -38,6 +38,11 @@ struct Screens {
     // A frame in the Mac's coordinates as a window geometry in Qt's (origin at the top left of the
     // main screen, y down).
     static QRect windowGeometry(const QRectF& frame);
+    // The other way: a rectangle or a point in Qt's global coordinates in the Mac's.
+    static QRectF fromQt(const QRectF& rect);
+    static QPointF pointFromQt(const QPointF& point);
+    // The first screen, or none.
+    static std::optional<ScreenInfo> main();
 };
 
 // Announces that displays were connected, disconnected or rearranged.
@@ -50,7 +55,8 @@ Q_SIGNALS:
     void parametersChanged();
 };
 
-// The mouse pointer, in the Mac's global coordinates.
+// The mouse pointer, in the Mac's global coordinates. On a real display it follows the display's pointer
+// until a test places it.
 struct Pointer {
     static QPointF location();
     // Whether any mouse button is held down.

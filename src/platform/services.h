@@ -39,6 +39,14 @@ private:
     QString plistName_;
 };
 
+// The app itself as a login item (the main-app service): opened by the system when the user logs in.
+namespace mainApp {
+Status status();
+// Each throws ServiceError when the system refuses.
+void registerService();
+void unregisterService();
+} // namespace mainApp
+
 // Opens the Login Items settings of System Settings, where the user allows background items.
 void openSystemSettingsLoginItems();
 

@@ -103,6 +103,10 @@ public:
         static std::optional<Mesh> named(const QString& id);
     };
 
+    // A look from a link's name: "#" and a colour, "wallpaper", or a preset's identifier or name
+    // (meshes first, then gradients, then colours; hyphens and letter case do not count).
+    static std::optional<Look> named(const QString& name);
+
     static const RGB& graphite();
     static const QList<ColorPreset>& colors();
     static const QList<GradientPreset>& gradients();

@@ -141,6 +141,15 @@ TEST_F(AppProcessTest, ASecondLaunchHandsItsLinksToTheFirstAndEnds)
     ASSERT_TRUE(second->waitForFinished(10000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(logShows("open URL tumblers://dark-mode/on"));
+    // The link turns the simulated Mac dark.
+    const QString global = home.path() + "/Library/Preferences/.GlobalPreferences.plist";
+    auto globalIsDark = [&] {
+        QFile file(global);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("<string>Dark</string>");
+    };
+    for (int i = 0; i < 200 && !globalIsDark(); ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(globalIsDark()) << log().toStdString();
 
     QProcess* third = launch({});
     ASSERT_TRUE(third->waitForFinished(10000));

@@ -126,6 +126,11 @@ public:
     QString rawValue() const;
     // "custom:" and a UUID in either letter case, or a case name exactly; anything else is nothing.
     static std::optional<TumblerID> fromRaw(const QString& raw);
+    // The tumbler a link's slug names: a case name, or a user-defined tumbler's UUID (with or without
+    // "custom:") or its name without spaces; hyphens and letter case do not count.
+    static std::optional<TumblerID> fromSlug(const QString& slug);
+    // A text without hyphens, lower-cased: the form slugs are compared in.
+    static QString slugForm(const QString& text);
 
     // Coded as one JSON string, the raw value. Reading a string that names no tumbler throws
     // DecodingError (dataCorrupted) "No switch called …".

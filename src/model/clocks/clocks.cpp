@@ -17,6 +17,12 @@ Clocks& Clocks::shared()
 
 Clocks::Clocks() = default;
 
+std::optional<Clocks::Reading> Clocks::reading(const QDateTime& date) const
+{
+    Q_UNUSED(date);
+    return std::nullopt;
+}
+
 void Clocks::setStopwatchStart(std::optional<QDateTime> start)
 {
     if (stopwatchStart_ == start)

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QObject>
 
+#include "model/catalog/mode_tint.h"
+
 #include <QCoro/QCoroTask>
 
 #include <optional>
@@ -30,6 +32,13 @@ public:
     enum class Phase { focus, shortBreak, longBreak };
     Q_ENUM(Phase)
 
+    // What the menu bar shows for a running clock.
+    struct Reading {
+        QString text;
+        ModeTint tint = ModeTint::orange;
+        QString symbol;
+    };
+
     static Clocks& shared();
     Clocks();
 
@@ -40,6 +49,10 @@ public:
     bool remindersOn() const { return remindersOn_; }
     bool chimeOn() const { return chimeOn_; }
     ClockPanel& panel() { return panel_; }
+    // Whether the countdown runs, a focus phase is set or the stopwatch runs.
+    bool isRunning() const { return timerOn_ || phase_.has_value() || stopwatchStart_.has_value(); }
+    // The reading the menu bar shows at `date`; none while no clock runs (the readings come later).
+    std::optional<Reading> reading(const QDateTime& date) const;
 
     void startTimer();
     void stopTimer();

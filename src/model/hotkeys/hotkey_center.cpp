@@ -154,6 +154,14 @@ void HotkeyCenter::save() const
     Prefs::set(hotkeysKey, table, platform::appDomain());
 }
 
+void HotkeyCenter::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    registerAll();
+}
+
 void HotkeyCenter::registerAll()
 {
     // Nothing is registered before the centre is started; starting it (the system-wide registration

@@ -69,12 +69,16 @@ public:
     void save() const;
     // Unregisters the hot keys held and registers every binding again once hot keys are started.
     void registerAll();
+    // Installs the handler of hot-key presses once and registers every binding.
+    void start();
+    bool isStarted() const { return started_; }
 
 Q_SIGNALS:
     void bindingsChanged();
 
 private:
     QHash<Target, Hotkey> bindings_;
+    bool started_ = false;
 };
 
 } // namespace tumblers

@@ -61,6 +61,9 @@ public:
     // Turns a tumbler on or off (an action runs when `on`); a busy tumbler is left alone. A TumblerError
     // of the back-end is stored under the tumbler and thrown on; other errors are only thrown on.
     QCoro::Task<> set(TumblerID id, bool on);
+    // Asks the user where turning the tumbler on or off reaches far (emptying the Trash, quitting the
+    // other apps, Bluetooth off with input devices); true to go ahead. Says why where nothing is to do.
+    QCoro::Task<bool> confirm(TumblerID id, bool on);
     // Hides or shows the chosen menu-bar icons through the menu-bar tumbler. Returns at once.
     void hideChosenIcons(bool hide);
     // At launch: hides the chosen icons again when they were hidden when the app last quit.
@@ -285,7 +288,6 @@ Q_SIGNALS:
 private:
     // The back-end of each tumbler; only set() calls it.
     QCoro::Task<> apply(TumblerID id, bool on);
-    QCoro::Task<bool> confirm(TumblerID id, bool on);
     // A short note under the tumbler, gone after 4 s unless replaced.
     void say(const QString& text, const TumblerID& id);
     void noteReach(const TumblerID& id);

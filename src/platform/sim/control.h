@@ -36,5 +36,6 @@ void clearDistributedPosts();
 #include "platform/sim/sounds_control.h"
 #include "platform/sim/process_info_control.h"
 #include "platform/sim/services_control.h"
+#include "platform/sim/appearance_control.h"
 #include "platform/sim/event_taps_control.h"
 #include "platform/sim/displays_control.h"

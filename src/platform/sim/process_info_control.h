@@ -8,4 +8,8 @@ namespace tumblers::platform::sim {
 // to the folder of the running executable. A reset of the shared objects goes back too.
 void setBundlePath(const QString& path);
 
+// Replaces (or, with nothing, removes) an entry of the app's information property list until the next
+// reset of the shared objects.
+void setInfoString(const QString& key, const std::optional<QString>& value);
+
 } // namespace tumblers::platform::sim

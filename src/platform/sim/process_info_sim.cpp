@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 
 namespace tumblers::platform {
 
@@ -19,7 +20,29 @@ QString& bundleOverride()
     Q_UNUSED(registered);
     return path;
 }
+// The information property list the build gives the app.
+QHash<QString, std::optional<QString>>& infoOverrides()
+{
+    static QHash<QString, std::optional<QString>> overrides;
+    static const bool registered = [] {
+        Shared::onReset([] { overrides.clear(); });
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return overrides;
+}
 } // namespace
+
+std::optional<QString> infoString(const QString& key)
+{
+    if (const auto found = infoOverrides().constFind(key); found != infoOverrides().constEnd())
+        return *found;
+    if (key == QLatin1String("CFBundleShortVersionString"))
+        return QString::fromLatin1(shortVersion);
+    if (key == QLatin1String("CFBundleIdentifier"))
+        return appDomain();
+    return std::nullopt;
+}
 
 QString bundlePath()
 {
@@ -32,6 +55,11 @@ namespace sim {
 void setBundlePath(const QString& path)
 {
     bundleOverride() = path.isEmpty() ? QString() : QDir(path).absolutePath();
+}
+
+void setInfoString(const QString& key, const std::optional<QString>& value)
+{
+    infoOverrides().insert(key, value);
 }
 } // namespace sim
 

@@ -5,6 +5,10 @@
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/screens_control.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace tumblers::platform {
 
 namespace {
@@ -20,13 +24,41 @@ struct State {
     QList<ScreenInfo> screens{sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false)};
     QList<quint32> builtin{1};
     QPointF pointer;
+    bool pointerPlaced = false;
     bool buttons = false;
     int hides = 0;
 };
 
+bool realDisplay()
+{
+    return qGuiApp && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+// On a real display the Mac's screens are the display's, each with a menu bar 25 points tall.
+void followDisplay(State& state)
+{
+    if (!realDisplay())
+        return;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary || screens.isEmpty())
+        return;
+    screens.removeOne(primary);
+    screens.prepend(primary);
+    const QRect top = primary->geometry();
+    QList<ScreenInfo> list;
+    qint64 number = 1;
+    for (QScreen* screen : screens) {
+        const QRect g = screen->geometry();
+        const QRectF frame(g.x() - top.x(), top.y() + top.height() - (g.y() + g.height()), g.width(), g.height());
+        list.append(sim::makeScreen(number++, frame, 25, false));
+    }
+    state.screens = list;
+}
+
 State& state()
 {
-    return sim::freshState<State>();
+    return sim::freshState<State>(followDisplay);
 }
 
 } // namespace
@@ -67,8 +99,32 @@ QRect Screens::windowGeometry(const QRectF& frame)
     return QRectF(frame.x(), mainHeight - frame.y() - frame.height(), frame.width(), frame.height()).toRect();
 }
 
+QRectF Screens::fromQt(const QRectF& rect)
+{
+    const QList<ScreenInfo>& screens = state().screens;
+    const double mainHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QRectF(rect.x(), mainHeight - rect.y() - rect.height(), rect.width(), rect.height());
+}
+
+QPointF Screens::pointFromQt(const QPointF& point)
+{
+    const QList<ScreenInfo>& screens = state().screens;
+    const double mainHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
+    return QPointF(point.x(), mainHeight - point.y());
+}
+
+std::optional<ScreenInfo> Screens::main()
+{
+    const QList<ScreenInfo>& screens = state().screens;
+    if (screens.isEmpty())
+        return std::nullopt;
+    return screens.first();
+}
+
 QPointF Pointer::location()
 {
+    if (!state().pointerPlaced && realDisplay())
+        return Screens::pointFromQt(QCursor::pos());
     return state().pointer;
 }
 
@@ -121,6 +177,7 @@ QVariantMap windowDescription(const WindowSpec& window)
 void setPointer(const QPointF& location, bool buttonsPressed)
 {
     state().pointer = location;
+    state().pointerPlaced = true;
     state().buttons = buttonsPressed;
 }
 

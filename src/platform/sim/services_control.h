@@ -13,6 +13,11 @@ namespace tumblers::platform::sim {
 void setBackgroundItemAllowed(const QString& plistName, bool allowed);
 QString backgroundItemsFile();
 
+// The app's login items of the simulated Mac: a property list of bundle identifiers and Booleans.
+QString loginItemsFile();
+// While set, registering or unregistering the app as a login item fails with this message.
+void refuseLoginItemChanges(const QString& message);
+
 // A launch daemon that launchd started.
 struct DaemonRun {
     QString label;

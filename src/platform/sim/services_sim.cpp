@@ -11,6 +11,7 @@
 #include "support/shared.h"
 #include "platform/sim/control.h"
 #include "platform/sim/launchd.h"
+#include "platform/sim/fresh_state.h"
 #include "platform/sim/plist_codec.h"
 #include "platform/workspace.h"
 
@@ -234,6 +235,11 @@ bool launch(const DaemonDefinition& daemon, const QString& service, int listener
     return true;
 }
 
+QString& loginItemRefusal()
+{
+    return sim::freshState<QString>();
+}
+
 } // namespace
 
 namespace services {
@@ -272,6 +278,40 @@ void DaemonService::registerService() const
     if (!isAllowed(plistName_))
         throw ServiceError(QStringLiteral("Operation not permitted"));
 }
+
+namespace mainApp {
+
+Status status()
+{
+    const QVariant on = readPlist(sim::loginItemsFile()).value(appDomain());
+    return on.typeId() == QMetaType::Bool && on.toBool() ? Status::enabled : Status::notRegistered;
+}
+
+static void setLoginItem(bool on)
+{
+    if (!loginItemRefusal().isEmpty())
+        throw ServiceError(loginItemRefusal());
+    QVariantMap items = readPlist(sim::loginItemsFile());
+    if (on)
+        items.insert(appDomain(), true);
+    else
+        items.remove(appDomain());
+    QString reason;
+    if (!writePlist(sim::loginItemsFile(), items, &reason))
+        throw ServiceError(QStringLiteral("The operation couldn’t be completed. (%1)").arg(reason));
+}
+
+void registerService()
+{
+    setLoginItem(true);
+}
+
+void unregisterService()
+{
+    setLoginItem(false);
+}
+
+} // namespace mainApp
 
 void openSystemSettingsLoginItems()
 {
@@ -331,6 +371,16 @@ namespace sim {
 QString backgroundItemsFile()
 {
     return systemPath(QStringLiteral("/private/var/db/BackgroundItems.plist"));
+}
+
+QString loginItemsFile()
+{
+    return systemPath(QStringLiteral("/private/var/db/LoginItems.plist"));
+}
+
+void refuseLoginItemChanges(const QString& message)
+{
+    loginItemRefusal() = message;
 }
 
 void setBackgroundItemAllowed(const QString& plistName, bool allowed)

@@ -2,6 +2,9 @@
 // Control Center and this app.
 
 #include "platform/workspace.h"
+#include "platform/preferences.h"
+#include "platform/distributed_notifications.h"
+
 
 #include "support/clock.h"
 #include "platform/home.h"
@@ -12,6 +15,7 @@
 #include "platform/tools.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -228,6 +232,21 @@ std::optional<ToolRun> runProvidedTool(const QString& macPath, const QStringList
             return ToolRun{1, {}, "usage: killall [-s] name\n"};
         if (sim::killAppsNamed(arguments.first()) == 0)
             return ToolRun{1, {}, "No matching processes belonging to you were found\n"};
+        return ToolRun{0, {}, {}};
+    }
+    if (macPath == QLatin1String("/usr/bin/osascript") && arguments.size() == 2 && arguments.first() == QLatin1String("-e")) {
+        // System Events switching the Mac's dark appearance.
+        static const QRegularExpression darkMode(QStringLiteral(
+            R"(^tell application "System Events" to tell appearance preferences to set dark mode to\s*(true|false)$)"));
+        const auto match = darkMode.match(arguments.at(1).trimmed());
+        if (!match.hasMatch())
+            return std::nullopt;
+        const bool dark = match.captured(1) == QLatin1String("true");
+        const QString global = QString::fromLatin1(preferences::anyApplication);
+        preferences::setValue(QStringLiteral("AppleInterfaceStyle"),
+                              dark ? QVariant(QStringLiteral("Dark")) : QVariant(), global);
+        preferences::synchronize(global); // System Events writes it out at once
+        DistributedNotificationCenter::shared().post(QStringLiteral("AppleInterfaceThemeChangedNotification"));
         return ToolRun{0, {}, {}};
     }
     return std::nullopt;

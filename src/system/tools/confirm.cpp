@@ -20,7 +20,22 @@ Confirm::Answerer& answerer()
     Q_UNUSED(registered);
     return current;
 }
+std::function<void()>& hook()
+{
+    static std::function<void()> current;
+    static const bool registered = [] {
+        Shared::onReset([] { current = nullptr; });
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return current;
+}
 } // namespace
+
+void Confirm::beforeAsking(std::function<void()> before)
+{
+    hook() = std::move(before);
+}
 
 void Confirm::answerWith(Answerer answer)
 {
@@ -29,7 +44,8 @@ void Confirm::answerWith(Answerer answer)
 
 bool Confirm::ask(const QString& message, const QString& detail, const QString& button)
 {
-    // The menu-bar panel closes here once it exists.
+    if (hook())
+        hook()();
     if (answerer())
         return answerer()(message, detail, button);
 

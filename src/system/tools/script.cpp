@@ -1,6 +1,7 @@
 #include "system/tools/script.h"
 
 #include "platform/home.h"
+#include "platform/tools.h"
 #include "support/localization.h"
 #include "system/tools/command.h"
 #include "support/tumbler_error.h"
@@ -44,6 +45,14 @@ TumblerError Script::failure(const QString& errorText, App app)
 std::optional<QString> Script::run(const QString& source, App app)
 {
     const QString tool = QStringLiteral("/usr/bin/osascript");
+    if (auto provided = platform::runProvidedTool(tool, {QStringLiteral("-e"), source})) {
+        if (provided->status != 0)
+            throw failure(Command::decodeStrict(provided->err), app);
+        const QString text = Command::decodeStrict(provided->out).trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        return text;
+    }
     QProcess process;
     process.setProgram(platform::systemPath(tool));
     process.setArguments({QStringLiteral("-e"), source});

@@ -1,39 +1,92 @@
 #include "views/kit/glyphs.h"
 
+#include "platform/system_symbols.h"
+#include "views/kit/glyph_art/name_table.h"
+
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tumblers {
 
 namespace Glyphs {
 
+namespace {
+
+using Maker = GlyphArt (*)();
+
+// Built art by name: one entry per name shown, never replaced or evicted. Main thread only.
+QHash<QString, GlyphArt>& cache()
+{
+    static QHash<QString, GlyphArt> built;
+    return built;
+}
+
+// The drawing function of every name in the table, built on the first cache miss.
+const QHash<QString, Maker>& makers()
+{
+    static const QHash<QString, Maker> byName = [] {
+        QHash<QString, Maker> table;
+        table.reserve(qsizetype(nameTable().size()));
+        for (const NamedDrawing& entry : nameTable())
+            table.insert(QString::fromLatin1(entry.name), entry.make);
+        return table;
+    }();
+    return byName;
+}
+
+} // namespace
+
 std::optional<GlyphArt> art(const QString& symbol)
 {
-    Q_UNUSED(symbol);
-    return std::nullopt;
+    auto& built = cache();
+    if (const auto found = built.constFind(symbol); found != built.constEnd())
+        return *found;
+    const Maker make = makers().value(symbol);
+    if (!make)
+        return std::nullopt;
+    return *built.insert(symbol, make());
+}
+
+QStringList names()
+{
+    QStringList list;
+    for (const NamedDrawing& entry : nameTable())
+        list.append(QString::fromLatin1(entry.name));
+    return list;
+}
+
+bool isCached(const QString& symbol)
+{
+    return cache().contains(symbol);
 }
 
 void paint(QPainter& painter, const QRectF& box, const QString& symbol, const QColor& color,
            qreal softness)
 {
-    if (box.width() <= 0)
+    const qreal side = std::min(box.width(), box.height());
+    if (!(side > 0) || !qIsFinite(side))
         return;
+    const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     const auto drawing = art(symbol);
-    if (!drawing)
+    if (!drawing) {
+        platform::drawSystemSymbol(painter, symbol, square, 0.78 * side, platform::SymbolWeight::semibold, color);
         return;
-    const qreal scale = box.width() / 24.0;
-    QTransform toBox;
-    toBox.translate(box.left(), box.top());
-    toBox.scale(scale, scale);
+    }
+    const qreal scale = side / 24.0;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    QColor soft = color;
-    soft.setAlphaF(color.alphaF() * std::clamp(softness, 0.0, 1.0));
-    painter.fillPath(toBox.map(drawing->soft), soft);
-    painter.fillPath(toBox.map(drawing->solid), color);
+    painter.translate(square.topLeft());
+    painter.scale(scale, scale);
+    const qreal softOpacity = std::clamp(softness, 0.0, 1.0);
+    if (softOpacity > 0 && !drawing->soft.isEmpty()) {
+        QColor soft = color;
+        soft.setAlphaF(float(color.alphaF() * softOpacity));
+        painter.fillPath(drawing->soft, soft);
+    }
+    painter.fillPath(drawing->solid, color);
     painter.restore();
 }
 
@@ -41,7 +94,7 @@ void paint(QPainter& painter, const QRectF& box, const QString& symbol, const QC
 
 GlyphView::GlyphView(const QString& symbol, qreal size, const QColor& color, qreal softness,
                      QWidget* parent)
-    : QWidget(parent), symbol_(symbol), size_(size), color_(color), softness_(softness)
+    : QWidget(parent), symbol_(symbol), size_(size > 0 && qIsFinite(size) ? size : 0), color_(color), softness_(softness)
 {
     const int side = int(std::ceil(size_));
     setFixedSize(side, side);
@@ -80,6 +133,8 @@ QSize GlyphView::sizeHint() const
 
 void GlyphView::paintEvent(QPaintEvent*)
 {
+    if (size_ <= 0)
+        return;
     QPainter painter(this);
     const QRectF square((width() - size_) / 2, (height() - size_) / 2, size_, size_);
     Glyphs::paint(painter, square, symbol_, color_, softness_);

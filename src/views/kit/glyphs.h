@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -23,6 +24,12 @@ namespace Glyphs {
 // The art of a symbol name (matched as a whole string), built once and kept for the run; nothing
 // when the icon set has no drawing of that name.
 std::optional<GlyphArt> art(const QString& symbol);
+
+// The names that have drawings, in the table's order.
+QStringList names();
+
+// Whether the art of `symbol` has been built and kept.
+bool isCached(const QString& symbol);
 
 // Draws `symbol` centred in the square `box`: the app's own art scaled to the square, or else the
 // stand-in's system symbol of that name at 0.78 of the side; an unknown name draws nothing.

@@ -153,23 +153,23 @@ TEST_F(TumblerStoreTest, ADamagedRecordWritesTheOppositeOfTheOnValue)
 
 TEST_F(TumblerStoreTest, AFailingBackEndStoresItsErrorAndReadsTheStateAgain)
 {
-    Prefs::set("AppleInterfaceStyle", "Dark", Prefs::global);
-    store().setOffTimers({{TumblerID::darkMode, OffTimer::after(30)}});
-    const TumblerError error = failure(store().set(TumblerID::darkMode, false));
+    // Hiding the Dock goes through System Events, whose tool the simulated Mac lacks at first.
+    Prefs::set("autohide", true, "com.apple.dock");
+    store().setOffTimers({{TumblerID::dock, OffTimer::after(30)}});
+    const TumblerError error = failure(store().set(TumblerID::dock, false));
     EXPECT_EQ(error.errorDescription(), QString("The file “osascript” doesn’t exist."));
-    EXPECT_EQ(store().errors().value(TumblerID::darkMode).errorDescription(), error.errorDescription());
-    EXPECT_TRUE(store().states().value(TumblerID::darkMode)); // read back: still dark
-    EXPECT_FALSE(store().busy().contains(TumblerID::darkMode));
+    EXPECT_EQ(store().errors().value(TumblerID::dock).errorDescription(), error.errorDescription());
+    EXPECT_TRUE(store().states().value(TumblerID::dock)); // read back: still hidden
+    EXPECT_FALSE(store().busy().contains(TumblerID::dock));
     EXPECT_TRUE(store().deadlines().isEmpty());
     EXPECT_TRUE(store().onSince().isEmpty());
 
     // The next set clears the error.
     FakeTool osascript("/usr/bin/osascript");
-    run(store().set(TumblerID::darkMode, false));
-    EXPECT_FALSE(store().errors().contains(TumblerID::darkMode));
+    run(store().set(TumblerID::dock, false));
+    EXPECT_FALSE(store().errors().contains(TumblerID::dock));
     EXPECT_EQ(osascript.lastCall(),
-              (QStringList{"-e", "tell application \"System Events\" to tell appearance preferences to set dark mode "
-                                 "to false"}));
+              (QStringList{"-e", "tell application \"System Events\" to set autohide of dock preferences to false"}));
 }
 
 TEST_F(TumblerStoreTest, ABusyTumblerIsLeftAlone)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+namespace tumblers::platform {
+
+// The app object of the Mac: quitting through the delegate's answer, and activation.
+struct Application {
+    enum class TerminateReply { now, later };
+
+    // The delegate's answer to a quit request.
+    static void setTerminationHandler(std::function<TerminateReply()> handler);
+    // Asks the delegate; quits now, or once it replies true to a later answer. A second request while
+    // one is pending does nothing.
+    static void terminate();
+    // The delegate's reply to a pending quit.
+    static void replyToTermination(bool shouldTerminate);
+    static bool isTerminating();
+    // What quitting does (ends the event loop; tests record it instead).
+    static void setQuitAction(std::function<void()> quit);
+
+    // Brings the app to the front.
+    static void activate(bool ignoringOtherApps);
+    static int activations();
+};
+
+} // namespace tumblers::platform

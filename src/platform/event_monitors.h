@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace tumblers::platform {
+
+// An input event as the app's event monitors see it.
+struct MonitoredEvent {
+    enum class Type { leftMouseDown = 1, rightMouseDown = 3, keyDown = 10 };
+    Type type = Type::leftMouseDown;
+    QPointF location;          // screen coordinates
+    quint64 modifierFlags = 0; // eventFlag bits (event_taps.h)
+    quint16 keyCode = 0;       // the Mac's virtual key code (53 Escape)
+    QString characters;        // what the key types
+    QWidget* window = nullptr; // the app's window the event goes to; none for other apps' events
+};
+
+// Masks of the event types a monitor wants.
+namespace eventMask {
+inline constexpr quint64 leftMouseDown = 1 << 1;
+inline constexpr quint64 rightMouseDown = 1 << 3;
+inline constexpr quint64 keyDown = 1 << 10;
+} // namespace eventMask
+
+// Event monitors: global ones see the events that go to other apps, local ones the events of this
+// app's windows before they are delivered. Main actor.
+struct EventMonitors {
+    using Token = quint64;
+    static Token addGlobal(quint64 mask, std::function<void(const MonitoredEvent&)> handler);
+    // The handler answers false to swallow the event.
+    static Token addLocal(quint64 mask, std::function<bool(const MonitoredEvent&)> handler);
+    static void remove(Token token);
+    // How many monitors are installed.
+    static int count();
+};
+
+} // namespace tumblers::platform

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace tumblers::platform {
+
+// An image for the menu bar: a template image is drawn in the bar's own text colour (only its alpha
+// counts); any other keeps its colours. The image's device pixel ratio gives its size in points.
+struct StatusImage {
+    QImage image;
+    bool isTemplate = false;
+    QString accessibilityDescription;
+
+    QSizeF size() const;
+    bool isNull() const { return image.isNull(); }
+};
+
+// The title beside a status item's image. An invalid colour is the bar's label colour.
+struct StatusTitle {
+    QString text;
+    QFont font;
+    QColor color;
+};
+
+// One click on a status item's button, sent when the mouse button goes up.
+struct StatusClick {
+    bool right = false;
+    quint64 modifierFlags = 0; // eventFlag bits (event_taps.h)
+};
+
+class StatusBar;
+
+// One item in the menu bar. Its button frame is in screen coordinates.
+class StatusItem : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double squareLength = -2;
+    static constexpr double variableLength = -1;
+    enum class ImagePosition { imageOnly, imageLeading };
+
+    double length() const { return length_; }
+    void setLength(double length);
+    const StatusImage& image() const { return image_; }
+    void setImage(const StatusImage& image);
+    ImagePosition imagePosition() const { return imagePosition_; }
+    void setImagePosition(ImagePosition position);
+    const StatusTitle& title() const { return title_; }
+    void setTitle(const StatusTitle& title);
+    QString toolTip() const { return toolTip_; }
+    void setToolTip(const QString& toolTip);
+    QString autosaveName() const { return autosaveName_; }
+    void setAutosaveName(const QString& name) { autosaveName_ = name; }
+    // Whether the user may drag the item out of the bar.
+    bool removalAllowed() const { return removalAllowed_; }
+    void setRemovalAllowed(bool allowed) { removalAllowed_ = allowed; }
+    QString owner() const { return owner_; }
+
+    // The button's frame in screen coordinates; while a click from the tray is delivered, the tray
+    // icon's frame.
+    QRectF buttonFrame() const;
+    // The window that holds the button (the menu-bar strip); none when the bar has none.
+    QWidget* buttonWindow() const;
+    // The backing scale factor of the button's window; none without a window.
+    std::optional<double> backingScale() const;
+    // The width the item takes in the bar, in points.
+    double width() const;
+
+    // Delivers a click, as the button does when the mouse button goes up over it.
+    void performClick(const StatusClick& click);
+    // The click being delivered right now, if any (the app's current event).
+    static std::optional<StatusClick> currentClick();
+
+Q_SIGNALS:
+    void clicked();
+    void changed();
+
+private:
+    friend class StatusBar;
+    StatusItem(StatusBar* bar, QString owner);
+
+    StatusBar* bar_;
+    QString owner_;
+    double length_ = variableLength;
+    StatusImage image_;
+    ImagePosition imagePosition_ = ImagePosition::imageOnly;
+    StatusTitle title_;
+    QString toolTip_;
+    QString autosaveName_;
+    bool removalAllowed_ = true;
+    std::optional<QRectF> clickFrame_;
+};
+
+// The simulated Mac's menu bar and its status items. With a display it is a frameless strip across
+// the top of the main screen that draws the items from the right; offscreen it exists all the same.
+// Where the desktop has a system tray, this app's items also show there. Main actor.
+class StatusBar : public QObject {
+    Q_OBJECT
+public:
+    static StatusBar& system();
+    StatusBar();
+    ~StatusBar() override;
+
+    // A new item of this app at the left end of the items; owned by the bar.
+    StatusItem* statusItem(double length);
+    void removeStatusItem(StatusItem* item);
+    // Every item, right to left.
+    QList<StatusItem*> items() const { return items_; }
+    // The bar's height in points.
+    double thickness() const;
+    // The frame of the bar in screen coordinates.
+    QRectF frame() const;
+    // Whether the bar draws itself dark (the Mac's dark appearance).
+    bool isDark() const;
+
+    // The strip window, made on first use.
+    QWidget* strip();
+
+    // Another app's item (the menu-bar icons' subject), placed left of the ones there are.
+    StatusItem* addOtherAppItem(const QString& owner, const StatusImage& image);
+
+Q_SIGNALS:
+    void itemsChanged();
+
+private:
+    friend class StatusItem;
+    void relayout();
+    void updateTray();
+
+    QList<StatusItem*> items_;
+    QPointer<QWidget> strip_;
+    QObject* tray_ = nullptr;
+};
+
+} // namespace tumblers::platform

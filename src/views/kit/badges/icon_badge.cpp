@@ -1,0 +1,188 @@
+#include "views/kit/badges/icon_badge.h"
+
+#include "views/effects/look_preview.h"
+#include "views/kit/glyphs.h"
+#include "views/kit/motion.h"
+#include "views/kit/shapes.h"
+#include "views/kit/theme.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace tumblers {
+
+namespace {
+void paintGlyph(QPainter& painter, const QRectF& rect, const QString& symbol, qreal scale, qreal opacity)
+{
+    if (symbol.isEmpty() || opacity <= 0)
+        return;
+    const qreal size = rect.width();
+    const qreal side = 0.72 * size * scale;
+    const QRectF box(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    // A small dark shadow under the white glyph.
+    Glyphs::paint(painter, box.translated(0, 0.03 * size), symbol, QColor(0, 0, 0, int(0.28 * 255)), 0.55);
+    Glyphs::paint(painter, box, symbol, Qt::white, 0.55);
+    painter.restore();
+}
+} // namespace
+
+namespace {
+void paintFace(QPainter& painter, const QRectF& rect, const BadgeFace& face);
+
+// The badge without its glow, drawn once per symbol, tint, look, size and pixel ratio and kept.
+QPixmap cachedFace(const BadgeFace& face, qreal size, qreal ratio)
+{
+    static QHash<QString, QPixmap> made;
+    const QString key = face.symbol + QLatin1Char('|') + QString::number(face.tint.rgba(), 16) + QLatin1Char('|') +
+                        (face.look ? face.look->stored() : QString()) + QLatin1Char('|') + QString::number(size) +
+                        QLatin1Char('|') + QString::number(ratio);
+    if (const auto found = made.constFind(key); found != made.constEnd())
+        return *found;
+    if (made.size() > 512) // a bound for long runs with many looks and tints
+        made.clear();
+    const int side = int(std::ceil(size * ratio));
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        BadgeFace still = face;
+        still.symbolProgress = 1;
+        paintFace(painter, QRectF(0, 0, size, size), still);
+    }
+    made.insert(key, pixmap);
+    return pixmap;
+}
+} // namespace
+
+void paintIconBadge(QPainter& painter, const QRectF& rect, const BadgeFace& face)
+{
+    const qreal size = rect.width();
+    const qreal radius = 0.3 * size;
+    if (face.lit > 0) {
+        painter.save();
+        QColor glow = face.tint;
+        glow.setAlphaF(float(0.4 * std::clamp(face.lit, 0.0, 1.0)));
+        paintGlow(painter, rect, radius, glow, 0.25 * size, QPointF(0, 0.07 * size));
+        painter.restore();
+    }
+    if (face.symbolProgress >= 1 || face.look) {
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawPixmap(rect.topLeft(), cachedFace(face, size, ratio));
+        return;
+    }
+    paintFace(painter, rect, face);
+}
+
+namespace {
+void paintFace(QPainter& painter, const QRectF& rect, const BadgeFace& face)
+{
+    const qreal size = rect.width();
+    const qreal radius = 0.3 * size;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath square = continuousRect(rect, radius);
+    painter.fillPath(square, badgeGradient(face.tint, rect));
+    if (face.look) {
+        painter.save();
+        painter.setClipPath(square, Qt::IntersectClip);
+        LookPreview::paint(painter, rect, *face.look);
+        painter.restore();
+    } else {
+        QLinearGradient sheen(rect.topLeft(), QPointF(rect.left(), rect.center().y()));
+        sheen.setColorAt(0, QColor(255, 255, 255, int(0.2 * 255)));
+        sheen.setColorAt(1, QColor(255, 255, 255, 0));
+        painter.fillPath(square, sheen);
+    }
+    // The rim, inside the edge.
+    const qreal rim = 0.035 * size;
+    QLinearGradient rimFill(rect.topLeft(), rect.bottomLeft());
+    rimFill.setColorAt(0, QColor(255, 255, 255, int(0.45 * 255)));
+    rimFill.setColorAt(1, QColor(255, 255, 255, int(0.04 * 255)));
+    painter.setPen(QPen(QBrush(rimFill), rim));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRect(rect.adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2), radius - rim / 2));
+    if (!face.look) {
+        const qreal p = std::clamp(face.symbolProgress, 0.0, 1.0);
+        if (p < 1)
+            paintGlyph(painter, rect, face.previousSymbol, 0.8 + 0.2 * (1 - p), 1 - p);
+        paintGlyph(painter, rect, face.symbol, 0.8 + 0.2 * p, p);
+    }
+    painter.restore();
+}
+} // namespace
+
+IconBadge::IconBadge(const QString& symbol, const QColor& tint, qreal size, bool isOn, std::optional<Look> look,
+                     QWidget* parent)
+    : QWidget(parent), size_(size), on_(isOn)
+{
+    face_.symbol = symbol;
+    face_.tint = tint;
+    face_.look = std::move(look);
+    face_.lit = isOn ? 1 : 0;
+    setAttribute(Qt::WA_TranslucentBackground);
+    // The glow reaches past the square; the widget keeps the square's size and paints unclipped by
+    // its parent's margins only where room is left.
+    const int side = int(std::ceil(size));
+    setFixedSize(side, side);
+}
+
+QSize IconBadge::sizeHint() const
+{
+    const int side = int(std::ceil(size_));
+    return {side, side};
+}
+
+void IconBadge::setSymbol(const QString& symbol)
+{
+    if (symbol == face_.symbol)
+        return;
+    face_.previousSymbol = face_.symbol;
+    face_.symbol = symbol;
+    face_.symbolProgress = 0;
+    Motion::easeOut(this, "symbol", 0.2, 0.0, 1.0, [this](const QVariant& value) {
+        face_.symbolProgress = value.toReal();
+        update();
+    });
+    update();
+}
+
+void IconBadge::setTint(const QColor& tint)
+{
+    if (tint == face_.tint)
+        return;
+    face_.tint = tint;
+    update();
+}
+
+void IconBadge::setOn(bool on)
+{
+    if (on == on_)
+        return;
+    on_ = on;
+    Motion::easeOut(this, "lit", 0.2, face_.lit, on ? 1.0 : 0.0, [this](const QVariant& value) {
+        face_.lit = value.toReal();
+        update();
+    });
+}
+
+void IconBadge::setLook(std::optional<Look> look)
+{
+    if (look == face_.look)
+        return;
+    face_.look = std::move(look);
+    update();
+}
+
+void IconBadge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintIconBadge(painter, QRectF(0, 0, size_, size_), face_);
+}
+
+} // namespace tumblers

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "support/look.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+namespace tumblers {
+
+// What an icon badge shows: a glyph (or a look) on a glossy rounded square in a tint, glowing while lit.
+struct BadgeFace {
+    QString symbol;
+    QColor tint;
+    std::optional<Look> look;
+    // 0 unlit, 1 lit; values between while the glow fades.
+    qreal lit = 0;
+    // The glyph being replaced and how far the new one has come in (1: only the new one).
+    QString previousSymbol;
+    qreal symbolProgress = 1;
+};
+
+// Paints a badge of side `rect.width()` into the square `rect`, glow included (it reaches beyond the
+// square by about a quarter of the side).
+void paintIconBadge(QPainter& painter, const QRectF& rect, const BadgeFace& face);
+
+// The badge as a widget of its own, for views that are not painted in one piece. Hidden from
+// accessibility: the tile or row around it carries the label.
+class IconBadge : public QWidget {
+    Q_OBJECT
+public:
+    IconBadge(const QString& symbol, const QColor& tint, qreal size, bool isOn,
+              std::optional<Look> look = std::nullopt, QWidget* parent = nullptr);
+
+    // A new symbol scales in from 0.8 and fades over the old one.
+    void setSymbol(const QString& symbol);
+    void setTint(const QColor& tint);
+    // The glow fades in or out over 0.2 s.
+    void setOn(bool on);
+    void setLook(std::optional<Look> look);
+    const BadgeFace& face() const { return face_; }
+    bool isOn() const { return on_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal size_;
+    bool on_;
+    BadgeFace face_;
+};
+
+} // namespace tumblers

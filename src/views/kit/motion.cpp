@@ -1,0 +1,71 @@
+#include "views/kit/motion.h"
+
+#include "platform/workspace.h"
+
+
+namespace tumblers {
+
+SpringAnimation::SpringAnimation(const Spring& spring, QObject* parent)
+    : QVariantAnimation(parent), spring_(spring)
+{
+    setDuration(spring_.durationMs());
+    setEasingCurve(QEasingCurve::Linear);
+}
+
+QVariant SpringAnimation::interpolated(const QVariant& from, const QVariant& to, qreal progress) const
+{
+    if (progress >= 1)
+        return to;
+    const double seconds = progress * duration() / 1000.0;
+    return QVariantAnimation::interpolated(from, to, spring_.value(seconds));
+}
+
+namespace Motion {
+
+bool reduced()
+{
+    return platform::Workspace::shared().accessibilityDisplayShouldReduceMotion();
+}
+
+namespace {
+QVariantAnimation* run(QObject* owner, const char* slot, QVariantAnimation* animation, const QVariant& from,
+                       const QVariant& to, std::function<void(const QVariant&)> apply)
+{
+    const QString key = QStringLiteral("tumblers.motion.") + QLatin1String(slot);
+    // A running animation of the same slot is a child of the owner until it stops (and deletes itself).
+    for (auto* previous : owner->findChildren<QVariantAnimation*>(key, Qt::FindDirectChildrenOnly)) {
+        previous->setObjectName(QString());
+        previous->stop();
+    }
+    if (reduced()) {
+        delete animation;
+        apply(to);
+        return nullptr;
+    }
+    animation->setObjectName(key);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner, [apply](const QVariant& value) { apply(value); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
+}
+} // namespace
+
+QVariantAnimation* spring(QObject* owner, const char* slot, const Spring& spring, const QVariant& from,
+                          const QVariant& to, std::function<void(const QVariant&)> apply)
+{
+    return run(owner, slot, new SpringAnimation(spring, owner), from, to, std::move(apply));
+}
+
+QVariantAnimation* easeOut(QObject* owner, const char* slot, double seconds, const QVariant& from,
+                           const QVariant& to, std::function<void(const QVariant&)> apply)
+{
+    auto* animation = new QVariantAnimation(owner);
+    animation->setDuration(int(seconds * 1000));
+    animation->setEasingCurve(QEasingCurve(QEasingCurve::OutCubic));
+    return run(owner, slot, animation, from, to, std::move(apply));
+}
+
+} // namespace Motion
+
+} // namespace tumblers

@@ -1,0 +1,131 @@
+#include "views/kit/shapes.h"
+
+#include <QCache>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace tumblers {
+
+namespace {
+
+// The share of a corner's extent at which its two control points sit; with the 1.28 extent the
+// curve starts with no curvature where the edge ends, which is what makes the corner look continuous.
+constexpr qreal extentFactor = 1.28;
+constexpr qreal controlFactor = 0.36;
+
+// Blurs the alpha channel with three box passes each way (close to a Gaussian of that radius).
+void blurAlpha(QImage& image, int radius)
+{
+    if (radius < 1)
+        return;
+    const int width = image.width();
+    const int height = image.height();
+    std::vector<int> line(std::max(width, height));
+    const auto pass = [&](bool horizontal) {
+        const int count = horizontal ? width : height;
+        const int lines = horizontal ? height : width;
+        const int box = std::max(1, radius / 2);
+        for (int l = 0; l < lines; ++l) {
+            for (int round = 0; round < 3; ++round) {
+                for (int i = 0; i < count; ++i) {
+                    const QRgb* pixel = horizontal ? reinterpret_cast<const QRgb*>(image.constScanLine(l)) + i
+                                                   : reinterpret_cast<const QRgb*>(image.constScanLine(i)) + l;
+                    line[i] = qAlpha(*pixel);
+                }
+                int sum = 0;
+                for (int i = -box; i <= box; ++i)
+                    sum += line[std::clamp(i, 0, count - 1)];
+                for (int i = 0; i < count; ++i) {
+                    QRgb* pixel = horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l)) + i
+                                             : reinterpret_cast<QRgb*>(image.scanLine(i)) + l;
+                    *pixel = qRgba(0, 0, 0, sum / (2 * box + 1));
+                    sum += line[std::clamp(i + box + 1, 0, count - 1)] - line[std::clamp(i - box, 0, count - 1)];
+                }
+            }
+        }
+    };
+    pass(true);
+    pass(false);
+}
+
+} // namespace
+
+QPainterPath continuousRect(const QRectF& rect, qreal radius)
+{
+    QPainterPath path;
+    const qreal limit = std::min(rect.width(), rect.height()) / 2;
+    const qreal extent = std::clamp(radius * extentFactor, 0.0, limit);
+    if (extent <= 0) {
+        path.addRect(rect);
+        return path;
+    }
+    const qreal c = extent * controlFactor;
+    const qreal l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+    path.moveTo(l + extent, t);
+    path.lineTo(r - extent, t);
+    path.cubicTo(r - c, t, r, t + c, r, t + extent);
+    path.lineTo(r, b - extent);
+    path.cubicTo(r, b - c, r - c, b, r - extent, b);
+    path.lineTo(l + extent, b);
+    path.cubicTo(l + c, b, l, b - c, l, b - extent);
+    path.lineTo(l, t + extent);
+    path.cubicTo(l, t + c, l + c, t, l + extent, t);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath capsule(const QRectF& rect)
+{
+    QPainterPath path;
+    const qreal radius = std::min(rect.width(), rect.height()) / 2;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+void paintGlow(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal blur,
+               const QPointF& offset)
+{
+    if (rect.isEmpty() || color.alpha() == 0)
+        return;
+    static QCache<QString, QPixmap> made(64);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1x%2 r%3 b%4 c%5 @%6")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(radius)
+                            .arg(blur)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(ratio);
+    QPixmap* pixmap = made.object(key);
+    if (!pixmap) {
+        const qreal margin = std::ceil(blur * 2);
+        const QSizeF logical(rect.width() + 2 * margin, rect.height() + 2 * margin);
+        QImage image((logical * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter shape(&image);
+            shape.setRenderHint(QPainter::Antialiasing);
+            shape.scale(ratio, ratio);
+            shape.fillPath(continuousRect(QRectF(QPointF(margin, margin), rect.size()), radius), Qt::black);
+        }
+        blurAlpha(image, int(std::lround(blur * ratio)));
+        // Colour the blurred alpha.
+        QImage coloured(image.size(), QImage::Format_ARGB32_Premultiplied);
+        coloured.fill(color);
+        {
+            QPainter tint(&coloured);
+            tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            tint.drawImage(0, 0, image);
+        }
+        pixmap = new QPixmap(QPixmap::fromImage(coloured));
+        pixmap->setDevicePixelRatio(ratio);
+        made.insert(key, pixmap);
+    }
+    const qreal margin = std::ceil(blur * 2);
+    painter.drawPixmap(rect.topLeft() + offset - QPointF(margin, margin), *pixmap);
+}
+
+} // namespace tumblers

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+namespace tumblers {
+
+// A rounded rectangle with continuous corners: each corner eases into its straight edges over about
+// 1.28 × `radius` instead of meeting them at the end of a circular arc. The radius is capped by the
+// rectangle's shorter side.
+QPainterPath continuousRect(const QRectF& rect, qreal radius);
+// A capsule: a continuous rectangle whose radius is half its height.
+QPainterPath capsule(const QRectF& rect);
+
+// A soft glow or coloured shadow of a rounded shape: the shape filled with `color` and blurred by
+// `blur` points, drawn centred on `rect` (moved by `offset`). The blurred picture is made once per
+// size, radius, colour, blur and pixel ratio and kept.
+void paintGlow(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal blur,
+               const QPointF& offset = {});
+
+} // namespace tumblers

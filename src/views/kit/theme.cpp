@@ -1,0 +1,231 @@
+#include "views/kit/theme.h"
+
+#include "platform/appearance.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <cmath>
+
+namespace tumblers {
+
+namespace {
+const char* const darkProperty = "tumblers.dark";
+const char* const contextProperty = "tumblers.panelContext";
+
+QColor rgb(quint32 value)
+{
+    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+QColor ink(bool isDark, qreal alpha)
+{
+    QColor color = isDark ? QColor(Qt::white) : QColor(Qt::black);
+    color.setAlphaF(std::clamp(alpha, 0.0, 1.0));
+    return color;
+}
+
+// The property that the nearest of the widget and its ancestors sets.
+QVariant inherited(const QWidget* widget, const char* name)
+{
+    for (const QWidget* at = widget; at; at = at->parentWidget()) {
+        const QVariant value = at->property(name);
+        if (value.isValid())
+            return value;
+    }
+    return {};
+}
+} // namespace
+
+double Spring::value(double seconds) const
+{
+    if (seconds <= 0)
+        return 0;
+    const double omega = 2 * M_PI / std::max(response, 0.001);
+    const double zeta = std::max(damping, 0.0);
+    if (zeta >= 1) {
+        // Critically damped (or more, treated alike): no overshoot.
+        return 1 - (1 + omega * seconds) * std::exp(-omega * seconds);
+    }
+    const double decay = zeta * omega;
+    const double damped = omega * std::sqrt(1 - zeta * zeta);
+    return 1 - std::exp(-decay * seconds) *
+                   (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
+}
+
+int Spring::durationMs() const
+{
+    const double omega = 2 * M_PI / std::max(response, 0.001);
+    const double decay = std::clamp(damping, 0.05, 1.0) * omega;
+    return int(std::ceil(std::log(1000.0) / decay * 1000));
+}
+
+namespace Theme {
+
+QColor recordRed()
+{
+    return rgb(0xFF5A5F);
+}
+
+QColor warning()
+{
+    return rgb(0xFF9F43);
+}
+
+QColor good()
+{
+    return rgb(0x5BD68A);
+}
+
+QColor ground()
+{
+    return rgb(0x060B07);
+}
+
+DynamicColor windowGround()
+{
+    return {platform::windowBackgroundColor(false), ground()};
+}
+
+DynamicColor link()
+{
+    return dynamicColor(0xE0353B, 0xFF5A5F);
+}
+
+Spring openSpring()
+{
+    return {0.38, 0.78};
+}
+
+Spring pageSlide()
+{
+    return {0.24, 0.85};
+}
+
+QColor primary(bool isDark, qreal opacity)
+{
+    return ink(isDark, 0.88 * opacity);
+}
+
+QColor secondary(bool isDark, qreal opacity)
+{
+    return ink(isDark, (isDark ? 0.55 : 0.5) * opacity);
+}
+
+QColor tertiary(bool isDark, qreal opacity)
+{
+    return ink(isDark, 0.26 * opacity);
+}
+
+QColor quaternary(bool isDark, qreal opacity)
+{
+    return ink(isDark, 0.1 * opacity);
+}
+
+QFont font(qreal points, QFont::Weight weight, Design design)
+{
+    QFont font;
+    switch (design) {
+    case Design::standard:
+        font.setFamilies({QStringLiteral("M PLUS 1"), QStringLiteral("DejaVu Sans")});
+        break;
+    case Design::rounded:
+        // The rounded face has no semibold: it takes the bold cut from semibold on.
+        font.setFamilies({QStringLiteral("Quicksand"), QStringLiteral("M PLUS 1"), QStringLiteral("DejaVu Sans")});
+        if (weight >= QFont::DemiBold)
+            weight = QFont::Bold;
+        break;
+    case Design::monospaced:
+        font.setFamilies({QStringLiteral("M PLUS 1 Code"), QStringLiteral("DejaVu Sans Mono")});
+        font.setStyleHint(QFont::Monospace);
+        break;
+    }
+    // A point of the Mac is a device-independent pixel here.
+    font.setPixelSize(std::max(1, int(std::lround(points))));
+    font.setWeight(weight);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace Theme
+
+DynamicColor dynamicColor(quint32 light, quint32 dark)
+{
+    return {rgb(light), rgb(dark)};
+}
+
+QColor shifted(const QColor& color, double turn)
+{
+    const QColor srgb = color.toRgb();
+    if (!srgb.isValid())
+        return color;
+    float hue = 0, saturation = 0, brightness = 0, alpha = 0;
+    srgb.getHsvF(&hue, &saturation, &brightness, &alpha);
+    if (saturation <= 0.08f)
+        return color;
+    if (hue < 0) // achromatic colours report no hue
+        hue = 0;
+    double turned = std::fmod(double(hue) + turn, 1.0);
+    if (turned < 0)
+        turned += 1;
+    return QColor::fromHsvF(float(turned), saturation, brightness, alpha).toRgb();
+}
+
+QColor mixed(const QColor& color, qreal grey, double fraction)
+{
+    const QColor srgb = color.toRgb();
+    if (!srgb.isValid())
+        return color;
+    const auto toward = [&](float c) { return float(c + (grey - c) * fraction); };
+    return QColor::fromRgbF(toward(srgb.redF()), toward(srgb.greenF()), toward(srgb.blueF()), 1.0f);
+}
+
+QGradientStops badgeStops(const QColor& color)
+{
+    static QHash<QRgb, QGradientStops> made; // never trimmed: one entry per distinct colour
+    const QRgb key = color.rgba();
+    if (const auto found = made.constFind(key); found != made.constEnd())
+        return *found;
+    const QGradientStops stops{{0.0, mixed(shifted(color, -0.03), 1, 0.2)},
+                               {0.5, color},
+                               {1.0, mixed(shifted(color, 0.04), 0, 0.24)}};
+    made.insert(key, stops);
+    return stops;
+}
+
+QLinearGradient badgeGradient(const QColor& color, const QRectF& rect)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setStops(badgeStops(color));
+    return gradient;
+}
+
+namespace Environment {
+
+bool isDark(const QWidget* widget)
+{
+    const QVariant set = inherited(widget, darkProperty);
+    return set.isValid() ? set.toBool() : platform::Appearance::shared().isDark();
+}
+
+void setDark(QWidget* host, std::optional<bool> dark)
+{
+    host->setProperty(darkProperty, dark ? QVariant(*dark) : QVariant());
+    host->update();
+}
+
+PanelContext panelContext(const QWidget* widget)
+{
+    const QVariant set = inherited(widget, contextProperty);
+    return set.isValid() ? PanelContext(set.toInt()) : PanelContext::black;
+}
+
+void setPanelContext(QWidget* host, PanelContext context)
+{
+    host->setProperty(contextProperty, int(context));
+    host->update();
+}
+
+} // namespace Environment
+
+} // namespace tumblers

@@ -1,0 +1,233 @@
+#include "views/menubar/status_item_controller.h"
+
+#include "model/clocks/clocks.h"
+#include "model/modes/modes.h"
+#include "model/search/panel_search.h"
+#include "model/store/tumbler_store.h"
+#include "platform/application.h"
+#include "platform/event_taps.h"
+#include "platform/status_bar.h"
+#include "support/clock.h"
+#include "support/localization.h"
+#include "support/notification_center.h"
+#include "support/shared.h"
+#include "support/tasks.h"
+#include "system/input/keyboard_lock.h"
+#include "system/tools/confirm.h"
+#include "views/menubar/anchored_panel.h"
+#include "views/menubar/menu_bar_glyph.h"
+#include "views/panel/panel_view.h"
+#include "views/settings/settings_opener.h"
+
+#include <QFontDatabase>
+
+namespace tumblers {
+
+namespace {
+StatusItemController::ContentFactory& contentFactory()
+{
+    static StatusItemController::ContentFactory factory;
+    return factory;
+}
+} // namespace
+
+StatusItemController& StatusItemController::shared()
+{
+    return Shared::instance<StatusItemController>();
+}
+
+StatusItemController::StatusItemController() = default;
+
+StatusItemController::~StatusItemController()
+{
+    // The bar may be gone already, and its items with it.
+    if (item_)
+        platform::StatusBar::system().removeStatusItem(item_);
+}
+
+void StatusItemController::setContentFactory(ContentFactory factory)
+{
+    contentFactory() = std::move(factory);
+}
+
+void StatusItemController::start()
+{
+    if (item_)
+        return;
+    platform::StatusItem* item = platform::StatusBar::system().statusItem(platform::StatusItem::squareLength);
+    item->setAutosaveName(QStringLiteral("Tumblers.main"));
+    item->setRemovalAllowed(false);
+    connect(item, &platform::StatusItem::clicked, this, &StatusItemController::clicked);
+    item->setToolTip(L("Tumblers"));
+    glyphScale_ = std::max(2.0, item->backingScale().value_or(2.0));
+    item_ = item;
+    // A confirmation takes the screen: the panel closes first and the app comes forward.
+    Confirm::beforeAsking([] {
+        if (AnchoredPanel* panel = StatusItemController::shared().panel())
+            panel->close();
+        platform::Application::activate(true);
+    });
+
+    // Everything the look reads; the first change redraws once, after the change is done.
+    TumblerStore& store = TumblerStore::shared();
+    connect(&store.keyboardLock(), &KeyboardLock::isOnChanged, this, &StatusItemController::scheduleObserve);
+    connect(&Modes::shared(), &Modes::sessionsChanged, this, &StatusItemController::scheduleObserve);
+    connect(&Modes::shared(), &Modes::modesChanged, this, &StatusItemController::scheduleObserve);
+    connect(&Modes::shared(), &Modes::deadlinesChanged, this, &StatusItemController::scheduleObserve);
+    connect(&Clocks::shared(), &Clocks::changed, this, &StatusItemController::scheduleObserve);
+    observe();
+}
+
+void StatusItemController::scheduleObserve()
+{
+    if (observeQueued_)
+        return;
+    observeQueued_ = true;
+    QPointer<StatusItemController> weak = this;
+    QMetaObject::invokeMethod(
+        this,
+        [weak] {
+            if (!weak)
+                return;
+            weak->observeQueued_ = false;
+            weak->observe();
+        },
+        Qt::QueuedConnection);
+}
+
+void StatusItemController::observe()
+{
+    if (!item_)
+        return;
+    const bool locked = TumblerStore::shared().keyboardLock().isOn();
+    const bool sessions = !Modes::shared().sessions().isEmpty();
+    if (sessions || Clocks::shared().isRunning()) {
+        if (!tick_)
+            startTicking();
+        drawMode(false);
+        return;
+    }
+    if (tick_)
+        tick_->stop();
+    tick_ = nullptr;
+    item_->setLength(platform::StatusItem::squareLength);
+    item_->setImagePosition(platform::StatusItem::ImagePosition::imageOnly);
+    item_->setTitle({});
+    item_->setImage(locked ? MenuBarGlyph::lock() : MenuBarGlyph::image(glyphScale_));
+}
+
+void StatusItemController::drawMode(bool dimmed)
+{
+    if (!item_)
+        return;
+    QString text;
+    ModeTint tint;
+    const QDateTime now = Clock::now();
+    if (const auto reading = Clocks::shared().reading(now)) {
+        text = reading->text;
+        tint = reading->tint;
+    } else {
+        const Modes& modes = Modes::shared();
+        if (modes.sessions().isEmpty())
+            return;
+        const Modes::Session session = modes.sessions().last();
+        const auto mode = modes.mode(session.id);
+        if (!mode)
+            return;
+        tint = mode->tint;
+        if (const auto end = modes.deadlines().constFind(session.id); end != modes.deadlines().constEnd())
+            text = Clock::span(std::max<double>(0, now.msecsTo(*end) / 1000.0));
+        else
+            text = Clock::span(session.startedAt.msecsTo(now) / 1000.0);
+    }
+    item_->setLength(platform::StatusItem::variableLength);
+    item_->setImagePosition(platform::StatusItem::ImagePosition::imageLeading);
+    item_->setImage(MenuBarGlyph::dot(tint, dimmed));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(12.5 * 72.0 / 96.0); // 12.5 points of the Mac
+    font.setWeight(QFont::Medium);
+    font.setStyleHint(QFont::SansSerif);
+    item_->setTitle({QStringLiteral(" ") + text, font, QColor()});
+}
+
+void StatusItemController::startTicking()
+{
+    dimmed_ = false;
+    QPointer<StatusItemController> weak = this;
+    tick_ = Clock::every(1s, this, [weak] {
+        if (!weak)
+            return;
+        weak->dimmed_ = !weak->dimmed_;
+        weak->drawMode(weak->dimmed_);
+    });
+}
+
+void StatusItemController::clicked()
+{
+    const auto click = platform::StatusItem::currentClick();
+    if (click && click->right) {
+        showMenu();
+        return;
+    }
+    if (click && (click->modifierFlags & platform::eventFlag::option)) {
+        Modes& modes = Modes::shared();
+        if (const auto current = modes.current())
+            modes.toggle(current->id);
+        else if (!modes.modes().isEmpty())
+            modes.toggle(modes.modes().first().id);
+        return;
+    }
+    if (panel_ && panel_->isVisible())
+        panel_->close();
+    else
+        open();
+}
+
+void StatusItemController::showMenu()
+{
+    // The status menu comes with its own change.
+}
+
+QWidget* StatusItemController::makeContent()
+{
+    return contentFactory() ? contentFactory()() : new PanelView;
+}
+
+void StatusItemController::buildPanel()
+{
+    QWidget* content = makeContent();
+    panel_ = std::make_unique<AnchoredPanel>(content, PanelSearch::dropdown());
+    if (auto* root = qobject_cast<PanelView*>(content)) {
+        connect(&panel_->visibility(), &PanelVisibility::isShownChanged, root, &PanelView::setShown);
+        connect(root, &PanelView::settingsRequested, root, [] { SettingsOpener::open(std::nullopt); });
+        connect(root, &PanelView::quitRequested, root, [] { platform::Application::terminate(); });
+    }
+}
+
+void StatusItemController::open()
+{
+    if (!item_)
+        return;
+    if (!panel_)
+        buildPanel();
+    NotificationCenter::defaultCenter().post(QStringLiteral("Tumblers.panelWillOpen"));
+    startTask([]() -> QCoro::Task<> { co_await TumblerStore::shared().refresh(); });
+    panel_->open(item_);
+}
+
+void StatusItemController::open(const PanelPage& page)
+{
+    open();
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(PanelNotifications::showPanelPage), {},
+                                             {{QStringLiteral("page"), QVariant::fromValue(page)}});
+}
+
+void StatusItemController::warmUp()
+{
+    if (panel_)
+        return;
+    buildPanel();
+    (void)panel_->fittingSize();
+}
+
+} // namespace tumblers

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "views/panel/home/tumbler_cell.h"
+
+namespace tumblers {
+
+// A compact square tile of a tumbler in the switch grid: badge and short name; a click toggles it (or
+// opens its page when it needs setting up or picks a value), the corner button opens its page.
+class SmallTile : public TumblerCell {
+    Q_OBJECT
+public:
+    SmallTile(const TumblerID& id, std::function<void()> open, QWidget* parent = nullptr);
+
+    QRectF cornerRect() const;
+    QSize sizeHint() const override;
+    static constexpr int height = 69;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void clicked(const QPointF& at) override;
+    bool pressable(const QPointF& at) const override;
+    bool overButton(const QPointF& at) const override;
+    QRectF spinnerRect() const override;
+    void stateUpdated(const CellState& before) override;
+
+private:
+    QString tip() const;
+};
+
+} // namespace tumblers

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/catalog/tumbler_id.h"
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace tumblers {
+
+// The context menu of a tumbler's tile or row: turn it on or off (or run it, or choose), a turn-off
+// time, its options, and the shelf it sits on.
+namespace TumblerMenuItems {
+// Adds the items to `menu`, reading the tumbler's state now.
+void fill(QMenu* menu, const TumblerID& id, const std::function<void()>& open);
+// A new menu with the items.
+QMenu* make(const TumblerID& id, const std::function<void()>& open, QWidget* parent);
+} // namespace TumblerMenuItems
+
+// The buttons that move a tumbler to each shelf but its own: "Pin to Overview", "Take Off the
+// Overview", "Hide from the Dropdown".
+namespace ShelfButtons {
+void add(QMenu* menu, const TumblerID& id);
+} // namespace ShelfButtons
+
+} // namespace tumblers

@@ -1,0 +1,80 @@
+#include "views/settings/settings_view.h"
+
+#include "model/app/preferences.h"
+#include "support/notification_center.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace tumblers {
+
+SettingsView::SettingsView(Section section, QWidget* parent) : QWidget(parent), section_(section), history_{section}
+{
+    setObjectName(QStringLiteral("SettingsView"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    sidebar_ = new QListWidget(this);
+    sidebar_->setObjectName(QStringLiteral("SettingsSidebar"));
+    sidebar_->setFixedWidth(200);
+    sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setSpacing(2);
+    sidebar_->setStyleSheet(QStringLiteral("QListWidget { background: palette(alternate-base); padding: 4px 8px; outline: 0; }"
+                                           "QListWidget::item { padding: 5px 8px; border-radius: 6px; }"
+                                           "QListWidget::item:selected { background: palette(highlight);"
+                                           " color: palette(highlighted-text); }"));
+    sidebar_->setAccessibleName(QStringLiteral("Sections"));
+    for (const Section item : allSettingsSections())
+        sidebar_->addItem(title(item));
+    sidebar_->setCurrentRow(int(allSettingsSections().indexOf(section_)));
+    auto* version = new QLabel(QStringLiteral("Tumblers ") + Brand::version(), this);
+    version->setObjectName(QStringLiteral("SettingsVersion"));
+    version->setContentsMargins(16, 8, 0, 12);
+    version->setAutoFillBackground(true);
+    version->setBackgroundRole(QPalette::AlternateBase);
+    version->setForegroundRole(QPalette::PlaceholderText);
+    auto* side = new QVBoxLayout;
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(0);
+    side->addWidget(sidebar_, 1);
+    side->addWidget(version);
+    layout->addLayout(side);
+
+    auto* pane = new QVBoxLayout;
+    pane->setContentsMargins(28, 20, 28, 20);
+    heading_ = new QLabel(title(section_), this);
+    heading_->setObjectName(QStringLiteral("SettingsHeading"));
+    QFont font = heading_->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    heading_->setFont(font);
+    pane->addWidget(heading_);
+    pane->addStretch(1);
+    layout->addLayout(pane, 1);
+
+    connect(sidebar_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row < allSettingsSections().size())
+            setSection(allSettingsSections().at(row));
+    });
+    NotificationCenter::defaultCenter().observe(QStringLiteral("Tumblers.showSettingsSection"), this,
+                                                [this](const Notification& note) {
+                                                    if (note.object.canConvert<Section>())
+                                                        setSection(note.object.value<Section>());
+                                                });
+}
+
+void SettingsView::setSection(Section section)
+{
+    if (section_ == section)
+        return;
+    section_ = section;
+    history_.append(section);
+    sidebar_->setCurrentRow(int(allSettingsSections().indexOf(section)));
+    heading_->setText(title(section));
+    Q_EMIT sectionChanged(section);
+}
+
+} // namespace tumblers

@@ -1,0 +1,119 @@
+// The menu bar with the status item in its states, the drop-down panel and the screen with both.
+
+#include "shots.h"
+
+#include "model/app/preferences.h"
+#include "model/modes/modes.h"
+#include "model/store/tumbler_store.h"
+#include "platform/sim/accessibility_control.h"
+#include "platform/status_bar.h"
+#include "support/clock.h"
+#include "system/input/keyboard_lock.h"
+#include "system/preferences/prefs.h"
+#include "views/menubar/anchored_panel.h"
+#include "views/menubar/status_item_controller.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace tumblers::shots {
+
+namespace {
+
+void systemDark(bool dark)
+{
+    Prefs::set(QStringLiteral("AppleInterfaceStyle"), dark ? QVariant(QStringLiteral("Dark")) : QVariant(), Prefs::global);
+}
+
+void settle(int milliseconds = 0)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (timer.elapsed() < milliseconds);
+}
+
+// The right end of the menu bar, where the status items stand.
+QImage menuBar()
+{
+    StatusItemController::shared().start();
+    settle();
+    QWidget* strip = platform::StatusBar::system().strip();
+    constexpr int width = 320;
+    return grab(strip, QRect(strip->width() - width, 0, width, strip->height()));
+}
+
+QImage runningMode()
+{
+    // A mode that stops by itself in 25 minutes counts down.
+    Mode work{QUuid::createUuid(), QStringLiteral("Deep Work"), QStringLiteral("brain"), ModeTint::indigo};
+    work.timer = OffTimer::after(25);
+    Modes::shared().setModes({work});
+    Modes::shared().toggle(work.id);
+    settle(50);
+    return menuBar();
+}
+
+// The panel as it first opens, in the appearance and surface given.
+QImage panel(Preferences::Appearance appearance, bool glass)
+{
+    Preferences::shared().setAppearance(appearance);
+    Preferences::shared().setGlass(glass);
+    StatusItemController& controller = StatusItemController::shared();
+    controller.start();
+    controller.warmUp();
+    QWidget* window = controller.panel()->panel();
+    window->resize(controller.panel()->fittingSize());
+    settle();
+    return grab(window);
+}
+
+const bool added = [] {
+    add({QStringLiteral("menubar-plain"), [] {
+             systemDark(false);
+             return menuBar();
+         }});
+    add({QStringLiteral("menubar-plain-dark"), [] {
+             systemDark(true);
+             return menuBar();
+         }});
+    add({QStringLiteral("menubar-keyboard-locked"), [] {
+             systemDark(false);
+             platform::sim::setAccessibilityTrusted(true); // the lock holds keys back through a tap
+             TumblerStore::shared().keyboardLock().lock();
+             return menuBar();
+         }});
+    add({QStringLiteral("menubar-mode-running"), [] {
+             systemDark(false);
+             return runningMode();
+         }});
+    add({QStringLiteral("menubar-mode-running-dark"), [] {
+             systemDark(true);
+             return runningMode();
+         }});
+    add({QStringLiteral("panel-first-start-dark-glass"), [] { return panel(Preferences::Appearance::dark, true); }});
+    add({QStringLiteral("panel-first-start-dark-solid"), [] { return panel(Preferences::Appearance::dark, false); }});
+    add({QStringLiteral("panel-first-start-light-glass"), [] { return panel(Preferences::Appearance::light, true); }});
+    add({QStringLiteral("panel-first-start-light-solid"), [] { return panel(Preferences::Appearance::light, false); }});
+    // The whole screen with the strip and the open panel, on a real display.
+    add({QStringLiteral("screen-panel-open"),
+         [] {
+             StatusItemController& controller = StatusItemController::shared();
+             controller.start();
+             settle(300);
+             controller.open();
+             settle(600);
+             QScreen* screen = QGuiApplication::primaryScreen();
+             return screen ? screen->grabWindow(0).toImage() : QImage();
+         },
+         true});
+    return true;
+}();
+
+} // namespace
+
+} // namespace tumblers::shots
