@@ -48,6 +48,11 @@ AppDelegate::Steps AppDelegate::standardSteps()
     return steps;
 }
 
+AppDelegate::~AppDelegate()
+{
+    lifetime_.cancel();
+}
+
 AppDelegate::AppDelegate(Steps steps) : steps_(std::move(steps))
 {
     // Scroll bars in every window of the app show only while scrolling.
@@ -65,13 +70,14 @@ void AppDelegate::applicationDidFinishLaunching()
         steps_.startUpdater();
     steps_.startKeptApps();
     const Steps steps = steps_;
-    startTask([steps]() -> QCoro::Task<> {
+    startTask([steps, lifetime = lifetime_]() -> QCoro::Task<> {
         co_await steps.recoverModes();
         co_await steps.resumeMenuBar();
         steps.watchSharing();
         steps.startRules();
-        co_await Clock::sleep(1200ms);
-        steps.warmUp();
+        co_await Clock::sleep(1200ms, lifetime);
+        if (!lifetime.isCancelled())
+            steps.warmUp();
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/clock.h"
+
 #include "platform/application.h"
 
 #include <QCoro/QCoroTask>
@@ -37,6 +39,8 @@ public:
     static Steps standardSteps();
 
     explicit AppDelegate(Steps steps = standardSteps());
+    // Ends the launch task's wait, so that nothing of it outlives the delegate.
+    ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
     // Opens the panel; always false: the platform does nothing more.
@@ -47,6 +51,7 @@ public:
 
 private:
     Steps steps_;
+    CancelToken lifetime_;
 };
 
 } // namespace tumblers

@@ -41,8 +41,13 @@ TumblerCell::TumblerCell(const TumblerID& id, std::function<void()> open, QWidge
     lit_ = state_.on ? 1 : 0;
     symbol_ = id_.symbol(state_.on);
     Accessibility::describe(this, QAccessible::Button, accessibleValue());
-    PointerHover::install(this, std::nullopt, [this](bool hovered) { setHovered(hovered); });
+    hoverTracker_ = PointerHover::install(this, std::nullopt, [this](bool hovered) { setHovered(hovered); });
     connect(&HomeWatch::shared(), &HomeWatch::changed, this, &TumblerCell::refresh);
+}
+
+TumblerCell::~TumblerCell()
+{
+    delete hoverTracker_;
 }
 
 CellState TumblerCell::read() const

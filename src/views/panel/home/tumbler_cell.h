@@ -13,6 +13,8 @@
 
 namespace tumblers {
 
+class PointerHover;
+
 class Spinner;
 
 // What a tile or row of one tumbler shows, read from the store.
@@ -36,6 +38,9 @@ class TumblerCell : public QWidget {
     Q_OBJECT
 public:
     TumblerCell(const TumblerID& id, std::function<void()> open, QWidget* parent = nullptr);
+    // Stops following the pointer first: the leave event of the widget's own teardown must not reach
+    // a cell that is half gone.
+    ~TumblerCell() override;
 
     const TumblerID& id() const { return id_; }
     const CellState& state() const { return state_; }
@@ -88,6 +93,7 @@ protected:
     std::function<void()> open_;
 
 private:
+    PointerHover* hoverTracker_ = nullptr;
     CellState read() const;
     void setHovered(bool hovered);
     void setPressed(bool pressed);
