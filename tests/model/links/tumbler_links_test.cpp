@@ -169,6 +169,7 @@ TEST_F(TumblerLinksTest, LooksGoToTheBackdropAndTheDesktopOnly)
     const Look before = store.backdropLook();
     follow("tumblers://dock/off?look=ocean");
     EXPECT_EQ(store.backdropLook(), before);
+    advance(std::chrono::seconds(10)); // lets the Dock's change end before the store goes
 }
 
 TEST_F(TumblerLinksTest, ModesByNameRecordingAndSettingsSections)
