@@ -16,6 +16,8 @@
 #include "views/panel/home/tumbler_tile.h"
 #include "views/panel/panel_view.h"
 
+#include "backdrop.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -32,23 +34,6 @@ QString folder;
 QString scheme(bool dark)
 {
     return dark ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
-// A desktop-like backdrop, so that the translucent panel shows what lies behind it.
-QPixmap onBackdrop(const QPixmap& picture, bool dark)
-{
-    const qreal ratio = picture.devicePixelRatio();
-    const QSize logical = (QSizeF(picture.size()) / ratio).toSize() + QSize(60, 60);
-    QPixmap canvas(logical * ratio);
-    canvas.setDevicePixelRatio(ratio);
-    QPainter painter(&canvas);
-    QLinearGradient sky(0, 0, logical.width(), logical.height());
-    sky.setColorAt(0, dark ? QColor(40, 52, 96) : QColor(150, 190, 240));
-    sky.setColorAt(0.55, dark ? QColor(92, 48, 88) : QColor(240, 180, 200));
-    sky.setColorAt(1, dark ? QColor(30, 70, 70) : QColor(250, 220, 150));
-    painter.fillRect(QRect(QPoint(), logical), sky);
-    painter.drawPixmap(QPointF(30, 30), picture);
-    return canvas;
 }
 
 void save(const QPixmap& picture, const QString& name)
@@ -157,7 +142,7 @@ void contextMenu(bool dark)
             picture = joined;
         }
     }
-    save(onBackdrop(picture, dark), QStringLiteral("home-context-menu-%1").arg(scheme(dark)));
+    save(tools::onBackdrop(picture, dark), QStringLiteral("home-context-menu-%1").arg(scheme(dark)));
     delete menu;
 }
 
@@ -180,7 +165,7 @@ int main(int argc, char** argv)
         for (auto layout : {Preferences::Layout::tiles, Preferences::Layout::list}) {
             setLook(dark, layout);
             Preferences::shared().setPanelTab(PanelTab::overview);
-            save(onBackdrop(grabPanel(), dark),
+            save(tools::onBackdrop(grabPanel(), dark),
                  QStringLiteral("home-%1-%2").arg(layout == Preferences::Layout::tiles ? QStringLiteral("tiles")
                                                                                        : QStringLiteral("list"),
                                                   scheme(dark)));
@@ -190,9 +175,9 @@ int main(int argc, char** argv)
         contextMenu(dark);
 
         Preferences::shared().setPanelTab(PanelTab::display);
-        save(onBackdrop(grabPanel(), dark), QStringLiteral("home-tab-display-%1").arg(scheme(dark)));
+        save(tools::onBackdrop(grabPanel(), dark), QStringLiteral("home-tab-display-%1").arg(scheme(dark)));
         Preferences::shared().setPanelTab(PanelTab::actions);
-        save(onBackdrop(grabPanel(), dark), QStringLiteral("home-tab-actions-%1").arg(scheme(dark)));
+        save(tools::onBackdrop(grabPanel(), dark), QStringLiteral("home-tab-actions-%1").arg(scheme(dark)));
         Preferences::shared().setPanelTab(PanelTab::overview);
 
         for (const QString& query : {QStringLiteral("mode"), QStringLiteral("zebra")}) {
@@ -204,7 +189,7 @@ int main(int argc, char** argv)
             settle();
             panel.adjustSize();
             settle();
-            save(onBackdrop(panel.grab(), dark),
+            save(tools::onBackdrop(panel.grab(), dark),
                  QStringLiteral("home-search-%1-%2").arg(query == QStringLiteral("mode") ? QStringLiteral("results")
                                                                                         : QStringLiteral("nothing"),
                                                           scheme(dark)));

@@ -13,6 +13,8 @@
 #include "views/panel/notice.h"
 #include "views/panel/panel_view.h"
 
+#include "backdrop.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QGridLayout>
@@ -24,27 +26,6 @@
 using namespace tumblers;
 
 namespace {
-
-// A desktop-like backdrop, so that a translucent surface shows what lies behind it.
-QPixmap onBackdrop(const QPixmap& picture, bool dark)
-{
-    const qreal ratio = picture.devicePixelRatio();
-    const QSize logical = (QSizeF(picture.size()) / ratio).toSize() + QSize(80, 80);
-    QPixmap canvas(logical * ratio);
-    canvas.setDevicePixelRatio(ratio);
-    QPainter painter(&canvas);
-    QLinearGradient sky(0, 0, logical.width(), logical.height());
-    sky.setColorAt(0, dark ? QColor(40, 52, 96) : QColor(150, 190, 240));
-    sky.setColorAt(0.55, dark ? QColor(92, 48, 88) : QColor(240, 180, 200));
-    sky.setColorAt(1, dark ? QColor(30, 70, 70) : QColor(250, 220, 150));
-    painter.fillRect(QRect(QPoint(), logical), sky);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 60));
-    painter.drawEllipse(QPointF(logical.width() * 0.8, logical.height() * 0.25), 90, 90);
-    painter.drawPixmap(QPointF(40, 40), picture);
-    return canvas;
-}
 
 void save(const QPixmap& picture, const QString& folder, const QString& name)
 {
@@ -149,7 +130,7 @@ int main(int argc, char** argv)
             const QString name = QStringLiteral("panel-first-start-%1-%2")
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
                                           glass ? QStringLiteral("glass") : QStringLiteral("solid"));
-            save(onBackdrop(panel.grab(), dark), folder, name);
+            save(tools::onBackdrop(panel.grab(), dark, 40), folder, name);
         }
         setAppearance(dark, true);
         {
@@ -161,7 +142,7 @@ int main(int argc, char** argv)
             panel.open(PanelPage::tumbler(TumblerID::darkMode));
             panel.show();
             QApplication::processEvents();
-            save(onBackdrop(panel.grab(), dark), folder,
+            save(tools::onBackdrop(panel.grab(), dark, 40), folder,
                  QStringLiteral("panel-tumbler-page-mode-running-%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
             Modes::shared().toggle(Modes::shared().modes().first().id);
             QApplication::processEvents();

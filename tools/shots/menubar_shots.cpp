@@ -65,11 +65,10 @@ QImage panel(Preferences::Appearance appearance, bool glass)
     Preferences::shared().setGlass(glass);
     StatusItemController& controller = StatusItemController::shared();
     controller.start();
-    controller.warmUp();
-    QWidget* window = controller.panel()->panel();
-    window->resize(controller.panel()->fittingSize());
-    settle();
-    return grab(window);
+    // Opened as a click opens it, so that it is placed and sized as a person sees it.
+    controller.open();
+    settle(600);
+    return grab(controller.panel()->panel());
 }
 
 const bool added = [] {
