@@ -2,7 +2,7 @@
 // status item's image, and the app's wake-ups while the panel is closed.
 
 #include "model/search/panel_search.h"
-#include "platform/status_bar.h"
+#include "platform/screens/status_bar.h"
 #include "support/shared.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"

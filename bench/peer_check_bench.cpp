@@ -1,7 +1,7 @@
 // The helper's check of its client: once when it takes a connection, and again before each message.
 // The client here is this program (signed as the app), at the other end of a socket pair.
 
-#include "platform/sim/peer_check.h"
+#include "platform/core/sim/peer_check.h"
 
 #include <benchmark/benchmark.h>
 

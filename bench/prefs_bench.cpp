@@ -1,6 +1,6 @@
 // Prefs::get and Prefs::set on the app's own domain holding 10,000 keys.
 
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "platform/sim/control.h"
 #include "system/preferences/prefs.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/xpc.h"
+#include "platform/core/xpc.h"
 
 #include <mutex>
 

@@ -5,9 +5,9 @@
 #include "helper_settings.h"
 #include "listener_delegate.h"
 
-#include "platform/code_signing.h"
-#include "platform/xpc.h"
-#include "platform/tumblers_helper_xpc.h"
+#include "platform/core/code_signing.h"
+#include "platform/core/xpc.h"
+#include "platform/core/tumblers_helper_xpc.h"
 
 #include <cstdio>
 

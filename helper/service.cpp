@@ -1,6 +1,6 @@
 #include "service.h"
 
-#include "platform/home.h"
+#include "platform/core/home.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/xpc.h"
-#include "platform/tumblers_helper_xpc.h"
+#include "platform/core/xpc.h"
+#include "platform/core/tumblers_helper_xpc.h"
 
 #include <QString>
 #include <QStringList>

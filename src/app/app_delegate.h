@@ -2,7 +2,7 @@
 
 #include "support/clock.h"
 
-#include "platform/application.h"
+#include "platform/apps/application.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "app/tumblers_app.h"
 
 #include "app/app_delegate.h"
-#include "platform/application.h"
-#include "platform/home.h"
+#include "platform/apps/application.h"
+#include "platform/core/home.h"
 #include "views/menubar/link_windows.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 // The real TumblersHelper, started by the simulated launchd and spoken to over its real socket.
 
-#include "platform/home.h"
-#include "platform/services.h"
+#include "platform/core/home.h"
+#include "platform/services/services.h"
 #include "platform/sim/control.h"
-#include "platform/sim/peer_check.h"
-#include "platform/sim/plist_codec.h"
-#include "platform/sim/xpc_wire.h"
+#include "platform/core/sim/peer_check.h"
+#include "platform/sim/preferences/plist_codec.h"
+#include "platform/core/sim/xpc_wire.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
-#include "platform/tumblers_helper_xpc.h"
+#include "platform/core/tumblers_helper_xpc.h"
 
 #include <QtEndian>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/home.h"
+#include "platform/core/home.h"
 
 #include <QDir>
 #include <QFile>

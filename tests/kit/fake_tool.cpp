@@ -1,6 +1,6 @@
 #include "kit/fake_tool.h"
 
-#include "platform/home.h"
+#include "platform/core/home.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Shared test main: a QApplication on the offscreen platform around the whole run.
 
-#include "platform/sim/services_control.h"
+#include "platform/sim/services/services_control.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sim/event_taps_control.h"
+#include "platform/sim/input/event_taps_control.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/code_signing.h"
+#include "platform/core/code_signing.h"
 #include "kit/printers.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "kit/fixture.h"
 
-#include "platform/event_monitors.h"
-#include "platform/event_taps.h"
-#include "platform/sim/event_monitors_control.h"
+#include "platform/input/event_monitors.h"
+#include "platform/input/event_taps.h"
+#include "platform/sim/input/event_monitors_control.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "kit/fixture.h"
 #include "kit/taps.h"
-#include "platform/event_taps.h"
+#include "platform/input/event_taps.h"
 #include "platform/sim/control.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "platform/home.h"
-#include "platform/services.h"
+#include "platform/core/home.h"
+#include "platform/services/services.h"
 #include "platform/sim/control.h"
-#include "platform/sim/plist_codec.h"
-#include "platform/xpc.h"
+#include "platform/sim/preferences/plist_codec.h"
+#include "platform/core/xpc.h"
 #include "kit/fixture.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "kit/fixture.h"
 
-#include "platform/event_taps.h"
+#include "platform/input/event_taps.h"
 #include "platform/sim/control.h"
-#include "platform/status_bar.h"
+#include "platform/screens/status_bar.h"
 
 #include <QTest>
 #include <QWidget>

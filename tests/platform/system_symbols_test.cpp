@@ -1,4 +1,4 @@
-#include "platform/system_symbols.h"
+#include "platform/screens/system_symbols.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,10 +1,10 @@
 // The daemon's side of XPC in this process: a listener on a socket of the test's own, as launchd hands
 // one over, with a delegate that records instead of ending the process.
 
-#include "platform/sim/launchd.h"
-#include "platform/sim/xpc_control.h"
-#include "platform/sim/xpc_wire.h"
-#include "platform/xpc.h"
+#include "platform/core/sim/launchd.h"
+#include "platform/sim/services/xpc_control.h"
+#include "platform/core/sim/xpc_wire.h"
+#include "platform/core/xpc.h"
 #include "kit/fixture.h"
 
 #include <QDir>

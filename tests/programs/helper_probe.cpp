@@ -21,9 +21,9 @@
 //   helper_probe hold <fd> [<child>]  keeps the inherited connection until the helper closes it (at most
 //                                     10 s), then waits for the child
 
-#include "platform/services.h"
-#include "platform/sim/xpc_wire.h"
-#include "platform/tumblers_helper_xpc.h"
+#include "platform/services/services.h"
+#include "platform/core/sim/xpc_wire.h"
+#include "platform/core/tumblers_helper_xpc.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // rule runs, so that its steps are put back.
 
 #include "model/rules/rules.h"
-#include "platform/sim/watch_sources_control.h"
+#include "platform/sim/devices/watch_sources_control.h"
 
 #include <QApplication>
 #include <QTimer>

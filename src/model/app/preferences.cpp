@@ -1,8 +1,8 @@
 #include "model/app/preferences.h"
 
-#include "platform/appearance.h"
-#include "platform/process_info.h"
-#include "platform/services.h"
+#include "platform/screens/appearance.h"
+#include "platform/apps/process_info.h"
+#include "platform/services/services.h"
 #include "support/shared.h"
 #include "support/stored_value.h"
 #include "system/preferences/prefs.h"

@@ -1,9 +1,9 @@
 #include "model/catalog/tumbler_id.h"
 #include "system/input/caps_lock.h"
 
-#include "platform/appearance.h"
+#include "platform/screens/appearance.h"
 #include "support/localization.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "system/power/keyboard_backlight.h"
 #include "system/preferences/prefs.h"
 

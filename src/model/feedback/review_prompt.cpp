@@ -1,7 +1,7 @@
 #include "model/feedback/review_prompt.h"
 
 #include "model/app/preferences.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "support/stored_value.h"
 #include "system/preferences/prefs.h"

@@ -1,6 +1,6 @@
 #include "model/hotkeys/hotkey_center.h"
 
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "system/preferences/prefs.h"
 

@@ -5,8 +5,8 @@
 
 #include "model/hotkeys/tumblers_shortcuts.h"
 #include "model/store/tumbler_store.h"
-#include "platform/home.h"
-#include "platform/process_info.h"
+#include "platform/core/home.h"
+#include "platform/apps/process_info.h"
 #include "support/clock.h"
 #include "support/decoding_error.h"
 #include "support/json_coding.h"

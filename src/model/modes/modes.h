@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/modes/mode.h"
-#include "platform/app_windows.h"
-#include "platform/workspace.h"
+#include "platform/apps/app_windows.h"
+#include "platform/apps/workspace.h"
 #include "system/display/display_size.h"
 #include "system/overlays/countdown.h"
 

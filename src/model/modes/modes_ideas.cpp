@@ -2,7 +2,7 @@
 
 #include "model/modes/modes.h"
 
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "support/localization.h"
 
 namespace tumblers {

@@ -5,7 +5,7 @@
 
 #include "model/rules/rules.h"
 
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "support/clock.h"
 #include "support/tasks.h"
 #include "system/display/screen_share_watch.h"

@@ -1,8 +1,8 @@
 #include "model/rules/rules.h"
 
 #include "model/modes/modes.h"
-#include "platform/preferences.h"
-#include "platform/process_info.h"
+#include "platform/preferences/preferences.h"
+#include "platform/apps/process_info.h"
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
 #include "support/raw_value.h"

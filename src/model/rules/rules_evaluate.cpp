@@ -3,9 +3,9 @@
 #include "model/rules/rules.h"
 
 #include "model/modes/modes.h"
-#include "platform/power.h"
-#include "platform/screens.h"
-#include "platform/workspace.h"
+#include "platform/devices/power.h"
+#include "platform/screens/screens.h"
+#include "platform/apps/workspace.h"
 #include "support/clock.h"
 #include "system/power/power_source.h"
 #include "system/tools/focus.h"

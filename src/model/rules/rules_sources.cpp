@@ -3,9 +3,9 @@
 #include "model/rules/rules.h"
 
 #include "model/store/tumbler_store.h"
-#include "platform/power.h"
-#include "platform/screens.h"
-#include "platform/workspace.h"
+#include "platform/devices/power.h"
+#include "platform/screens/screens.h"
+#include "platform/apps/workspace.h"
 #include "support/clock.h"
 #include "system/watchers/device_watch.h"
 #include "system/watchers/lock_watch.h"

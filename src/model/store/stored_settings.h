@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/store/tumbler_store.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "support/clock.h"
 #include "support/raw_value.h"
 #include "system/apps/menu_bar_icons.h"

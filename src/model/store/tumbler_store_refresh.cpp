@@ -3,9 +3,9 @@
 #include "model/store/tumbler_store.h"
 
 #include "model/catalog/custom_switches.h"
-#include "platform/accessibility.h"
+#include "platform/input/accessibility.h"
 #include "support/clock.h"
-#include "platform/radios.h"
+#include "platform/devices/radios.h"
 #include "system/audio/background_sounds.h"
 #include "system/radios/bluetooth.h"
 #include "system/display/brightness.h"

@@ -3,8 +3,8 @@
 // How tests (and only tests) set the simulated Mac's state.
 
 #include "support/clock.h"
-#include "platform/distributed_notifications.h"
-#include "platform/sim/home_control.h"
+#include "platform/preferences/distributed_notifications.h"
+#include "platform/core/sim/home_control.h"
 
 #include <QList>
 #include <QString>
@@ -25,17 +25,17 @@ QList<DistributedNotification> distributedPosts();
 void clearDistributedPosts();
 
 } // namespace tumblers::platform::sim
-#include "platform/sim/workspace_control.h"
-#include "platform/sim/accessibility_control.h"
-#include "platform/sim/hid_control.h"
-#include "platform/sim/radios_control.h"
-#include "platform/sim/objects_control.h"
-#include "platform/sim/audio_control.h"
-#include "platform/sim/power_control.h"
-#include "platform/sim/screens_control.h"
-#include "platform/sim/sounds_control.h"
-#include "platform/sim/process_info_control.h"
-#include "platform/sim/services_control.h"
-#include "platform/sim/appearance_control.h"
-#include "platform/sim/event_taps_control.h"
-#include "platform/sim/displays_control.h"
+#include "platform/sim/apps/workspace_control.h"
+#include "platform/sim/input/accessibility_control.h"
+#include "platform/sim/input/hid_control.h"
+#include "platform/sim/devices/radios_control.h"
+#include "platform/sim/runtime/objects_control.h"
+#include "platform/sim/devices/audio_control.h"
+#include "platform/sim/devices/power_control.h"
+#include "platform/sim/screens/screens_control.h"
+#include "platform/sim/devices/sounds_control.h"
+#include "platform/sim/apps/process_info_control.h"
+#include "platform/sim/services/services_control.h"
+#include "platform/sim/screens/appearance_control.h"
+#include "platform/sim/input/event_taps_control.h"
+#include "platform/sim/screens/displays_control.h"

@@ -1,6 +1,6 @@
 #include "system/apps/app_hiding.h"
 
-#include "platform/accessibility.h"
+#include "platform/input/accessibility.h"
 
 namespace tumblers {
 

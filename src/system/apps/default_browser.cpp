@@ -2,7 +2,7 @@
 
 #include "support/localization.h"
 #include "support/tasks.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "support/tumbler_error.h"
 
 #include <QSet>

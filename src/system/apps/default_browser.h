@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/accessibility.h"
+#include "platform/input/accessibility.h"
 #include "support/clock.h"
 
 #include <QCoro/QCoroTask>

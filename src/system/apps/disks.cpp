@@ -1,6 +1,6 @@
 #include "system/apps/disks.h"
 
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 
 namespace tumblers {
 

@@ -1,7 +1,7 @@
 #include "system/apps/kept_apps.h"
 
 #include "support/localization.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "system/preferences/prefs.h"
 #include "support/stored_value.h"

@@ -1,8 +1,8 @@
 #include "system/apps/last_window_watcher.h"
 
-#include "platform/accessibility.h"
+#include "platform/input/accessibility.h"
 #include "support/localization.h"
-#include "platform/screens.h"
+#include "platform/screens/screens.h"
 #include "support/tasks.h"
 #include "system/apps/kept_apps.h"
 #include "support/tumbler_error.h"

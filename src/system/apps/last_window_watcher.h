@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/clock.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 
 #include <QHash>
 #include <QObject>

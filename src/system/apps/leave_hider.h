@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 
 #include <QMetaObject>
 #include <QObject>

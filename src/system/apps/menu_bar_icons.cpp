@@ -1,7 +1,7 @@
 #include "system/apps/menu_bar_icons.h"
 
-#include "platform/accessibility.h"
-#include "platform/frameworks.h"
+#include "platform/input/accessibility.h"
+#include "platform/runtime/frameworks.h"
 #include "support/localization.h"
 #include "support/tumbler_error.h"
 

@@ -1,7 +1,7 @@
 #include "system/apps/restart.h"
 
 #include "support/clock.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "system/tools/command.h"
 
 #include <optional>

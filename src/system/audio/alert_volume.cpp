@@ -1,6 +1,6 @@
 #include "system/audio/alert_volume.h"
 
-#include "platform/preferences.h"
+#include "platform/preferences/preferences.h"
 #include "system/preferences/prefs.h"
 #include "system/tools/script.h"
 

@@ -1,7 +1,7 @@
 #include "system/audio/background_sounds.h"
 
-#include "platform/frameworks.h"
-#include "platform/process_info.h"
+#include "platform/runtime/frameworks.h"
+#include "platform/apps/process_info.h"
 #include "support/lazy.h"
 #include "system/preferences/prefs.h"
 #include "support/tumbler_error.h"

@@ -2,7 +2,7 @@
 
 #include "support/clock.h"
 #include "support/shared.h"
-#include "platform/sounds.h"
+#include "platform/devices/sounds.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "system/audio/microphone.h"
 
-#include "platform/audio.h"
+#include "platform/devices/audio.h"
 #include "support/localization.h"
 #include "support/tumbler_error.h"
 

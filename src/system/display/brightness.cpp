@@ -1,6 +1,6 @@
 #include "system/display/brightness.h"
 
-#include "platform/frameworks.h"
+#include "platform/runtime/frameworks.h"
 #include "support/lazy.h"
 #include "support/tumbler_error.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/displays.h"
+#include "platform/screens/displays.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,8 +1,8 @@
 #include "system/display/front_window.h"
 
-#include "platform/accessibility.h"
+#include "platform/input/accessibility.h"
 #include "support/localization.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "support/tumbler_error.h"
 
 namespace tumblers {

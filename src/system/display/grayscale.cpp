@@ -1,6 +1,6 @@
 #include "system/display/grayscale.h"
 
-#include "platform/frameworks.h"
+#include "platform/runtime/frameworks.h"
 
 namespace tumblers {
 

@@ -1,8 +1,8 @@
 #include "system/display/notch_wallpaper.h"
 
-#include "platform/home.h"
+#include "platform/core/home.h"
 #include "support/localization.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "support/lazy.h"
 #include "support/tumbler_error.h"
 #include "support/variant_number.h"

@@ -1,7 +1,7 @@
 #include "system/display/private_functions.h"
 
-#include "platform/frameworks.h"
-#include "platform/workspace.h"
+#include "platform/runtime/frameworks.h"
+#include "platform/apps/workspace.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,7 +1,7 @@
 #include "system/display/screen_share_watch.h"
 
-#include "platform/frameworks.h"
-#include "platform/log.h"
+#include "platform/runtime/frameworks.h"
+#include "platform/runtime/log.h"
 #include "support/clock.h"
 #include "support/notification_center.h"
 #include "support/shared.h"

@@ -1,8 +1,8 @@
 #include "system/display/transparency.h"
 
 #include "support/clock.h"
-#include "platform/distributed_notifications.h"
-#include "platform/frameworks.h"
+#include "platform/preferences/distributed_notifications.h"
+#include "platform/runtime/frameworks.h"
 #include "support/localization.h"
 #include "system/preferences/prefs.h"
 #include "support/tumbler_error.h"

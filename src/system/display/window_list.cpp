@@ -1,6 +1,6 @@
 #include "system/display/window_list.h"
 
-#include "platform/screens.h"
+#include "platform/screens/screens.h"
 
 #include <limits>
 

@@ -3,9 +3,9 @@
 #include "support/bundle_identity.h"
 
 #include "support/clock.h"
-#include "platform/services.h"
-#include "platform/xpc.h"
-#include "platform/tumblers_helper_xpc.h"
+#include "platform/services/services.h"
+#include "platform/core/xpc.h"
+#include "platform/core/tumblers_helper_xpc.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

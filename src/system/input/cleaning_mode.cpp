@@ -1,7 +1,7 @@
 #include "system/input/cleaning_mode.h"
 
-#include "platform/accessibility.h"
-#include "platform/screens.h"
+#include "platform/input/accessibility.h"
+#include "platform/screens/screens.h"
 #include "support/localization.h"
 #include "support/tumbler_error.h"
 #include "system/input/floating_panel.h"

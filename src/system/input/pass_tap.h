@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/event_taps.h"
+#include "platform/input/event_taps.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "system/input/plain_paste.h"
 
-#include "platform/accessibility.h"
-#include "platform/event_taps.h"
+#include "platform/input/accessibility.h"
+#include "platform/input/event_taps.h"
 
 namespace tumblers {
 

@@ -1,7 +1,7 @@
 #include "system/input/pointer_hider.h"
 
-#include "platform/frameworks.h"
-#include "platform/screens.h"
+#include "platform/runtime/frameworks.h"
+#include "platform/screens/screens.h"
 #include "support/lazy.h"
 #include "support/localization.h"
 #include "support/tumbler_error.h"

@@ -1,8 +1,8 @@
 #include "system/input/quit_guard.h"
 
-#include "platform/accessibility.h"
-#include "platform/screens.h"
-#include "platform/workspace.h"
+#include "platform/input/accessibility.h"
+#include "platform/screens/screens.h"
+#include "platform/apps/workspace.h"
 #include "support/localization.h"
 #include "support/tasks.h"
 #include "support/tumbler_error.h"

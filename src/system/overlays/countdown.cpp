@@ -1,6 +1,6 @@
 #include "system/overlays/countdown.h"
 
-#include "platform/screens.h"
+#include "platform/screens/screens.h"
 #include "support/clock.h"
 
 namespace tumblers {

@@ -1,6 +1,6 @@
 #include "system/overlays/snow.h"
 
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "system/preferences/prefs.h"
 
 namespace tumblers {

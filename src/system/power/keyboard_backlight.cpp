@@ -1,6 +1,6 @@
 #include "system/power/keyboard_backlight.h"
 
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "system/display/brightness.h"
 #include "support/lazy.h"
 #include "system/preferences/prefs.h"

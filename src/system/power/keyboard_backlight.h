@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/objects.h"
+#include "platform/runtime/objects.h"
 
 #include <QLatin1String>
 #include <QVariant>

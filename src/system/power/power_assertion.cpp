@@ -1,6 +1,6 @@
 #include "system/power/power_assertion.h"
 
-#include "platform/power.h"
+#include "platform/devices/power.h"
 #include "support/shared.h"
 
 namespace tumblers {

@@ -1,6 +1,6 @@
 #include "system/power/power_source.h"
 
-#include "platform/power.h"
+#include "platform/devices/power.h"
 
 #include <QVariantMap>
 

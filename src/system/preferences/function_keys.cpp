@@ -1,7 +1,7 @@
 #include "system/preferences/function_keys.h"
 
-#include "platform/distributed_notifications.h"
-#include "platform/hid.h"
+#include "platform/preferences/distributed_notifications.h"
+#include "platform/input/hid.h"
 #include "system/preferences/prefs.h"
 #include "support/stored_value.h"
 #include "support/tumbler_error.h"

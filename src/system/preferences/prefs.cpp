@@ -1,6 +1,6 @@
 #include "system/preferences/prefs.h"
 
-#include "platform/preferences.h"
+#include "platform/preferences/preferences.h"
 
 namespace tumblers {
 

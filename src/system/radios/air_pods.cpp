@@ -1,9 +1,9 @@
 #include "system/radios/air_pods.h"
 
 #include "support/localization.h"
-#include "platform/log.h"
-#include "platform/process_info.h"
-#include "platform/radios.h"
+#include "platform/runtime/log.h"
+#include "platform/apps/process_info.h"
+#include "platform/devices/radios.h"
 #include "system/tools/command.h"
 #include "support/tumbler_error.h"
 

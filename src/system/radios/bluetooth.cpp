@@ -1,7 +1,7 @@
 #include "system/radios/bluetooth.h"
 
-#include "platform/frameworks.h"
-#include "platform/radios.h"
+#include "platform/runtime/frameworks.h"
+#include "platform/devices/radios.h"
 
 namespace tumblers {
 

@@ -1,6 +1,6 @@
 #include "system/radios/wifi.h"
 
-#include "platform/radios.h"
+#include "platform/devices/radios.h"
 #include "support/tumbler_error.h"
 
 namespace tumblers::WiFi {

@@ -1,8 +1,8 @@
 #include "system/tools/command.h"
 
-#include "platform/home.h"
+#include "platform/core/home.h"
 #include "support/localization.h"
-#include "platform/tools.h"
+#include "platform/runtime/tools.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "system/tools/focus.h"
 
-#include "platform/home.h"
+#include "platform/core/home.h"
 #include "support/localization.h"
 #include "system/tools/shortcuts.h"
 #include "support/tumbler_error.h"

@@ -1,7 +1,7 @@
 #include "system/tools/script.h"
 
-#include "platform/home.h"
-#include "platform/tools.h"
+#include "platform/core/home.h"
+#include "platform/runtime/tools.h"
 #include "support/localization.h"
 #include "system/tools/command.h"
 #include "support/tumbler_error.h"

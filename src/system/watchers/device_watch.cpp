@@ -1,6 +1,6 @@
 #include "system/watchers/device_watch.h"
 
-#include "platform/usb.h"
+#include "platform/devices/usb.h"
 #include "support/localization.h"
 #include "support/shared.h"
 

@@ -1,7 +1,7 @@
 #include "system/watchers/lock_watch.h"
 
-#include "platform/distributed_notifications.h"
-#include "platform/workspace.h"
+#include "platform/preferences/distributed_notifications.h"
+#include "platform/apps/workspace.h"
 #include "support/shared.h"
 
 namespace tumblers {

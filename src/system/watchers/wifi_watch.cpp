@@ -1,8 +1,8 @@
 #include "system/watchers/wifi_watch.h"
 
-#include "platform/log.h"
-#include "platform/radios.h"
-#include "platform/workspace.h"
+#include "platform/runtime/log.h"
+#include "platform/devices/radios.h"
+#include "platform/apps/workspace.h"
 #include "support/shared.h"
 
 #include <QCoreApplication>

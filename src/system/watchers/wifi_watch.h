@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/location.h"
+#include "platform/devices/location.h"
 
 #include <QObject>
 #include <QString>

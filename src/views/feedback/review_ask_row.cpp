@@ -1,7 +1,7 @@
 #include "views/feedback/review_ask_row.h"
 
 #include "model/app/preferences.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "support/localization.h"
 #include "system/preferences/prefs.h"
 #include "views/kit/buttons.h"

@@ -2,7 +2,7 @@
 
 #include "views/kit/accessibility.h"
 
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/motion.h"
 #include "views/kit/pointer_hover.h"

@@ -1,6 +1,6 @@
 #include "views/kit/glyphs.h"
 
-#include "platform/system_symbols.h"
+#include "platform/screens/system_symbols.h"
 #include "views/kit/glyph_art/name_table.h"
 
 #include <QPainter>

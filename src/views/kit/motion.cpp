@@ -1,6 +1,6 @@
 #include "views/kit/motion.h"
 
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 
 
 namespace tumblers {

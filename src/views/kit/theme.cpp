@@ -1,6 +1,6 @@
 #include "views/kit/theme.h"
 
-#include "platform/appearance.h"
+#include "platform/screens/appearance.h"
 
 #include <QHash>
 #include <QWidget>

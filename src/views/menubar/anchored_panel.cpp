@@ -1,8 +1,8 @@
 #include "views/menubar/anchored_panel.h"
 
 #include "model/search/panel_search.h"
-#include "platform/event_taps.h"
-#include "platform/status_bar.h"
+#include "platform/input/event_taps.h"
+#include "platform/screens/status_bar.h"
 #include "support/clock.h"
 #include "support/tasks.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/event_monitors.h"
-#include "platform/screens.h"
+#include "platform/input/event_monitors.h"
+#include "platform/screens/screens.h"
 #include "support/clock.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "support/localization.h"
 #include "support/shared.h"
-#include "platform/system_symbols.h"
+#include "platform/screens/system_symbols.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/catalog/mode_tint.h"
-#include "platform/status_bar.h"
+#include "platform/screens/status_bar.h"
 
 namespace tumblers {
 

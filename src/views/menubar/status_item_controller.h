@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QVariant>
 
-#include "platform/status_bar.h"
+#include "platform/screens/status_bar.h"
 #include "views/panel/panel_page.h"
 #include "support/clock.h"
 

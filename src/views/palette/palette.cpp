@@ -1,7 +1,7 @@
 #include "views/palette/palette.h"
 
 #include "model/search/panel_search.h"
-#include "platform/screens.h"
+#include "platform/screens/screens.h"
 #include "support/shared.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/placeholder_content.h"

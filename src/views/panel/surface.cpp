@@ -1,7 +1,7 @@
 #include "views/panel/surface.h"
 
 #include "model/app/preferences.h"
-#include "platform/appearance.h"
+#include "platform/screens/appearance.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
 

@@ -1,8 +1,8 @@
 #include "views/settings/settings_opener.h"
 
-#include "platform/application.h"
-#include "platform/process_info.h"
-#include "platform/screens.h"
+#include "platform/apps/application.h"
+#include "platform/apps/process_info.h"
+#include "platform/screens/screens.h"
 #include "system/preferences/prefs.h"
 #include "support/clock.h"
 #include "support/notification_center.h"

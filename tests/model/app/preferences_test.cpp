@@ -1,6 +1,6 @@
 #include "kit/fixture.h"
 #include "model/app/preferences.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "platform/sim/control.h"
 #include "support/shared.h"
 #include "system/preferences/prefs.h"

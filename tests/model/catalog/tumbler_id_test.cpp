@@ -1,8 +1,8 @@
 #include "model/catalog/custom_switches.h"
 #include "support/decoding_error.h"
 #include "model/catalog/tumbler_id.h"
-#include "platform/appearance.h"
-#include "platform/process_info.h"
+#include "platform/screens/appearance.h"
+#include "platform/apps/process_info.h"
 #include "kit/fixture.h"
 #include "system/preferences/prefs.h"
 

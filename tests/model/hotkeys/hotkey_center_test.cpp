@@ -1,4 +1,4 @@
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "kit/fixture.h"
 #include "model/hotkeys/hotkey_center.h"
 #include "system/preferences/prefs.h"

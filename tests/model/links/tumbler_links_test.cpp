@@ -5,7 +5,7 @@
 #include "model/links/tumbler_links.h"
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
-#include "platform/preferences.h"
+#include "platform/preferences/preferences.h"
 #include "platform/sim/control.h"
 #include "system/preferences/prefs.h"
 #include "system/tools/confirm.h"

@@ -1,6 +1,6 @@
 #include "model/modes/mode.h"
 #include "model/modes/modes.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
 #include "system/preferences/prefs.h"

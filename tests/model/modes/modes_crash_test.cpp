@@ -1,7 +1,7 @@
 #include "model/modes/modes_kit.h"
 
-#include "platform/preferences.h"
-#include "platform/process_info.h"
+#include "platform/preferences/preferences.h"
+#include "platform/apps/process_info.h"
 #include "platform/sim/control.h"
 #include "system/preferences/prefs.h"
 #include "system/preferences/stage_manager.h"

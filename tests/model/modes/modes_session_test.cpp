@@ -1,7 +1,7 @@
 #include "model/modes/modes_kit.h"
 
 #include "platform/sim/control.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "system/apps/kept_apps.h"
 #include "system/display/display_size.h"
 #include "system/preferences/prefs.h"

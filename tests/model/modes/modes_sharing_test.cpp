@@ -1,8 +1,8 @@
 #include "model/modes/modes_kit.h"
 
 #include "kit/fake_library.h"
-#include "platform/log.h"
-#include "platform/process_info.h"
+#include "platform/runtime/log.h"
+#include "platform/apps/process_info.h"
 #include "platform/sim/control.h"
 #include "support/notification_center.h"
 #include "system/display/screen_share_watch.h"

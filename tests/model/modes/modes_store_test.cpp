@@ -1,7 +1,7 @@
 #include "model/modes/modes_kit.h"
 
 #include "model/hotkeys/tumblers_shortcuts.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "platform/sim/control.h"
 #include "system/preferences/prefs.h"
 

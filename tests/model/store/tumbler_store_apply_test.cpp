@@ -1,7 +1,7 @@
 #include "model/catalog/custom_switches.h"
 #include "model/store/tumbler_store.h"
 #include "platform/sim/control.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "kit/clocked_task.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"

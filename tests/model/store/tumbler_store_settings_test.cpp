@@ -1,5 +1,5 @@
 #include "model/store/tumbler_store.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "kit/fixture.h"
 #include "system/apps/menu_bar_icons.h"

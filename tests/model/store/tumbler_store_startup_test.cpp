@@ -1,7 +1,7 @@
 #include "model/catalog/custom_switches.h"
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "kit/clocked_task.h"
 #include "kit/fixture.h"

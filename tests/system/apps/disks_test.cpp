@@ -1,6 +1,6 @@
 #include "support/shared.h"
 #include "platform/sim/control.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "kit/fixture.h"
 #include "kit/run_task.h"
 #include "system/apps/disks.h"

@@ -1,6 +1,6 @@
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "platform/sim/control.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "kit/fixture.h"
 #include "system/apps/kept_apps.h"
 #include "system/preferences/prefs.h"

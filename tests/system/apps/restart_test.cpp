@@ -1,6 +1,6 @@
-#include "platform/preferences.h"
+#include "platform/preferences/preferences.h"
 #include "platform/sim/control.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "kit/clocked_task.h"

@@ -1,4 +1,4 @@
-#include "platform/preferences.h"
+#include "platform/preferences/preferences.h"
 #include "platform/sim/control.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"

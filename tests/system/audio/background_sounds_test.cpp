@@ -1,4 +1,4 @@
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "platform/sim/control.h"
 #include "kit/fake_framework.h"

@@ -1,6 +1,6 @@
-#include "platform/distributed_notifications.h"
+#include "platform/preferences/distributed_notifications.h"
 #include "platform/sim/control.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "kit/run_task.h"

@@ -1,5 +1,5 @@
 #include "platform/sim/control.h"
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "kit/fixture.h"
 #include "kit/run_task.h"
 #include "kit/fake_library.h"

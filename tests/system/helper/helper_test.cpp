@@ -1,4 +1,4 @@
-#include "platform/services.h"
+#include "platform/services/services.h"
 #include "support/shared.h"
 #include "platform/sim/control.h"
 #include "kit/fake_tool.h"

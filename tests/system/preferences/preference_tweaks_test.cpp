@@ -1,4 +1,4 @@
-#include "platform/workspace.h"
+#include "platform/apps/workspace.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "kit/clocked_task.h"

@@ -1,4 +1,4 @@
-#include "platform/log.h"
+#include "platform/runtime/log.h"
 #include "support/shared.h"
 #include "platform/sim/control.h"
 #include "kit/fake_tool.h"

@@ -1,4 +1,4 @@
-#include "platform/home.h"
+#include "platform/core/home.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "kit/tumbler_errors.h"

@@ -2,8 +2,8 @@
 
 #include "model/search/panel_search.h"
 #include "platform/sim/control.h"
-#include "platform/sim/event_monitors_control.h"
-#include "platform/status_bar.h"
+#include "platform/sim/input/event_monitors_control.h"
+#include "platform/screens/status_bar.h"
 #include "views/menubar/anchored_panel.h"
 
 #include <QApplication>

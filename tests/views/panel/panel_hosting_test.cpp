@@ -1,7 +1,7 @@
 #include "kit/fixture.h"
 #include "model/app/preferences.h"
 #include "model/search/panel_search.h"
-#include "platform/application.h"
+#include "platform/apps/application.h"
 #include "system/preferences/prefs.h"
 #include "views/kit/buttons.h"
 #include "views/menubar/anchored_panel.h"

@@ -4,7 +4,7 @@
 #include "model/modes/modes.h"
 #include "model/search/panel_search.h"
 #include "model/store/tumbler_store.h"
-#include "platform/process_info.h"
+#include "platform/apps/process_info.h"
 #include "platform/sim/control.h"
 #include "support/notification_center.h"
 #include "system/preferences/prefs.h"

@@ -1,6 +1,6 @@
 #include "kit/fixture.h"
 #include "model/app/preferences.h"
-#include "platform/appearance.h"
+#include "platform/screens/appearance.h"
 #include "platform/sim/control.h"
 #include "views/kit/theme.h"
 #include "views/panel/surface.h"

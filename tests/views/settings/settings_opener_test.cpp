@@ -1,6 +1,6 @@
 #include "kit/fixture.h"
 
-#include "platform/application.h"
+#include "platform/apps/application.h"
 #include "platform/sim/control.h"
 #include "support/shared.h"
 #include "support/notification_center.h"

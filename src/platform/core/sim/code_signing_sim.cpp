@@ -1,0 +1,237 @@
+// Code signing of the simulated Mac. A signature is a record that the build writes when it signs an
+// executable (see cmake/CodeSigning.cmake): identifier, team, anchor, size and SHA-256 digest of the
+// file. The records folder stands in for the certificate chain: only the build writes to it, and a file
+// is signed exactly when a record there matches its contents.
+
+#include "platform/core/code_signing.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+
+#include <sys/stat.h>
+
+namespace tumblers::platform::codeSigning {
+
+namespace {
+
+struct Record {
+    Signature signature;
+    qint64 size = -1;
+    QByteArray sha256; // lower-case hex
+};
+
+QList<Record> records()
+{
+    QList<Record> result;
+    const QDir folder(QStringLiteral(TUMBLERS_SIGNATURES_DIR));
+    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+            continue;
+        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        Record record;
+        record.signature.identifier = object.value(QLatin1String("identifier")).toString();
+        record.signature.teamIdentifier = object.value(QLatin1String("teamIdentifier")).toString();
+        record.signature.anchor = object.value(QLatin1String("anchor")).toString();
+        record.size = object.value(QLatin1String("size")).toInteger(-1);
+        record.sha256 = object.value(QLatin1String("sha256")).toString().toLatin1().toLower();
+        if (record.signature.identifier.isEmpty() || record.size < 0 || record.sha256.size() != 64)
+            continue;
+        result.append(record);
+    }
+    return result;
+}
+
+// The requirement language, as far as the app uses it: clauses joined by "and".
+struct Clause {
+    enum class Kind { anchorApple, anchorAppleGeneric, identifier, leafOrganisationalUnit } kind;
+    QString value;
+};
+
+// Words, "=" and double-quoted strings (with \" and \\ inside).
+std::optional<QStringList> tokens(const QString& text, QList<bool>& quoted)
+{
+    QStringList result;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('=')) {
+            result.append(QStringLiteral("="));
+            quoted.append(false);
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            QString value;
+            ++i;
+            bool closed = false;
+            while (i < text.size()) {
+                QChar d = text[i++];
+                if (d == QLatin1Char('"')) {
+                    closed = true;
+                    break;
+                }
+                if (d == QLatin1Char('\\')) {
+                    if (i >= text.size())
+                        return std::nullopt;
+                    d = text[i++];
+                }
+                value.append(d);
+            }
+            if (!closed)
+                return std::nullopt;
+            result.append(value);
+            quoted.append(true);
+        } else {
+            const qsizetype start = i;
+            while (i < text.size() && !text[i].isSpace() && text[i] != QLatin1Char('=') && text[i] != QLatin1Char('"'))
+                ++i;
+            result.append(text.mid(start, i - start));
+            quoted.append(false);
+        }
+    }
+    return result;
+}
+
+std::optional<QList<Clause>> parse(const QString& text)
+{
+    QList<bool> quoted;
+    const auto words = tokens(text, quoted);
+    if (!words || words->isEmpty())
+        return std::nullopt;
+    qsizetype i = 0;
+    const auto isWord = [&](const char* word) {
+        return i < words->size() && !quoted[i] && words->at(i) == QLatin1String(word);
+    };
+    // A value: a quoted string or a bare word, after an optional "=".
+    const auto value = [&]() -> std::optional<QString> {
+        if (isWord("="))
+            ++i;
+        if (i >= words->size() || (!quoted[i] && (words->at(i) == QLatin1String("=") || words->at(i) == QLatin1String("and"))))
+            return std::nullopt;
+        return words->at(i++);
+    };
+
+    QList<Clause> clauses;
+    for (;;) {
+        if (isWord("anchor")) {
+            ++i;
+            if (!isWord("apple"))
+                return std::nullopt;
+            ++i;
+            if (isWord("generic")) {
+                ++i;
+                clauses.append({Clause::Kind::anchorAppleGeneric, {}});
+            } else {
+                clauses.append({Clause::Kind::anchorApple, {}});
+            }
+        } else if (isWord("identifier")) {
+            ++i;
+            const auto identifier = value();
+            if (!identifier)
+                return std::nullopt;
+            clauses.append({Clause::Kind::identifier, *identifier});
+        } else if (isWord("certificate")) {
+            ++i;
+            if (!isWord("leaf[subject.OU]"))
+                return std::nullopt;
+            ++i;
+            if (!isWord("="))
+                return std::nullopt;
+            const auto unit = value();
+            if (!unit)
+                return std::nullopt;
+            clauses.append({Clause::Kind::leafOrganisationalUnit, *unit});
+        } else {
+            return std::nullopt;
+        }
+        if (i == words->size())
+            return clauses;
+        if (!isWord("and"))
+            return std::nullopt;
+        ++i;
+    }
+}
+
+bool meets(const Signature& signature, const Clause& clause)
+{
+    switch (clause.kind) {
+    case Clause::Kind::anchorApple:
+        return signature.anchor == QLatin1String("apple");
+    case Clause::Kind::anchorAppleGeneric:
+        // Apple's own code is anchored in the same root.
+        return signature.anchor == QLatin1String("apple") || signature.anchor == QLatin1String("apple generic");
+    case Clause::Kind::identifier:
+        return signature.identifier == clause.value;
+    case Clause::Kind::leafOrganisationalUnit:
+        return !signature.teamIdentifier.isEmpty() && signature.teamIdentifier == clause.value;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<Signature> signatureOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Hash only files whose size some record has.
+    const qint64 size = file.size();
+    QList<Record> candidates;
+    for (const Record& record : records()) {
+        if (record.size == size)
+            candidates.append(record);
+    }
+    if (candidates.isEmpty())
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.size() != size)
+        return std::nullopt;
+    const QByteArray digest = hash.result().toHex();
+    for (const Record& record : candidates) {
+        if (record.sha256 == digest)
+            return record.signature;
+    }
+    return std::nullopt;
+}
+
+std::optional<Signature> signatureOfProcess(qint64 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    // Opening the link opens the file the process runs, even when its path has been replaced since.
+    return signatureOfFile(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+bool meetsRequirement(const Signature& signature, const QString& requirement)
+{
+    const auto clauses = parse(requirement);
+    if (!clauses)
+        return false;
+    for (const Clause& clause : *clauses) {
+        if (!meets(signature, clause))
+            return false;
+    }
+    return true;
+}
+
+bool processMeetsRequirement(qint64 pid, const QString& requirement)
+{
+    if (!isValidRequirement(requirement))
+        return false;
+    const auto signature = signatureOfProcess(pid);
+    return signature && meetsRequirement(*signature, requirement);
+}
+
+bool isValidRequirement(const QString& requirement)
+{
+    return parse(requirement).has_value();
+}
+
+} // namespace tumblers::platform::codeSigning

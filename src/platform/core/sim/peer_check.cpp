@@ -1,0 +1,369 @@
+#include "platform/core/sim/peer_check.h"
+
+#include "platform/core/code_signing.h"
+#include "platform/core/home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace tumblers::platform::sim {
+
+namespace {
+
+// Closes a file descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+QByteArray procPath(qint64 pid, const char* entry)
+{
+    return QByteArray("/proc/") + QByteArray::number(pid) + '/' + entry;
+}
+
+// Everything a file of /proc holds, read from its start; empty when it cannot be read.
+QByteArray readFromStart(int fd)
+{
+    constexpr qsizetype limit = 64 * 1024 * 1024;
+    QByteArray bytes;
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return {};
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {};
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, got);
+        if (bytes.size() > limit)
+            return {};
+    }
+}
+
+int openMaps(qint64 pid)
+{
+    return ::open(procPath(pid, "maps").constData(), O_RDONLY | O_CLOEXEC);
+}
+
+bool isTraced(qint64 pid)
+{
+    QFile status(QString::fromLatin1(procPath(pid, "status")));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed() != "0";
+    }
+    return true;
+}
+
+// The inode of the socket at the other end of a connected Unix-domain socket (the kernel's socket
+// diagnostics); 0 when it cannot be told.
+quint64 peerInode(int socket)
+{
+    struct stat own {};
+    if (::fstat(socket, &own) != 0)
+        return 0;
+    Descriptor netlink(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    if (netlink.get() < 0)
+        return 0;
+    struct {
+        nlmsghdr header;
+        unix_diag_req request;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.request.sdiag_family = AF_UNIX;
+    message.request.udiag_states = ~0u;
+    message.request.udiag_ino = unsigned(own.st_ino);
+    message.request.udiag_show = UDIAG_SHOW_PEER;
+    message.request.udiag_cookie[0] = message.request.udiag_cookie[1] = ~0u;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(netlink.get(), &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0)
+        return 0;
+    alignas(nlmsghdr) char buffer[8192];
+    const ssize_t got = ::recv(netlink.get(), buffer, sizeof buffer, 0);
+    if (got <= 0)
+        return 0;
+    auto* header = reinterpret_cast<nlmsghdr*>(buffer);
+    int left = int(got);
+    for (; NLMSG_OK(header, left); header = NLMSG_NEXT(header, left)) {
+        if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY)
+            return 0;
+        auto* diag = static_cast<unix_diag_msg*>(NLMSG_DATA(header));
+        if (diag->udiag_ino != own.st_ino)
+            continue;
+        int attributesLeft = int(header->nlmsg_len - NLMSG_LENGTH(sizeof *diag));
+        for (auto* attribute = reinterpret_cast<rtattr*>(diag + 1); RTA_OK(attribute, attributesLeft);
+             attribute = RTA_NEXT(attribute, attributesLeft)) {
+            if (attribute->rta_type == UNIX_DIAG_PEER && RTA_PAYLOAD(attribute) >= sizeof(quint32))
+                return *static_cast<quint32*>(RTA_DATA(attribute));
+        }
+    }
+    return 0;
+}
+
+bool holdsSocket(qint64 pid, const QByteArray& link)
+{
+    const QByteArray folder = procPath(pid, "fd");
+    DIR* files = ::opendir(folder.constData());
+    if (!files)
+        return false;
+    bool holds = false;
+    while (const dirent* file = ::readdir(files)) {
+        if (file->d_name[0] == '.')
+            continue;
+        char target[64];
+        const QByteArray path = folder + '/' + file->d_name;
+        const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+        if (size == link.size() && std::memcmp(target, link.constData(), size_t(size)) == 0) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(files);
+    return holds;
+}
+
+QByteArray socketLink(quint64 inode)
+{
+    return "socket:[" + QByteArray::number(inode) + ']';
+}
+
+// Every process that has the socket of that inode among its open files.
+QList<qint64> holdersOf(quint64 inode)
+{
+    QList<qint64> holders;
+    const QByteArray link = socketLink(inode);
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return holders;
+    while (const dirent* process = ::readdir(proc)) {
+        bool isNumber = false;
+        const qint64 pid = QByteArray(process->d_name).toLongLong(&isNumber);
+        if (isNumber && holdsSocket(pid, link))
+            holders.append(pid);
+    }
+    ::closedir(proc);
+    return holders;
+}
+
+// One mapping of executable code in /proc/<pid>/maps.
+struct CodeMapping {
+    QByteArray range; // "start-end", as /proc/<pid>/map_files names it
+    dev_t device = 0;
+    ino_t inode = 0;
+    QString path;
+};
+
+QList<CodeMapping> codeMappings(const QByteArray& maps)
+{
+    QList<CodeMapping> mappings;
+    for (const QByteArray& line : maps.split('\n')) {
+        // start-end perms offset major:minor inode [path]
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || fields[1].size() < 3 || fields[1][2] != 'x')
+            continue;
+        bool isNumber = false;
+        const qulonglong inode = fields[4].toULongLong(&isNumber);
+        if (!isNumber || inode == 0)
+            continue; // anonymous memory, the vDSO
+        const QList<QByteArray> device = fields[3].split(':');
+        if (device.size() != 2)
+            continue;
+        CodeMapping mapping;
+        mapping.range = fields[0];
+        mapping.device = makedev(device[0].toUInt(nullptr, 16), device[1].toUInt(nullptr, 16));
+        mapping.inode = ino_t(inode);
+        // The path is the rest of the line after the inode (it may hold spaces).
+        qsizetype at = 0;
+        for (int field = 0; field < 5 && at >= 0; ++field) {
+            at = line.indexOf(' ', at);
+            while (at >= 0 && at < line.size() && line[at] == ' ')
+                ++at;
+        }
+        if (at > 0)
+            mapping.path = QFile::decodeName(line.mid(at));
+        mappings.append(mapping);
+    }
+    return mappings;
+}
+
+} // namespace
+
+bool isSystemLibrary(const QString& path)
+{
+    if (path != QDir::cleanPath(path))
+        return false;
+    QStringList folders{QStringLiteral("/usr/lib"), QStringLiteral("/usr/lib64"), QStringLiteral("/lib"),
+                        QStringLiteral("/lib64")};
+    for (const QString& macFolder : {QStringLiteral("/System/Library"), QStringLiteral("/usr/lib")}) {
+        const QString folder = QFileInfo(systemPath(macFolder)).canonicalFilePath();
+        if (!folder.isEmpty())
+            folders.append(folder);
+    }
+    for (const QString& folder : folders) {
+        if (path.startsWith(folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+PeerCheck::PeerCheck(int socket, qint64 pid, int maps, QString requirement)
+    : socket_(socket), pid_(pid), maps_(maps), requirement_(std::move(requirement))
+{
+}
+
+PeerCheck::~PeerCheck()
+{
+    ::close(maps_);
+}
+
+std::unique_ptr<PeerCheck> PeerCheck::check(int socket, const QString& requirement)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.pid <= 0)
+        return nullptr;
+    // Bound first: whatever is checked after this is the process as it was now, or the check fails.
+    Descriptor maps(openMaps(credentials.pid));
+    if (maps.get() < 0)
+        return nullptr;
+    std::unique_ptr<PeerCheck> peer(new PeerCheck(socket, credentials.pid, maps.release(), requirement));
+    if (!peer->runsTrustedCode(peer->pid_, peer->maps_, &peer->program_) || !peer->holdersAreTrusted())
+        return nullptr;
+    return peer;
+}
+
+bool PeerCheck::stillHolds()
+{
+    FileState program;
+    return runsTrustedCode(pid_, maps_, &program) && program.key() == program_.key() && holdersAreTrusted();
+}
+
+std::optional<codeSigning::Signature> PeerCheck::signatureOf(int fd, FileState* state)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    *state = {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+              qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+    if (const auto known = signatures_.find(*state); known != signatures_.end())
+        return known->second;
+    auto signature = codeSigning::signatureOfFile(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    signatures_[*state] = signature;
+    return signature;
+}
+
+bool PeerCheck::runsTrustedCode(qint64 pid, int maps, FileState* program)
+{
+    if (isTraced(pid))
+        return false;
+    // The program: its file as the process runs it, signed and meeting the requirement.
+    Descriptor executable(::open(procPath(pid, "exe").constData(), O_RDONLY | O_CLOEXEC));
+    if (executable.get() < 0)
+        return false;
+    const auto signature = signatureOf(executable.get(), program);
+    if (!signature || !codeSigning::meetsRequirement(*signature, requirement_))
+        return false;
+    // Read last: the address space it describes is the one checked above only while it still reads.
+    const QByteArray mapped = readFromStart(maps);
+    if (mapped.isEmpty())
+        return false;
+    bool mapsProgram = false;
+    for (const CodeMapping& mapping : codeMappings(mapped))
+        mapsProgram = mapsProgram || (mapping.device == program->device && mapping.inode == program->inode);
+    return mapsProgram && mappedCodeIsTrusted(pid, mapped, signature->teamIdentifier);
+}
+
+bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QString& team)
+{
+    for (const CodeMapping& mapping : codeMappings(maps)) {
+        // The mapped file itself, whatever its path says now; its path when that cannot be opened.
+        const auto open = [&] {
+            const int fd = ::open(procPath(pid, "map_files/").append(mapping.range).constData(), O_RDONLY | O_CLOEXEC);
+            return fd >= 0 ? fd : ::open(QFile::encodeName(mapping.path).constData(), O_RDONLY | O_CLOEXEC);
+        };
+        Descriptor file(open());
+        struct stat st {};
+        if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || st.st_dev != mapping.device || st.st_ino != mapping.inode)
+            return false;
+        // A system library still at its path; or one that an update of the system replaced while the
+        // process ran (only the system writes to those folders).
+        static const QLatin1String deleted(" (deleted)");
+        const bool replaced = mapping.path.endsWith(deleted);
+        const QString path = replaced ? mapping.path.chopped(deleted.size()) : mapping.path;
+        struct stat there {};
+        if (isSystemLibrary(path) && (replaced || (::stat(QFile::encodeName(path).constData(), &there) == 0 &&
+                                                   there.st_dev == st.st_dev && there.st_ino == st.st_ino)))
+            continue;
+        FileState state;
+        const auto signature = signatureOf(file.get(), &state);
+        if (!signature || (signature->teamIdentifier != team && signature->anchor != QLatin1String("apple")))
+            return false;
+    }
+    return true;
+}
+
+bool PeerCheck::holdersAreTrusted()
+{
+    const quint64 inode = peerInode(socket_);
+    if (inode == 0)
+        return false;
+    bool heldByPeer = false;
+    for (const qint64 holder : holdersOf(inode)) {
+        if (holder == pid_) {
+            heldByPeer = true;
+            continue;
+        }
+        // Another process shares the connection: a child of the app between its fork and its exec passes;
+        // any other program does not.
+        Descriptor maps(openMaps(holder));
+        if (maps.get() < 0) {
+            if (errno == ENOENT)
+                continue; // it has ended
+            return false;
+        }
+        // A child of the app that runs another program has closed the connection on the way: a holder
+        // that fails counts only while it still holds it.
+        FileState program;
+        if (!runsTrustedCode(holder, maps.get(), &program) && holdsSocket(holder, socketLink(inode)))
+            return false;
+    }
+    return heldByPeer;
+}
+
+} // namespace tumblers::platform::sim

@@ -1,0 +1,58 @@
+// The app's own windows: its top-level widgets.
+
+#include "platform/apps/app_windows.h"
+
+#include <QApplication>
+
+namespace tumblers::platform {
+
+bool AppWindow::isVisible() const
+{
+    return widget_ && widget_->isVisible();
+}
+
+int AppWindow::level() const
+{
+    if (!widget_)
+        return normalLevel;
+    const QVariant level = widget_->property("windowLevel");
+    if (level.isValid())
+        return level.toInt();
+    return widget_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? floatingLevel : normalLevel;
+}
+
+bool AppWindow::isPanel() const
+{
+    if (!widget_)
+        return false;
+    return widget_->property("isPanel").toBool() || widget_->windowType() == Qt::Tool;
+}
+
+void AppWindow::orderOut() const
+{
+    if (widget_)
+        widget_->hide();
+}
+
+void AppWindow::orderFrontRegardless() const
+{
+    if (!widget_)
+        return;
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    widget_->show();
+    widget_->raise();
+}
+
+QList<AppWindow> AppWindows::list()
+{
+    QList<AppWindow> windows;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isWindow())
+            windows.append(AppWindow(widget));
+    }
+    return windows;
+}
+
+} // namespace tumblers::platform

@@ -1,0 +1,80 @@
+#include "platform/apps/application.h"
+
+#include "platform/sim/fresh_state.h"
+
+#include <QCoreApplication>
+
+namespace tumblers::platform {
+
+namespace {
+struct State {
+    std::function<Application::TerminateReply()> handler;
+    std::function<void()> quit;
+    bool pending = false;
+    int activations = 0;
+};
+
+State& state()
+{
+    return sim::freshState<State>();
+}
+
+void quitNow()
+{
+    if (state().quit)
+        state().quit();
+    else
+        QCoreApplication::quit();
+}
+} // namespace
+
+void Application::setTerminationHandler(std::function<TerminateReply()> handler)
+{
+    state().handler = std::move(handler);
+}
+
+void Application::terminate()
+{
+    State& s = state();
+    if (s.pending)
+        return;
+    const TerminateReply reply = s.handler ? s.handler() : TerminateReply::now;
+    if (reply == TerminateReply::now) {
+        quitNow();
+        return;
+    }
+    s.pending = true;
+}
+
+void Application::replyToTermination(bool shouldTerminate)
+{
+    State& s = state();
+    if (!s.pending)
+        return;
+    s.pending = false;
+    if (shouldTerminate)
+        quitNow();
+}
+
+bool Application::isTerminating()
+{
+    return state().pending;
+}
+
+void Application::setQuitAction(std::function<void()> quit)
+{
+    state().quit = std::move(quit);
+}
+
+void Application::activate(bool ignoringOtherApps)
+{
+    Q_UNUSED(ignoringOtherApps);
+    ++state().activations;
+}
+
+int Application::activations()
+{
+    return state().activations;
+}
+
+} // namespace tumblers::platform

@@ -1,0 +1,163 @@
+// The simulated Mac's radios: one Wi-Fi interface and a list of paired Bluetooth devices. The
+// Bluetooth controller's power belongs to the Bluetooth library, not to this state.
+
+#include "platform/devices/radios.h"
+
+#include "support/shared.h"
+#include "platform/sim/devices/radios_control.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace tumblers::platform {
+
+namespace {
+
+struct State {
+    bool wifiPresent = true;
+    bool wifiPower = true;
+    QString wifiFailure;
+    QString network;
+    // Bluetooth is used from worker threads too.
+    QMutex bluetoothLock;
+    QList<BluetoothDevice> paired;
+    BluetoothAuthorization authorization = BluetoothAuthorization::allowedAlways;
+    QHash<QString, std::pair<qint32, bool>> answers; // address → status, changes the connection
+    QStringList requests;
+};
+
+// Lives until the next reset, so that every test starts from a fresh Mac.
+State& state()
+{
+    return Shared::instance<State>();
+}
+
+qint32 changeConnection(const QString& address, bool connect, const QString& request)
+{
+    State& s = state();
+    QMutexLocker locker(&s.bluetoothLock);
+    s.requests.append(request);
+    const auto [status, changes] = s.answers.value(address, {0, true});
+    for (BluetoothDevice& device : s.paired) {
+        if (device.address == address) {
+            if (changes)
+                device.connected = connect;
+            return status;
+        }
+    }
+    return qint32(0xE00002C0); // no such device
+}
+
+} // namespace
+
+std::optional<WiFiInterface> WiFiInterface::defaultInterface()
+{
+    if (!state().wifiPresent)
+        return std::nullopt;
+    return WiFiInterface(QStringLiteral("en0"));
+}
+
+bool WiFiInterface::powerOn() const
+{
+    return state().wifiPresent && state().wifiPower;
+}
+
+bool WiFiInterface::setPower(bool on, QString* error)
+{
+    State& s = state();
+    if (!s.wifiPresent || !s.wifiFailure.isEmpty()) {
+        if (error)
+            *error = s.wifiPresent ? s.wifiFailure : QStringLiteral("The operation couldn’t be completed. (No such device)");
+        return false;
+    }
+    s.wifiPower = on;
+    return true;
+}
+
+QString WiFiInterface::networkName() const
+{
+    return powerOn() ? state().network : QString();
+}
+
+BluetoothAuthorization BluetoothDevices::authorization()
+{
+    State& s = state();
+    QMutexLocker locker(&s.bluetoothLock);
+    return s.authorization;
+}
+
+QList<BluetoothDevice> BluetoothDevices::paired()
+{
+    State& s = state();
+    QMutexLocker locker(&s.bluetoothLock);
+    return s.paired;
+}
+
+qint32 BluetoothDevices::openConnection(const QString& address, quint16 pageTimeout, bool authenticationRequired)
+{
+    return changeConnection(address, true,
+                            QStringLiteral("open %1 %2 %3")
+                                .arg(address)
+                                .arg(pageTimeout)
+                                .arg(authenticationRequired ? QStringLiteral("auth") : QStringLiteral("noauth")));
+}
+
+qint32 BluetoothDevices::closeConnection(const QString& address)
+{
+    return changeConnection(address, false, QStringLiteral("close %1").arg(address));
+}
+
+namespace sim {
+
+void setWiFiInterface(bool present)
+{
+    state().wifiPresent = present;
+}
+
+void setWiFiPowerFailure(const QString& description)
+{
+    state().wifiFailure = description;
+}
+
+void setWiFiNetwork(const QString& name)
+{
+    state().network = name;
+}
+
+bool wifiPower()
+{
+    return state().wifiPower;
+}
+
+void setBluetoothDevices(const QList<BluetoothDevice>& paired)
+{
+    State& s = state();
+    QMutexLocker locker(&s.bluetoothLock);
+    s.paired = paired;
+}
+
+void setBluetoothAuthorization(BluetoothAuthorization authorization)
+{
+    State& s = state();
+    QMutexLocker locker(&s.bluetoothLock);
+    s.authorization = authorization;
+}
+
+void setBluetoothConnectionAnswer(const QString& address, qint32 status, bool changes)
+{
+    State& s = state();
+    QMutexLocker locker(&s.bluetoothLock);
+    s.answers.insert(address, {status, changes});
+}
+
+QStringList bluetoothConnectionRequests()
+{
+    State& s = state();
+    QMutexLocker locker(&s.bluetoothLock);
+    return s.requests;
+}
+
+} // namespace sim
+
+} // namespace tumblers::platform

@@ -1,0 +1,91 @@
+// The simulated Mac's HID system service: a table of 4-byte parameters behind a connection that
+// tests can make fail.
+
+#include "platform/input/hid.h"
+
+#include "support/shared.h"
+#include "platform/sim/input/hid_control.h"
+
+#include <QHash>
+
+namespace tumblers::platform {
+
+namespace {
+
+struct State {
+    sim::HIDService service = sim::HIDService::present;
+    QHash<QString, quint32> parameters{{QStringLiteral("HIDFKeyMode"), 0}};
+    bool writesFail = false;
+    int openConnections = 0;
+};
+
+// Lives until the next reset, so that every test starts from a fresh Mac.
+State& state()
+{
+    return Shared::instance<State>();
+}
+
+} // namespace
+
+std::unique_ptr<HIDParameters> HIDParameters::open()
+{
+    if (state().service != sim::HIDService::present)
+        return nullptr;
+    ++state().openConnections;
+    return std::unique_ptr<HIDParameters>(new HIDParameters);
+}
+
+HIDParameters::~HIDParameters()
+{
+    --state().openConnections;
+}
+
+std::optional<quint32> HIDParameters::get(const QString& key) const
+{
+    return sim::hidParameter(key);
+}
+
+bool HIDParameters::set(const QString& key, quint32 value)
+{
+    if (state().writesFail)
+        return false;
+    state().parameters.insert(key, value);
+    return true;
+}
+
+namespace sim {
+
+void setHIDService(HIDService service)
+{
+    state().service = service;
+}
+
+void setHIDParameter(const QString& key, std::optional<quint32> value)
+{
+    if (value)
+        state().parameters.insert(key, *value);
+    else
+        state().parameters.remove(key);
+}
+
+std::optional<quint32> hidParameter(const QString& key)
+{
+    const auto& parameters = state().parameters;
+    if (auto it = parameters.find(key); it != parameters.end())
+        return it.value();
+    return std::nullopt;
+}
+
+void setHIDParameterWritesFail(bool fail)
+{
+    state().writesFail = fail;
+}
+
+int openHIDConnections()
+{
+    return state().openConnections;
+}
+
+} // namespace sim
+
+} // namespace tumblers::platform

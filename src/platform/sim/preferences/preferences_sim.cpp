@@ -1,0 +1,340 @@
+// Preference domains of the simulated Mac: one property-list file per domain under
+// Library/Preferences, read once, held in memory and written back atomically.
+
+#include "platform/preferences/preferences.h"
+
+#include "platform/core/home.h"
+#include "platform/runtime/log.h"
+#include "platform/apps/process_info.h"
+#include "support/shared.h"
+#include "platform/sim/control.h"
+#include "platform/sim/preferences/plist_codec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace tumblers::platform::preferences {
+
+namespace {
+
+// What a file looked like when we last read or wrote it, to notice another process's write.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return FileStamp{true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                     quint64(st.st_ino)};
+}
+
+// A key as a log line can hold it.
+QString shown(QString key)
+{
+    return key.replace(QChar(0), QStringLiteral("\\0"));
+}
+
+void logProblem(const QString& message)
+{
+    qWarning("%s", qPrintable(message));
+    UnifiedLog::write(QString::fromLatin1(bundleIdentifier), QStringLiteral("preferences"), message);
+}
+
+// Holds the folder of the preference files for one process at a time while it reads a file and
+// writes it back, so that two processes' changes to one domain merge instead of one losing the other's.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // closing releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+struct Domain {
+    QString path;
+    QVariantMap values;
+    std::map<QString, QVariant> pending; // key → value; invalid = removed
+    FileStamp stamp;
+    bool unreadable = false;             // the file on disk did not parse and is still there
+};
+
+class Store {
+public:
+    ~Store() { flushLocked(); }
+
+    QVariant get(const QString& key, const QString& name)
+    {
+        QMutexLocker locker(&lock_);
+        return domain(name).values.value(key);
+    }
+
+    bool set(const QString& key, const QVariant& value, const QString& name)
+    {
+        QVariant normal;
+        if (value.isValid()) {
+            // The domain's dictionary is one level of nesting itself.
+            normal = sim::normalizedPropertyValue(value, sim::deepestNesting - 1);
+            if (!normal.isValid() || key.contains(QChar(0))) {
+                logProblem(QStringLiteral("The value for %1 in the preferences of %2 is refused: it is no property-list "
+                                          "value, holds U+0000 or nests more than %3 arrays and dictionaries.")
+                               .arg(shown(key), name)
+                               .arg(sim::deepestNesting - 1));
+                return false;
+            }
+        }
+        QMutexLocker locker(&lock_);
+        Domain& d = domain(name);
+        if (normal.isValid())
+            d.values.insert(key, normal);
+        else
+            d.values.remove(key);
+        d.pending[key] = normal;
+        return true;
+    }
+
+    QStringList keys(const QString& name)
+    {
+        QMutexLocker locker(&lock_);
+        return domain(name).values.keys();
+    }
+
+    bool synchronize(const QString& name)
+    {
+        QMutexLocker locker(&lock_);
+        Domain& d = domain(name);
+        if (!(stampOf(d.path) == d.stamp))
+            reload(d, name);
+        if (!d.pending.empty())
+            scheduleFlush();
+        return true;
+    }
+
+    void flush()
+    {
+        QMutexLocker locker(&lock_);
+        flushLocked();
+    }
+
+private:
+    Domain& domain(const QString& name)
+    {
+        auto it = domains_.find(name);
+        if (it != domains_.end())
+            return it.value();
+        Domain& d = domains_[name];
+        d.path = domainFile(name);
+        reload(d, name);
+        return d;
+    }
+
+    // Reads the file again and lays the changes not yet written over it.
+    void reload(Domain& d, const QString& name)
+    {
+        const FileStamp stamp = stampOf(d.path);
+        const bool knownUnreadable = d.unreadable && stamp == d.stamp;
+        d.stamp = stamp;
+        d.values.clear();
+        d.unreadable = false;
+        if (d.stamp.exists) {
+            QFile file(d.path);
+            std::optional<QVariant> parsed;
+            if (file.open(QIODevice::ReadOnly))
+                parsed = sim::parsePropertyList(file.readAll());
+            if (parsed && parsed->typeId() == QMetaType::QVariantMap) {
+                d.values = parsed->toMap();
+            } else {
+                d.unreadable = true;
+                if (!knownUnreadable)
+                    logProblem(QStringLiteral("The preferences of %1 could not be read; they are moved aside before the "
+                                              "next write.").arg(name));
+            }
+        }
+        for (const auto& [key, value] : d.pending) {
+            if (value.isValid())
+                d.values.insert(key, value);
+            else
+                d.values.remove(key);
+        }
+    }
+
+    void scheduleFlush()
+    {
+        if (flushScheduled_)
+            return;
+        auto* app = QCoreApplication::instance();
+        if (!app) {
+            flushLocked();
+            return;
+        }
+        flushScheduled_ = true;
+        QMetaObject::invokeMethod(app, [] { preferences::flush(); }, Qt::QueuedConnection);
+    }
+
+    void flushLocked()
+    {
+        flushScheduled_ = false;
+        for (auto it = domains_.begin(); it != domains_.end(); ++it) {
+            Domain& d = it.value();
+            if (d.pending.empty())
+                continue;
+            // Another process may have written meanwhile, even within the file's time stamp: under the
+            // lock, read what it wrote and lay only this process's changes over it, key by key.
+            const QString folder = QFileInfo(d.path).absolutePath();
+            QDir().mkpath(folder);
+            FolderLock lock(folder);
+            reload(d, it.key());
+            if (write(d, it.key()))
+                d.pending.clear();
+        }
+    }
+
+    static QString asideName(const QString& path)
+    {
+        QString aside = path + QStringLiteral(".unreadable");
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = path + QStringLiteral(".unreadable-%1").arg(n);
+        return aside;
+    }
+
+    bool write(Domain& d, const QString& name)
+    {
+        if (d.unreadable) {
+            // Keep what could not be read: it moves aside instead of being overwritten.
+            const QString aside = asideName(d.path);
+            if (QFile::rename(d.path, aside)) {
+                logProblem(QStringLiteral("The unreadable preferences of %1 were moved aside to %2.").arg(name, aside));
+            } else if (QFileInfo::exists(d.path)) {
+                logProblem(QStringLiteral("The unreadable preferences of %1 could not be moved aside; their changes "
+                                          "stay in memory.").arg(name));
+                return false;
+            }
+            d.unreadable = false;
+        }
+        std::optional<QByteArray> bytes = sim::writePropertyList(QVariant(d.values));
+        if (!bytes) {
+            // setValue takes only what can be written; should a value slip through, it alone is dropped.
+            for (const QString& key : d.values.keys()) {
+                if (!sim::writePropertyList(QVariantMap{{key, d.values.value(key)}})) {
+                    logProblem(QStringLiteral("The value for %1 in the preferences of %2 could not be written and "
+                                              "is dropped.").arg(shown(key), name));
+                    d.values.remove(key);
+                    d.pending.erase(key);
+                }
+            }
+            bytes = sim::writePropertyList(QVariant(d.values));
+            if (!bytes)
+                return false;
+        }
+        QSaveFile file(d.path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+            qWarning("could not write %s", qPrintable(d.path));
+            return false;
+        }
+        d.stamp = stampOf(d.path);
+        return true;
+    }
+
+    QMutex lock_;
+    QHash<QString, Domain> domains_;
+    bool flushScheduled_ = false;
+};
+
+QMutex storeLock;
+std::unique_ptr<Store>& storeHolder()
+{
+    static std::unique_ptr<Store> holder;
+    return holder;
+}
+
+Store& store()
+{
+    QMutexLocker locker(&storeLock);
+    auto& holder = storeHolder();
+    if (!holder) {
+        holder = std::make_unique<Store>();
+        static const bool registered = [] {
+            // A reset writes what is pending into the current home and forgets every domain.
+            Shared::onReset([] {
+                QMutexLocker inner(&storeLock);
+                storeHolder().reset();
+            });
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
+    return *holder;
+}
+
+} // namespace
+
+QString domainFile(const QString& domain)
+{
+    QString file = domain == QLatin1String(anyApplication) ? QStringLiteral(".GlobalPreferences") : domain;
+    file.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return libraryPath(QStringLiteral("Preferences/") + file + QStringLiteral(".plist"));
+}
+
+QVariant copyValue(const QString& key, const QString& domain)
+{
+    return store().get(key, domain);
+}
+
+bool setValue(const QString& key, const QVariant& value, const QString& domain)
+{
+    return store().set(key, value, domain);
+}
+
+QStringList keys(const QString& domain)
+{
+    return store().keys(domain);
+}
+
+bool synchronize(const QString& domain)
+{
+    return store().synchronize(domain);
+}
+
+void flush()
+{
+    store().flush();
+}
+
+} // namespace tumblers::platform::preferences
+
+namespace tumblers::platform::sim {
+void flushPreferences()
+{
+    preferences::flush();
+}
+} // namespace tumblers::platform::sim

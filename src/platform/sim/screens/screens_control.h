@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/screens/screens.h"
+
+#include <QRectF>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace tumblers::platform::sim {
+
+// The screens, main first. The Mac starts with one screen without a notch: number 1, 1440 × 900
+// points, a menu bar 25 points tall.
+// Setting them announces the change of screen parameters.
+void setScreens(const QList<ScreenInfo>& screens);
+// The numbers of the built-in displays: {1} at first, a laptop's screen; none on a desktop Mac.
+void setBuiltinDisplays(const QList<quint32>& displays);
+// A screen with the number, frame and menu-bar height, and a notch as tall as the menu bar when asked.
+ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch);
+
+// The pointer's place and buttons; it starts at (0, 0) with no button held.
+void setPointer(const QPointF& location, bool buttonsPressed = false);
+// Hides minus shows so far: above 0 the pointer is hidden.
+int pointerHideCount();
+
+// One window of the simulated window server.
+struct WindowSpec {
+    qint32 ownerPID = 0;
+    qint64 number = 0;
+    QRectF bounds{0, 0, 800, 600};
+    qint64 layer = 0;
+    double alpha = 1.0;
+    bool onScreen = true;
+    bool desktopElement = false;
+};
+
+// The description the window server gives of such a window.
+QVariantMap windowDescription(const WindowSpec& window);
+
+// The windows, front to back. Descriptions given as maps are taken as they are (so that a test can
+// leave keys out or give them another type), and count as on-screen, ordinary windows.
+void setWindows(const QList<WindowSpec>& windows);
+void setWindowDescriptions(const QVariantList& descriptions);
+// The window server gives no list at all.
+void failWindowList();
+
+} // namespace tumblers::platform::sim

@@ -1,0 +1,390 @@
+// The simulated Mac's menu bar: the status items, the strip that draws them across the top of the
+// main screen and, where the desktop has one, the system tray.
+
+#include "platform/screens/status_bar.h"
+
+#include "platform/screens/appearance.h"
+#include "platform/input/event_monitors.h"
+#include "platform/sim/input/qt_keys.h"
+#include "platform/screens/screens.h"
+#include "support/shared.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QToolTip>
+#include <QWidget>
+#include <QWindow>
+
+namespace tumblers::platform {
+
+namespace {
+
+constexpr double rightMargin = 10;
+constexpr double padding = 6;
+
+std::optional<StatusClick>& current()
+{
+    static std::optional<StatusClick> click;
+    return click;
+}
+
+// A template image in the given colour (its alpha kept).
+QImage tinted(const QImage& image, const QColor& color)
+{
+    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), color);
+    painter.end();
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    return result;
+}
+
+class Strip : public QWidget {
+public:
+    explicit Strip(StatusBar* bar)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus),
+          bar_(bar)
+    {
+        setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("MenuBarStrip"));
+        setWindowTitle(QStringLiteral("Menu Bar"));
+        setMouseTracking(true);
+        connect(&Appearance::shared(), &Appearance::changed, this, [this] { update(); });
+        place();
+    }
+
+    void place()
+    {
+        setGeometry(Screens::windowGeometry(bar_->frame()));
+        update();
+    }
+
+    // The item's rectangle in the strip.
+    QRectF rectOf(const StatusItem* item) const
+    {
+        const QRectF frame(Screens::windowGeometry(item->buttonFrame()));
+        return frame.translated(-QPointF(Screens::windowGeometry(bar_->frame()).topLeft()));
+    }
+
+    StatusItem* itemAt(const QPointF& position) const
+    {
+        for (StatusItem* item : bar_->items()) {
+            if (rectOf(item).contains(position))
+                return item;
+        }
+        return nullptr;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool dark = bar_->isDark();
+        painter.fillRect(rect(), dark ? QColor(36, 36, 38) : QColor(236, 236, 238));
+        painter.fillRect(QRectF(0, height() - 1, width(), 1), dark ? QColor(0, 0, 0, 120) : QColor(0, 0, 0, 30));
+        const QColor label = dark ? QColor(255, 255, 255, 235) : QColor(0, 0, 0, 217);
+        for (StatusItem* item : bar_->items()) {
+            const QRectF box = rectOf(item);
+            if (item == pressed_) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 40));
+                painter.drawRoundedRect(box.adjusted(0, 2, 0, -2), 4, 4);
+            }
+            const StatusTitle& title = item->title();
+            const bool hasTitle = !title.text.isEmpty() && item->imagePosition() != StatusItem::ImagePosition::imageOnly;
+            const QSizeF imageSize = item->image().size();
+            double contentWidth = imageSize.width();
+            if (hasTitle)
+                contentWidth += QFontMetricsF(title.font).horizontalAdvance(title.text);
+            double x = box.center().x() - contentWidth / 2;
+            if (!item->image().isNull()) {
+                const QImage image =
+                    item->image().isTemplate ? tinted(item->image().image, label) : item->image().image;
+                const QRectF target(x, box.center().y() - imageSize.height() / 2, imageSize.width(), imageSize.height());
+                painter.drawImage(target, image);
+                x += imageSize.width();
+            }
+            if (hasTitle) {
+                painter.setFont(title.font);
+                painter.setPen(title.color.isValid() ? title.color : label);
+                painter.drawText(QRectF(x, box.top(), box.right() - x, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                                 title.text);
+            }
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressed_ = itemAt(event->position());
+        update();
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        StatusItem* item = itemAt(event->position());
+        const bool same = item && item == pressed_;
+        pressed_ = nullptr;
+        update();
+        if (same)
+            item->performClick({event->button() == Qt::RightButton, macFlags(event->modifiers())});
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            if (StatusItem* item = itemAt(help->pos()); item && !item->toolTip().isEmpty())
+                QToolTip::showText(help->globalPos(), item->toolTip(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    StatusBar* bar_;
+    QPointer<StatusItem> pressed_;
+};
+
+} // namespace
+
+QSizeF StatusImage::size() const
+{
+    if (image.isNull())
+        return {};
+    return QSizeF(image.size()) / image.devicePixelRatio();
+}
+
+// --- StatusItem ---------------------------------------------------------------------------------
+
+StatusItem::StatusItem(StatusBar* bar, QString owner) : QObject(bar), bar_(bar), owner_(std::move(owner)) {}
+
+void StatusItem::setLength(double length)
+{
+    if (length_ == length)
+        return;
+    length_ = length;
+    bar_->relayout();
+}
+
+void StatusItem::setImage(const StatusImage& image)
+{
+    image_ = image;
+    bar_->relayout();
+}
+
+void StatusItem::setImagePosition(ImagePosition position)
+{
+    imagePosition_ = position;
+    bar_->relayout();
+}
+
+void StatusItem::setTitle(const StatusTitle& title)
+{
+    title_ = title;
+    bar_->relayout();
+}
+
+void StatusItem::setToolTip(const QString& toolTip)
+{
+    toolTip_ = toolTip;
+    bar_->updateTray();
+}
+
+double StatusItem::width() const
+{
+    const double thickness = bar_->thickness();
+    if (length_ == squareLength)
+        return thickness;
+    if (length_ >= 0)
+        return length_;
+    double content = image_.size().width();
+    if (!title_.text.isEmpty() && imagePosition_ != ImagePosition::imageOnly)
+        content += QFontMetricsF(title_.font).horizontalAdvance(title_.text);
+    return std::ceil(content + 2 * padding);
+}
+
+QRectF StatusItem::buttonFrame() const
+{
+    if (clickFrame_)
+        return *clickFrame_;
+    const QRectF bar = bar_->frame();
+    double right = bar.right() - rightMargin;
+    for (const StatusItem* item : bar_->items_) {
+        const double w = item->width();
+        if (item == this)
+            return QRectF(right - w, bar.y(), w, bar.height());
+        right -= w;
+    }
+    return {};
+}
+
+QWidget* StatusItem::buttonWindow() const
+{
+    return bar_->strip();
+}
+
+std::optional<double> StatusItem::backingScale() const
+{
+    QWidget* window = buttonWindow();
+    if (!window)
+        return std::nullopt;
+    return window->devicePixelRatioF();
+}
+
+void StatusItem::performClick(const StatusClick& click)
+{
+    const std::optional<StatusClick> outer = current();
+    current() = click;
+    Q_EMIT clicked();
+    current() = outer;
+}
+
+std::optional<StatusClick> StatusItem::currentClick()
+{
+    return current();
+}
+
+// --- StatusBar ----------------------------------------------------------------------------------
+
+StatusBar& StatusBar::system()
+{
+    return Shared::instance<StatusBar>();
+}
+
+StatusBar::StatusBar() = default;
+
+StatusBar::~StatusBar()
+{
+    delete strip_.data();
+}
+
+StatusItem* StatusBar::statusItem(double length)
+{
+    auto* item = new StatusItem(this, {});
+    item->length_ = length;
+    items_.append(item);
+    relayout();
+    return item;
+}
+
+StatusItem* StatusBar::addOtherAppItem(const QString& owner, const StatusImage& image)
+{
+    auto* item = new StatusItem(this, owner);
+    item->image_ = image;
+    items_.append(item);
+    relayout();
+    return item;
+}
+
+void StatusBar::removeStatusItem(StatusItem* item)
+{
+    if (items_.removeOne(item)) {
+        item->deleteLater();
+        relayout();
+    }
+}
+
+double StatusBar::thickness() const
+{
+    if (const auto main = Screens::main()) {
+        const double height = main->frame.bottom() - main->visibleFrame.bottom();
+        if (height > 0)
+            return height;
+    }
+    return 24;
+}
+
+QRectF StatusBar::frame() const
+{
+    const auto main = Screens::main();
+    const QRectF screen = main ? main->frame : QRectF(0, 0, 1440, 900);
+    const double height = thickness();
+    return QRectF(screen.x(), screen.bottom() - height, screen.width(), height);
+}
+
+bool StatusBar::isDark() const
+{
+    // The menu bar follows the system's appearance, not the app's.
+    return Appearance::shared().systemIsDark();
+}
+
+QWidget* StatusBar::strip()
+{
+    if (!strip_ && qApp) {
+        strip_ = new Strip(this);
+        strip_->show();
+    }
+    return strip_;
+}
+
+void StatusBar::relayout()
+{
+    if (strip_)
+        static_cast<Strip*>(strip_.data())->place();
+    updateTray();
+    Q_EMIT itemsChanged();
+    for (StatusItem* item : items_)
+        Q_EMIT item->changed();
+}
+
+void StatusBar::updateTray()
+{
+    if (!qApp || QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    // The first of this app's items shows in the tray too.
+    StatusItem* ours = nullptr;
+    for (StatusItem* item : items_) {
+        if (item->owner().isEmpty()) {
+            ours = item;
+            break;
+        }
+    }
+    auto* tray = static_cast<QSystemTrayIcon*>(tray_);
+    if (!ours) {
+        delete tray;
+        tray_ = nullptr;
+        return;
+    }
+    if (!tray) {
+        tray = new QSystemTrayIcon(this);
+        tray_ = tray;
+        connect(tray, &QSystemTrayIcon::activated, this, [this, tray](QSystemTrayIcon::ActivationReason reason) {
+            StatusItem* item = nullptr;
+            for (StatusItem* candidate : items_) {
+                if (candidate->owner().isEmpty()) {
+                    item = candidate;
+                    break;
+                }
+            }
+            if (!item || (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context))
+                return;
+            // The panel opens under the tray icon: the click comes from there.
+            QRectF frame = tray->geometry();
+            const QPointF pointer = Pointer::location();
+            frame = frame.isEmpty() ? QRectF(pointer.x() - 12, pointer.y() - 12, 24, 24) : Screens::fromQt(frame);
+            item->clickFrame_ = frame;
+            item->performClick({reason == QSystemTrayIcon::Context, 0});
+            item->clickFrame_.reset();
+        });
+        tray->show();
+    }
+    if (!ours->image().isNull()) {
+        const QImage image =
+            ours->image().isTemplate ? tinted(ours->image().image, QColor(60, 60, 60)) : ours->image().image;
+        tray->setIcon(QIcon(QPixmap::fromImage(image)));
+    }
+    tray->setToolTip(ours->toolTip());
+}
+
+} // namespace tumblers::platform

@@ -1,0 +1,371 @@
+// The simulated Mac's system symbols: simple line drawings of our own for the names the app shows
+// outside its icon set. Each is drawn in a 24 × 24 box: primary lines and fills in the full colour,
+// secondary ones at a lower opacity.
+
+#include "platform/screens/system_symbols.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <cmath>
+#include <functional>
+
+namespace tumblers::platform {
+
+namespace {
+
+struct Symbol {
+    QPainterPath lines;          // stroked, primary
+    QPainterPath fills;          // filled, primary
+    QPainterPath secondaryLines; // stroked, secondary
+    QPainterPath secondaryFills; // filled, secondary
+};
+
+constexpr qreal secondaryOpacity = 0.45;
+
+QPointF polar(QPointF centre, qreal radius, qreal degrees)
+{
+    const qreal a = degrees * M_PI / 180;
+    return centre + QPointF(std::cos(a), std::sin(a)) * radius;
+}
+
+QPainterPath lines(std::initializer_list<std::initializer_list<QPointF>> strokes)
+{
+    QPainterPath path;
+    for (const auto& stroke : strokes) {
+        bool first = true;
+        for (const QPointF& p : stroke) {
+            if (first)
+                path.moveTo(p);
+            else
+                path.lineTo(p);
+            first = false;
+        }
+    }
+    return path;
+}
+
+QPainterPath circle(QPointF centre, qreal radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+// An arc through increasing angles (clockwise on screen), ending in an arrowhead.
+QPainterPath arrowArc(QPointF centre, qreal radius, qreal from, qreal to, qreal head)
+{
+    QPainterPath path(polar(centre, radius, from));
+    const int steps = 48;
+    for (int i = 1; i <= steps; ++i)
+        path.lineTo(polar(centre, radius, from + (to - from) * i / steps));
+    const QPointF tip = polar(centre, radius, to);
+    const qreal direction = to + 90; // the tangent at the end, pointing onward
+    path.moveTo(polar(tip, head, direction + 180 - 40));
+    path.lineTo(tip);
+    path.lineTo(polar(tip, head, direction + 180 + 40));
+    return path;
+}
+
+QPainterPath dot(QPointF centre, qreal radius = 1.4)
+{
+    return circle(centre, radius);
+}
+
+QPainterPath crescent()
+{
+    return circle({11.5, 12.5}, 8).subtracted(circle({16, 8.5}, 7));
+}
+
+QPainterPath uturn(qreal scale, QPointF offset)
+{
+    QPainterPath path(QPointF(4.5, 10));
+    path.lineTo(14, 10);
+    path.arcTo(QRectF(9.5, 10, 9, 9), 90, -180);
+    path.lineTo(10, 19);
+    path.moveTo(8.5, 5.5);
+    path.lineTo(4, 10);
+    path.lineTo(8.5, 14.5);
+    QTransform t;
+    t.translate(offset.x(), offset.y());
+    t.scale(scale, scale);
+    return t.map(path);
+}
+
+QPainterPath inCircle(const QPainterPath& mark)
+{
+    QTransform t;
+    t.translate(12, 12);
+    t.scale(0.55, 0.55);
+    t.translate(-12, -12);
+    return t.map(mark);
+}
+
+const QHash<QString, std::function<Symbol()>>& table()
+{
+    static const QHash<QString, std::function<Symbol()>> symbols = {
+        {"chevron.right", [] { return Symbol{lines({{{9, 5}, {16, 12}, {9, 19}}})}; }},
+        {"chevron.left", [] { return Symbol{lines({{{15, 5}, {8, 12}, {15, 19}}})}; }},
+        {"chevron.up", [] { return Symbol{lines({{{5, 15.5}, {12, 8.5}, {19, 15.5}}})}; }},
+        {"chevron.down", [] { return Symbol{lines({{{5, 8.5}, {12, 15.5}, {19, 8.5}}})}; }},
+        {"chevron.up.chevron.down",
+         [] { return Symbol{lines({{{7.5, 9.5}, {12, 5}, {16.5, 9.5}}, {{7.5, 14.5}, {12, 19}, {16.5, 14.5}}})}; }},
+        {"xmark", [] { return Symbol{lines({{{6, 6}, {18, 18}}, {{18, 6}, {6, 18}}})}; }},
+        {"xmark.circle.fill",
+         [] { return Symbol{lines({{{8.5, 8.5}, {15.5, 15.5}}, {{15.5, 8.5}, {8.5, 15.5}}}), {}, {}, circle({12, 12}, 10)}; }},
+        {"checkmark", [] { return Symbol{lines({{{5, 12.5}, {10, 17.5}, {19, 6.5}}})}; }},
+        {"checkmark.circle.fill",
+         [] { return Symbol{lines({{{7.5, 12.5}, {10.5, 15.5}, {16.5, 8.5}}}), {}, {}, circle({12, 12}, 10)}; }},
+        {"plus", [] { return Symbol{lines({{{12, 4}, {12, 20}}, {{4, 12}, {20, 12}}})}; }},
+        {"minus", [] { return Symbol{lines({{{4, 12}, {20, 12}}})}; }},
+        {"minus.circle", [] { return Symbol{lines({{{7.5, 12}, {16.5, 12}}}), {}, circle({12, 12}, 9.5)}; }},
+        {"equal", [] { return Symbol{lines({{{5, 9}, {19, 9}}, {{5, 15}, {19, 15}}})}; }},
+        {"magnifyingglass",
+         [] {
+             QPainterPath path = circle({10, 10}, 6.5);
+             path.moveTo(14.8, 14.8);
+             path.lineTo(20, 20);
+             return Symbol{path};
+         }},
+        {"ellipsis", [] { return Symbol{{}, dot({5, 12}, 1.8).united(dot({12, 12}, 1.8)).united(dot({19, 12}, 1.8))}; }},
+        {"info.circle", [] { return Symbol{lines({{{12, 11}, {12, 17}}}), dot({12, 7.5}), circle({12, 12}, 9.5)}; }},
+        {"questionmark.circle",
+         [] {
+             QPainterPath mark(QPointF(9.2, 9.6));
+             mark.cubicTo(9.2, 7.6, 10.5, 6.5, 12, 6.5);
+             mark.cubicTo(13.7, 6.5, 14.9, 7.6, 14.9, 9.1);
+             mark.cubicTo(14.9, 11.2, 12, 11.4, 12, 13.8);
+             return Symbol{mark, dot({12, 17.2}), circle({12, 12}, 9.5)};
+         }},
+        {"exclamationmark.triangle.fill",
+         [] {
+             QPainterPath triangle = lines({{{12, 3.5}, {21.5, 19.5}, {2.5, 19.5}}});
+             triangle.closeSubpath();
+             return Symbol{lines({{{12, 9}, {12, 13.5}}}), dot({12, 16.6}), triangle, triangle};
+         }},
+        {"arrow.up", [] { return Symbol{lines({{{12, 20}, {12, 4}}, {{5, 11}, {12, 4}, {19, 11}}})}; }},
+        {"arrow.down.circle", [] { return Symbol{inCircle(lines({{{12, 4}, {12, 20}}, {{5, 13}, {12, 20}, {19, 13}}})), {}, circle({12, 12}, 9.5)}; }},
+        {"arrow.down.circle.fill",
+         [] { return Symbol{inCircle(lines({{{12, 4}, {12, 20}}, {{5, 13}, {12, 20}, {19, 13}}})), {}, {}, circle({12, 12}, 10)}; }},
+        {"arrow.clockwise", [] { return Symbol{arrowArc({12, 12.5}, 7.5, 0, 290, 4)}; }},
+        {"arrow.triangle.2.circlepath",
+         [] {
+             QPainterPath arrows = arrowArc({12, 12}, 7.5, 200, 330, 3.5);
+             arrows.addPath(arrowArc({12, 12}, 7.5, 20, 150, 3.5));
+             return Symbol{arrows};
+         }},
+        {"arrow.uturn.backward", [] { return Symbol{uturn(1, {0, 0})}; }},
+        {"arrow.uturn.backward.circle", [] { return Symbol{inCircle(uturn(1, {0, -1.5})), {}, circle({12, 12}, 9.5)}; }},
+        {"arrow.uturn.backward.circle.fill",
+         [] { return Symbol{inCircle(uturn(1, {0, -1.5})), {}, {}, circle({12, 12}, 10)}; }},
+        {"play.fill",
+         [] {
+             QPainterPath triangle = lines({{{8, 5}, {19, 12}, {8, 19}}});
+             triangle.closeSubpath();
+             return Symbol{triangle, triangle};
+         }},
+        {"stop.fill",
+         [] {
+             QPainterPath square;
+             square.addRoundedRect(QRectF(6, 6, 12, 12), 2, 2);
+             return Symbol{{}, square};
+         }},
+        {"stop.circle",
+         [] {
+             QPainterPath square;
+             square.addRoundedRect(QRectF(9, 9, 6, 6), 1, 1);
+             return Symbol{{}, square, circle({12, 12}, 9.5)};
+         }},
+        {"forward.end.fill",
+         [] {
+             QPainterPath triangle = lines({{{5, 6}, {14, 12}, {5, 18}}});
+             triangle.closeSubpath();
+             return Symbol{lines({{{17, 6}, {17, 18}}}), triangle};
+         }},
+        {"arrowtriangle.up.fill",
+         [] {
+             QPainterPath triangle = lines({{{12, 6}, {19, 17}, {5, 17}}});
+             triangle.closeSubpath();
+             return Symbol{triangle, triangle};
+         }},
+        {"circle.fill", [] { return Symbol{{}, circle({12, 12}, 9)}; }},
+        {"circle.dotted",
+         [] {
+             QPainterPath dots;
+             for (int k = 0; k < 12; ++k)
+                 dots.addPath(dot(polar({12, 12}, 9, 30 * k), 1.1));
+             return Symbol{{}, dots};
+         }},
+        {"circle.dashed",
+         [] {
+             QPainterPath dashes;
+             for (int k = 0; k < 8; ++k) {
+                 dashes.moveTo(polar({12, 12}, 9, 45 * k - 12));
+                 for (int i = 1; i <= 6; ++i)
+                     dashes.lineTo(polar({12, 12}, 9, 45 * k - 12 + 4 * i));
+             }
+             return Symbol{dashes};
+         }},
+        {"pin.fill",
+         [] {
+             QPainterPath head;
+             head.addRoundedRect(QRectF(7, 3.5, 10, 9), 2.5, 2.5);
+             return Symbol{lines({{{12, 12.5}, {12, 20.5}}, {{5.5, 12.5}, {18.5, 12.5}}}), head};
+         }},
+        {"moon", [] { return Symbol{crescent()}; }},
+        {"moon.fill", [] { return Symbol{crescent(), crescent()}; }},
+        {"moon.zzz",
+         [] { return Symbol{crescent(), {}, lines({{{15, 3.5}, {19, 3.5}, {15, 8}, {19, 8}}})}; }},
+        {"moon.stars.fill",
+         [] { return Symbol{crescent(), crescent(), {}, dot({18.5, 5}, 1.5).united(dot({20, 10.5}, 1))}; }},
+        {"moon.circle.fill",
+         [] {
+             QTransform t;
+             t.translate(12, 12);
+             t.scale(0.6, 0.6);
+             t.translate(-12, -12);
+             return Symbol{{}, t.map(crescent()), {}, circle({12, 12}, 10).subtracted(t.map(crescent()))};
+         }},
+        {"eye",
+         [] {
+             QPainterPath almond(QPointF(2.5, 12));
+             almond.quadTo(12, 2.5, 21.5, 12);
+             almond.quadTo(12, 21.5, 2.5, 12);
+             return Symbol{almond, circle({12, 12}, 3.2)};
+         }},
+        {"eye.slash",
+         [] {
+             QPainterPath almond(QPointF(2.5, 12));
+             almond.quadTo(12, 2.5, 21.5, 12);
+             almond.quadTo(12, 21.5, 2.5, 12);
+             almond.moveTo(4, 4);
+             almond.lineTo(20, 20);
+             return Symbol{almond, circle({12, 12}, 3.2)};
+         }},
+        {"lock.fill",
+         [] {
+             QPainterPath body;
+             body.addRoundedRect(QRectF(5.5, 11, 13, 10), 2.2, 2.2);
+             QPainterPath shackle(QPointF(8.25, 11));
+             shackle.lineTo(8.25, 8);
+             shackle.arcTo(QRectF(8.25, 3.5, 7.5, 9), 180, -180);
+             shackle.lineTo(15.75, 11);
+             return Symbol{shackle, body};
+         }},
+        {"lock.open.fill",
+         [] {
+             QPainterPath body;
+             body.addRoundedRect(QRectF(3.5, 11, 12, 10), 2.2, 2.2);
+             QPainterPath shackle(QPointF(12.5, 11));
+             shackle.lineTo(12.5, 7.5);
+             shackle.arcTo(QRectF(12.5, 3, 7.5, 8), 180, -180);
+             shackle.lineTo(20, 9.5);
+             return Symbol{shackle, body};
+         }},
+        {"power",
+         [] {
+             QPainterPath ring(polar({12, 13}, 8, -55));
+             for (int i = 1; i <= 40; ++i)
+                 ring.lineTo(polar({12, 13}, 8, -55 + 290.0 * i / 40));
+             ring.moveTo(12, 3.5);
+             ring.lineTo(12, 12);
+             return Symbol{ring};
+         }},
+        {"infinity",
+         [] {
+             QPainterPath loop(QPointF(12, 12));
+             loop.cubicTo(9, 8, 4, 7.5, 4, 12);
+             loop.cubicTo(4, 16.5, 9, 16, 12, 12);
+             loop.cubicTo(15, 8, 20, 7.5, 20, 12);
+             loop.cubicTo(20, 16.5, 15, 16, 12, 12);
+             return Symbol{loop};
+         }},
+        {"app.badge",
+         [] {
+             QPainterPath square;
+             square.addRoundedRect(QRectF(3.5, 5, 15.5, 15.5), 4, 4);
+             return Symbol{square, {}, {}, dot({18.5, 5.5}, 3.2)};
+         }},
+        {"drop.fill",
+         [] {
+             QPainterPath drop(QPointF(12, 3));
+             drop.cubicTo(15, 8, 18.5, 11.5, 18.5, 14.5);
+             drop.cubicTo(18.5, 18.5, 15.5, 21, 12, 21);
+             drop.cubicTo(8.5, 21, 5.5, 18.5, 5.5, 14.5);
+             drop.cubicTo(5.5, 11.5, 9, 8, 12, 3);
+             return Symbol{{}, drop};
+         }},
+        {"water.waves",
+         [] {
+             QPainterPath waves;
+             for (qreal y : {7.0, 12.0, 17.0}) {
+                 waves.moveTo(3, y);
+                 waves.cubicTo(6, y - 2.5, 9, y - 2.5, 12, y);
+                 waves.cubicTo(15, y + 2.5, 18, y + 2.5, 21, y);
+             }
+             return Symbol{waves};
+         }},
+    };
+    return symbols;
+}
+
+qreal strokeWidth(SymbolWeight weight)
+{
+    switch (weight) {
+    case SymbolWeight::regular:
+        return 1.7;
+    case SymbolWeight::medium:
+        return 1.9;
+    case SymbolWeight::semibold:
+        return 2.1;
+    case SymbolWeight::bold:
+        return 2.4;
+    }
+    return 2.1;
+}
+
+} // namespace
+
+bool hasSystemSymbol(const QString& name)
+{
+    return table().contains(name);
+}
+
+bool drawSystemSymbol(QPainter& painter, const QString& name, const QRectF& frame, qreal pointSize,
+                      SymbolWeight weight, const QColor& color)
+{
+    const auto found = table().constFind(name);
+    if (found == table().constEnd())
+        return false;
+    if (pointSize <= 0)
+        return true;
+    const Symbol symbol = (*found)();
+    QColor secondary = color;
+    secondary.setAlphaF(float(color.alphaF() * secondaryOpacity));
+    // Lines and fills of one layer make one area, so that a translucent colour does not darken where
+    // they overlap.
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth(weight));
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const auto layer = [&](const QPainterPath& lines, const QPainterPath& fills) {
+        QPainterPath area = fills;
+        area.setFillRule(Qt::WindingFill);
+        if (!lines.isEmpty())
+            area = area.united(stroker.createStroke(lines));
+        return area;
+    };
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(frame.center() - QPointF(pointSize / 2, pointSize / 2));
+    painter.scale(pointSize / 24, pointSize / 24);
+    painter.fillPath(layer(symbol.secondaryLines, symbol.secondaryFills), secondary);
+    painter.fillPath(layer(symbol.lines, symbol.fills), color);
+    painter.restore();
+    return true;
+}
+
+} // namespace tumblers::platform

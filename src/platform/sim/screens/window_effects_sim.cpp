@@ -1,0 +1,47 @@
+#include "platform/screens/window_effects.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#ifdef TUMBLERS_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
+namespace tumblers::platform {
+
+bool setBlurBehind(QWindow* window, bool on)
+{
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+#ifdef TUMBLERS_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    // The hint of compositors that blur behind windows; it exists only where one announced it.
+    const char name[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+    if (!reply)
+        return false;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    const auto id = xcb_window_t(window->winId());
+    if (on) // no region: the whole window
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+    else
+        xcb_delete_property(connection, id, atom);
+    xcb_flush(connection);
+    return true;
+#else
+    Q_UNUSED(on);
+    return false;
+#endif
+}
+
+} // namespace tumblers::platform
