@@ -11,6 +11,7 @@
 #include "model/hotkeys/hotkey_center.h"
 #include "system/preferences/prefs.h"
 #include "support/tumbler_error.h"
+#include "kit/tumbler_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,13 +110,12 @@ protected:
     // The sentence that perform() throws, or nothing when it does not throw.
     std::optional<QString> performError(const CustomSwitch& item, bool on)
     {
-        try {
-            runTask(CustomSwitches::perform(item, on));
-        } catch (const TumblerError& error) {
-            EXPECT_EQ(error.kind(), TumblerError::Kind::failed);
-            return error.errorDescription();
-        }
-        return std::nullopt;
+        const std::optional<TumblerError> error =
+            testing::tumblerErrorOf([&] { runTask(CustomSwitches::perform(item, on)); });
+        if (!error)
+            return std::nullopt;
+        EXPECT_EQ(error->kind(), TumblerError::Kind::failed);
+        return error->errorDescription();
     }
 
     std::unique_ptr<FakeTool> shell;

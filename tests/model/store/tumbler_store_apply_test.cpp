@@ -9,6 +9,7 @@
 #include "system/input/keyboard_lock.h"
 #include "system/overlays/mic_sign.h"
 #include "system/preferences/prefs.h"
+#include "kit/tumbler_errors.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,12 +31,7 @@ protected:
                 advance(100ms);
         }
         EXPECT_TRUE(watched.done());
-        try {
-            watched.result();
-        } catch (const TumblerError& error) {
-            return error;
-        }
-        return std::nullopt;
+        return testing::tumblerErrorOf([&] { watched.result(); });
     }
 };
 

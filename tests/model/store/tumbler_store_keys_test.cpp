@@ -13,6 +13,7 @@
 #include "system/input/cleaning_mode.h"
 #include "system/input/keyboard_lock.h"
 #include "system/preferences/prefs.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -48,11 +49,8 @@ protected:
                 advance(100ms);
         }
         ASSERT_TRUE(watched.done());
-        try {
-            watched.result();
-        } catch (const TumblerError&) {
-            // set keeps it under the tumbler
-        }
+        // set keeps a TumblerError under the tumbler.
+        testing::tumblerErrorOf([&] { watched.result(); });
     }
 
     void set(const TumblerID& id, bool on) { finish(store().set(id, on)); }

@@ -12,6 +12,7 @@
 #include "system/tools/confirm.h"
 #include "system/apps/menu_bar_icons.h"
 #include "system/preferences/prefs.h"
+#include "kit/tumbler_errors.h"
 
 #include <QSignalSpy>
 
@@ -42,13 +43,10 @@ protected:
     // Expects the call to throw a TumblerError and returns it.
     TumblerError failure(QCoro::Task<> task)
     {
-        try {
-            run(std::move(task));
-        } catch (const TumblerError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "no TumblerError";
-        return TumblerError::failed({});
+        const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { run(std::move(task)); });
+        if (!error)
+            ADD_FAILURE() << "no TumblerError";
+        return error.value_or(TumblerError::failed({}));
     }
 
     // Lets toggle's task run to its end.

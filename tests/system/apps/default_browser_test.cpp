@@ -5,6 +5,7 @@
 #include "kit/clocked_task.h"
 #include "system/apps/default_browser.h"
 #include "support/tumbler_error.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -268,13 +269,10 @@ TEST_F(DefaultBrowserTest, WithoutAccessibilityTheUsersAnswerDecides)
         if (c.changed) {
             EXPECT_NO_THROW(setting.result()) << c.what;
         } else {
-            try {
-                setting.result();
-                ADD_FAILURE() << c.what << ": no error";
-            } catch (const TumblerError& error) {
-                EXPECT_EQ(error.kind(), TumblerError::Kind::failed) << c.what;
-                EXPECT_EQ(error.errorDescription(), QString("The browser wasn't changed.")) << c.what;
-            }
+            const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { setting.result(); });
+            ASSERT_TRUE(error) << c.what << ": no error";
+            EXPECT_EQ(error->kind(), TumblerError::Kind::failed) << c.what;
+            EXPECT_EQ(error->errorDescription(), QString("The browser wasn't changed.")) << c.what;
         }
         EXPECT_EQ(DefaultBrowser::current()->id, c.changed ? QString("com.example.kite") : QString("com.example.orbit"))
             << c.what;

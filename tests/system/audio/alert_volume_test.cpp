@@ -5,6 +5,7 @@
 #include "system/audio/alert_volume.h"
 #include "system/preferences/prefs.h"
 #include "support/tumbler_error.h"
+#include "kit/tumbler_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,12 +85,9 @@ TEST_F(AlertVolumeTest, SetPassesTheScriptsErrorOn)
 {
     FakeTool osascript("/usr/bin/osascript");
     osascript.exits(1).printsError("execution error: Not authorized to send Apple events to System Events. (-1743)");
-    try {
-        AlertVolume::set(50);
-        FAIL() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), TumblerError::Kind::needsPermission);
-    }
+    const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { AlertVolume::set(50); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->kind(), TumblerError::Kind::needsPermission);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "system/display/transparency.h"
 #include "support/tumbler_error.h"
 #include "system/display/universal_access_store.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -42,13 +43,9 @@ protected:
         advance(1ms);
         EXPECT_TRUE(running.settle(clock));
         EXPECT_TRUE(running.done());
-        Ending ending;
-        try {
-            running.result();
-        } catch (const TumblerError& error) {
-            ending = {true, error.kind(), error.errorDescription()};
-        }
-        return ending;
+        if (const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { running.result(); }))
+            return {true, error->kind(), error->errorDescription()};
+        return {};
     }
 
     QString journal() { return QString::fromLatin1(ua->hook<const char* (*)()>("fakeUniversalAccessJournal")()); }
@@ -164,13 +161,10 @@ TEST_F(AccessibilityDisplayWithoutLibraryTest, AMissingWriterIsNotOnThisMacAndCh
 {
     FakeTool defaults("/usr/bin/defaults");
     for (auto set : {&Transparency::setReduced, &Transparency::setContrast}) {
-        try {
-            testing::runTask(set(true));
-            ADD_FAILURE() << "no error";
-        } catch (const TumblerError& error) {
-            EXPECT_EQ(error.kind(), Kind::failed);
-            EXPECT_EQ(error.errorDescription(), QString("Not on this Mac."));
-        }
+        const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { testing::runTask(set(true)); });
+        ASSERT_TRUE(error) << "no error";
+        EXPECT_EQ(error->kind(), Kind::failed);
+        EXPECT_EQ(error->errorDescription(), QString("Not on this Mac."));
     }
     EXPECT_TRUE(defaults.calls().isEmpty());
     EXPECT_EQ(Transparency::readReduced(), nullptr);
@@ -184,12 +178,10 @@ TEST_F(AccessibilityDisplayWithoutLibraryTest, ALibraryWithoutTheContrastWriterO
     EXPECT_EQ(Transparency::writeContrast(), nullptr);
     EXPECT_NE(Transparency::readReduced(), nullptr);
     EXPECT_NE(Transparency::writeReduced(), nullptr);
-    try {
-        testing::runTask(Transparency::setContrast(true));
-        ADD_FAILURE() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.errorDescription(), QString("Not on this Mac."));
-    }
+    const std::optional<TumblerError> error =
+        testing::tumblerErrorOf([&] { testing::runTask(Transparency::setContrast(true)); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->errorDescription(), QString("Not on this Mac."));
 }
 
 TEST_F(AccessibilityDisplayTest, TheReadFunctionsAnswerWhatTheLibrarySays)

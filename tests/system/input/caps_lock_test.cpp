@@ -3,6 +3,7 @@
 #include "kit/run_task.h"
 #include "support/tumbler_error.h"
 #include "system/input/caps_lock.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -71,13 +72,10 @@ TEST_F(CapsLockTest, AFailedChangeThrows)
 {
     FakeTool hidutil("/usr/bin/hidutil");
     hidutil.exits(1);
-    try {
-        runTask(CapsLock::set(Role::escape));
-        FAIL() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), TumblerError::Kind::failed);
-        EXPECT_EQ(error.errorDescription(), QString("macOS didn't accept the change."));
-    }
+    const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { runTask(CapsLock::set(Role::escape)); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->kind(), TumblerError::Kind::failed);
+    EXPECT_EQ(error->errorDescription(), QString("macOS didn't accept the change."));
     // Unreadable, the mapping is written as Caps Lock's entry alone.
     EXPECT_EQ(hidutil.lastCall().value(2), "{\"UserKeyMapping\":[{\"HIDKeyboardModifierMappingSrc\":0x700000039,"
                                            "\"HIDKeyboardModifierMappingDst\":0x700000029}]}");

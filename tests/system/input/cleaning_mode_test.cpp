@@ -3,6 +3,7 @@
 #include "platform/sim/control.h"
 #include "support/tumbler_error.h"
 #include "system/input/cleaning_mode.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -89,13 +90,10 @@ TEST_F(CleaningModeTest, EveryScreenGoesBlackAndOnlyTheMainOneShowsTheCard)
 TEST_F(CleaningModeTest, WithoutAccessibilityNothingTurnsBlack)
 {
     sim::setAccessibilityTrusted(false);
-    try {
-        mode.start();
-        FAIL() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), TumblerError::Kind::needsAccessibility);
-        EXPECT_EQ(error.errorDescription(), QString("Tumblers needs Accessibility to hold the keys back."));
-    }
+    const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { mode.start(); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->kind(), TumblerError::Kind::needsAccessibility);
+    EXPECT_EQ(error->errorDescription(), QString("Tumblers needs Accessibility to hold the keys back."));
     drain();
     EXPECT_FALSE(mode.isOn());
     EXPECT_TRUE(mode.windows().isEmpty());

@@ -3,6 +3,7 @@
 #include "platform/sim/control.h"
 #include "support/tumbler_error.h"
 #include "system/input/hyper_key.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -48,13 +49,10 @@ TEST_F(HyperKeyTest, F18AddsTheFourModifiersToOtherKeysAndReachesNoApp)
 TEST_F(HyperKeyTest, WithoutAccessibilityItThrows)
 {
     sim::setAccessibilityTrusted(false);
-    try {
-        hyper.start();
-        FAIL() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), TumblerError::Kind::needsAccessibility);
-        EXPECT_EQ(error.errorDescription(), QString("Tumblers needs Accessibility for the Hyper key."));
-    }
+    const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { hyper.start(); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->kind(), TumblerError::Kind::needsAccessibility);
+    EXPECT_EQ(error->errorDescription(), QString("Tumblers needs Accessibility for the Hyper key."));
     EXPECT_FALSE(hyper.isOn());
     hyper.stop();
 }

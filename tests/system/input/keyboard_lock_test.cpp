@@ -3,6 +3,7 @@
 #include "platform/sim/control.h"
 #include "support/tumbler_error.h"
 #include "system/input/keyboard_lock.h"
+#include "kit/tumbler_errors.h"
 
 #include <QTest>
 
@@ -111,13 +112,10 @@ TEST_F(KeyboardLockTest, LockingTwiceOrUnlockingWhileUnlockedChangesNothing)
 TEST_F(KeyboardLockTest, WithoutAccessibilityItAsksAndThrows)
 {
     sim::setAccessibilityTrusted(false);
-    try {
-        lock.lock();
-        FAIL() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), TumblerError::Kind::needsAccessibility);
-        EXPECT_EQ(error.errorDescription(), QString("Tumblers needs Accessibility to hold the keys back."));
-    }
+    const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { lock.lock(); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->kind(), TumblerError::Kind::needsAccessibility);
+    EXPECT_EQ(error->errorDescription(), QString("Tumblers needs Accessibility to hold the keys back."));
     EXPECT_EQ(sim::accessibilityPrompts(), 1);
     EXPECT_FALSE(lock.isOn());
     drain();

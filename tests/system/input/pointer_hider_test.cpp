@@ -3,6 +3,7 @@
 #include "platform/sim/control.h"
 #include "support/tumbler_error.h"
 #include "system/input/pointer_hider.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -76,13 +77,10 @@ TEST_F(PointerHiderTest, AWindowServerThatRefusesKeepsItOff)
 {
     graphics->hook<void (*)(int)>("fakeRefuseConnectionProperty")(1);
     for (int i = 0; i < 2; ++i) {
-        try {
-            hider.start();
-            FAIL() << "no error";
-        } catch (const TumblerError& error) {
-            EXPECT_EQ(error.kind(), TumblerError::Kind::failed);
-            EXPECT_EQ(error.errorDescription(), QString("macOS didn't accept the change."));
-        }
+        const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { hider.start(); });
+        ASSERT_TRUE(error) << "no error";
+        EXPECT_EQ(error->kind(), TumblerError::Kind::failed);
+        EXPECT_EQ(error->errorDescription(), QString("macOS didn't accept the change."));
     }
     EXPECT_FALSE(hider.isOn());
     // Asked once for the run.

@@ -4,6 +4,7 @@
 #include "support/tumbler_error.h"
 #include "system/apps/kept_apps.h"
 #include "system/input/quit_guard.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -176,13 +177,10 @@ TEST_F(QuitGuardTest, WithoutAccessibilityItStaysOff)
 {
     guard.stop();
     sim::setAccessibilityTrusted(false);
-    try {
-        guard.start();
-        FAIL() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), TumblerError::Kind::needsAccessibility);
-        EXPECT_EQ(error.errorDescription(), QString("Tumblers needs Accessibility to hold ⌘Q back."));
-    }
+    const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { guard.start(); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->kind(), TumblerError::Kind::needsAccessibility);
+    EXPECT_EQ(error->errorDescription(), QString("Tumblers needs Accessibility to hold ⌘Q back."));
     EXPECT_FALSE(guard.isOn());
 }
 

@@ -10,6 +10,7 @@
 #include "system/preferences/menu_clock.h"
 #include "system/preferences/prefs.h"
 #include "support/tumbler_error.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -94,20 +95,15 @@ TEST_F(PreferenceTweaksTest, TheDockSettersPassScriptErrorsOn)
 {
     FakeTool osascript("/usr/bin/osascript");
     osascript.exits(1).printsError("execution error: Not authorized to send Apple events to System Events. (-1743)");
-    try {
-        DockPrefs::setMagnifies(true);
-        ADD_FAILURE() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), Kind::needsPermission);
-    }
+    const std::optional<TumblerError> refused = testing::tumblerErrorOf([] { DockPrefs::setMagnifies(true); });
+    ASSERT_TRUE(refused) << "no error";
+    EXPECT_EQ(refused->kind(), Kind::needsPermission);
     osascript.printsError("execution error: System Events got an error: Can’t set dock preferences. (-10006)");
-    try {
-        DockPrefs::setEdge(DockPrefs::Edge::left);
-        ADD_FAILURE() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), Kind::failed);
-        EXPECT_EQ(error.errorDescription(), QString("System Events got an error: Can’t set dock preferences."));
-    }
+    const std::optional<TumblerError> failed =
+        testing::tumblerErrorOf([] { DockPrefs::setEdge(DockPrefs::Edge::left); });
+    ASSERT_TRUE(failed) << "no error";
+    EXPECT_EQ(failed->kind(), Kind::failed);
+    EXPECT_EQ(failed->errorDescription(), QString("System Events got an error: Can’t set dock preferences."));
 }
 
 TEST_F(PreferenceTweaksTest, EdgesAndSortOrdersAreNamedByTheirRawValues)

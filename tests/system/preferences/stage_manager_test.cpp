@@ -7,6 +7,7 @@
 #include "system/preferences/prefs.h"
 #include "system/preferences/stage_manager.h"
 #include "support/tumbler_error.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -117,13 +118,10 @@ TEST_F(SystemSwitchesTest, AHIDSystemThatRefusesLeavesThePreferenceAndSaysSo)
     for (const auto& c : cases) {
         sim::setHIDService(c.service);
         sim::setHIDParameterWritesFail(c.writesFail);
-        try {
-            FunctionKeys::set(true);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const TumblerError& error) {
-            EXPECT_EQ(error.kind(), TumblerError::Kind::failed) << c.name;
-            EXPECT_EQ(error.errorDescription(), QString("macOS didn't accept the change.")) << c.name;
-        }
+        const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { FunctionKeys::set(true); });
+        ASSERT_TRUE(error) << c.name << ": no error";
+        EXPECT_EQ(error->kind(), TumblerError::Kind::failed) << c.name;
+        EXPECT_EQ(error->errorDescription(), QString("macOS didn't accept the change.")) << c.name;
         EXPECT_EQ(sim::hidParameter("HIDFKeyMode"), 0u) << c.name;
         EXPECT_FALSE(Prefs::get("com.apple.keyboard.fnState", Prefs::global).isValid()) << c.name;
         EXPECT_TRUE(sim::distributedPosts().isEmpty()) << c.name;

@@ -6,6 +6,7 @@
 #include "kit/run_task.h"
 #include "system/radios/air_pods.h"
 #include "support/tumbler_error.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -26,14 +27,13 @@ protected:
     // The sentence setConnected throws; empty when it succeeds.
     static QString errorOf(const QString& id, bool connected, TumblerError::Kind* kind = nullptr)
     {
-        try {
-            testing::runTask(AirPods::setConnected(id, connected));
-        } catch (const TumblerError& error) {
-            if (kind)
-                *kind = error.kind();
-            return error.errorDescription();
-        }
-        return {};
+        const std::optional<TumblerError> error =
+            testing::tumblerErrorOf([&] { testing::runTask(AirPods::setConnected(id, connected)); });
+        if (!error)
+            return {};
+        if (kind)
+            *kind = error->kind();
+        return error->errorDescription();
     }
 
     static QStringList bluetoothLog()

@@ -5,6 +5,7 @@
 #include "system/display/grayscale.h"
 #include "support/tumbler_error.h"
 #include "system/radios/wifi.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -16,13 +17,11 @@ namespace sim = platform::sim;
 template <class F>
 QString sentenceOf(F call)
 {
-    try {
-        call();
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), TumblerError::Kind::failed);
-        return error.errorDescription();
-    }
-    return "no error";
+    const std::optional<TumblerError> error = testing::tumblerErrorOf(call);
+    if (!error)
+        return "no error";
+    EXPECT_EQ(error->kind(), TumblerError::Kind::failed);
+    return error->errorDescription();
 }
 
 class RadiosTest : public testing::TumblersTest {};

@@ -4,6 +4,7 @@
 #include "system/tools/command.h"
 #include "system/tools/script.h"
 #include "support/tumbler_error.h"
+#include "kit/tumbler_errors.h"
 
 #include <QFile>
 
@@ -72,25 +73,20 @@ TEST_F(ScriptTest, FailuresBecomeTheUsersSentence)
     osascript.exits(1);
     for (const auto& c : cases) {
         osascript.printsError(c.stderrText);
-        try {
-            Script::run("x", c.app);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const TumblerError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << c.name;
-            EXPECT_EQ(error.errorDescription(), c.sentence) << c.name;
-        }
+        const std::optional<TumblerError> error = testing::tumblerErrorOf([&] { Script::run("x", c.app); });
+        ASSERT_TRUE(error) << c.name << ": no error";
+        EXPECT_EQ(error->kind(), c.kind) << c.name;
+        EXPECT_EQ(error->errorDescription(), c.sentence) << c.name;
     }
 }
 
 TEST_F(ScriptTest, MissingOsascriptFailsWithTheLaunchError)
 {
-    try {
-        Script::run("x", Script::App::systemEvents);
-        FAIL() << "no error";
-    } catch (const TumblerError& error) {
-        EXPECT_EQ(error.kind(), Kind::failed);
-        EXPECT_EQ(error.errorDescription(), QString("The file “osascript” doesn’t exist."));
-    }
+    const std::optional<TumblerError> error =
+        testing::tumblerErrorOf([&] { Script::run("x", Script::App::systemEvents); });
+    ASSERT_TRUE(error) << "no error";
+    EXPECT_EQ(error->kind(), Kind::failed);
+    EXPECT_EQ(error->errorDescription(), QString("The file “osascript” doesn’t exist."));
 }
 
 class CommandTest : public testing::TumblersTest {};

@@ -3,6 +3,7 @@
 #include "kit/run_task.h"
 #include "system/tools/shortcuts.h"
 #include "support/tumbler_error.h"
+#include "kit/tumbler_errors.h"
 
 namespace tumblers {
 namespace {
@@ -59,13 +60,11 @@ TEST_F(ShortcutsTest, AFailedRunThrowsTheToolsErrorOrItsStatus)
     };
     for (const Case& c : cases) {
         testing::FakeTool("/usr/bin/shortcuts").printsError(c.err).exits(c.status);
-        try {
-            testing::runTask(Shortcuts::run("X"));
-            ADD_FAILURE() << "no error for status " << c.status;
-        } catch (const TumblerError& error) {
-            EXPECT_EQ(error.kind(), TumblerError::Kind::failed);
-            EXPECT_EQ(error.errorDescription(), c.sentence);
-        }
+        const std::optional<TumblerError> error =
+            testing::tumblerErrorOf([&] { testing::runTask(Shortcuts::run("X")); });
+        ASSERT_TRUE(error) << "no error for status " << c.status;
+        EXPECT_EQ(error->kind(), TumblerError::Kind::failed);
+        EXPECT_EQ(error->errorDescription(), c.sentence);
     }
 }
 
