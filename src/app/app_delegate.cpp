@@ -7,7 +7,6 @@
 #include "model/modes/modes.h"
 #include "model/rules/rules.h"
 #include "model/store/tumbler_store.h"
-#include "platform/runtime/log.h"
 #include "platform/preferences/preferences.h"
 #include "platform/apps/process_info.h"
 #include "support/clock.h"
@@ -16,13 +15,14 @@
 #include "system/audio/background_sounds.h"
 #include "system/preferences/prefs.h"
 #include "views/menubar/status_item_controller.h"
+#include "support/logging.h"
 
 namespace tumblers {
 
 namespace {
 void note(const QString& message)
 {
-    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("app"), message);
+    qCInfo(logApp).noquote() << message;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "app/tumblers_app.h"
+#include "platform/runtime/log.h"
 #include "support/shared.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     }
 
     QApplication application(argc, argv);
+    tumblers::platform::installLogHandler();
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     QApplication::setOrganizationDomain(QStringLiteral("wrenfield.com"));
     QApplication::setQuitOnLastWindowClosed(false);

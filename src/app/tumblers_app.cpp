@@ -4,6 +4,7 @@
 #include "platform/apps/application.h"
 #include "platform/core/home.h"
 #include "views/menubar/link_windows.h"
+#include "support/logging.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -126,7 +127,8 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
     QLocalServer::removeServer(socketPath);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_.listen(socketPath))
-        qWarning("Tumblers: could not listen for other launches: %s", qPrintable(server_.errorString()));
+        qCWarning(logApp).noquote()
+            << QStringLiteral("could not listen for other launches: %1").arg(server_.errorString());
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
             // Launches of this user only.

@@ -1,12 +1,19 @@
 #include "support/tasks.h"
+#include "support/logging.h"
 
 #include <QtGlobal>
 
-namespace tumblers::detail {
+namespace tumblers {
 
-void reportTaskError(const char* what)
+void logTaskError(std::exception_ptr error)
 {
-    qWarning("task ended with an error: %s", what);
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception& e) {
+        qCWarning(logTasks, "task ended with an error: %s", e.what());
+    } catch (...) {
+        qCWarning(logTasks, "task ended with an error: unknown error");
+    }
 }
 
-} // namespace tumblers::detail
+} // namespace tumblers

@@ -9,19 +9,18 @@
 
 namespace tumblers {
 
-namespace detail {
-void reportTaskError(const char* what);
+// Logs an error that has nobody to be passed on to (the "tasks" category).
+void logTaskError(std::exception_ptr error);
 
+namespace detail {
 template <class F>
 QCoro::Task<> runHeld(std::shared_ptr<F> body)
 {
     // `body` lives in this frame, so a lambda's captures outlive every suspension.
     try {
         co_await (*body)();
-    } catch (const std::exception& e) {
-        reportTaskError(e.what());
     } catch (...) {
-        reportTaskError("unknown error");
+        logTaskError(std::current_exception());
     }
 }
 } // namespace detail

@@ -1,5 +1,6 @@
 // Shared test main: a QApplication on the offscreen platform around the whole run.
 
+#include "platform/runtime/log.h"
 #include "platform/sim/services/services_control.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
     QApplication app(argc, argv);
+    tumblers::platform::installLogHandler();
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     // Texts built by the locale (lists, times) are checked in English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

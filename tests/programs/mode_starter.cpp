@@ -3,6 +3,7 @@
 
 #include "model/catalog/custom_switches.h"
 #include "model/modes/modes.h"
+#include "platform/runtime/log.h"
 #include "support/tasks.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    platform::installLogHandler();
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     CustomSwitches::shared(); // the user's switches are read at launch, as the app does
     Modes& modes = Modes::shared();

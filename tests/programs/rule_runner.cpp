@@ -3,6 +3,7 @@
 // rule runs, so that its steps are put back.
 
 #include "model/rules/rules.h"
+#include "platform/runtime/log.h"
 #include "platform/sim/devices/watch_sources_control.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    platform::installLogHandler();
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     const bool unplug = application.arguments().contains(QStringLiteral("unplug"));
     Rules& rules = Rules::shared();

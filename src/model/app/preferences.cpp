@@ -6,6 +6,7 @@
 #include "support/shared.h"
 #include "support/stored_value.h"
 #include "system/preferences/prefs.h"
+#include "support/notifying.h"
 
 namespace tumblers {
 
@@ -45,10 +46,7 @@ void update(Preferences* owner, T& field, const T& value, const QString& key, co
             void (Preferences::*changed)())
 {
     store(key, storedForm);
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(owner->*changed)();
+    setNotifying(*owner, field, value, changed);
 }
 
 } // namespace
@@ -116,10 +114,7 @@ void Preferences::setOpensAtLogin(bool on)
     } catch (const platform::services::ServiceError& failure) {
         error = failure.localizedDescription();
     }
-    if (error == loginItemError_)
-        return;
-    loginItemError_ = error;
-    Q_EMIT loginItemErrorChanged();
+    setNotifying(*this, loginItemError_, error, &Preferences::loginItemErrorChanged);
 }
 
 void Preferences::applyAppearance() const

@@ -4,14 +4,15 @@
 #include "support/raw_value.h"
 #include "model/store/tumbler_store.h"
 #include "platform/core/home.h"
-#include "platform/runtime/log.h"
-#include "platform/apps/process_info.h"
 #include "support/localization.h"
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "model/hotkeys/hotkey_center.h"
 #include "system/tools/shortcuts.h"
 #include "support/tumbler_error.h"
+#include "support/notifying.h"
+#include "support/aside_name.h"
+#include "support/logging.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -107,8 +108,7 @@ void appendString(QByteArray& out, const QString& text)
 
 void logFile(const QString& message)
 {
-    qWarning("%s", qPrintable(message));
-    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("customSwitches"), message);
+    qCWarning(logCustomSwitches).noquote() << message;
 }
 
 // Moves an unreadable file out of the way under a name of its own; false when it stays where it is.
@@ -116,9 +116,7 @@ bool setAside(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return true;
-    QString aside = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".unreadable-%1").arg(n);
+    const QString aside = asideName(path, [](const QString& name) { return QFileInfo::exists(name); });
     if (!QFile::rename(path, aside)) {
         logFile(QStringLiteral("The unreadable user-defined tumblers in %1 could not be moved aside; the change is "
                                "not saved.").arg(path));
@@ -302,8 +300,7 @@ QList<CustomSwitch> CustomSwitches::decode(const QByteArray& bytes)
 
 void CustomSwitches::setSwitches(QList<CustomSwitch> switches)
 {
-    const bool changed = switches != switches_;
-    switches_ = std::move(switches);
+    const bool changed = assignChanged(switches_, std::move(switches));
     save();
     rebuildIndex();
     if (changed)

@@ -3,9 +3,7 @@
 
 #include "platform/screens/appearance.h"
 #include "support/localization.h"
-#include "platform/apps/process_info.h"
-#include "system/power/keyboard_backlight.h"
-#include "system/preferences/prefs.h"
+#include "model/store/saved_settings.h"
 
 #include <array>
 
@@ -409,9 +407,7 @@ QString TumblerID::stateText(bool on) const
     case Builtin::capsLockEscape: {
         if (!on)
             return L("Caps Lock");
-        const QVariant role = Prefs::get(CapsLock::roleKey, platform::appDomain());
-        const bool hyper = role.typeId() == QMetaType::QString && role.toString() == QLatin1String("hyper");
-        return hyper ? L("Hyper") : L("Escape");
+        return savedCapsLockRole() == CapsLock::Role::hyper ? L("Hyper") : L("Escape");
     }
     case Builtin::keyRepeat: return words("Fast", "Normal");
     case Builtin::trashWarning: return words("Asks", "Doesn't ask");
@@ -423,7 +419,7 @@ QString TumblerID::stateText(bool on) const
     case Builtin::keyboardBacklight:
         if (!on)
             return L("Normal");
-        return KeyboardBacklight::savedLevel() != 0 ? L("Dimmed") : L("Off");
+        return savedKeyboardLevel() != 0 ? L("Dimmed") : L("Off");
     case Builtin::timer:
     case Builtin::stopwatch:
     case Builtin::focusSessions: return words("Running", "Off");

@@ -2,6 +2,7 @@
 
 #include "support/clock.h"
 #include "support/shared.h"
+#include "support/notifying.h"
 
 namespace tumblers {
 
@@ -25,10 +26,7 @@ std::optional<Clocks::Reading> Clocks::reading(const QDateTime& date) const
 
 void Clocks::setStopwatchStart(std::optional<QDateTime> start)
 {
-    if (stopwatchStart_ == start)
-        return;
-    stopwatchStart_ = start;
-    Q_EMIT changed();
+    setNotifying(*this, stopwatchStart_, start, &Clocks::changed);
 }
 
 void Clocks::startTimer()

@@ -3,6 +3,7 @@
 #include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "system/preferences/prefs.h"
+#include "support/notifying.h"
 
 #include <QHashFunctions>
 #include <QVariantMap>
@@ -134,10 +135,7 @@ void HotkeyCenter::set(const std::optional<Hotkey>& hotkey, const Target& target
     } else {
         table.remove(target);
     }
-    const bool changed = table != bindings_;
-    bindings_ = std::move(table);
-    if (changed)
-        Q_EMIT bindingsChanged();
+    setNotifying(*this, bindings_, std::move(table), &HotkeyCenter::bindingsChanged);
     save();
     registerAll();
 }

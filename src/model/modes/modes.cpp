@@ -16,6 +16,7 @@
 #include "system/apps/kept_apps.h"
 #include "system/apps/menu_bar_icons.h"
 #include "system/preferences/prefs.h"
+#include "support/notifying.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -91,10 +92,7 @@ void Modes::save()
 
 void Modes::setModes(QList<Mode> value)
 {
-    const bool differs = modes_ != value;
-    modes_ = std::move(value);
-    if (differs)
-        Q_EMIT modesChanged();
+    setNotifying(*this, modes_, std::move(value), &Modes::modesChanged);
     modesDidChange();
 }
 
@@ -114,26 +112,17 @@ void Modes::modesDidChange()
 
 void Modes::setDeadlines(QHash<QUuid, QDateTime> deadlines)
 {
-    if (deadlines_ == deadlines)
-        return;
-    deadlines_ = std::move(deadlines);
-    Q_EMIT deadlinesChanged();
+    setNotifying(*this, deadlines_, std::move(deadlines), &Modes::deadlinesChanged);
 }
 
 void Modes::setRecoveredNotice(bool value)
 {
-    if (recoveredNotice_ == value)
-        return;
-    recoveredNotice_ = value;
-    Q_EMIT recoveredNoticeChanged();
+    setNotifying(*this, recoveredNotice_, value, &Modes::recoveredNoticeChanged);
 }
 
 void Modes::setIsSharing(bool value)
 {
-    if (isSharing_ == value)
-        return;
-    isSharing_ = value;
-    Q_EMIT isSharingChanged();
+    setNotifying(*this, isSharing_, value, &Modes::isSharingChanged);
 }
 
 // --- Queries -------------------------------------------------------------------------------------

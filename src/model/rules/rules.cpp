@@ -9,6 +9,7 @@
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "system/preferences/prefs.h"
+#include "support/notifying.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,10 +101,7 @@ Rules& Rules::shared()
 
 void Rules::setRules(const QList<Rule>& rules)
 {
-    const bool differs = rules_ != rules;
-    rules_ = rules;
-    if (differs)
-        Q_EMIT rulesChanged();
+    setNotifying(*this, rules_, rules, &Rules::rulesChanged);
     rulesFollowUp();
 }
 
@@ -160,10 +158,7 @@ void Rules::removeRunning(const QUuid& rule)
 
 void Rules::setIsEvaluating(bool value)
 {
-    if (isEvaluating_ == value)
-        return;
-    isEvaluating_ = value;
-    Q_EMIT isEvaluatingChanged();
+    setNotifying(*this, isEvaluating_, value, &Rules::isEvaluatingChanged);
 }
 
 bool Rules::has(const Rule& rule) const

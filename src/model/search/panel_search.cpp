@@ -1,6 +1,7 @@
 #include "model/search/panel_search.h"
 
 #include "support/shared.h"
+#include "support/notifying.h"
 
 namespace tumblers {
 
@@ -21,19 +22,15 @@ PanelSearch& PanelSearch::palette()
 
 void PanelSearch::setText(const QString& text)
 {
-    if (text_ == text)
+    if (!assignChanged(text_, text))
         return;
-    text_ = text;
     Q_EMIT textChanged();
     setSelection(0);
 }
 
 void PanelSearch::setSelection(int selection)
 {
-    if (selection_ == selection)
-        return;
-    selection_ = selection;
-    Q_EMIT selectionChanged();
+    setNotifying(*this, selection_, selection, &PanelSearch::selectionChanged);
 }
 
 void PanelSearch::move(int step, int count)
@@ -51,18 +48,12 @@ void PanelSearch::submit()
 
 void PanelSearch::setAvailable(bool available)
 {
-    if (available_ == available)
-        return;
-    available_ = available;
-    Q_EMIT availableChanged();
+    setNotifying(*this, available_, available, &PanelSearch::availableChanged);
 }
 
 void PanelSearch::setFocused(bool focused)
 {
-    if (focused_ == focused)
-        return;
-    focused_ = focused;
-    Q_EMIT focusedChanged();
+    setNotifying(*this, focused_, focused, &PanelSearch::focusedChanged);
 }
 
 void PanelSearch::type(const QString& characters)

@@ -1,4 +1,5 @@
 #include "model/store/stored_settings.h"
+#include "model/store/saved_settings.h"
 
 #include "support/stored_value.h"
 
@@ -333,6 +334,16 @@ QList<TumblerStore::Settings::Row> TumblerStore::Settings::rows()
         });
     });
     return rows;
+}
+
+CapsLock::Role savedCapsLockRole()
+{
+    return loadSetting(TumblerStore::Settings::capsLockRole);
+}
+
+double savedKeyboardLevel()
+{
+    return loadSetting(TumblerStore::Settings::keyboardLevel);
 }
 
 } // namespace tumblers

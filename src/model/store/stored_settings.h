@@ -8,6 +8,7 @@
 #include "system/input/pointer_hider.h"
 #include "system/power/keyboard_backlight.h"
 #include "system/preferences/prefs.h"
+#include "support/notifying.h"
 
 #include <QLatin1String>
 #include <QMetaMethod>
@@ -169,8 +170,8 @@ bool isStored(const StoredSetting<T>& setting)
     return setting.form.read(Prefs::get(setting.key, platform::appDomain())).has_value();
 }
 
-// The stored settings, in the order in which the store declares them. A new one is a row here, a visit
-// in forEach, and its member, getter, change signal and one-line setter (assignSetting) in the store.
+// The stored settings, in the order of TUMBLERS_STORED_SETTINGS. A new one is a row here and a line in
+// that list, which gives it its member, getter, change signal and setter in the store.
 struct TumblerStore::Settings {
     using S = TumblerStore;
 
@@ -441,39 +442,9 @@ struct TumblerStore::Settings {
     template <class Visit>
     static void forEach(Visit&& visit)
     {
-        visit(hidden);
-        visit(folded);
-        visit(order);
-        visit(reach);
-        visit(reachStamp);
-        visit(desktopIconsMethod);
-        visit(backdropLook);
-        visit(desktopLook);
-        visit(savedColors);
-        visit(lastImagePath);
-        visit(menuBarMethod);
-        visit(menuBarStays);
-        visit(menuBarStyle);
-        visit(spotlightShape);
-        visit(spotlightSize);
-        visit(spotlightDim);
-        visit(snowPlace);
-        visit(snowKind);
-        visit(snowAmount);
-        visit(snowWind);
-        visit(snowGusts);
-        visit(keyboardLevel);
-        visit(snowAfterHolidays);
-        visit(snowEnds);
-        visit(airPodsDevice);
-        visit(pointerDelay);
-        visit(offTimers);
-        visit(shortcutName);
-        visit(desktopSort);
-        visit(capsLockRole);
-        visit(stickyOn);
-        visit(undo);
-        visit(showsMicSign);
+#define TUMBLERS_SETTING_VISIT(name, setter, ...) visit(name);
+        TUMBLERS_STORED_SETTINGS(TUMBLERS_SETTING_VISIT)
+#undef TUMBLERS_SETTING_VISIT
     }
 
     // A row seen without its type.
@@ -494,7 +465,7 @@ struct TumblerStore::Settings {
 template <class T>
 void TumblerStore::assignSetting(const StoredSetting<T>& setting, T value)
 {
-    assign(this->*setting.member, std::move(value), setting.changed);
+    setNotifying(*this, this->*setting.member, std::move(value), setting.changed);
     save(setting.form.write(this->*setting.member), setting.key);
     if (setting.followUp)
         setting.followUp(*this);

@@ -15,6 +15,7 @@
 #include "system/apps/menu_bar_icons.h"
 #include "system/overlays/mic_sign.h"
 #include "system/apps/other_apps.h"
+#include "support/notifying.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -58,7 +59,7 @@ TumblerStore::~TumblerStore()
 
 void TumblerStore::setStates(QHash<TumblerID, bool> value)
 {
-    assign(states_, std::move(value), &TumblerStore::statesChanged);
+    setNotifying(*this, states_, std::move(value), &TumblerStore::statesChanged);
 }
 
 void TumblerStore::setErrors(QHash<TumblerID, TumblerError> value)
@@ -70,52 +71,52 @@ void TumblerStore::setErrors(QHash<TumblerID, TumblerError> value)
 
 void TumblerStore::setBusy(QSet<TumblerID> value)
 {
-    assign(busy_, std::move(value), &TumblerStore::busyChanged);
+    setNotifying(*this, busy_, std::move(value), &TumblerStore::busyChanged);
 }
 
 void TumblerStore::setDeadlines(QHash<TumblerID, QDateTime> value)
 {
-    assign(deadlines_, std::move(value), &TumblerStore::deadlinesChanged);
+    setNotifying(*this, deadlines_, std::move(value), &TumblerStore::deadlinesChanged);
 }
 
 void TumblerStore::setOnSince(QHash<TumblerID, QDateTime> value)
 {
-    assign(onSince_, std::move(value), &TumblerStore::onSinceChanged);
+    setNotifying(*this, onSince_, std::move(value), &TumblerStore::onSinceChanged);
 }
 
 void TumblerStore::setNotes(QHash<TumblerID, QString> value)
 {
-    assign(notes_, std::move(value), &TumblerStore::notesChanged);
+    setNotifying(*this, notes_, std::move(value), &TumblerStore::notesChanged);
 }
 
 void TumblerStore::setFocusShortcuts(QSet<QString> value)
 {
-    assign(focusShortcuts_, std::move(value), &TumblerStore::focusShortcutsChanged);
+    setNotifying(*this, focusShortcuts_, std::move(value), &TumblerStore::focusShortcutsChanged);
 }
 
 void TumblerStore::setFocusReadable(bool value)
 {
-    assign(focusReadable_, value, &TumblerStore::focusReadableChanged);
+    setNotifying(*this, focusReadable_, value, &TumblerStore::focusReadableChanged);
 }
 
 void TumblerStore::setShortcuts(QStringList value)
 {
-    assign(shortcuts_, std::move(value), &TumblerStore::shortcutsChanged);
+    setNotifying(*this, shortcuts_, std::move(value), &TumblerStore::shortcutsChanged);
 }
 
 void TumblerStore::setShownOrder(QList<TumblerID> value)
 {
-    assign(shownOrder_, std::move(value), &TumblerStore::shownOrderChanged);
+    setNotifying(*this, shownOrder_, std::move(value), &TumblerStore::shownOrderChanged);
 }
 
 void TumblerStore::setTalking(bool value)
 {
-    assign(talking_, value, &TumblerStore::talkingChanged);
+    setNotifying(*this, talking_, value, &TumblerStore::talkingChanged);
 }
 
 void TumblerStore::setAirPodsDevices(QList<AirPods::Device> value)
 {
-    assign(airPodsDevices_, std::move(value), &TumblerStore::airPodsDevicesChanged);
+    setNotifying(*this, airPodsDevices_, std::move(value), &TumblerStore::airPodsDevicesChanged);
 }
 
 // --- Toggling and setting ------------------------------------------------------------------------
@@ -130,8 +131,10 @@ void TumblerStore::toggle(const TumblerID& id)
             co_return;
         try {
             co_await set(id, on);
+        } catch (const TumblerError&) {
+            // set has stored it under the tumbler.
         } catch (...) {
-            // set has stored a TumblerError; anything else has nobody to tell.
+            logTaskError(std::current_exception());
         }
         if (id == TumblerID::menuBar)
             setMenuBarStays(menuBarMethod_ == MenuBarMethod::icons && menuBarIcons_->active());

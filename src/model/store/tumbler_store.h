@@ -16,6 +16,7 @@
 #include "system/overlays/snow.h"
 #include "system/overlays/spotlight.h"
 #include "support/tumbler_error.h"
+#include "support/notifying.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -28,6 +29,45 @@
 
 #include <memory>
 #include <optional>
+
+// Every stored setting as (getter, setter, type), in the order of their table (stored_settings.h): the
+// getters, setters, change signals and members below come from this list.
+// clang-format off
+#define TUMBLERS_STORED_SETTINGS(X) \
+    X(hidden, setHidden, QSet<TumblerID>) \
+    X(folded, setFolded, QSet<TumblerID>) \
+    X(order, setOrder, QList<TumblerID>) \
+    X(reach, setReach, QHash<TumblerID, double>) \
+    X(reachStamp, setReachStamp, QDateTime) \
+    X(desktopIconsMethod, setDesktopIconsMethod, DesktopIconsMethod) \
+    X(backdropLook, setBackdropLook, Look) \
+    X(desktopLook, setDesktopLook, std::optional<Look>) \
+    X(savedColors, setSavedColors, QList<RGB>) \
+    X(lastImagePath, setLastImagePath, std::optional<QString>) \
+    X(menuBarMethod, setMenuBarMethod, MenuBarMethod) \
+    X(menuBarStays, setMenuBarStays, bool) \
+    X(menuBarStyle, setMenuBarStyle, MenuBarCover::Style) \
+    X(spotlightShape, setSpotlightShape, Spotlight::Shape) \
+    X(spotlightSize, setSpotlightSize, Spotlight::Size) \
+    X(spotlightDim, setSpotlightDim, Spotlight::Dim) \
+    X(snowPlace, setSnowPlace, Snow::Place) \
+    X(snowKind, setSnowKind, Snow::Kind) \
+    X(snowAmount, setSnowAmount, double) \
+    X(snowWind, setSnowWind, QPointF) \
+    X(snowGusts, setSnowGusts, bool) \
+    X(keyboardLevel, setKeyboardLevel, double) \
+    X(snowAfterHolidays, setSnowAfterHolidays, bool) \
+    X(snowEnds, setSnowEnds, std::optional<QDateTime>) \
+    X(airPodsDevice, setAirPodsDevice, std::optional<QString>) \
+    X(pointerDelay, setPointerDelay, PointerHider::Delay) \
+    X(offTimers, setOffTimers, QHash<TumblerID, OffTimer>) \
+    X(shortcutName, setShortcutName, std::optional<QString>) \
+    X(desktopSort, setDesktopSort, DesktopSort::Order) \
+    X(capsLockRole, setCapsLockRole, CapsLock::Role) \
+    X(stickyOn, setStickyOn, QSet<TumblerID>) \
+    X(undo, setUndo, QHash<TumblerID, QStringList>) \
+    X(showsMicSign, setShowsMicSign, bool)
+// clang-format on
 
 namespace tumblers {
 
@@ -42,6 +82,16 @@ class QuitGuard;
 struct BoolPreference;
 template <class T>
 struct StoredSetting;
+
+// What a stored setting holds before the store reads it.
+template <class T>
+T initialSetting()
+{
+    if constexpr (std::is_same_v<T, Look>)
+        return Look::mesh(QStringLiteral("graphite"));
+    else
+        return T();
+}
 
 // The one store of tumbler state: what each tumbler is doing, its error, note, off-time and undo
 // record, every tumbler setting that survives a relaunch, and the road from a click to the back-end.
@@ -146,72 +196,13 @@ public:
     // Their table: key, stored form, fallback, older key and follow-up of each (stored_settings.h).
     struct Settings;
 
-    const QSet<TumblerID>& hidden() const { return hidden_; }
-    void setHidden(QSet<TumblerID> value);
-    const QSet<TumblerID>& folded() const { return folded_; }
-    void setFolded(QSet<TumblerID> value);
-    const QList<TumblerID>& order() const { return order_; }
-    void setOrder(QList<TumblerID> value);
-    const QHash<TumblerID, double>& reach() const { return reach_; }
-    void setReach(QHash<TumblerID, double> value);
-    const QDateTime& reachStamp() const { return reachStamp_; }
-    void setReachStamp(QDateTime value);
-    const DesktopIconsMethod& desktopIconsMethod() const { return desktopIconsMethod_; }
-    void setDesktopIconsMethod(DesktopIconsMethod value);
-    const Look& backdropLook() const { return backdropLook_; }
-    void setBackdropLook(Look value);
-    const std::optional<Look>& desktopLook() const { return desktopLook_; }
-    void setDesktopLook(std::optional<Look> value);
-    const QList<RGB>& savedColors() const { return savedColors_; }
-    void setSavedColors(QList<RGB> value);
-    const std::optional<QString>& lastImagePath() const { return lastImagePath_; }
-    void setLastImagePath(std::optional<QString> value);
-    const MenuBarMethod& menuBarMethod() const { return menuBarMethod_; }
-    void setMenuBarMethod(MenuBarMethod value);
-    const bool& menuBarStays() const { return menuBarStays_; }
-    void setMenuBarStays(bool value);
-    const MenuBarCover::Style& menuBarStyle() const { return menuBarStyle_; }
-    void setMenuBarStyle(MenuBarCover::Style value);
-    const Spotlight::Shape& spotlightShape() const { return spotlightShape_; }
-    void setSpotlightShape(Spotlight::Shape value);
-    const Spotlight::Size& spotlightSize() const { return spotlightSize_; }
-    void setSpotlightSize(Spotlight::Size value);
-    const Spotlight::Dim& spotlightDim() const { return spotlightDim_; }
-    void setSpotlightDim(Spotlight::Dim value);
-    const Snow::Place& snowPlace() const { return snowPlace_; }
-    void setSnowPlace(Snow::Place value);
-    const Snow::Kind& snowKind() const { return snowKind_; }
-    void setSnowKind(Snow::Kind value);
-    const double& snowAmount() const { return snowAmount_; }
-    void setSnowAmount(double value);
-    const QPointF& snowWind() const { return snowWind_; }
-    void setSnowWind(QPointF value);
-    const bool& snowGusts() const { return snowGusts_; }
-    void setSnowGusts(bool value);
-    const double& keyboardLevel() const { return keyboardLevel_; }
-    void setKeyboardLevel(double value);
-    const bool& snowAfterHolidays() const { return snowAfterHolidays_; }
-    void setSnowAfterHolidays(bool value);
-    const std::optional<QDateTime>& snowEnds() const { return snowEnds_; }
-    void setSnowEnds(std::optional<QDateTime> value);
-    const std::optional<QString>& airPodsDevice() const { return airPodsDevice_; }
-    void setAirPodsDevice(std::optional<QString> value);
-    const PointerHider::Delay& pointerDelay() const { return pointerDelay_; }
-    void setPointerDelay(PointerHider::Delay value);
-    const QHash<TumblerID, OffTimer>& offTimers() const { return offTimers_; }
-    void setOffTimers(QHash<TumblerID, OffTimer> value);
-    const std::optional<QString>& shortcutName() const { return shortcutName_; }
-    void setShortcutName(std::optional<QString> value);
-    const DesktopSort::Order& desktopSort() const { return desktopSort_; }
-    void setDesktopSort(DesktopSort::Order value);
-    const CapsLock::Role& capsLockRole() const { return capsLockRole_; }
-    void setCapsLockRole(CapsLock::Role value);
-    const QSet<TumblerID>& stickyOn() const { return stickyOn_; }
-    void setStickyOn(QSet<TumblerID> value);
-    const QHash<TumblerID, QStringList>& undo() const { return undo_; }
-    void setUndo(QHash<TumblerID, QStringList> value);
-    const bool& showsMicSign() const { return showsMicSign_; }
-    void setShowsMicSign(bool value);
+// clang-format off
+#define TUMBLERS_SETTING_ACCESSORS(name, setter, ...) \
+    const __VA_ARGS__& name() const { return name##_; } \
+    void setter(__VA_ARGS__ value);
+// clang-format on
+    TUMBLERS_STORED_SETTINGS(TUMBLERS_SETTING_ACCESSORS)
+#undef TUMBLERS_SETTING_ACCESSORS
 
     // --- Owned controllers -----------------------------------------------------------------------
 
@@ -251,39 +242,9 @@ Q_SIGNALS:
     void dockEdgeChanged();
     void availabilityStampChanged();
     void capsLockEscapeChanged();
-    void hiddenChanged();
-    void foldedChanged();
-    void orderChanged();
-    void reachChanged();
-    void reachStampChanged();
-    void desktopIconsMethodChanged();
-    void backdropLookChanged();
-    void desktopLookChanged();
-    void savedColorsChanged();
-    void lastImagePathChanged();
-    void menuBarMethodChanged();
-    void menuBarStaysChanged();
-    void menuBarStyleChanged();
-    void spotlightShapeChanged();
-    void spotlightSizeChanged();
-    void spotlightDimChanged();
-    void snowPlaceChanged();
-    void snowKindChanged();
-    void snowAmountChanged();
-    void snowWindChanged();
-    void snowGustsChanged();
-    void keyboardLevelChanged();
-    void snowAfterHolidaysChanged();
-    void snowEndsChanged();
-    void airPodsDeviceChanged();
-    void pointerDelayChanged();
-    void offTimersChanged();
-    void shortcutNameChanged();
-    void desktopSortChanged();
-    void capsLockRoleChanged();
-    void stickyOnChanged();
-    void undoChanged();
-    void showsMicSignChanged();
+#define TUMBLERS_SETTING_SIGNAL(name, setter, ...) void name##Changed();
+    TUMBLERS_STORED_SETTINGS(TUMBLERS_SETTING_SIGNAL)
+#undef TUMBLERS_SETTING_SIGNAL
 
 private:
     // The back-end of each tumbler; only set() calls it.
@@ -319,16 +280,6 @@ private:
     void applySnowKind();
     void applyKeyboardLevel();
 
-    // Assigns a property: notifies only on a real change.
-    template <class T>
-    void assign(T& member, T value, void (TumblerStore::*changed)())
-    {
-        const bool differs = !(member == value);
-        member = std::move(value);
-        if (differs)
-            Q_EMIT(this->*changed)();
-    }
-
     QHash<TumblerID, bool> states_;
     QHash<TumblerID, TumblerError> errors_;
     QSet<TumblerID> busy_;
@@ -350,39 +301,9 @@ private:
     // Cancelled when the store goes: the waits of its tasks end with it.
     CancelToken lifetime_;
 
-    QSet<TumblerID> hidden_{};
-    QSet<TumblerID> folded_{};
-    QList<TumblerID> order_{};
-    QHash<TumblerID, double> reach_{};
-    QDateTime reachStamp_{};
-    DesktopIconsMethod desktopIconsMethod_{};
-    Look backdropLook_ = Look::mesh(QStringLiteral("graphite"));
-    std::optional<Look> desktopLook_{};
-    QList<RGB> savedColors_{};
-    std::optional<QString> lastImagePath_{};
-    MenuBarMethod menuBarMethod_{};
-    bool menuBarStays_{};
-    MenuBarCover::Style menuBarStyle_{};
-    Spotlight::Shape spotlightShape_{};
-    Spotlight::Size spotlightSize_{};
-    Spotlight::Dim spotlightDim_{};
-    Snow::Place snowPlace_{};
-    Snow::Kind snowKind_{};
-    double snowAmount_{};
-    QPointF snowWind_{};
-    bool snowGusts_{};
-    double keyboardLevel_{};
-    bool snowAfterHolidays_{};
-    std::optional<QDateTime> snowEnds_{};
-    std::optional<QString> airPodsDevice_{};
-    PointerHider::Delay pointerDelay_{};
-    QHash<TumblerID, OffTimer> offTimers_{};
-    std::optional<QString> shortcutName_{};
-    DesktopSort::Order desktopSort_{};
-    CapsLock::Role capsLockRole_{};
-    QSet<TumblerID> stickyOn_{};
-    QHash<TumblerID, QStringList> undo_{};
-    bool showsMicSign_{};
+#define TUMBLERS_SETTING_MEMBER(name, setter, ...) __VA_ARGS__ name##_ = initialSetting<__VA_ARGS__>();
+    TUMBLERS_STORED_SETTINGS(TUMBLERS_SETTING_MEMBER)
+#undef TUMBLERS_SETTING_MEMBER
 
     std::unique_ptr<DesktopCover> desktopCover_;
     std::unique_ptr<Backdrop> backdrop_;

@@ -19,6 +19,7 @@
 #include "system/display/notch_wallpaper.h"
 #include "system/tools/shortcuts.h"
 #include "system/display/transparency.h"
+#include "support/notifying.h"
 
 #include <QPointer>
 
@@ -166,21 +167,12 @@ QCoro::Task<> TumblerStore::refresh()
     askAvailabilityAgain();
     Helper::shared().refresh();
     const auto current = DefaultBrowser::current();
-    if (browser_ != current) {
-        browser_ = current;
-        Q_EMIT browserChanged();
-    }
-    if (const DockPrefs::Edge edge = DockPrefs::edge(); edge != dockEdge_) {
-        dockEdge_ = edge;
-        Q_EMIT dockEdgeChanged();
-    }
+    setNotifying(*this, browser_, current, &TumblerStore::browserChanged);
+    setNotifying(*this, dockEdge_, DockPrefs::edge(), &TumblerStore::dockEdgeChanged);
     const std::optional<CapsLock::Role> capsLock = co_await CapsLock::current();
     if (!self)
         co_return;
-    if (capsLockEscape_ != capsLock.has_value()) {
-        capsLockEscape_ = capsLock.has_value();
-        Q_EMIT capsLockEscapeChanged();
-    }
+    setNotifying(*this, capsLockEscape_, capsLock.has_value(), &TumblerStore::capsLockEscapeChanged);
 
     for (const CustomSwitch& item : CustomSwitches::shared().switches()) {
         if (!item.readsState())
@@ -241,10 +233,7 @@ QCoro::Task<> TumblerStore::choose(DefaultBrowser::Browser browser)
     } catch (...) {
     }
     const auto current = DefaultBrowser::current();
-    if (browser_ != current) {
-        browser_ = current;
-        Q_EMIT browserChanged();
-    }
+    setNotifying(*this, browser_, current, &TumblerStore::browserChanged);
     unmarkBusy(id);
 }
 
@@ -263,10 +252,7 @@ QCoro::Task<> TumblerStore::choose(DockPrefs::Edge edge)
     }
     if (moved)
         co_await Clock::sleep(300ms);
-    if (const DockPrefs::Edge now = DockPrefs::edge(); now != dockEdge_) {
-        dockEdge_ = now;
-        Q_EMIT dockEdgeChanged();
-    }
+    setNotifying(*this, dockEdge_, DockPrefs::edge(), &TumblerStore::dockEdgeChanged);
     unmarkBusy(id);
 }
 

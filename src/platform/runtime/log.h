@@ -24,4 +24,8 @@ public:
     static QString file();
 };
 
+// Sends the messages of the app's logging categories (support/logging.h) to the unified log; warnings
+// and every other message go on to the handler that was there before. Called once at launch.
+void installLogHandler();
+
 } // namespace tumblers::platform

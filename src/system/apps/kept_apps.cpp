@@ -6,6 +6,7 @@
 #include "system/preferences/prefs.h"
 #include "support/stored_value.h"
 #include "system/display/window_list.h"
+#include "support/notifying.h"
 
 #include <algorithm>
 #include <functional>
@@ -37,8 +38,7 @@ KeptApps::KeptApps() : ids_(storedStrings(Prefs::get(storedKey, platform::appDom
 
 void KeptApps::setIds(QStringList value)
 {
-    const bool changed = value != ids_;
-    ids_ = std::move(value);
+    const bool changed = assignChanged(ids_, std::move(value));
     store();
     if (changed)
         Q_EMIT idsChanged();
@@ -46,10 +46,7 @@ void KeptApps::setIds(QStringList value)
 
 void KeptApps::setInModes(QHash<QUuid, QSet<QString>> value)
 {
-    if (value == inModes_)
-        return;
-    inModes_ = std::move(value);
-    Q_EMIT inModesChanged();
+    setNotifying(*this, inModes_, std::move(value), &KeptApps::inModesChanged);
 }
 
 void KeptApps::store() const

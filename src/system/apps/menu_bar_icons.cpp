@@ -4,6 +4,7 @@
 #include "platform/runtime/frameworks.h"
 #include "support/localization.h"
 #include "support/tumbler_error.h"
+#include "support/notifying.h"
 
 namespace tumblers {
 
@@ -32,10 +33,7 @@ void MenuBarIcons::hide()
 
 void MenuBarIcons::setActive(bool active)
 {
-    if (active_ == active)
-        return;
-    active_ = active;
-    Q_EMIT activeChanged();
+    setNotifying(*this, active_, active, &MenuBarIcons::activeChanged);
 }
 
 void MenuBarIcons::place(const QString& item, const QString& name, Section section, const QString& owner)

@@ -1,10 +1,10 @@
 #include "system/display/screen_share_watch.h"
 
 #include "platform/runtime/frameworks.h"
-#include "platform/runtime/log.h"
 #include "support/clock.h"
 #include "support/notification_center.h"
 #include "support/shared.h"
+#include "support/logging.h"
 
 #include <QCoreApplication>
 
@@ -17,8 +17,6 @@ namespace {
 
 const QString coreGraphicsPath = QStringLiteral("/System/Library/Frameworks/CoreGraphics.framework/CoreGraphics");
 const QString skyLightPath = QStringLiteral("/System/Library/PrivateFrameworks/SkyLight.framework/SkyLight");
-const QString logSubsystem = QStringLiteral("com.wrenfield.tumblers");
-const QString logCategory = QStringLiteral("ScreenShare");
 
 using NotifyProc = void (*)(std::uint32_t type, void* data, std::uint32_t length, void* context);
 using RegisterNotifyProc = std::int32_t (*)(NotifyProc proc, std::uint32_t type, void* context);
@@ -52,9 +50,7 @@ ScreenShareWatch::ScreenShareWatch()
     living = this;
     present_ = platform::frameworks::function<Probe>(coreGraphicsPath, "CGSIsScreenWatcherPresent");
     if (!present_) {
-        platform::UnifiedLog::write(logSubsystem, logCategory,
-                                    QStringLiteral("CGSIsScreenWatcherPresent is not on this Mac; Recording Mode "
-                                                   "won't start by itself"));
+        qCInfo(logScreenShare, "CGSIsScreenWatcherPresent is not on this Mac; Recording Mode won't start by itself");
     }
 }
 
@@ -84,8 +80,7 @@ void ScreenShareWatch::check()
     if (sharing == isSharing_)
         return;
     isSharing_ = sharing;
-    platform::UnifiedLog::write(logSubsystem, logCategory,
-                                QStringLiteral("screen capture ") + (sharing ? QStringLiteral("began") : QStringLiteral("ended")));
+    qCInfo(logScreenShare, "screen capture %s", sharing ? "began" : "ended");
     if (onChange)
         onChange(sharing);
     NotificationCenter::defaultCenter().post(didChange, QVariant::fromValue(static_cast<QObject*>(this)));

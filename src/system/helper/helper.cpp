@@ -3,6 +3,7 @@
 #include "support/localization.h"
 #include "support/shared.h"
 #include "support/tumbler_error.h"
+#include "support/notifying.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -134,10 +135,7 @@ Helper& Helper::shared()
 
 void Helper::setState(const State& state)
 {
-    if (state_ == state)
-        return;
-    state_ = state;
-    Q_EMIT stateChanged();
+    setNotifying(*this, state_, state, &Helper::stateChanged);
 }
 
 void Helper::refresh()

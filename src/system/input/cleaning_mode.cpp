@@ -5,6 +5,7 @@
 #include "support/localization.h"
 #include "support/tumbler_error.h"
 #include "system/input/floating_panel.h"
+#include "support/notifying.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -212,10 +213,7 @@ void CleaningMode::showWindows()
 
 void CleaningMode::setEscapes(int escapes)
 {
-    if (escapes_ == escapes)
-        return;
-    escapes_ = escapes;
-    Q_EMIT escapesChanged();
+    setNotifying(*this, escapes_, escapes, &CleaningMode::escapesChanged);
 }
 
 } // namespace tumblers

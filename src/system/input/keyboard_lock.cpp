@@ -6,6 +6,7 @@
 #include "support/tasks.h"
 #include "support/tumbler_error.h"
 #include "system/input/keyboard_lock_note.h"
+#include "support/notifying.h"
 
 namespace tumblers {
 
@@ -130,34 +131,22 @@ void KeyboardLock::closeNote()
 
 void KeyboardLock::setOn(bool on)
 {
-    if (on_ == on)
-        return;
-    on_ = on;
-    Q_EMIT isOnChanged();
+    setNotifying(*this, on_, on, &KeyboardLock::isOnChanged);
 }
 
 void KeyboardLock::setPhase(Phase phase)
 {
-    if (phase_ == phase)
-        return;
-    phase_ = phase;
-    Q_EMIT phaseChanged();
+    setNotifying(*this, phase_, phase, &KeyboardLock::phaseChanged);
 }
 
 void KeyboardLock::setEscapes(int escapes)
 {
-    if (escapes_ == escapes)
-        return;
-    escapes_ = escapes;
-    Q_EMIT escapesChanged();
+    setNotifying(*this, escapes_, escapes, &KeyboardLock::escapesChanged);
 }
 
 void KeyboardLock::setBlocked(int blocked)
 {
-    if (blocked_ == blocked)
-        return;
-    blocked_ = blocked;
-    Q_EMIT blockedChanged();
+    setNotifying(*this, blocked_, blocked, &KeyboardLock::blockedChanged);
 }
 
 } // namespace tumblers

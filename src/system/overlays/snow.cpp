@@ -1,8 +1,5 @@
 #include "system/overlays/snow.h"
 
-#include "platform/apps/process_info.h"
-#include "system/preferences/prefs.h"
-
 namespace tumblers {
 
 void Snow::setAmount(double amount)
@@ -50,14 +47,6 @@ double Snow::legacyAmount(const QVariant& word)
             return 80;
     }
     return 50;
-}
-
-double Snow::savedAmount()
-{
-    const QString& domain = platform::appDomain();
-    if (const auto amount = storedAmount(Prefs::get(amountKey, domain)))
-        return *amount;
-    return legacyAmount(Prefs::get(legacyAmountKey, domain));
 }
 
 std::optional<QDateTime> Snow::seasonEnd(const QDateTime& from)

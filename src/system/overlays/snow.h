@@ -46,8 +46,6 @@ public:
     static std::optional<double> storedAmount(const QVariant& percent);
     // The older word: "light" 20, "heavy" 80, anything else 50.
     static double legacyAmount(const QVariant& word);
-    // The stored amount, else the older word's.
-    static double savedAmount();
     // 7 January 00:00 local time after a date in November, December or the first six days of January.
     static std::optional<QDateTime> seasonEnd(const QDateTime& from);
 

@@ -1,9 +1,7 @@
 #include "system/power/keyboard_backlight.h"
 
-#include "platform/apps/process_info.h"
 #include "system/display/brightness.h"
 #include "support/lazy.h"
-#include "system/preferences/prefs.h"
 #include "support/tumbler_error.h"
 #include "support/variant_number.h"
 
@@ -111,14 +109,6 @@ double KeyboardBacklight::legacyLevel(const QVariant& word)
             return 30;
     }
     return 0;
-}
-
-double KeyboardBacklight::savedLevel()
-{
-    const QString& domain = platform::appDomain();
-    if (const auto level = storedLevel(Prefs::get(levelKey, domain)))
-        return *level;
-    return legacyLevel(Prefs::get(legacyLevelKey, domain));
 }
 
 } // namespace tumblers

@@ -33,8 +33,6 @@ struct KeyboardBacklight {
     static std::optional<double> storedLevel(const QVariant& percent);
     // The older word: "low" 10, "medium" 30, anything else 0.
     static double legacyLevel(const QVariant& word);
-    // The stored level, else the older word's.
-    static double savedLevel();
 };
 
 } // namespace tumblers

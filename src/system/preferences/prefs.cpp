@@ -1,6 +1,7 @@
 #include "system/preferences/prefs.h"
 
 #include "platform/preferences/preferences.h"
+#include "support/aside_name.h"
 
 namespace tumblers {
 
@@ -11,10 +12,12 @@ QVariant Prefs::get(const QString& key, const QString& domain)
     return platform::preferences::copyValue(key, domain);
 }
 
-void Prefs::set(const QString& key, const QVariant& value, const QString& domain)
+bool Prefs::set(const QString& key, const QVariant& value, const QString& domain)
 {
-    platform::preferences::setValue(key, value, domain);
+    // The stand-in logs what it refuses.
+    const bool written = platform::preferences::setValue(key, value, domain);
     platform::preferences::synchronize(domain);
+    return written;
 }
 
 void Prefs::setAside(const QString& key, const QString& domain)
@@ -22,10 +25,7 @@ void Prefs::setAside(const QString& key, const QString& domain)
     const QVariant unreadable = get(key, domain);
     if (!unreadable.isValid())
         return;
-    QString aside = key + QStringLiteral(".unreadable");
-    for (int n = 2; get(aside, domain).isValid(); ++n)
-        aside = key + QStringLiteral(".unreadable-") + QString::number(n);
-    set(aside, unreadable, domain);
+    set(asideName(key, [&domain](const QString& name) { return get(name, domain).isValid(); }), unreadable, domain);
 }
 
 } // namespace tumblers

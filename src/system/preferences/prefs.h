@@ -11,9 +11,10 @@ struct Prefs {
     // QVariantList, QVariantMap); invalid when unset. Does not synchronise first.
     static QVariant get(const QString& key, const QString& domain);
 
-    // Writes the value (an invalid QVariant removes the key), then synchronises the domain.
-    // Reports nothing: a caller that must know reads the value back.
-    static void set(const QString& key, const QVariant& value, const QString& domain);
+    // Writes the value (an invalid QVariant removes the key), then synchronises the domain. False when
+    // the value is refused (no property-list value, a text with U+0000): nothing is written and the
+    // refusal is logged.
+    static bool set(const QString& key, const QVariant& value, const QString& domain);
 
     // Keeps a stored value that did not read under a key of its own ("<key>.unreadable", then
     // "<key>.unreadable-2" …), before the caller's next write replaces it. Nothing when unset.

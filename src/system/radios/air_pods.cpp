@@ -1,11 +1,10 @@
 #include "system/radios/air_pods.h"
 
 #include "support/localization.h"
-#include "platform/runtime/log.h"
-#include "platform/apps/process_info.h"
 #include "platform/devices/radios.h"
 #include "system/tools/command.h"
 #include "support/tumbler_error.h"
+#include "support/logging.h"
 
 #include <QCoroFuture>
 #include <QHash>
@@ -26,9 +25,7 @@ namespace {
 
 void logBluetooth(const QString& message)
 {
-    const QString subsystem = QString::fromLatin1(platform::bundleIdentifier);
-    platform::UnifiedLog::write(subsystem.isEmpty() ? QStringLiteral("Tumblers") : subsystem,
-                                QStringLiteral("bluetooth"), message);
+    qCInfo(logBluetooth).noquote() << message;
 }
 
 // A connected pair's battery levels as the report gives them.

@@ -3,6 +3,7 @@
 #include "platform/devices/usb.h"
 #include "support/localization.h"
 #include "support/shared.h"
+#include "support/notifying.h"
 
 #include <QSet>
 
@@ -57,9 +58,8 @@ void DeviceWatch::start()
 void DeviceWatch::refresh()
 {
     const QStringList now = scan();
-    if (now == attached_)
+    if (!assignChanged(attached_, now))
         return;
-    attached_ = now;
     Q_EMIT attachedChanged();
     if (onChange_)
         onChange_();

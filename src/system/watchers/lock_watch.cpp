@@ -3,6 +3,7 @@
 #include "platform/preferences/distributed_notifications.h"
 #include "platform/apps/workspace.h"
 #include "support/shared.h"
+#include "support/notifying.h"
 
 namespace tumblers {
 
@@ -28,9 +29,8 @@ void LockWatch::start()
 
 void LockWatch::set(bool locked)
 {
-    if (locked == locked_)
+    if (!assignChanged(locked_, locked))
         return;
-    locked_ = locked;
     Q_EMIT lockedChanged();
     if (onChange_)
         onChange_();

@@ -1,9 +1,10 @@
 #include "system/watchers/wifi_watch.h"
 
-#include "platform/runtime/log.h"
 #include "platform/devices/radios.h"
 #include "platform/apps/workspace.h"
 #include "support/shared.h"
+#include "support/notifying.h"
+#include "support/logging.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -36,8 +37,7 @@ void WiFiWatch::start()
         platform::startMonitoringSSIDChanges([this] { onMainActor(this, [](WiFiWatch& watch) { watch.read(); }); }, &error);
     if (!monitoring) {
         // The hyphen is U+2011, which keeps "Wi‑Fi" on one line.
-        platform::UnifiedLog::write(QStringLiteral("com.wrenfield.tumblers"), QStringLiteral("WiFi"),
-                                    QStringLiteral("can't watch the Wi\u2011Fi network: %1").arg(error));
+        qCInfo(logWiFi).noquote() << QStringLiteral("can't watch the Wi\u2011Fi network: %1").arg(error);
     }
     read();
 }
@@ -50,9 +50,8 @@ void WiFiWatch::read()
         if (!ssid.isEmpty())
             name = ssid;
     }
-    if (name == ssid_)
+    if (!assignChanged(ssid_, name))
         return;
-    ssid_ = name;
     Q_EMIT ssidChanged();
     changed();
 }
@@ -63,19 +62,12 @@ void WiFiWatch::askForLocation()
         location_ = std::make_unique<platform::LocationManager>([this] {
             onMainActor(this, [](WiFiWatch& watch) {
                 const auto status = watch.location_->authorizationStatus();
-                if (status != watch.authorization_) {
-                    watch.authorization_ = status;
-                    Q_EMIT watch.authorizationChanged();
-                }
+                setNotifying(watch, watch.authorization_, status, &WiFiWatch::authorizationChanged);
                 watch.read();
                 watch.changed();
             });
         });
-        const auto status = location_->authorizationStatus();
-        if (status != authorization_) {
-            authorization_ = status;
-            Q_EMIT authorizationChanged();
-        }
+        setNotifying(*this, authorization_, location_->authorizationStatus(), &WiFiWatch::authorizationChanged);
     }
     if (location_->authorizationStatus() == platform::LocationAuthorization::notDetermined)
         location_->requestWhenInUseAuthorization();

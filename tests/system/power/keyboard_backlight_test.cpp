@@ -4,6 +4,7 @@
 #include "kit/fake_framework.h"
 #include "kit/fixture.h"
 #include "kit/tumbler_errors.h"
+#include "model/store/saved_settings.h"
 #include "system/display/brightness.h"
 #include "system/power/keyboard_backlight.h"
 #include "system/preferences/prefs.h"
@@ -121,7 +122,7 @@ TEST_F(KeyboardBacklightTest, SavedLevelPrefersTheNewerKey)
     for (const Case& c : cases) {
         Prefs::set("keyboardPercent", c.percent, app);
         Prefs::set("keyboardLevel", c.legacy, app);
-        EXPECT_EQ(KeyboardBacklight::savedLevel(), c.level)
+        EXPECT_EQ(savedKeyboardLevel(), c.level)
             << c.percent.toString().toStdString() << " / " << c.legacy.toString().toStdString();
     }
 }

@@ -4,11 +4,11 @@
 #include "platform/preferences/preferences.h"
 
 #include "platform/core/home.h"
-#include "platform/runtime/log.h"
-#include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "platform/sim/control.h"
 #include "platform/sim/preferences/plist_codec.h"
+#include "support/aside_name.h"
+#include "support/logging.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,8 +55,7 @@ QString shown(QString key)
 
 void logProblem(const QString& message)
 {
-    qWarning("%s", qPrintable(message));
-    UnifiedLog::write(QString::fromLatin1(bundleIdentifier), QStringLiteral("preferences"), message);
+    qCWarning(logPreferences).noquote() << message;
 }
 
 // Holds the folder of the preference files for one process at a time while it reads a file and
@@ -219,19 +218,11 @@ private:
         }
     }
 
-    static QString asideName(const QString& path)
-    {
-        QString aside = path + QStringLiteral(".unreadable");
-        for (int n = 2; QFileInfo::exists(aside); ++n)
-            aside = path + QStringLiteral(".unreadable-%1").arg(n);
-        return aside;
-    }
-
     bool write(Domain& d, const QString& name)
     {
         if (d.unreadable) {
             // Keep what could not be read: it moves aside instead of being overwritten.
-            const QString aside = asideName(d.path);
+            const QString aside = asideName(d.path, [](const QString& name) { return QFileInfo::exists(name); });
             if (QFile::rename(d.path, aside)) {
                 logProblem(QStringLiteral("The unreadable preferences of %1 were moved aside to %2.").arg(name, aside));
             } else if (QFileInfo::exists(d.path)) {
@@ -258,7 +249,7 @@ private:
         }
         QSaveFile file(d.path);
         if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-            qWarning("could not write %s", qPrintable(d.path));
+            qCWarning(logPreferences, "could not write %s", qPrintable(d.path));
             return false;
         }
         d.stamp = stampOf(d.path);

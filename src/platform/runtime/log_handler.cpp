@@ -1,0 +1,33 @@
+#include "platform/runtime/log.h"
+
+#include "support/logging.h"
+
+#include <atomic>
+
+namespace tumblers::platform {
+
+namespace {
+
+std::atomic<QtMessageHandler> previous{nullptr};
+
+void forward(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const std::optional<QString> subsystem = logSubsystem(context.category);
+    if (subsystem)
+        UnifiedLog::write(*subsystem, QString::fromLatin1(context.category), message);
+    if (subsystem && (type == QtDebugMsg || type == QtInfoMsg))
+        return;
+    if (const QtMessageHandler next = previous.load())
+        next(type, context, message);
+}
+
+} // namespace
+
+void installLogHandler()
+{
+    const QtMessageHandler before = qInstallMessageHandler(&forward);
+    if (before != &forward)
+        previous.store(before);
+}
+
+} // namespace tumblers::platform

@@ -1,0 +1,43 @@
+#include "support/logging.h"
+
+#include "support/bundle_identity.h"
+
+#include <cstring>
+
+namespace tumblers {
+
+Q_LOGGING_CATEGORY(logApp, "app")
+Q_LOGGING_CATEGORY(logBluetooth, "bluetooth")
+Q_LOGGING_CATEGORY(logCustomSwitches, "customSwitches")
+Q_LOGGING_CATEGORY(logMenuBar, "menubar")
+Q_LOGGING_CATEGORY(logPreferences, "preferences")
+Q_LOGGING_CATEGORY(logScreenShare, "ScreenShare")
+Q_LOGGING_CATEGORY(logTasks, "tasks")
+Q_LOGGING_CATEGORY(logWiFi, "WiFi")
+
+const QString& appLogSubsystem()
+{
+    static const QString subsystem =
+        bundleIdentifier[0] ? QString::fromLatin1(bundleIdentifier) : QStringLiteral("Tumblers");
+    return subsystem;
+}
+
+std::optional<QString> logSubsystem(const char* category)
+{
+    static const struct {
+        const QLoggingCategory& (*category)();
+        bool fixed;
+    } areas[] = {
+        {&logApp, false},         {&logBluetooth, false},  {&logCustomSwitches, false}, {&logMenuBar, false},
+        {&logPreferences, false}, {&logScreenShare, true}, {&logTasks, false},          {&logWiFi, true},
+    };
+    if (!category)
+        return std::nullopt;
+    for (const auto& area : areas) {
+        if (std::strcmp(area.category().categoryName(), category) == 0)
+            return area.fixed ? QString::fromLatin1(fixedLogSubsystem) : appLogSubsystem();
+    }
+    return std::nullopt;
+}
+
+} // namespace tumblers
