@@ -23,7 +23,7 @@ using platform::BluetoothDevices;
 
 namespace {
 
-void logBluetooth(const QString& message)
+void noteBluetooth(const QString& message)
 {
     qCInfo(logBluetooth).noquote() << message;
 }
@@ -83,7 +83,7 @@ std::optional<TumblerError> changeConnection(const QString& id, bool connected)
 {
     const BluetoothAuthorization authorization = BluetoothDevices::authorization();
     const QList<BluetoothDevice> paired = BluetoothDevices::paired();
-    logBluetooth(QStringLiteral("authorization %1 paired %2 wanted %3").arg(int(authorization)).arg(paired.size()).arg(id));
+    noteBluetooth(QStringLiteral("authorization %1 paired %2 wanted %3").arg(int(authorization)).arg(paired.size()).arg(id));
     if (authorization == BluetoothAuthorization::restricted || authorization == BluetoothAuthorization::denied)
         return TumblerError::needsBluetooth(
             L("Allow Tumblers to use Bluetooth in System Settings › Privacy & Security › Bluetooth."));
@@ -98,7 +98,7 @@ std::optional<TumblerError> changeConnection(const QString& id, bool connected)
     const qint32 status = connected ? BluetoothDevices::openConnection(device->address, 8000, true)
                                     : BluetoothDevices::closeConnection(device->address);
     const bool nowConnected = isConnectedNow(device->address);
-    logBluetooth(QStringLiteral("%1 %2: result %3 connected %4")
+    noteBluetooth(QStringLiteral("%1 %2: result %3 connected %4")
                      .arg(connected ? QStringLiteral("connect") : QStringLiteral("disconnect"),
                           device->name.isNull() ? QStringLiteral("?") : device->name)
                      .arg(status)
