@@ -34,6 +34,7 @@
 #include "system/audio/microphone.h"
 #include "system/power/power_assertion.h"
 #include "model/clocks/clocks.h"
+#include "system/preferences/appearance_prefs.h"
 #include "system/preferences/dock_prefs.h"
 #include "system/preferences/finder_prefs.h"
 #include "system/preferences/function_keys.h"
@@ -117,11 +118,6 @@ std::optional<float> firstFloat(const QStringList& record)
 QString shortest(float value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString scriptBool(bool on)
-{
-    return on ? QStringLiteral(" true") : QStringLiteral(" false");
 }
 
 } // namespace
@@ -221,15 +217,10 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
         Clocks::shared().setChime(on);
         co_return;
     case TumblerID::Builtin::dock:
-        Script::run(QStringLiteral("tell application \"System Events\" to set autohide of dock preferences to") +
-                        scriptBool(on),
-                    Script::App::systemEvents);
+        DockPrefs::setAutohides(on);
         co_return;
     case TumblerID::Builtin::darkMode:
-        Script::run(QStringLiteral("tell application \"System Events\" to tell appearance preferences to set dark "
-                                   "mode to") +
-                        scriptBool(on),
-                    Script::App::systemEvents);
+        AppearancePrefs::setDark(on);
         co_return;
 
     // Controllers the store owns.
@@ -594,7 +585,7 @@ bool TumblerStore::read(const TumblerID& id) const
             return preference->isOn();
         return desktopCover_->isShown();
     case TumblerID::Builtin::dock:
-        return BoolPreference{QStringLiteral("autohide"), QStringLiteral("com.apple.dock")}.isOn();
+        return DockPrefs::autohides();
     case TumblerID::Builtin::menuBar:
         switch (menuBarMethod_) {
         case MenuBarMethod::icons:
@@ -605,10 +596,8 @@ bool TumblerStore::read(const TumblerID& id) const
             return menuBarAutoHide().isOn();
         }
         return false;
-    case TumblerID::Builtin::darkMode: {
-        const QVariant value = Prefs::get(QStringLiteral("AppleInterfaceStyle"), Prefs::global);
-        return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("Dark");
-    }
+    case TumblerID::Builtin::darkMode:
+        return AppearancePrefs::isDark();
     case TumblerID::Builtin::stageManager:
         return StageManager::isOn();
     case TumblerID::Builtin::hiddenFiles:

@@ -7,7 +7,6 @@
 #include "support/clock.h"
 #include "support/tasks.h"
 #include "system/apps/app_watchers.h"
-#include "system/audio/chime.h"
 #include "system/input/cleaning_mode.h"
 #include "system/input/keyboard_lock.h"
 #include "system/audio/microphone.h"
@@ -19,10 +18,6 @@ namespace tumblers {
 void TumblerStore::startUp()
 {
     startTimerLoop();
-
-    // Chimes stay quiet while the alert sounds are muted.
-    QPointer<TumblerStore> self = this;
-    Chime::setMutedCheck([self] { return self && self->states_.value(TumblerID::alertSounds); });
 
     QPointer<TumblerStore> weak = this;
     auto turnOff = [weak](TumblerID id) {

@@ -10,6 +10,7 @@
 #include "platform/screens/window_effects.h"
 #include "support/clock.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
 #include "views/feedback/review_ask_row.h"
 #include "views/kit/motion.h"
 #include "views/kit/shapes.h"
@@ -179,13 +180,13 @@ PanelView::PanelView(QWidget* parent)
     indicator_ = new Indicator(scroll_);
 
     auto& center = NotificationCenter::defaultCenter();
-    center.observe(QString::fromLatin1(PanelNotifications::panelWillOpen), this, [this](const Notification&) {
+    center.observe(NotificationName::panelWillOpen, this, [this](const Notification&) {
         setPage(PanelPage::home(), false);
         PanelSearch::dropdown().setText(QString());
         ReviewPrompt::shared().startClock(Clock::now());
         relayout();
     });
-    center.observe(QString::fromLatin1(PanelNotifications::showPanelPage), this, [this](const Notification& note) {
+    center.observe(NotificationName::showPanelPage, this, [this](const Notification& note) {
         const QVariant page = note.userInfo.value(QStringLiteral("page"));
         if (page.metaType() != QMetaType::fromType<PanelPage>())
             return;

@@ -2,6 +2,7 @@
 
 #include "model/app/preferences.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +60,7 @@ SettingsView::SettingsView(Section section, QWidget* parent) : QWidget(parent), 
         if (row >= 0 && row < allSettingsSections().size())
             setSection(allSettingsSections().at(row));
     });
-    NotificationCenter::defaultCenter().observe(QStringLiteral("Tumblers.showSettingsSection"), this,
+    NotificationCenter::defaultCenter().observe(NotificationName::showSettingsSection, this,
                                                 [this](const Notification& note) {
                                                     if (note.object.canConvert<Section>())
                                                         setSection(note.object.value<Section>());

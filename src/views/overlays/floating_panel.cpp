@@ -1,4 +1,4 @@
-#include "system/input/floating_panel.h"
+#include "views/overlays/floating_panel.h"
 
 #include <QPropertyAnimation>
 

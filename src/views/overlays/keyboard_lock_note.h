@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -30,7 +31,8 @@ private:
 };
 
 // The keyboard lock's note: a dark card with the lock badge, what to press, and the time left when
-// the tumbler turns itself off. A floating panel of 400 × 86 points that ignores the mouse.
+// the tumbler turns itself off. A floating panel of 400 × 86 points that ignores the mouse; it goes
+// with its lock.
 class KeyboardLockNote : public QWidget {
     Q_OBJECT
 public:
@@ -44,10 +46,11 @@ public:
     // The part of the ring still drawn, from 1 (full) to 0; none without an off-time.
     std::optional<double> ringFraction() const;
     QList<Keycap*> keycaps() const { return keycaps_; }
+    // The badge tint: the lock's own while locked, the unlocked one after.
     QColor tint() const;
 
+    // Shows the note without activating the app, fading in.
     void fadeIn();
-    void fadeOutAndClose();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -57,8 +60,9 @@ private:
     void refresh();
     void shake();
     std::optional<QDateTime> offTime() const;
+    bool locked() const;
 
-    KeyboardLock& lock_;
+    QPointer<KeyboardLock> lock_;
     Badge* badge_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* detail_ = nullptr;

@@ -1,9 +1,12 @@
-#include "system/input/keyboard_lock_note.h"
+#include "views/overlays/keyboard_lock_note.h"
 
 #include "support/clock.h"
 #include "support/localization.h"
-#include "system/input/floating_panel.h"
 #include "system/input/keyboard_lock.h"
+#include "views/kit/motion.h"
+#include "views/kit/shapes.h"
+#include "views/kit/theme.h"
+#include "views/overlays/floating_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,18 +21,11 @@ namespace tumblers {
 
 namespace {
 
-QFont noteFont(double points, QFont::Weight weight)
-{
-    QFont f;
-    f.setPointSizeF(points);
-    f.setWeight(weight);
-    return f;
-}
-
-QLabel* label(const QString& text, double points, QFont::Weight weight, double opacity, QWidget* parent)
+QLabel* label(const QString& text, double points, QFont::Weight weight, double opacity, QWidget* parent,
+              Theme::Design design = Theme::Design::standard)
 {
     auto* l = new QLabel(text, parent);
-    l->setFont(noteFont(points, weight));
+    l->setFont(Theme::font(points, weight, design));
     QPalette palette = l->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgbF(1, 1, 1, opacity));
     l->setPalette(palette);
@@ -70,17 +66,10 @@ void Keycap::set(bool filled, const QColor& tint)
         return;
     }
     filled_ = filled;
-    // A quick spring to the new size.
-    auto* spring = new QVariantAnimation(this);
-    spring->setDuration(250);
-    spring->setStartValue(scale_);
-    spring->setEndValue(filled ? 1.08 : 1.0);
-    spring->setEasingCurve(QEasingCurve::OutBack);
-    connect(spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    Motion::spring(this, "scale", Spring{0.25, 0.55}, scale_, filled ? 1.08 : 1.0, [this](const QVariant& value) {
         scale_ = value.toDouble();
         QWidget::update();
     });
-    spring->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Keycap::paintEvent(QPaintEvent*)
@@ -92,15 +81,13 @@ void Keycap::paintEvent(QPaintEvent*)
     const QRectF cap(-11.5, -7.5, 23, 15);
     if (filled_) {
         QColor glow = tint_;
-        glow.setAlphaF(0.25);
-        p.setPen(Qt::NoPen);
-        p.setBrush(glow);
-        p.drawRoundedRect(cap.adjusted(-2, -2, 2, 2), 7, 7);
+        glow.setAlphaF(0.5);
+        paintGlow(p, cap, 5, glow, 4);
     }
     p.setBrush(filled_ ? tint_ : QColor::fromRgbF(1, 1, 1, 0.07));
     p.setPen(QPen(filled_ ? tint_ : QColor::fromRgbF(1, 1, 1, 0.16), 1));
-    p.drawRoundedRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-    p.setFont(noteFont(8, QFont::DemiBold));
+    p.drawPath(continuousRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), 4.5));
+    p.setFont(Theme::font(8, QFont::DemiBold, Theme::Design::rounded));
     p.setPen(filled_ ? QColor::fromRgbF(0, 0, 0, 0.8) : QColor::fromRgbF(1, 1, 1, 0.55));
     p.drawText(cap, Qt::AlignCenter, QStringLiteral("esc"));
 }
@@ -113,6 +100,8 @@ public:
 
     void shake()
     {
+        if (Motion::reduced())
+            return;
         auto* animation = new QVariantAnimation(this);
         animation->setDuration(260);
         animation->setKeyValueAt(0, 0.0);
@@ -144,9 +133,9 @@ protected:
         const QRectF square(8, 8, 30, 30);
         p.setPen(Qt::NoPen);
         p.setBrush(tint);
-        p.drawRoundedRect(square, 8, 8);
+        p.drawPath(continuousRect(square, 8));
         p.setBrush(QColor::fromRgbF(0, 0, 0, 0.78));
-        p.drawPath(padlock(square.adjusted(9, 7, -9, -8), note_.lock_.phase() == KeyboardLock::Phase::unlocked));
+        p.drawPath(padlock(square.adjusted(9, 7, -9, -8), !note_.locked()));
     }
 
 private:
@@ -154,7 +143,7 @@ private:
     double offset_ = 0;
 };
 
-KeyboardLockNote::KeyboardLockNote(KeyboardLock& lock) : lock_(lock)
+KeyboardLockNote::KeyboardLockNote(KeyboardLock& lock) : lock_(&lock)
 {
     makeFloatingPanel(this, true, false);
     setFixedSize(400, 86);
@@ -191,16 +180,17 @@ KeyboardLockNote::KeyboardLockNote(KeyboardLock& lock) : lock_(lock)
     row->addStretch(1);
     row->addSpacing(8);
 
-    QFont digits = noteFont(15, QFont::Medium);
-    digits.setStyleHint(QFont::Monospace);
-    digits.setFamily(QStringLiteral("monospace"));
-    timeLeft_ = label(QString(), 15, QFont::Medium, 0.55, this);
-    timeLeft_->setFont(digits);
+    timeLeft_ = label(QString(), 15, QFont::Medium, 0.55, this, Theme::Design::monospaced);
     row->addWidget(timeLeft_);
 
     connect(&lock, &KeyboardLock::phaseChanged, this, &KeyboardLockNote::refresh);
     connect(&lock, &KeyboardLock::escapesChanged, this, &KeyboardLockNote::refresh);
     connect(&lock, &KeyboardLock::blockedChanged, this, &KeyboardLockNote::shake);
+    // A note still fading out when its lock goes goes at once.
+    connect(&lock, &QObject::destroyed, this, [this] {
+        hide();
+        deleteLater();
+    });
     Clock::every(1s, this, [this] { refresh(); });
     refresh();
 }
@@ -222,11 +212,16 @@ std::optional<QString> KeyboardLockNote::timeLeft() const
     return timeLeft_->text();
 }
 
+bool KeyboardLockNote::locked() const
+{
+    return lock_ && lock_->phase() == KeyboardLock::Phase::locked;
+}
+
 std::optional<QDateTime> KeyboardLockNote::offTime() const
 {
-    if (lock_.phase() != KeyboardLock::Phase::locked || !lock_.presenter.offTime)
+    if (!locked() || !lock_->presenter.offTime)
         return std::nullopt;
-    return lock_.presenter.offTime();
+    return lock_->presenter.offTime();
 }
 
 std::optional<double> KeyboardLockNote::ringFraction() const
@@ -234,24 +229,28 @@ std::optional<double> KeyboardLockNote::ringFraction() const
     const auto end = offTime();
     if (!end)
         return std::nullopt;
-    const double total = lock_.lockedAt().msecsTo(*end) / 1000.0;
+    const double total = lock_->lockedAt().msecsTo(*end) / 1000.0;
     const double left = Clock::now().msecsTo(*end) / 1000.0;
     return std::max(0.0, left) / std::max(total, 1.0);
 }
 
 QColor KeyboardLockNote::tint() const
 {
-    return lock_.phase() == KeyboardLock::Phase::locked ? lock_.presenter.tint : lock_.presenter.unlockedTint;
+    if (!lock_)
+        return Theme::good();
+    return locked() ? lock_->presenter.tint : lock_->presenter.unlockedTint;
 }
 
 void KeyboardLockNote::refresh()
 {
-    const bool locked = lock_.phase() == KeyboardLock::Phase::locked;
+    if (!lock_)
+        return;
+    const bool locked = this->locked();
     title_->setText(locked ? L("Keyboard locked") : L("Unlocked"));
     detail_->setVisible(!locked);
     pressRow_->setVisible(locked);
     for (int i = 0; i < keycaps_.size(); ++i)
-        keycaps_[i]->set(i < lock_.escapes(), tint());
+        keycaps_[i]->set(i < lock_->escapes(), tint());
     const auto end = offTime();
     timeLeft_->setVisible(end.has_value());
     if (end)
@@ -269,30 +268,21 @@ void KeyboardLockNote::fadeIn()
     tumblers::fadeIn(this, 220);
 }
 
-void KeyboardLockNote::fadeOutAndClose()
-{
-    tumblers::fadeOutAndClose(this, 300);
-}
-
 void KeyboardLockNote::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0, 10, 0, -10);
-    // A soft shadow, 5 points down.
-    for (int i = 4; i > 0; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgbF(0, 0, 0, 0.4 / 10));
-        p.drawRoundedRect(card.translated(0, 5).adjusted(-i, -i, i, i), 20 + i, 20 + i);
-    }
+    paintGlow(p, card, 20, QColor::fromRgbF(0, 0, 0, 0.4), 12, QPointF(0, 5));
+    p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgbF(0, 0, 0, 0.86));
-    p.drawRoundedRect(card, 20, 20);
+    p.drawPath(continuousRect(card, 20));
     QLinearGradient border(card.topLeft(), card.bottomLeft());
     border.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.22));
     border.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0.05));
     p.setPen(QPen(QBrush(border), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 19.5, 19.5);
+    p.drawPath(continuousRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 19.5));
 }
 
 } // namespace tumblers
