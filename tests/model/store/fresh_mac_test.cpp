@@ -1,0 +1,107 @@
+// Every tumbler of the panel on a fresh simulated Mac, switched as a person switches it.
+
+#include "kit/clocked_task.h"
+#include "kit/fixture.h"
+#include "kit/run_task.h"
+#include "system/apps/other_apps.h"
+#include "system/audio/alert_volume.h"
+#include "system/preferences/dock_prefs.h"
+#include "model/store/tumbler_store.h"
+#include "platform/runtime/log.h"
+#include "support/tumbler_error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace tumblers {
+namespace {
+
+using testing::runTask;
+
+class FreshMacTest : public testing::TumblersTest {
+protected:
+    TumblerStore& store() { return TumblerStore::shared(); }
+
+    std::optional<TumblerError> run(const TumblerID& id, bool on)
+    {
+        auto watched = testing::startClocked(store().set(id, on));
+        for (int i = 0; i < 100 && !watched.done(); ++i) {
+            if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
+                advance(100ms);
+        }
+        EXPECT_TRUE(watched.done()) << id.rawValue().toStdString();
+        try {
+            watched.result();
+        } catch (const TumblerError& error) {
+            return error;
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << id.rawValue().toStdString() << ": " << other.what();
+        }
+        return std::nullopt;
+    }
+};
+
+// Each tumbler the panel shows either switches the simulated Mac or gives the reason a Mac would
+// give, never one that comes from a piece the stand-in lacks; every failure shown is in the log.
+TEST_F(FreshMacTest, EveryTumblerSwitchesOrGivesTheMacsReason)
+{
+    const QDateTime from = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QStringList failures;
+    for (const TumblerID& id : TumblerID::allCases()) {
+        if (!store().isAvailable(id) || store().needsSetup(id))
+            continue; // not in the panel, or it says "Set up once" before any click
+        const std::string name = id.rawValue().toStdString();
+        const bool before = store().read(id);
+        const auto error = run(id, id.isAction() || !before);
+        if (!error) {
+            if (!id.isAction() && !id.isChoice())
+                EXPECT_NE(store().read(id), before) << name << " said nothing and did not switch";
+            continue;
+        }
+        EXPECT_EQ(store().errors().value(id).errorDescription(), error->errorDescription()) << name;
+        // What the stand-in answers for a piece it lacks: a missing tool, library or script.
+        EXPECT_FALSE(error->errorDescription().contains(QStringLiteral("doesn’t exist")) ||
+                     error->errorDescription().contains(QStringLiteral("AppleScript error")))
+            << name << ": " << error->errorDescription().toStdString();
+        failures.append(id.rawValue() + QStringLiteral(" could not be turned ") +
+                        (id.isAction() || !before ? QStringLiteral("on: ") : QStringLiteral("off: ")) +
+                        error->errorDescription());
+    }
+    QStringList logged;
+    for (const platform::LogEntry& entry : platform::UnifiedLog::read(from, QDateTime::currentDateTimeUtc().addSecs(1)))
+        logged.append(entry.message);
+    for (const QString& failure : failures)
+        EXPECT_TRUE(logged.contains(failure)) << failure.toStdString();
+}
+
+TEST_F(FreshMacTest, TheScriptsTheBackEndsSendChangeTheSimulatedMac)
+{
+    EXPECT_FALSE(run(TumblerID::dock, true));
+    EXPECT_TRUE(store().read(TumblerID::dock));
+    EXPECT_FALSE(run(TumblerID::dockMagnification, true));
+    EXPECT_TRUE(store().read(TumblerID::dockMagnification));
+    for (const DockPrefs::Edge edge : {DockPrefs::Edge::left, DockPrefs::Edge::right, DockPrefs::Edge::bottom}) {
+        runTask(store().choose(edge));
+        EXPECT_EQ(DockPrefs::edge(), edge);
+    }
+    for (const int percent : {0, 8, 75, 100}) {
+        AlertVolume::set(percent);
+        EXPECT_EQ(AlertVolume::current(), percent);
+    }
+
+    // The Trash: what the Finder counts (hidden files are not items), and emptying it.
+    const QString trash = home() + QStringLiteral("/.Trash");
+    ASSERT_TRUE(QDir().mkpath(trash + QStringLiteral("/folder/inner")));
+    for (const char* file : {"/a.txt", "/.DS_Store", "/folder/inner/b.txt"}) {
+        QFile item(trash + QString::fromLatin1(file));
+        ASSERT_TRUE(item.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(Trash::count(), 2);
+    EXPECT_FALSE(run(TumblerID::emptyTrash, true));
+    EXPECT_EQ(Trash::count(), 0);
+    EXPECT_TRUE(QDir(trash).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+} // namespace
+} // namespace tumblers
