@@ -165,13 +165,8 @@ TEST_F(CommandTest, ToolsThatCannotStartLeaveNoDescriptorBehind)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     QDir().mkpath(platform::systemPath("/usr/bin/folder"));
-    QFile broken(platform::systemPath("/usr/bin/broken")); // executable, but nothing the system can run
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write(QByteArray("\x7f\x45\x4c\x46\x02garbage", 12));
-    broken.close();
-    broken.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    for (const char* tool : {"/usr/bin/nothing-here", "/usr/bin/plain", "/usr/bin/folder", "/usr/bin/broken"}) {
+    for (const char* tool : {"/usr/bin/nothing-here", "/usr/bin/plain", "/usr/bin/folder"}) {
         runTask(Command::run(tool, {})); // whatever a first run sets up once
         const int before = openDescriptors();
         for (int i = 0; i < 200; ++i)

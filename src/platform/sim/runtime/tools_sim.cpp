@@ -1,6 +1,6 @@
 // The tools that the simulated Mac carries out itself when no executable stands at their path in its
 // root: killall on the running apps, osascript for the scripts that the app sends to System Events and
-// the Finder, pmset, hidutil's key mapping and defaults read.
+// the Finder, pmset and hidutil's key mapping.
 
 #include "platform/runtime/tools.h"
 
@@ -123,8 +123,7 @@ std::optional<ToolRun> pmset(const QStringList& arguments)
         return ToolRun{};
     if (arguments == QStringList{QStringLiteral("-g"), QStringLiteral("cap")}) {
         return ToolRun{0,
-                       "Capabilities for AC Power:\n displaysleep\n disksleep\n sleep\n womp\n powernap\n"
-                       " lowpowermode\n",
+                       "Capabilities for AC Power:\n displaysleep\n disksleep\n sleep\n womp\n powernap\n",
                        {}};
     }
     if (arguments == QStringList{QStringLiteral("-g"), QStringLiteral("custom")}) {
@@ -175,22 +174,6 @@ std::optional<ToolRun> hidutil(const QStringList& arguments)
     return std::nullopt;
 }
 
-// defaults read: a preference of a domain as the tool prints it.
-std::optional<ToolRun> defaults(const QStringList& arguments)
-{
-    if (arguments.size() != 3 || arguments[0] != QLatin1String("read"))
-        return std::nullopt;
-    preferences::synchronize(arguments[1]);
-    const QVariant value = preferences::copyValue(arguments[2], arguments[1]);
-    if (!value.isValid()) {
-        return ToolRun{1, {},
-                       QStringLiteral("The domain/default pair of (%1, %2) does not exist\n").arg(arguments[1], arguments[2]).toUtf8()};
-    }
-    if (value.typeId() == QMetaType::Bool)
-        return ToolRun{0, value.toBool() ? "1\n" : "0\n", {}};
-    return ToolRun{0, value.toString().toUtf8() + '\n', {}};
-}
-
 } // namespace
 
 std::optional<ToolRun> runProvidedTool(const QString& macPath, const QStringList& arguments)
@@ -210,8 +193,6 @@ std::optional<ToolRun> runProvidedTool(const QString& macPath, const QStringList
         return pmset(arguments);
     if (macPath == QLatin1String("/usr/bin/hidutil"))
         return hidutil(arguments);
-    if (macPath == QLatin1String("/usr/bin/defaults"))
-        return defaults(arguments);
     return std::nullopt;
 }
 
