@@ -496,7 +496,8 @@ TEST_F(AppProcessTest, ConnectionsThatSayNothingAreDropped)
         EXPECT_EQ(::read(fd, &byte, 1), 0);
         ::close(fd);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return open() <= before; }, 10000)) << open() << " > " << before;
+    // The 200 are gone (the instance may have opened a few descriptors of its own meanwhile).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open() < before + 20; }, 10000)) << open() << " vs " << before;
 
     // A launch is still heard.
     QProcess* second = launch({"tumblers://dark-mode/on"});
