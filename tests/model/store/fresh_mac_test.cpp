@@ -2,7 +2,6 @@
 
 #include "kit/clocked_task.h"
 #include "kit/fixture.h"
-#include "kit/run_task.h"
 #include "system/apps/other_apps.h"
 #include "system/audio/alert_volume.h"
 #include "system/preferences/dock_prefs.h"
@@ -17,26 +16,30 @@
 namespace tumblers {
 namespace {
 
-using testing::runTask;
-
 class FreshMacTest : public testing::TumblersTest {
 protected:
     TumblerStore& store() { return TumblerStore::shared(); }
 
     std::optional<TumblerError> run(const TumblerID& id, bool on)
     {
-        auto watched = testing::startClocked(store().set(id, on));
+        return finish(store().set(id, on), id.rawValue());
+    }
+
+    // Runs the task to its end, moving the manual clock on while it waits; answers the TumblerError it threw.
+    std::optional<TumblerError> finish(QCoro::Task<> task, const QString& what)
+    {
+        auto watched = testing::startClocked(std::move(task));
         for (int i = 0; i < 100 && !watched.done(); ++i) {
             if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
                 advance(100ms);
         }
-        EXPECT_TRUE(watched.done()) << id.rawValue().toStdString();
+        EXPECT_TRUE(watched.done()) << what.toStdString();
         try {
             watched.result();
         } catch (const TumblerError& error) {
             return error;
         } catch (const std::exception& other) {
-            ADD_FAILURE() << id.rawValue().toStdString() << ": " << other.what();
+            ADD_FAILURE() << what.toStdString() << ": " << other.what();
         }
         return std::nullopt;
     }
@@ -82,7 +85,8 @@ TEST_F(FreshMacTest, TheScriptsTheBackEndsSendChangeTheSimulatedMac)
     EXPECT_FALSE(run(TumblerID::dockMagnification, true));
     EXPECT_TRUE(store().read(TumblerID::dockMagnification));
     for (const DockPrefs::Edge edge : {DockPrefs::Edge::left, DockPrefs::Edge::right, DockPrefs::Edge::bottom}) {
-        runTask(store().choose(edge));
+        finish(store().choose(edge), QStringLiteral("dock edge"));
+        EXPECT_FALSE(store().errors().contains(TumblerID::dockPosition));
         EXPECT_EQ(DockPrefs::edge(), edge);
     }
     for (const int percent : {0, 8, 75, 100}) {
