@@ -3,6 +3,7 @@
 #include "kit/printers.h"
 #include "model/catalog/tumbler_id.h"
 #include "model/modes/mode.h"
+#include "model/modes/rule_step.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <cstring>
 
 #include <poll.h>
