@@ -7,6 +7,7 @@
 #include "kit/clocked_task.h"
 #include "kit/fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
