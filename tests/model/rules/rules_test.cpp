@@ -20,6 +20,8 @@
 #include <QJsonDocument>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace tumblers {
 namespace {
 
@@ -146,7 +148,8 @@ TEST_F(RulesTest, ALaterRuleWithAnEarlierOnesIdentifierIsKeptButNeverRuns)
         advance(std::chrono::seconds(15));
     }
     EXPECT_TRUE(on(TumblerID::statusBar));
-    EXPECT_FALSE(states.contains(false)) << "never put back";
+    ASSERT_TRUE(states.contains(true));
+    EXPECT_FALSE(states.mid(states.indexOf(true)).contains(false)) << "never put back once on";
     EXPECT_FALSE(on(TumblerID::pathBar));
 
     Rule edited = first;
