@@ -444,7 +444,7 @@ TEST_F(HomePageTest, TheCornerButtonOfEitherTileOpensThePageAndExplainsItself)
     TumblerTile tile(TumblerID::darkMode, [&] { ++opened; });
     SmallTile small(TumblerID::darkMode, [&] { ++opened; });
     tile.resize(200, tile.height());
-    small.resize(96, small.height());
+    small.resize(96, SmallTile::height);
     struct Case {
         TumblerCell* cell;
         QPointF corner;
