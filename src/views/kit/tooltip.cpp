@@ -210,7 +210,11 @@ private:
 
 void shapeWindow(QWidget* window, qreal cornerRadius)
 {
-    Shape* shape = window->findChild<Shape*>(QString(), Qt::FindDirectChildrenOnly);
+    Shape* shape = nullptr;
+    for (QObject* child : window->children()) {
+        if ((shape = dynamic_cast<Shape*>(child)))
+            break;
+    }
     if (!shape)
         shape = new Shape(window, cornerRadius);
     shape->apply();
