@@ -1,5 +1,7 @@
 #include "app/tumblers_app.h"
 #include "support/shared.h"
+#include "views/kit/fonts/fonts.h"
+#include "views/kit/tooltip.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     QApplication::setOrganizationDomain(QStringLiteral("wrenfield.com"));
     QApplication::setQuitOnLastWindowClosed(false);
+    tumblers::Fonts::installApplicationFont();
+    tumblers::Tooltip::install();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     int status = 0;

@@ -14,12 +14,12 @@
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "system/input/keyboard_lock.h"
+#include "views/kit/theme.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
 #include "views/panel/panel_view.h"
 #include "views/settings/settings_opener.h"
 
-#include <QFontDatabase>
 
 namespace tumblers {
 
@@ -137,11 +137,7 @@ void StatusItemController::drawMode(bool dimmed)
     item_->setLength(platform::StatusItem::variableLength);
     item_->setImagePosition(platform::StatusItem::ImagePosition::imageLeading);
     item_->setImage(MenuBarGlyph::dot(tint, dimmed));
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(12.5 * 72.0 / 96.0); // 12.5 points of the Mac
-    font.setWeight(QFont::Medium);
-    font.setStyleHint(QFont::SansSerif);
-    item_->setTitle({QStringLiteral(" ") + text, font, QColor()});
+    item_->setTitle({QStringLiteral(" ") + text, Theme::font(12.5, QFont::Medium, Theme::Design::standard), QColor()});
 }
 
 void StatusItemController::startTicking()

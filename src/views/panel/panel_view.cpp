@@ -15,6 +15,7 @@
 #include "views/kit/motion.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
+#include "views/kit/tooltip.h"
 #include "views/pages/page_header.h"
 #include "views/pages/tumbler_page.h"
 #include "views/panel/home_footer.h"
@@ -439,6 +440,7 @@ void PanelView::showEvent(QShowEvent* event)
     }
     if (QWindow* handle = window()->windowHandle())
         platform::setBlurBehind(handle, Preferences::shared().glass());
+    shapeWindow(window(), cornerRadius);
 }
 
 void PanelView::paintEvent(QPaintEvent*)

@@ -21,7 +21,10 @@ SearchPrompt::SearchPrompt(const QString& text, bool blinking, QWidget* parent)
 
 QSize SearchPrompt::sizeHint() const
 {
-    return {QFontMetrics(Theme::font(13, QFont::Normal)).horizontalAdvance(text_ + QStringLiteral("_")) + 2, 20};
+    const QMargins margins = contentsMargins();
+    return {QFontMetrics(Theme::font(13, QFont::Normal)).horizontalAdvance(text_ + QStringLiteral("_")) + 2 +
+                margins.left() + margins.right(),
+            20};
 }
 
 void SearchPrompt::setBlinking(bool blinking)
@@ -59,7 +62,7 @@ void SearchPrompt::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(Theme::tertiary(Environment::isDark(this)));
     const QString shown = text_ + ((blinking_ && caretShown_) ? QStringLiteral("_") : QString());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 } // namespace tumblers

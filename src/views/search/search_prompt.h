@@ -6,7 +6,8 @@
 namespace tumblers {
 
 // A search field's placeholder: the text in the tertiary style and, while `blinking`, a caret "_"
-// shown and hidden in turns every 0.55 s while on screen (steady under Reduce motion).
+// shown and hidden in turns every 0.55 s while on screen (steady under Reduce motion). The text stands
+// inside the widget's contents margins.
 class SearchPrompt : public QWidget {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "model/app/preferences.h"
 #include "support/notification_center.h"
 #include "support/notification_names.h"
+#include "views/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,10 +49,7 @@ SettingsView::SettingsView(Section section, QWidget* parent) : QWidget(parent), 
     pane->setContentsMargins(28, 20, 28, 20);
     heading_ = new QLabel(title(section_), this);
     heading_->setObjectName(QStringLiteral("SettingsHeading"));
-    QFont font = heading_->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    heading_->setFont(font);
+    heading_->setFont(Theme::font(20, QFont::Bold, Theme::Design::standard));
     pane->addWidget(heading_);
     pane->addStretch(1);
     layout->addLayout(pane, 1);

@@ -1,10 +1,12 @@
-// Renders the panel and the shared controls offscreen to PNG files at 2x, dark and light, glass on
-// and off, for people to look at: kit_grab [folder].
+// The shared controls on the panel's ground, and a tumbler's page while a mode runs; dark and light.
+
+#include "shots.h"
+
+#include "backdrop.h"
 
 #include "model/app/preferences.h"
 #include "model/catalog/tumbler_id.h"
 #include "model/modes/modes.h"
-#include "support/shared.h"
 #include "views/kit/buttons.h"
 #include "views/kit/captions.h"
 #include "views/kit/card_surface.h"
@@ -13,26 +15,14 @@
 #include "views/panel/notice.h"
 #include "views/panel/panel_view.h"
 
-#include "backdrop.h"
-
 #include <QApplication>
-#include <QDir>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QTemporaryDir>
+#include <QUrl>
 #include <QVBoxLayout>
 
-using namespace tumblers;
+namespace tumblers::shots {
 
 namespace {
-
-void save(const QPixmap& picture, const QString& folder, const QString& name)
-{
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    if (!picture.save(path))
-        qWarning("could not write %s", qPrintable(path));
-}
 
 void setAppearance(bool dark, bool glass)
 {
@@ -94,64 +84,40 @@ QWidget* controlsSheet(bool dark)
     return sheet;
 }
 
-QPixmap grabOnSurface(QWidget* widget, bool dark)
+QImage controls(bool dark)
 {
-    widget->setFixedHeight(widget->heightForWidth(widget->width()));
-    widget->show();
+    setAppearance(dark, true);
+    std::unique_ptr<QWidget> sheet(controlsSheet(dark));
+    sheet->setFixedHeight(sheet->heightForWidth(sheet->width()));
+    sheet->show();
     QApplication::processEvents();
-    const QPixmap content = widget->grab();
-    // Behind the sheet: the panel's own surface colour.
-    QPixmap canvas(content.size());
-    canvas.setDevicePixelRatio(content.devicePixelRatio());
-    canvas.fill(dark ? Theme::ground() : QColor(236, 236, 236));
-    QPainter painter(&canvas);
-    painter.drawPixmap(0, 0, content);
-    return canvas;
+    return onGround(grab(sheet.get()), dark ? Theme::ground() : QColor(236, 236, 236));
 }
+
+// A tumbler's page while a mode runs: the page shows the mode's hold.
+QImage tumblerPageModeRunning(bool dark)
+{
+    setAppearance(dark, true);
+    const Mode recording{QUuid::createUuid(), QStringLiteral("Recording"), QStringLiteral("record.circle"), ModeTint::red};
+    Modes::shared().setModes({recording});
+    Modes::shared().toggle(recording.id);
+    QApplication::processEvents();
+    PanelView panel;
+    panel.open(PanelPage::tumbler(TumblerID::darkMode));
+    panel.show();
+    QApplication::processEvents();
+    return onBackdrop(grab(&panel), dark, 40);
+}
+
+const bool added = [] {
+    for (bool dark : {true, false}) {
+        const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        add({QStringLiteral("kit-controls-") + scheme, [dark] { return controls(dark); }});
+        add({QStringLiteral("panel-tumbler-page-mode-running-") + scheme, [dark] { return tumblerPageModeRunning(dark); }});
+    }
+    return true;
+}();
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_SCALE_FACTOR", "2");
-    QTemporaryDir home;
-    qputenv("TUMBLERS_HOME", QFile::encodeName(home.path()));
-    QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots");
-    QDir().mkpath(folder);
-
-    for (bool dark : {true, false}) {
-        for (bool glass : {true, false}) {
-            setAppearance(dark, glass);
-            PanelView panel;
-            panel.show();
-            QApplication::processEvents();
-            const QString name = QStringLiteral("panel-first-start-%1-%2")
-                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                          glass ? QStringLiteral("glass") : QStringLiteral("solid"));
-            save(tools::onBackdrop(panel.grab(), dark, 40), folder, name);
-        }
-        setAppearance(dark, true);
-        {
-            Modes::shared().setModes({Mode{QUuid::createUuid(), QStringLiteral("Recording"), QStringLiteral("record.circle"),
-                                           ModeTint::red}});
-            Modes::shared().toggle(Modes::shared().modes().first().id);
-            QApplication::processEvents();
-            PanelView panel;
-            panel.open(PanelPage::tumbler(TumblerID::darkMode));
-            panel.show();
-            QApplication::processEvents();
-            save(tools::onBackdrop(panel.grab(), dark, 40), folder,
-                 QStringLiteral("panel-tumbler-page-mode-running-%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-            Modes::shared().toggle(Modes::shared().modes().first().id);
-            QApplication::processEvents();
-        }
-        QWidget* sheet = controlsSheet(dark);
-        save(grabOnSurface(sheet, dark), folder,
-             QStringLiteral("kit-controls-%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
-        delete sheet;
-    }
-    Shared::resetAll();
-    return 0;
-}
+} // namespace tumblers::shots
