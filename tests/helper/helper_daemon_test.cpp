@@ -509,35 +509,21 @@ TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSig
     };
     const QString unsignedLibrary = TUMBLERS_HELPER_PRELOAD;
     const Case cases[] = {
-        {"nothing preloaded", "", "", 0, 0, "", "reply 1
-"},
-        {"unsigned library", unsignedLibrary, "", 0, 0, "", "dropped
-"},
-        {"library signed by the build", TUMBLERS_FAKE_LOGIN, "", 0, 0, "", "reply 1
-"},
-        {"user's copy in the Mac's /System/Library", unsignedLibrary, macLibrary, user, 0755, "", "dropped
-"},
-        {"user's copy in the Mac's /usr/lib", unsignedLibrary, macUsrLib, user, 0755, "", "dropped
-"},
-        {"user's copy loaded after", unsignedLibrary, macLibrary, user, 0755, "load", "dropped
-"},
-        {"unsigned library loaded after", unsignedLibrary, "", 0, 0, "load", "dropped
-"},
-        {"root's, writable by its group", unsignedLibrary, macLibrary, 0, 0775, "", "dropped
-", true},
-        {"root's, writable by others", unsignedLibrary, macUsrLib, 0, 0757, "load", "dropped
-", true},
-        {"root's, in the Mac's /System/Library", unsignedLibrary, macLibrary, 0, 0755, "", "reply 1
-", true},
-        {"root's, loaded after", unsignedLibrary, macUsrLib, 0, 0755, "load", "reply 1
-", true},
+        {"nothing preloaded", "", "", 0, 0, "", "reply 1\n"},
+        {"unsigned library", unsignedLibrary, "", 0, 0, "", "dropped\n"},
+        {"library signed by the build", TUMBLERS_FAKE_LOGIN, "", 0, 0, "", "reply 1\n"},
+        {"user's copy in the Mac's /System/Library", unsignedLibrary, macLibrary, user, 0755, "", "dropped\n"},
+        {"user's copy in the Mac's /usr/lib", unsignedLibrary, macUsrLib, user, 0755, "", "dropped\n"},
+        {"user's copy loaded after", unsignedLibrary, macLibrary, user, 0755, "load", "dropped\n"},
+        {"unsigned library loaded after", unsignedLibrary, "", 0, 0, "load", "dropped\n"},
+        {"root's, writable by its group", unsignedLibrary, macLibrary, 0, 0775, "", "dropped\n", true},
+        {"root's, writable by others", unsignedLibrary, macUsrLib, 0, 0757, "load", "dropped\n", true},
+        {"root's, in the Mac's /System/Library", unsignedLibrary, macLibrary, 0, 0755, "", "reply 1\n", true},
+        {"root's, loaded after", unsignedLibrary, macUsrLib, 0, 0755, "load", "reply 1\n", true},
         // An update of the system replaced it while the program ran.
-        {"root's, replaced", unsignedLibrary, macLibrary, 0, 0755, "replaced", "reply 1
-", true},
-        {"user's, replaced", unsignedLibrary, macLibrary, user, 0755, "replaced", "dropped
-"},
-        {"signed by the build, in the Mac's folder", TUMBLERS_FAKE_LOGIN, macUsrLib, user, 0755, "", "reply 1
-"},
+        {"root's, replaced", unsignedLibrary, macLibrary, 0, 0755, "replaced", "reply 1\n", true},
+        {"user's, replaced", unsignedLibrary, macLibrary, user, 0755, "replaced", "dropped\n"},
+        {"signed by the build, in the Mac's folder", TUMBLERS_FAKE_LOGIN, macUsrLib, user, 0755, "", "reply 1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
