@@ -428,8 +428,9 @@ TEST_F(AppProcessTest, EveryKindOfLinkArrivesFromASecondLaunchAsWritten)
         EXPECT_EQ(second->exitCode(), 0) << c.link.toStdString();
         EXPECT_TRUE(logShows(c.logged.startsWith("tumblers:") ? "open URL " + c.logged + "\n" : c.logged))
             << c.link.toStdString() << "\n" << log().toStdString();
-        if (c.done)
+        if (c.done) {
             EXPECT_TRUE(QTest::qWaitFor(c.done, 10000)) << c.link.toStdString();
+        }
     }
     // Only the first mode of that name started.
     EXPECT_EQ(storedValue(dock, "magnification"), QString());

@@ -57,8 +57,9 @@ TEST_F(FreshMacTest, EveryTumblerSwitchesOrGivesTheMacsReason)
         const bool before = store().read(id);
         const auto error = run(id, id.isAction() || !before);
         if (!error) {
-            if (!id.isAction() && !id.isChoice())
+            if (!id.isAction() && !id.isChoice()) {
                 EXPECT_NE(store().read(id), before) << name << " said nothing and did not switch";
+            }
             continue;
         }
         EXPECT_EQ(store().errors().value(id).errorDescription(), error->errorDescription()) << name;
