@@ -480,8 +480,9 @@ void placeLibrary(const QString& library, const QString& path, uid_t owner, mode
     QFile::remove(path);
     ASSERT_TRUE(QFile::copy(library, path));
     const QByteArray name = QFile::encodeName(path);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(name.constData(), owner, owner), 0);
+    }
     ASSERT_EQ(::chmod(name.constData(), mode), 0);
 }
 
@@ -542,8 +543,9 @@ TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSig
         const auto run = runProbe(probes + "/helper_probe", arguments, environment);
         ASSERT_TRUE(run);
         EXPECT_EQ(run->says, c.says);
-        if (c.how == "replaced")
+        if (c.how == "replaced") {
             EXPECT_FALSE(QFileInfo::exists(library));
+        }
     }
 }
 
