@@ -15,7 +15,6 @@
 #include "system/apps/kept_apps.h"
 #include "system/audio/background_sounds.h"
 #include "system/preferences/prefs.h"
-#include "system/tools/command.h"
 #include "views/menubar/status_item_controller.h"
 
 namespace tumblers {
@@ -92,7 +91,7 @@ bool AppDelegate::applicationShouldHandleReopen()
 void AppDelegate::openURLs(const QList<QUrl>& urls)
 {
     for (const QUrl& url : urls) {
-        note(QStringLiteral("open URL %1").arg(url.toString(QUrl::FullyEncoded)));
+        note(QStringLiteral("open URL %1").arg(url.toString()));
         steps_.handleLink(url);
     }
 }
@@ -116,7 +115,6 @@ platform::Application::TerminateReply AppDelegate::applicationShouldTerminate()
 void AppDelegate::applicationWillTerminate()
 {
     platform::preferences::flush();
-    Command::endAll();
 }
 
 } // namespace tumblers

@@ -8,8 +8,6 @@
 #include "system/radios/bluetooth.h"
 #include "model/catalog/custom_switches.h"
 #include "model/clocks/clocks.h"
-#include "platform/apps/process_info.h"
-#include "platform/runtime/log.h"
 #include "system/tools/confirm.h"
 #include "system/power/keyboard_backlight.h"
 #include "system/input/cleaning_mode.h"
@@ -165,10 +163,6 @@ QCoro::Task<> TumblerStore::set(TumblerID id, bool on)
         co_await apply(id, on);
     } catch (const TumblerError& error) {
         tumblerFailure = true;
-        platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("tumblers"),
-                                    QStringLiteral("%1 could not be turned %2: %3")
-                                        .arg(id.rawValue(), on ? QStringLiteral("on") : QStringLiteral("off"),
-                                             error.errorDescription()));
         errors_.insert(id, error);
         Q_EMIT errorsChanged();
         failure = std::current_exception();
