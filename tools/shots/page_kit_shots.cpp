@@ -65,7 +65,7 @@ QVBoxLayout* newColumn(QHBoxLayout* columns, QWidget* sheet)
     return column;
 }
 
-void add(QVBoxLayout* column, const QString& title, QWidget* widget)
+void place(QVBoxLayout* column, const QString& title, QWidget* widget)
 {
     column->addWidget(caption(title, widget->parentWidget()));
     column->addWidget(widget);
@@ -118,10 +118,10 @@ QImage sheet(Preferences::Appearance appearance)
     QWidget* host = first->parentWidget();
     const QColor focus = TumblerID::focusSessions.tint();
     auto* stage = new Stage(12, 16, host);
-    stage->add(row(stage, {new StageMark(QStringLiteral("brain"), focus, 30),
+    stage->add(row(stage, {new StageMark(QStringLiteral("timer"), focus, 30),
                            new TextView(QStringLiteral("Focus"), Theme::font(15, QFont::Bold), TextView::Style::primary)}),
                Qt::AlignLeft);
-    stage->add(row(stage, {new TintPill(QStringLiteral("Focus"), QStringLiteral("brain"), focus, true, 13, 32, [] {}),
+    stage->add(row(stage, {new TintPill(QStringLiteral("Focus"), QStringLiteral("timer"), focus, true, 13, 32, [] {}),
                            new TintPill(QStringLiteral("Break"), std::nullopt, focus, false, 13, 32, [] {}),
                            new TintPill(QStringLiteral("Muted"), QStringLiteral("mic.slash.fill"),
                                         TumblerID::microphone.tint(), true, 11.5, 24)}));
@@ -130,14 +130,14 @@ QImage sheet(Preferences::Appearance appearance)
     auto* running = new MinuteRuler(Binding<qint64>::held(25), {5, 120}, focus, stage);
     running->setRunning(12.4);
     stage->add(running, {});
-    add(first, QStringLiteral("Stage, marks, tint pills, minute ruler at rest and running"), stage);
+    place(first, QStringLiteral("Stage, marks, tint pills, minute ruler at rest and running"), stage);
 
-    add(first, QStringLiteral("Pill picks"),
+    place(first, QStringLiteral("Pill picks"),
         new PillPicks<int>({{1, QStringLiteral("Small")}, {2, QStringLiteral("Medium")}, {3, QStringLiteral("Large")}},
                            Binding<int>::held(2), TumblerID::spotlight.tint(), host));
-    add(first, QStringLiteral("Shape picks"),
+    place(first, QStringLiteral("Shape picks"),
         new ShapePicks(Binding<Spotlight::Shape>::held(Spotlight::Shape::rectangle), TumblerID::spotlight.tint(), host));
-    add(first, QStringLiteral("Menu pill, menu pick, step pill"),
+    place(first, QStringLiteral("Menu pill, menu pick, step pill"),
         row(host, {new MenuPill(QStringLiteral("Ocean"), QStringLiteral("paintpalette.fill"),
                                 TumblerID::backdrop.tint(), [](QMenu*) {}),
                    new MenuPick<int>(Binding<int>::held(1), {{1, QStringLiteral("Left")}, {2, QStringLiteral("Bottom")}}),
@@ -145,14 +145,14 @@ QImage sheet(Preferences::Appearance appearance)
                                 [](qint64 v) { return v < 60 ? qint64(5) : qint64(15); },
                                 [](qint64 v) { return OffTimer::shortText(v); })}));
     enum class Kind { color, gradient, picture };
-    add(first, QStringLiteral("Mode tabs"),
+    place(first, QStringLiteral("Mode tabs"),
         new ModeTabs<Kind>(Binding<Kind>::held(Kind::gradient),
                            {{Kind::color, QStringLiteral("circle.fill"), QStringLiteral("Colour")},
                             {Kind::gradient, QStringLiteral("drop.fill"), QStringLiteral("Gradient")},
                             {Kind::picture, QStringLiteral("photo"), QStringLiteral("Picture")}},
                            host));
     const QColor warm = TumblerID::keepAwake.tint();
-    add(first, QStringLiteral("Quick picks: lit, all lit, filling"),
+    place(first, QStringLiteral("Quick picks: lit, all lit, filling"),
         new QuickPicks<int>({{5, "5m"}, {15, "15m"}, {30, "30m"}, {60, "1h"}}, 15, warm, false, false, [](const int&) {},
                             host));
     first->addWidget(new QuickPicks<int>({{1, "+1m"}, {5, "+5m"}, {15, "+15m"}}, std::nullopt, warm, true, false,
@@ -162,7 +162,7 @@ QImage sheet(Preferences::Appearance appearance)
     auto* figure = new Figure(QStringLiteral("min"), Binding<qint64>::held(25), {0, 59}, 5, warm, host);
     auto* figureStage = new Stage(0, 12, host);
     figureStage->add(figure);
-    add(first, QStringLiteral("Figure, hovered"), figureStage);
+    place(first, QStringLiteral("Figure, hovered"), figureStage);
     first->addStretch();
 
     // Rows and the turn-off row.
@@ -177,7 +177,7 @@ QImage sheet(Preferences::Appearance appearance)
     card->add(new SwitchRow(QStringLiteral("Count down"), QStringLiteral("Three seconds before it starts."),
                             SwitchRow::Badge{QStringLiteral("timer"), TumblerID::timer.tint()}, Binding<bool>::held(true)));
     card->add(new SwitchRow(QStringLiteral("Stop with sharing"), std::nullopt, std::nullopt, Binding<bool>::held(false)));
-    add(second, QStringLiteral("Row card: option rows and switch rows"), card);
+    place(second, QStringLiteral("Row card: option rows and switch rows"), card);
 
     const auto turnOff = [&](const TumblerID& id) {
         auto* box = new RowCard(std::nullopt, host);
@@ -185,22 +185,22 @@ QImage sheet(Preferences::Appearance appearance)
         box->add(row);
         return std::make_pair(box, row);
     };
-    add(second, QStringLiteral("Turn-off row, planning"), turnOff(TumblerID::nightShift).first);
+    place(second, QStringLiteral("Turn-off row, planning"), turnOff(TumblerID::nightShift).first);
     store.setOffTimer(OffTimer::after(90), TumblerID::trueTone);
     auto [moreCard, moreRow] = turnOff(TumblerID::trueTone);
     moreRow->tapped(TurnOffRow::Pick::more(), moreRow->plan());
-    add(second, QStringLiteral("Turn-off row, further choices open"), moreCard);
+    place(second, QStringLiteral("Turn-off row, further choices open"), moreCard);
     store.setStates({{TumblerID::darkMode, true}, {TumblerID::keepAwake, true}});
     store.setOffTimer(OffTimer::after(15), TumblerID::darkMode);
-    add(second, QStringLiteral("Turn-off row, running"), turnOff(TumblerID::darkMode).first);
+    place(second, QStringLiteral("Turn-off row, running"), turnOff(TumblerID::darkMode).first);
     second->addStretch();
 
     // The session timer.
     QVBoxLayout* third = newColumn(columns, sheet);
     host = third->parentWidget();
-    add(third, QStringLiteral("Session timer: span"), new SessionTimer(timerSetup(OffTimer::after(90)), host));
-    add(third, QStringLiteral("Until (12-hour)"), new SessionTimer(timerSetup(OffTimer::at(22, 30)), host));
-    add(third, QStringLiteral("No end"), new SessionTimer(timerSetup(OffTimer::never()), host));
+    place(third, QStringLiteral("Session timer: span"), new SessionTimer(timerSetup(OffTimer::after(90)), host));
+    place(third, QStringLiteral("Until (12-hour)"), new SessionTimer(timerSetup(OffTimer::at(22, 30)), host));
+    place(third, QStringLiteral("No end"), new SessionTimer(timerSetup(OffTimer::never()), host));
     third->addStretch();
 
     QVBoxLayout* fourth = newColumn(columns, sheet);
@@ -208,13 +208,13 @@ QImage sheet(Preferences::Appearance appearance)
     const QDateTime now = Clock::now();
     auto* ringed = new SessionTimer(timerSetup(OffTimer::after(60)), host);
     ringed->setRunning(true, now.addSecs(41 * 60 + 17), now.addSecs(-(18 * 60 + 43)));
-    add(fourth, QStringLiteral("Running, in its ring"), ringed);
+    place(fourth, QStringLiteral("Running, in its ring"), ringed);
     auto* plain = new SessionTimer(timerSetup(OffTimer::after(60), false), host);
     plain->setRunning(true, now.addSecs(2 * 3600 + 4 * 60), std::nullopt);
-    add(fourth, QStringLiteral("Running, without a ring"), plain);
+    place(fourth, QStringLiteral("Running, without a ring"), plain);
     auto* endless = new SessionTimer(timerSetup(OffTimer::never()), host);
     endless->setRunning(true, std::nullopt, now);
-    add(fourth, QStringLiteral("Running with no end"), endless);
+    place(fourth, QStringLiteral("Running with no end"), endless);
     fourth->addStretch();
 
     sheet->adjustSize();

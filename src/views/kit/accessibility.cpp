@@ -16,6 +16,7 @@ public:
     Adjustments(QWidget* widget, std::function<void()> increment, std::function<void()> decrement)
         : QObject(widget), increment(std::move(increment)), decrement(std::move(decrement))
     {
+        setObjectName(QStringLiteral("tumblers.accessibleAdjustments"));
     }
     std::function<void()> increment;
     std::function<void()> decrement;
@@ -23,7 +24,9 @@ public:
 
 Adjustments* adjustmentsOf(QWidget* widget)
 {
-    return widget->findChild<Adjustments*>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the class has no meta-object of its own for a cast to tell it apart.
+    return dynamic_cast<Adjustments*>(
+        widget->findChild<QObject*>(QStringLiteral("tumblers.accessibleAdjustments"), Qt::FindDirectChildrenOnly));
 }
 
 class Described : public QAccessibleWidget {

@@ -1,6 +1,7 @@
 #include "page_test_support.h"
 #include "views/pages/kit/figure.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>

@@ -50,6 +50,7 @@ TEST_F(PageControlsTest, AStepPillButtonRepeatsWhileHeld)
     auto value = Binding<qint64>::held(30);
     StepPill pill(value, {5, 120}, turnOffStep, [](qint64 v) { return QString::number(v); });
     EXPECT_TRUE(pill.plusButton()->autoRepeat());
+    enter(pill.plusButton());
     EXPECT_EQ(pill.plusButton()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(pill.plusButton(), Qt::LeftButton);
     EXPECT_EQ(value.get(), 35);
@@ -119,6 +120,7 @@ TEST_F(PageControlsTest, AMenuPillKeepsToItsWidthAndShowsTheChevronOnlyWithoutAS
     EXPECT_TRUE(plain.showsChevron());
     MenuPill leading("Look", QString("paintpalette.fill"), QColor(Qt::blue), [](QMenu*) {});
     EXPECT_FALSE(leading.showsChevron());
+    enter(&leading);
     EXPECT_EQ(leading.cursor().shape(), Qt::PointingHandCursor);
 }
 

@@ -1,6 +1,7 @@
 #include "page_test_support.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/switch_toggle.h"
+#include "views/kit/text_view.h"
 #include "views/pages/kit/row_card.h"
 
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "views/pages/kit/ring_face.h"
 #include "views/pages/kit/session_timer.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 namespace tumblers {

@@ -2,12 +2,14 @@
 #include "page_test_support.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
+#include "views/pages/kit/mode_tabs.h"
 #include "views/pages/kit/quick_picks.h"
 #include "views/pages/kit/session_timer.h"
 #include "views/pages/kit/step_pill.h"
 #include "views/pages/kit/turn_off_row.h"
 #include "views/pages/tumbler_page.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 namespace tumblers {
@@ -80,9 +82,9 @@ TEST_F(TurnOffRowTest, TheMorePillNamesAndLightsPlansOffThePresets)
         {OffTimer::at(21, 15), OffTimer::clock(21, 15), Pick::more(), Pick::more()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TurnOffRow::picks(c.plan).last().second, c.label) << c.plan.stored();
-        EXPECT_EQ(TurnOffRow::chosen(c.plan, false), c.closed) << c.plan.stored();
-        EXPECT_EQ(TurnOffRow::chosen(c.plan, true), c.open) << c.plan.stored();
+        EXPECT_EQ(TurnOffRow::picks(c.plan).last().second, c.label) << c.plan.stored().toStdString();
+        EXPECT_EQ(TurnOffRow::chosen(c.plan, false), c.closed) << c.plan.stored().toStdString();
+        EXPECT_EQ(TurnOffRow::chosen(c.plan, true), c.open) << c.plan.stored().toStdString();
     }
 }
 
@@ -185,8 +187,8 @@ TEST_F(TurnOffRowTest, SwitchPagesCarryTheRowAndKeepAwakeItsSessionTimer)
     ASSERT_NE(awake.sessionTimer(), nullptr);
     EXPECT_EQ(awake.sessionTimer()->tabs()->count(), 3);
     // Planning on the page stores the keep-awake off-timer.
-    QTest::mouseClick(awake.sessionTimer()->tabs()->button(0), Qt::LeftButton);
-    EXPECT_EQ(store().offTimers().value(TumblerID::keepAwake), OffTimer::after(30));
+    QTest::mouseClick(awake.sessionTimer()->tabs()->button(1), Qt::LeftButton);
+    EXPECT_EQ(store().offTimers().value(TumblerID::keepAwake), OffTimer::at(18, 0));
 
     for (const TumblerID& none : {TumblerID::timer, TumblerID::stopwatch, TumblerID::focusSessions})
         EXPECT_FALSE(TumblerPage::hasTurnOffRow(none));

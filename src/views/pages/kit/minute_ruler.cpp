@@ -2,6 +2,7 @@
 
 #include "platform/input/haptics.h"
 #include "platform/screens/system_symbols.h"
+#include "support/localization.h"
 #include "views/kit/accessibility.h"
 #include "views/kit/motion.h"
 #include "views/kit/shapes.h"
@@ -116,7 +117,7 @@ MinuteRuler::MinuteRuler(Binding<qint64> value, RulerTape::Range range, const QC
     setFixedHeight(int(std::ceil(tapeHeight + markerGap + markerSide)));
     shown_ = double(value_.get());
     scroll_ = ScrollSteps::install(this, [this](int delta) { step(delta); });
-    setAccessibleName(QStringLiteral("Minutes"));
+    setAccessibleName(L("Minutes"));
     Accessibility::describe(this, QAccessible::Slider, QString::number(value_.get()));
     Accessibility::combine(this);
     Accessibility::adjustable(this, [this] { step(1); }, [this] { step(-1); });
@@ -175,7 +176,8 @@ void MinuteRuler::refresh()
 void MinuteRuler::follow(bool animate)
 {
     const double target = position();
-    if (!animate || dragged_) {
+    // A ruler not on screen shows the new position at once.
+    if (!animate || dragged_ || !isVisible()) {
         Motion::stop(this, "tape");
         shown_ = target;
         update();

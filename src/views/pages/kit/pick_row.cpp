@@ -55,6 +55,15 @@ QColor blend(const QColor& a, const QColor& b, qreal t)
                             float(x.alphaF() + (y.alphaF() - x.alphaF()) * t));
 }
 
+QColor inkOf(const QColor& tint, bool isDark)
+{
+    if (isDark)
+        return tint;
+    const QColor c = tint.toRgb();
+    const double luminance = 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
+    return luminance > 0.55 ? mixed(c, 0, 0.45) : tint;
+}
+
 PickButton::PickButton(PickRow* row, int index) : QAbstractButton(row), row_(row), index_(index)
 {
     setCheckable(true);

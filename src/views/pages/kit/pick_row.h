@@ -39,6 +39,8 @@ private:
 
 // The colour part way (0 to 1) from `a` to `b`.
 QColor blend(const QColor& a, const QColor& b, qreal t);
+// A tint as lit text: a very light one is darkened on a light surface, so that it stays readable.
+QColor inkOf(const QColor& tint, bool isDark);
 
 class PickRow;
 

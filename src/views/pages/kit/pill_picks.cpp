@@ -83,7 +83,7 @@ void PillPicksBase::paintItem(QPainter& painter, int index, const QRectF& rect)
     QColor lit = tint_;
     lit.setAlphaF(float(0.22 + 0.10 * hover));
     const QColor fill = blend(Theme::primary(dark, 0.07 + 0.06 * hover), lit, chosen);
-    const QColor ink = blend(blend(Theme::secondary(dark), Theme::primary(dark), hover), tint_, chosen);
+    const QColor ink = blend(blend(Theme::secondary(dark), Theme::primary(dark), hover), inkOf(tint_, dark), chosen);
     painter.fillPath(capsule(rect), fill);
     paintContent(painter, index, rect.adjusted(10, 0, -10, 0), ink, chosen > 0.5);
 }

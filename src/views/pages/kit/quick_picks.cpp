@@ -57,7 +57,7 @@ void QuickPicksBase::paintItem(QPainter& painter, int index, const QRectF& rect)
     if (lit) {
         fill = tint_;
         fill.setAlphaF(float(0.22 + 0.10 * hover));
-        ink = tint_;
+        ink = inkOf(tint_, dark);
     } else {
         fill = Theme::primary(dark, 0.07 + 0.06 * hover);
         ink = blend(Theme::secondary(dark), Theme::primary(dark), hover);

@@ -625,7 +625,8 @@ void SessionTimer::tick()
     const QDateTime now = Clock::now();
     const double left = now.msecsTo(*deadline_) / 1000.0;
     const QString text = Clock::span(std::max(left, 0.0));
-    const QString until = L("until %1").arg(QLocale().toString(deadline_->toLocalTime().time(), QLocale::ShortFormat));
+    const QTime end = deadline_->toLocalTime().time();
+    const QString until = L("until %1").arg(OffTimer::clock(end.hour(), end.minute()));
     if (started_) {
         const double total = std::max(started_->msecsTo(*deadline_) / 1000.0, 1.0);
         ring_->setFraction(std::min(std::max(left, 0.0) / total, 1.0));
