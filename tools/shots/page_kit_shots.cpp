@@ -102,6 +102,9 @@ SessionTimer::Setup timerSetup(OffTimer plan, bool endless = true)
 QImage sheet(Preferences::Appearance appearance)
 {
     Preferences::shared().setAppearance(appearance);
+    // Times of day as a person in a 12-hour locale reads them.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const bool dark = appearance == Preferences::Appearance::dark;
     SessionTimer::workOutUses24Hours(QLocale(QLocale::English, QLocale::UnitedStates));
     TumblerStore& store = TumblerStore::shared();
@@ -228,7 +231,9 @@ QImage sheet(Preferences::Appearance appearance)
     waited.start();
     while (waited.elapsed() < 400)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return grab(sheet);
+    const QImage image = grab(sheet);
+    QLocale::setDefault(before);
+    return image;
 }
 
 const bool added = [] {
