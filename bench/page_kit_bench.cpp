@@ -5,6 +5,7 @@
 #include "model/store/tumbler_store.h"
 #include "support/clock.h"
 #include "views/pages/kit/minute_ruler.h"
+#include "views/pages/kit/ring_face.h"
 #include "views/pages/kit/session_timer.h"
 #include "views/pages/kit/turn_off_row.h"
 
