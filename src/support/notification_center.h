@@ -32,4 +32,10 @@ Q_SIGNALS:
     void posted(const tumblers::Notification& notification);
 };
 
+// The in-process notifications of the palette.
+namespace PaletteNotifications {
+// Posted on every opening of the palette; no object, no user-info.
+inline constexpr const char* paletteDidOpen = "Tumblers.paletteDidOpen";
+} // namespace PaletteNotifications
+
 } // namespace tumblers

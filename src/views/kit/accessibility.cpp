@@ -8,6 +8,7 @@ namespace tumblers::Accessibility {
 namespace {
 const char* const roleProperty = "tumblers.accessibleRole";
 const char* const valueProperty = "tumblers.accessibleValue";
+const char* const selectedProperty = "tumblers.accessibleSelected";
 
 class Described : public QAccessibleWidget {
 public:
@@ -21,6 +22,17 @@ public:
         if (kind == QAccessible::Value)
             return widget()->property(valueProperty).toString();
         return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QVariant selected = widget()->property(selectedProperty);
+        if (selected.isValid()) {
+            state.selectable = true;
+            state.selected = selected.toBool();
+        }
+        return state;
     }
 };
 
@@ -53,6 +65,22 @@ void setValue(QWidget* widget, const QString& value)
         return;
     widget->setProperty(valueProperty, value);
     QAccessibleValueChangeEvent event(widget, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace tumblers::Accessibility
+
+namespace tumblers::Accessibility {
+
+void setSelected(QWidget* widget, bool selected)
+{
+    const QVariant before = widget->property(selectedProperty);
+    if (before.isValid() && before.toBool() == selected)
+        return;
+    widget->setProperty(selectedProperty, selected);
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(widget, changed);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -11,5 +11,7 @@ namespace tumblers::Accessibility {
 // accessibleName.
 void describe(QWidget* widget, QAccessible::Role role, const QString& value = {});
 void setValue(QWidget* widget, const QString& value);
+// Marks a described widget as a selectable element, selected or not.
+void setSelected(QWidget* widget, bool selected);
 
 } // namespace tumblers::Accessibility
