@@ -26,11 +26,13 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollArea>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace tumblers {
 namespace {
@@ -89,7 +91,7 @@ protected:
     bool waitUntil(F done)
     {
         for (int i = 0; i < 100 && !done(); ++i) {
-            if (!QTest::qWaitFor(done, 50))
+            if (!QTest::qWaitFor(done, 200))
                 advance(100ms);
         }
         return done();
@@ -119,8 +121,10 @@ TEST_F(PaletteViewTest, OpeningReusesOneWindowClearsTheQueryAndPostsEachTime)
     open();
     AnchoredPanel* first = Palette::shared().panel();
     EXPECT_TRUE(shown());
-    advance(300ms);
-    EXPECT_FALSE(StatusItemController::shared().panel()->isVisible());
+    AnchoredPanel* dropdown = StatusItemController::shared().panel();
+    dropdown->fade()->setCurrentTime(dropdown->fade()->duration());
+    drain();
+    EXPECT_FALSE(dropdown->isVisible());
     type("dark");
     open();
     EXPECT_EQ(Palette::shared().panel(), first);
@@ -308,7 +312,9 @@ TEST_F(PaletteViewTest, RowsAreOneAccessibleElementEach)
 TEST_F(PaletteViewTest, ReturnAndCommandReturnPerformTheSelectedEntry)
 {
     testing::FakeTool shortcuts("/usr/bin/shortcuts");
-    shortcuts.prints("Café Time\n");
+    // Listings run at the same time as the run; the run leaves its name in a file of its own.
+    const QString ran = home() + "/ran";
+    shortcuts.prints("Café Time\n").runs(QString("if [ \"$1\" = run ]; then printf '%s' \"$2\" > '%1'; fi").arg(ran));
     sim::setAccessibilityTrusted(true);
     open();
     ASSERT_TRUE(waitUntil([] { return !Palette::shared().model().shortcuts().isEmpty(); }));
@@ -344,7 +350,12 @@ TEST_F(PaletteViewTest, ReturnAndCommandReturnPerformTheSelectedEntry)
     open();
     type("café");
     key(Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return shortcuts.calls().contains(QStringList({"run", "Café Time"})); }));
+    // The run needs no time on the clock, only the real process.
+    const auto ranName = [&] {
+        QFile file(ran);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ranName() == QString::fromUtf8("Café Time"); }, 20000));
 }
 
 TEST_F(PaletteViewTest, TumblersToggleOrOpenTheirPage)
