@@ -65,11 +65,16 @@ void PanelSearch::setFocused(bool focused)
     Q_EMIT focusedChanged();
 }
 
+void PanelSearch::requestFocus()
+{
+    ++focusRequest_;
+    Q_EMIT focusRequested();
+}
+
 void PanelSearch::type(const QString& characters)
 {
     setText(text_ + characters);
-    ++focusRequest_;
-    Q_EMIT focusRequested();
+    requestFocus();
 }
 
 } // namespace tumblers

@@ -29,6 +29,8 @@ Adjustments* adjustmentsOf(QWidget* widget)
         widget->findChild<QObject*>(QStringLiteral("tumblers.accessibleAdjustments"), Qt::FindDirectChildrenOnly));
 }
 
+const char* const selectedProperty = "tumblers.accessibleSelected";
+
 class Described : public QAccessibleWidget {
 public:
     explicit Described(QWidget* widget)
@@ -75,6 +77,17 @@ public:
         }
         QAccessibleWidget::doAction(name);
     }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QVariant selected = widget()->property(selectedProperty);
+        if (selected.isValid()) {
+            state.selectable = true;
+            state.selected = selected.toBool();
+        }
+        return state;
+    }
 };
 
 QAccessibleInterface* factory(const QString&, QObject* object)
@@ -117,6 +130,22 @@ void setValue(QWidget* widget, const QString& value)
         return;
     widget->setProperty(valueProperty, value);
     QAccessibleValueChangeEvent event(widget, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace tumblers::Accessibility
+
+namespace tumblers::Accessibility {
+
+void setSelected(QWidget* widget, bool selected)
+{
+    const QVariant before = widget->property(selectedProperty);
+    if (before.isValid() && before.toBool() == selected)
+        return;
+    widget->setProperty(selectedProperty, selected);
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(widget, changed);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -17,5 +17,7 @@ void setValue(QWidget* widget, const QString& value);
 void combine(QWidget* widget);
 // Gives a described widget assistive technology's increment and decrement actions.
 void adjustable(QWidget* widget, std::function<void()> increment, std::function<void()> decrement);
+// Marks a described widget as a selectable element, selected or not.
+void setSelected(QWidget* widget, bool selected);
 
 } // namespace tumblers::Accessibility
