@@ -13,6 +13,7 @@
 #include "platform/sim/input/event_taps_control.h"
 #include "platform/sim/input/modifier_flags_control.h"
 #include "platform/sim/screens/screens_control.h"
+#include "support/notification_names.h"
 #include "support/notification_center.h"
 #include "support/tumbler_error.h"
 #include "views/kit/captions.h"
@@ -111,7 +112,7 @@ TEST_F(PaletteViewTest, OpeningReusesOneWindowClearsTheQueryAndPostsEachTime)
 {
     int posts = 0;
     QObject context;
-    NotificationCenter::defaultCenter().observe(PaletteNotifications::paletteDidOpen, &context,
+    NotificationCenter::defaultCenter().observe(NotificationName::paletteDidOpen, &context,
                                                 [&](const Notification&) { ++posts; });
     StatusItemController::shared().start();
     StatusItemController::shared().open();
