@@ -363,7 +363,7 @@ TEST_F(PaletteViewTest, TumblersToggleOrOpenTheirPage)
 {
     QList<PanelPage> pages;
     QObject context;
-    NotificationCenter::defaultCenter().observe(PanelNotifications::showPanelPage, &context,
+    NotificationCenter::defaultCenter().observe(NotificationName::showPanelPage, &context,
                                                 [&](const Notification& n) {
                                                     pages.append(n.userInfo.value("page").value<PanelPage>());
                                                 });
