@@ -27,20 +27,7 @@ TumblerStore& TumblerStore::shared()
 }
 
 TumblerStore::TumblerStore()
-    : desktopCover_(std::make_unique<DesktopCover>()),
-      backdrop_(std::make_unique<Backdrop>()),
-      menuBarCover_(std::make_unique<MenuBarCover>()),
-      menuBarIcons_(std::make_unique<MenuBarIcons>()),
-      keyboardLock_(std::make_unique<KeyboardLock>()),
-      spotlight_(std::make_unique<Spotlight>()),
-      snow_(std::make_unique<Snow>()),
-      pointerHider_(std::make_unique<PointerHider>()),
-      cleaning_(std::make_unique<CleaningMode>()),
-      leaveHider_(std::make_unique<LeaveHider>()),
-      quitGuard_(std::make_unique<QuitGuard>()),
-      lastWindow_(std::make_unique<LastWindowWatcher>()),
-      hyperKey_(std::make_unique<HyperKey>()),
-      micSign_(std::make_unique<MicSign>())
+    : controllers_(Controllers::shared())
 {
     // The user-defined tumblers take part in the order read below, so their list is read first.
     CustomSwitches::shared();
@@ -134,7 +121,7 @@ void TumblerStore::toggle(const TumblerID& id)
             // set has stored a TumblerError; anything else has nobody to tell.
         }
         if (id == TumblerID::menuBar)
-            setMenuBarStays(menuBarMethod_ == MenuBarMethod::icons && menuBarIcons_->active());
+            setMenuBarStays(menuBarMethod_ == MenuBarMethod::icons && menuBarIcons().active());
     });
 }
 
@@ -276,7 +263,7 @@ void TumblerStore::say(const QString& text, const TumblerID& id)
 
 void TumblerStore::hideChosenIcons(bool hide)
 {
-    if (hide == menuBarIcons_->active())
+    if (hide == menuBarIcons().active())
         return;
     startTask([this, hide]() -> QCoro::Task<> {
         if (hide && menuBarMethod_ != MenuBarMethod::icons) {
@@ -292,13 +279,13 @@ void TumblerStore::hideChosenIcons(bool hide)
             co_await set(TumblerID::menuBar, hide);
         } catch (...) {
         }
-        setMenuBarStays(menuBarIcons_->active());
+        setMenuBarStays(menuBarIcons().active());
     });
 }
 
 QCoro::Task<> TumblerStore::resumeMenuBar()
 {
-    if (!(menuBarStays_ && menuBarMethod_ == MenuBarMethod::icons && !menuBarIcons_->active()))
+    if (!(menuBarStays_ && menuBarMethod_ == MenuBarMethod::icons && !menuBarIcons().active()))
         co_return;
     try {
         co_await set(TumblerID::menuBar, true);
@@ -311,9 +298,9 @@ QCoro::Task<> TumblerStore::resumeMenuBar()
 void TumblerStore::updateMicSign()
 {
     if (showsMicSign_ && states_.value(TumblerID::microphone))
-        micSign_->show(talking_);
+        micSign().show(talking_);
     else
-        micSign_->hide();
+        micSign().hide();
 }
 
 void TumblerStore::snowSeason(bool on)
@@ -338,34 +325,34 @@ void TumblerStore::snowSeason(bool on)
 void TumblerStore::applyLooks(bool backdropChanged)
 {
     if (backdropChanged)
-        backdrop_->apply(backdropLook_);
+        backdrop().apply(backdropLook_);
     if (!backdropChanged || !desktopLook_) {
-        desktopCover_->look = desktopLook_.value_or(backdropLook_);
-        desktopCover_->apply(desktopCover_->look);
+        desktopCover().look = desktopLook_.value_or(backdropLook_);
+        desktopCover().apply(desktopCover().look);
     }
 }
 
 void TumblerStore::applyMenuBarStyle()
 {
-    menuBarCover_->style = menuBarStyle_;
-    if (menuBarCover_->isShown())
-        menuBarCover_->show();
+    menuBarCover().style = menuBarStyle_;
+    if (menuBarCover().isShown())
+        menuBarCover().show();
 }
 
 void TumblerStore::applySnowPlace()
 {
-    const bool changed = snow_->place != snowPlace_;
-    snow_->place = snowPlace_;
+    const bool changed = snow().place != snowPlace_;
+    snow().place = snowPlace_;
     if (changed)
-        snow_->rebuild();
+        snow().rebuild();
 }
 
 void TumblerStore::applySnowKind()
 {
-    const bool changed = snow_->kind != snowKind_;
-    snow_->kind = snowKind_;
+    const bool changed = snow().kind != snowKind_;
+    snow().kind = snowKind_;
     if (changed)
-        snow_->rebuild();
+        snow().rebuild();
 }
 
 void TumblerStore::applyKeyboardLevel()

@@ -9,6 +9,7 @@
 #include "system/radios/air_pods.h"
 #include "system/input/caps_lock.h"
 #include "system/apps/default_browser.h"
+#include "system/controllers/controllers.h"
 #include "system/preferences/desktop_sort.h"
 #include "system/preferences/dock_prefs.h"
 #include "system/input/pointer_hider.h"
@@ -26,7 +27,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 namespace tumblers {
@@ -213,22 +213,22 @@ public:
     const bool& showsMicSign() const { return showsMicSign_; }
     void setShowsMicSign(bool value);
 
-    // --- Owned controllers -----------------------------------------------------------------------
+    // --- Controllers (held by the registry; the store asks there) --------------------------------
 
-    DesktopCover& desktopCover() const { return *desktopCover_; }
-    Backdrop& backdrop() const { return *backdrop_; }
-    MenuBarCover& menuBarCover() const { return *menuBarCover_; }
-    MenuBarIcons& menuBarIcons() const { return *menuBarIcons_; }
-    Spotlight& spotlight() const { return *spotlight_; }
-    Snow& snow() const { return *snow_; }
-    KeyboardLock& keyboardLock() const { return *keyboardLock_; }
-    PointerHider& pointerHider() const { return *pointerHider_; }
-    CleaningMode& cleaning() const { return *cleaning_; }
-    LeaveHider& leaveHider() const { return *leaveHider_; }
-    QuitGuard& quitGuard() const { return *quitGuard_; }
-    LastWindowWatcher& lastWindow() const { return *lastWindow_; }
-    HyperKey& hyperKey() const { return *hyperKey_; }
-    MicSign& micSign() const { return *micSign_; }
+    DesktopCover& desktopCover() const { return controllers_.desktopCover(); }
+    Backdrop& backdrop() const { return controllers_.backdrop(); }
+    MenuBarCover& menuBarCover() const { return controllers_.menuBarCover(); }
+    MenuBarIcons& menuBarIcons() const { return controllers_.menuBarIcons(); }
+    Spotlight& spotlight() const { return controllers_.spotlight(); }
+    Snow& snow() const { return controllers_.snow(); }
+    KeyboardLock& keyboardLock() const { return controllers_.keyboardLock(); }
+    PointerHider& pointerHider() const { return controllers_.pointerHider(); }
+    CleaningMode& cleaning() const { return controllers_.cleaning(); }
+    LeaveHider& leaveHider() const { return controllers_.leaveHider(); }
+    QuitGuard& quitGuard() const { return controllers_.quitGuard(); }
+    LastWindowWatcher& lastWindow() const { return controllers_.lastWindow(); }
+    HyperKey& hyperKey() const { return controllers_.hyperKey(); }
+    MicSign& micSign() const { return controllers_.micSign(); }
 
     // Shows or hides the on-screen microphone sign for the microphone tumbler and the setting.
     void updateMicSign();
@@ -329,6 +329,9 @@ private:
             Q_EMIT(this->*changed)();
     }
 
+    // First: the registry is created before the store and outlives it.
+    Controllers& controllers_;
+
     QHash<TumblerID, bool> states_;
     QHash<TumblerID, TumblerError> errors_;
     QSet<TumblerID> busy_;
@@ -384,20 +387,6 @@ private:
     QHash<TumblerID, QStringList> undo_{};
     bool showsMicSign_{};
 
-    std::unique_ptr<DesktopCover> desktopCover_;
-    std::unique_ptr<Backdrop> backdrop_;
-    std::unique_ptr<MenuBarCover> menuBarCover_;
-    std::unique_ptr<MenuBarIcons> menuBarIcons_;
-    std::unique_ptr<KeyboardLock> keyboardLock_;
-    std::unique_ptr<Spotlight> spotlight_;
-    std::unique_ptr<Snow> snow_;
-    std::unique_ptr<PointerHider> pointerHider_;
-    std::unique_ptr<CleaningMode> cleaning_;
-    std::unique_ptr<LeaveHider> leaveHider_;
-    std::unique_ptr<QuitGuard> quitGuard_;
-    std::unique_ptr<LastWindowWatcher> lastWindow_;
-    std::unique_ptr<HyperKey> hyperKey_;
-    std::unique_ptr<MicSign> micSign_;
 };
 
 } // namespace tumblers

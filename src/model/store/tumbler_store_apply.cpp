@@ -234,42 +234,42 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
 
     // Controllers the store owns.
     case TumblerID::Builtin::backdrop:
-        on ? backdrop_->show() : backdrop_->hide();
+        on ? backdrop().show() : backdrop().hide();
         co_return;
     case TumblerID::Builtin::spotlight:
-        on ? spotlight_->show() : spotlight_->hide();
+        on ? spotlight().show() : spotlight().hide();
         co_return;
     case TumblerID::Builtin::keyboardLock:
-        on ? keyboardLock_->lock() : keyboardLock_->unlock();
+        on ? keyboardLock().lock() : keyboardLock().unlock();
         co_return;
     case TumblerID::Builtin::cleaning:
-        on ? cleaning_->start() : cleaning_->stop();
+        on ? cleaning().start() : cleaning().stop();
         co_return;
     case TumblerID::Builtin::hideOnLeave:
-        on ? leaveHider_->start() : leaveHider_->stop();
+        on ? leaveHider().start() : leaveHider().stop();
         co_return;
     case TumblerID::Builtin::hidePointer:
-        on ? pointerHider_->start() : pointerHider_->stop();
+        on ? pointerHider().start() : pointerHider().stop();
         co_return;
     case TumblerID::Builtin::askBeforeQuit:
-        on ? quitGuard_->start() : quitGuard_->stop();
+        on ? quitGuard().start() : quitGuard().stop();
         co_return;
     case TumblerID::Builtin::quitOnLastWindow:
-        on ? lastWindow_->start() : lastWindow_->stop();
+        on ? lastWindow().start() : lastWindow().stop();
         co_return;
     case TumblerID::Builtin::capsLockEscape: {
         std::optional<CapsLock::Role> role;
         if (on) {
             role = capsLockRole_;
-            *role == CapsLock::Role::hyper ? hyperKey_->start() : hyperKey_->stop();
+            *role == CapsLock::Role::hyper ? hyperKey().start() : hyperKey().stop();
         } else {
-            hyperKey_->stop();
+            hyperKey().stop();
         }
         try {
             co_await CapsLock::set(role);
         } catch (...) {
             // Caps Lock does not produce F18 then: a running Hyper tap would only swallow a real F18.
-            hyperKey_->stop();
+            hyperKey().stop();
             throw;
         }
         if (capsLockEscape_ != on) {
@@ -280,17 +280,17 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
     }
     case TumblerID::Builtin::snow:
         if (!on) {
-            snow_->hide();
-        } else if (!snow_->isOn) {
-            snow_->isOn = true;
-            snow_->watch();
-            snow_->update();
+            snow().hide();
+        } else if (!snow().isOn) {
+            snow().isOn = true;
+            snow().watch();
+            snow().update();
         }
         co_return;
 
     case TumblerID::Builtin::desktopIcons:
         if (desktopIconsMethod_ == DesktopIconsMethod::cover) {
-            on ? desktopCover_->show() : desktopCover_->hide();
+            on ? desktopCover().show() : desktopCover().hide();
             co_return;
         }
         flip(id, *desktopIconsPreference(desktopIconsMethod_), on);
@@ -301,10 +301,10 @@ QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
     case TumblerID::Builtin::menuBar:
         switch (menuBarMethod_) {
         case MenuBarMethod::icons:
-            on ? menuBarIcons_->show() : menuBarIcons_->hide();
+            on ? menuBarIcons().show() : menuBarIcons().hide();
             break;
         case MenuBarMethod::cover:
-            on ? menuBarCover_->show() : menuBarCover_->hide();
+            on ? menuBarCover().show() : menuBarCover().hide();
             break;
         case MenuBarMethod::autoHide:
             menuBarAutoHide().set(on);
@@ -592,15 +592,15 @@ bool TumblerStore::read(const TumblerID& id) const
     case TumblerID::Builtin::desktopIcons:
         if (const auto preference = desktopIconsPreference(desktopIconsMethod_))
             return preference->isOn();
-        return desktopCover_->isShown();
+        return desktopCover().isShown();
     case TumblerID::Builtin::dock:
         return BoolPreference{QStringLiteral("autohide"), QStringLiteral("com.apple.dock")}.isOn();
     case TumblerID::Builtin::menuBar:
         switch (menuBarMethod_) {
         case MenuBarMethod::icons:
-            return menuBarIcons_->active();
+            return menuBarIcons().active();
         case MenuBarMethod::cover:
-            return menuBarCover_->isShown();
+            return menuBarCover().isShown();
         case MenuBarMethod::autoHide:
             return menuBarAutoHide().isOn();
         }
@@ -669,23 +669,23 @@ bool TumblerStore::read(const TumblerID& id) const
     case TumblerID::Builtin::alertSounds:
         return AlertVolume::current() == 0;
     case TumblerID::Builtin::keyboardLock:
-        return keyboardLock_->isOn();
+        return keyboardLock().isOn();
     case TumblerID::Builtin::cleaning:
-        return cleaning_->isOn();
+        return cleaning().isOn();
     case TumblerID::Builtin::hidePointer:
-        return pointerHider_->isOn();
+        return pointerHider().isOn();
     case TumblerID::Builtin::hideOnLeave:
-        return leaveHider_->isOn();
+        return leaveHider().isOn();
     case TumblerID::Builtin::askBeforeQuit:
-        return quitGuard_->isOn();
+        return quitGuard().isOn();
     case TumblerID::Builtin::quitOnLastWindow:
-        return lastWindow_->isOn();
+        return lastWindow().isOn();
     case TumblerID::Builtin::backdrop:
-        return backdrop_->isShown();
+        return backdrop().isShown();
     case TumblerID::Builtin::spotlight:
-        return spotlight_->isShown();
+        return spotlight().isShown();
     case TumblerID::Builtin::snow:
-        return snow_->isOn;
+        return snow().isOn;
     case TumblerID::Builtin::timer:
         return Clocks::shared().timerOn();
     case TumblerID::Builtin::stopwatch:

@@ -113,7 +113,7 @@ bool TumblerStore::needsSetup(const TumblerID& id) const
     }
     if (id == TumblerID::menuBar) {
         return menuBarMethod_ == MenuBarMethod::icons &&
-               (!platform::Accessibility::isTrusted(false) || menuBarIcons_->hiddenCount() == 0);
+               (!platform::Accessibility::isTrusted(false) || menuBarIcons().hiddenCount() == 0);
     }
     if (id == TumblerID::doNotDisturb)
         return !focusShortcuts_.contains(Focus::onShortcut) || !focusShortcuts_.contains(Focus::offShortcut);

@@ -35,16 +35,16 @@ void TumblerStore::startUp()
             }
         });
     };
-    keyboardLock_->onEscape = [turnOff] { turnOff(TumblerID::keyboardLock); };
-    cleaning_->onEscape = [turnOff] { turnOff(TumblerID::cleaning); };
+    keyboardLock().onEscape = [turnOff] { turnOff(TumblerID::keyboardLock); };
+    cleaning().onEscape = [turnOff] { turnOff(TumblerID::cleaning); };
     // Unlocked, the note wears the theme's green for "good".
-    keyboardLock_->presenter = {TumblerID::keyboardLock.tint(), QColor(0x5B, 0xD6, 0x8A),
+    keyboardLock().presenter = {TumblerID::keyboardLock.tint(), QColor(0x5B, 0xD6, 0x8A),
                                 [weak]() -> std::optional<QDateTime> {
                                     if (!weak || !weak->deadlines_.contains(TumblerID::keyboardLock))
                                         return std::nullopt;
                                     return weak->deadlines_.value(TumblerID::keyboardLock);
                                 }};
-    quitGuard_->tint = TumblerID::askBeforeQuit.tint();
+    quitGuard().tint = TumblerID::askBeforeQuit.tint();
 
     // A holiday snow whose time has passed is not brought back.
     if (snowEnds_ && *snowEnds_ <= Clock::now()) {
