@@ -1,22 +1,15 @@
 #include "model/store/tumbler_store.h"
 
+#include "model/catalog/custom_switches.h"
+#include "model/store/tumbler_entry.h"
+
 #include "support/clock.h"
-#include "support/localization.h"
 #include "support/shared.h"
 #include "support/tasks.h"
-#include "system/apps/app_watchers.h"
-#include "system/radios/bluetooth.h"
-#include "model/catalog/custom_switches.h"
-#include "model/clocks/clocks.h"
-#include "system/tools/confirm.h"
 #include "system/power/keyboard_backlight.h"
-#include "system/input/cleaning_mode.h"
-#include "system/input/keyboard_lock.h"
 #include "system/apps/menu_bar_icons.h"
 #include "system/overlays/mic_sign.h"
-#include "system/apps/other_apps.h"
 
-#include <QLocale>
 #include <QPointer>
 
 namespace tumblers {
@@ -193,58 +186,14 @@ QCoro::Task<> TumblerStore::set(TumblerID id, bool on)
     Q_EMIT deadlinesChanged();
     Q_EMIT onSinceChanged();
 
-    if (id == TumblerID::snow)
-        snowSeason(on);
-    else if (id == TumblerID::microphone)
-        updateMicSign();
-    else if (id == TumblerID::timer)
-        Clocks::shared().panel().update();
+    if (const auto settled = TumblerEntry::of(id).settled)
+        settled(Tumbler(*this, id), on);
 }
 
 QCoro::Task<bool> TumblerStore::confirm(TumblerID id, bool on)
 {
-    if (id == TumblerID::bluetooth) {
-        if (on)
-            co_return true;
-        const QStringList inputs = Bluetooth::connectedInputs();
-        if (inputs.isEmpty())
-            co_return true;
-        co_return Confirm::ask(L("Turn off Bluetooth?"),
-                               QLocale().createSeparatedList(inputs) + L(" stop working until Bluetooth is back on."),
-                               L("Turn Off"));
-    }
-    if (id == TumblerID::quitApps) {
-        const QList<platform::RunningApp> apps = OtherApps::toQuit();
-        if (apps.isEmpty()) {
-            say(L("Nothing to quit"), id);
-            co_return false;
-        }
-        QStringList names;
-        for (const auto& app : apps) {
-            if (!app.name.isEmpty())
-                names.append(app.name);
-        }
-        co_return Confirm::ask(L("Quit the other apps?"),
-                               QLocale().createSeparatedList(names) +
-                                   L(" will quit. An app with unsaved work asks about it first."),
-                               L("Quit Apps"));
-    }
-    if (id == TumblerID::emptyTrash) {
-        int count = 0;
-        try {
-            count = Trash::count();
-        } catch (...) {
-            co_return true;
-        }
-        if (count == 0) {
-            say(L("Already empty"), id);
-            co_return false;
-        }
-        co_return Confirm::ask(L("Empty the Trash?"),
-                               L("Everything in the Trash is deleted for good. You can't undo this."),
-                               L("Empty Trash"));
-    }
-    co_return true;
+    const auto confirm = TumblerEntry::of(id).confirm;
+    co_return !confirm || co_await confirm(Tumbler(*this, id), on);
 }
 
 void TumblerStore::say(const QString& text, const TumblerID& id)

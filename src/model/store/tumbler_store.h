@@ -40,6 +40,7 @@ class MenuBarIcons;
 class MicSign;
 class QuitGuard;
 struct BoolPreference;
+class Tumbler;
 template <class T>
 struct StoredSetting;
 
@@ -89,6 +90,10 @@ public:
     const std::optional<DefaultBrowser::Browser>& browser() const { return browser_; }
     DockPrefs::Edge dockEdge() const { return dockEdge_; }
     int availabilityStamp() const { return availabilityStamp_; }
+    // The last known state of each user-defined tumbler.
+    const QHash<TumblerID, bool>& customStates() const { return customStates_; }
+    // Whether Caps Lock is remapped.
+    bool capsLockEscape() const { return capsLockEscape_; }
 
     // --- Off-timers and push-to-talk --------------------------------------------------------------
 
@@ -232,6 +237,9 @@ public:
 
     // Shows or hides the on-screen microphone sign for the microphone tumbler and the setting.
     void updateMicSign();
+    // Holiday snow turned on ends with the season: its deadline becomes the season's end when that
+    // comes first. Otherwise a deadline that was the season's end is dropped.
+    void snowSeason(bool on);
 
 Q_SIGNALS:
     void statesChanged();
@@ -286,12 +294,14 @@ Q_SIGNALS:
     void showsMicSignChanged();
 
 private:
-    // The back-end of each tumbler; only set() calls it.
+    // An entry works on its tumbler's bookkeeping through it.
+    friend class Tumbler;
+
+    // The back-end of each tumbler, from its entry; only set() calls it.
     QCoro::Task<> apply(TumblerID id, bool on);
     // A short note under the tumbler, gone after 4 s unless replaced.
     void say(const QString& text, const TumblerID& id);
     void noteReach(const TumblerID& id);
-    static bool askAvailability(const TumblerID& id);
     void askAvailabilityAgain();
     void markBusy(const TumblerID& id);
     void unmarkBusy(const TumblerID& id);
@@ -312,7 +322,6 @@ private:
     void startTimerLoop();
     // One pass of the timed loop: tumblers and modes whose time has come are turned off.
     QCoro::Task<> turnOffDue();
-    void snowSeason(bool on);
     void applyLooks(bool backdropChanged);
     void applyMenuBarStyle();
     void applySnowPlace();

@@ -4,6 +4,7 @@
 #include "model/store/tumbler_store.h"
 
 #include "model/modes/modes.h"
+#include "model/store/entries/entries.h"
 #include "support/clock.h"
 #include "support/tasks.h"
 #include "system/apps/app_watchers.h"
@@ -154,11 +155,8 @@ void TumblerStore::talk(bool down)
     if (down) {
         if (!states_.value(TumblerID::microphone) || talking_ || busy_.contains(TumblerID::microphone))
             return;
-        const QStringList record = undo_.value(TumblerID::microphone);
-        bool ok = false;
-        const float volume = record.isEmpty() ? 0 : record.first().toFloat(&ok);
         try {
-            Microphone::setMuted(false, ok ? std::optional(volume) : std::nullopt);
+            Microphone::setMuted(false, entries::firstFloat(undo_.value(TumblerID::microphone)));
         } catch (...) {
             return; // the microphone stays muted
         }

@@ -1,0 +1,106 @@
+// The display's tumblers: appearance, colour and the accessibility settings of the screen.
+
+#include "model/store/entries/entries.h"
+
+#include "model/store/tumbler_store.h"
+#include "platform/apps/workspace.h"
+#include "system/display/brightness.h"
+#include "system/display/grayscale.h"
+#include "system/display/transparency.h"
+#include "system/preferences/prefs.h"
+#include "system/tools/script.h"
+
+namespace tumblers::entries {
+
+namespace {
+
+using Builtin = TumblerID::Builtin;
+
+const TumblerEntryRow rows[] = {
+    {Builtin::darkMode,
+     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
+          Script::run(QStringLiteral("tell application \"System Events\" to tell appearance preferences to set dark "
+                                     "mode to") +
+                          scriptBool(on),
+                      Script::App::systemEvents);
+          co_return;
+      },
+      .read = [](const TumblerStore&, const TumblerID&) {
+          const QVariant value = Prefs::get(QStringLiteral("AppleInterfaceStyle"), Prefs::global);
+          return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("Dark");
+      }}},
+
+    {Builtin::nightShift,
+     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
+          Brightness::setEnabled(Brightness::blueLight(), on);
+          co_return;
+      },
+      .read = [](const TumblerStore&, const TumblerID&) {
+          const auto status = Brightness::nightShiftStatus();
+          return status && status->enabled();
+      },
+      .probe = [] {
+          const auto status = Brightness::nightShiftStatus();
+          return status && status->available();
+      }}},
+
+    {Builtin::trueTone,
+     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
+          Brightness::setEnabled(Brightness::trueTone(), on);
+          co_return;
+      },
+      .read = [](const TumblerStore&, const TumblerID&) {
+          const platform::SystemObject client = Brightness::trueTone();
+          return client && client.respondsTo(QStringLiteral("enabled")) &&
+                 client.send(QStringLiteral("enabled")).toBool();
+      },
+      .probe = [] {
+          const platform::SystemObject client = Brightness::trueTone();
+          if (!client || !client.respondsTo(QStringLiteral("supported")) ||
+              !client.send(QStringLiteral("supported")).toBool() || !client.respondsTo(QStringLiteral("available")))
+              return false;
+          return client.send(QStringLiteral("available")).toBool();
+      }}},
+
+    {Builtin::grayscale,
+     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
+          Grayscale::set(on);
+          co_return;
+      },
+      .read = [](const TumblerStore&, const TumblerID&) {
+          const auto readState = Grayscale::readState();
+          return readState && readState();
+      },
+      .probe = [] { return Grayscale::readState() && Grayscale::writeState(); }}},
+
+    {Builtin::reduceTransparency,
+     {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await Transparency::setReduced(on); },
+      .read = [](const TumblerStore&, const TumblerID&) {
+          const auto readState = Transparency::readReduced();
+          return readState && readState();
+      },
+      .probe = [] { return Transparency::readReduced() && Transparency::writeReduced(); }}},
+
+    {Builtin::increaseContrast,
+     {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await Transparency::setContrast(on); },
+      .read = [](const TumblerStore&, const TumblerID&) {
+          const auto readState = Transparency::readContrast();
+          return readState && readState();
+      },
+      .probe = [] { return Transparency::readContrast() && Transparency::writeContrast(); }}},
+
+    {Builtin::reduceMotion,
+     {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await ReduceMotion::set(on); },
+      .read = [](const TumblerStore&, const TumblerID&) {
+          return platform::Workspace::shared().accessibilityDisplayShouldReduceMotion();
+      }}},
+};
+
+} // namespace
+
+std::span<const TumblerEntryRow> displayEntries()
+{
+    return rows;
+}
+
+} // namespace tumblers::entries

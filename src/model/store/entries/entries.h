@@ -1,0 +1,47 @@
+#pragma once
+
+// The families of tumbler entries, one per catalogue group, and the pieces several families share.
+
+#include "model/store/tumbler_entry.h"
+#include "system/apps/restart.h"
+#include "system/preferences/bool_preference.h"
+
+#include <span>
+
+namespace tumblers::entries {
+
+std::span<const TumblerEntryRow> screenEntries();
+std::span<const TumblerEntryRow> displayEntries();
+std::span<const TumblerEntryRow> focusEntries();
+std::span<const TumblerEntryRow> timeEntries();
+std::span<const TumblerEntryRow> soundEntries();
+std::span<const TumblerEntryRow> connectionsEntries();
+std::span<const TumblerEntryRow> systemEntries();
+std::span<const TumblerEntryRow> finderEntries();
+std::span<const TumblerEntryRow> actionsEntries();
+// The one entry of every user-defined tumbler.
+const TumblerEntry& yoursEntry();
+
+// The first entry of an undo record as a float, if it is one.
+std::optional<float> firstFloat(const QStringList& record);
+// A volume or brightness in the shortest decimal form of a 32-bit float ("0.75").
+QString shortest(float value);
+// " true" or " false", the end of an AppleScript line that sets a Boolean.
+QString scriptBool(bool on);
+// Whether the privileged helper, which the tumbler works through, is not enabled yet.
+bool needsHelper(const TumblerStore& store, const TumblerID& id);
+
+// The entry of a tumbler that switches one Boolean preference, keeping the old value as its undo
+// record; Finder's own preferences take effect when Finder restarts.
+template <BoolPreference (*preference)(const TumblerID&), bool restartsFinder = false>
+constexpr TumblerEntry preferenceEntry()
+{
+    return {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
+                t.flip(preference(t.id), on);
+                if (restartsFinder)
+                    co_await Restart::app(QStringLiteral("Finder"));
+            },
+            .read = [](const TumblerStore&, const TumblerID& id) { return preference(id).isOn(); }};
+}
+
+} // namespace tumblers::entries
