@@ -43,19 +43,17 @@ QCoro::Task<> pastePlain(Tumbler t, bool)
 }
 
 const TumblerEntryRow rows[] = {
-    {Builtin::screenSaver,
-     {.apply = [](Tumbler, bool) -> QCoro::Task<> {
-          platform::Workspace::shared().openURL(
-              QUrl::fromLocalFile(QStringLiteral("/System/Library/CoreServices/ScreenSaverEngine.app")));
-          co_return;
-      }}},
+    {Builtin::screenSaver, {.apply = [](Tumbler, bool) -> QCoro::Task<> {
+         platform::Workspace::shared().openURL(
+             QUrl::fromLocalFile(QStringLiteral("/System/Library/CoreServices/ScreenSaverEngine.app")));
+         co_return;
+     }}},
 
-    {Builtin::clearClipboard,
-     {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
-          QGuiApplication::clipboard()->clear();
-          t.say(L("Cleared"));
-          co_return;
-      }}},
+    {Builtin::clearClipboard, {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
+         QGuiApplication::clipboard()->clear();
+         t.say(L("Cleared"));
+         co_return;
+     }}},
 
     {Builtin::emptyTrash,
      {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
@@ -80,22 +78,20 @@ const TumblerEntryRow rows[] = {
                                  L("Empty Trash"));
       }}},
 
-    {Builtin::ejectDisks,
-     {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
-          const Ejection result = co_await Disks::ejectAll();
-          if (!result.busy.isEmpty())
-              t.say(L("“%1” is in use").arg(result.busy.first()));
-          else
-              t.say(result.ejected == 0 ? L("Nothing to eject") : L("Ejected"));
-      }}},
+    {Builtin::ejectDisks, {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
+         const Ejection result = co_await Disks::ejectAll();
+         if (!result.busy.isEmpty())
+             t.say(L("“%1” is in use").arg(result.busy.first()));
+         else
+             t.say(result.ejected == 0 ? L("Nothing to eject") : L("Ejected"));
+     }}},
 
     {Builtin::sleepDisplays, {.apply = [](Tumbler, bool) -> QCoro::Task<> { co_await Screen::sleepDisplays(); }}},
 
-    {Builtin::lockScreen,
-     {.apply = [](Tumbler, bool) -> QCoro::Task<> {
-          Screen::lock();
-          co_return;
-      }}},
+    {Builtin::lockScreen, {.apply = [](Tumbler, bool) -> QCoro::Task<> {
+         Screen::lock();
+         co_return;
+     }}},
 
     {Builtin::quitApps,
      {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
@@ -121,17 +117,15 @@ const TumblerEntryRow rows[] = {
                                  L("Quit Apps"));
       }}},
 
-    {Builtin::restartFinder,
-     {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
-          co_await Restart::app(QStringLiteral("Finder"));
-          t.say(L("Restarted"));
-      }}},
+    {Builtin::restartFinder, {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
+         co_await Restart::app(QStringLiteral("Finder"));
+         t.say(L("Restarted"));
+     }}},
 
-    {Builtin::restartDock,
-     {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
-          co_await Restart::app(QStringLiteral("Dock"));
-          t.say(L("Restarted"));
-      }}},
+    {Builtin::restartDock, {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
+         co_await Restart::app(QStringLiteral("Dock"));
+         t.say(L("Restarted"));
+     }}},
 
     {Builtin::flushDNS,
      {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
@@ -152,20 +146,18 @@ const TumblerEntryRow rows[] = {
       },
       .needsSetup = [](const TumblerStore& store, const TumblerID&) { return !store.shortcutName().has_value(); }}},
 
-    {Builtin::copyWindowTitle,
-     {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
-          const QString text = FrontWindow::description();
-          QGuiApplication::clipboard()->clear();
-          QGuiApplication::clipboard()->setText(text);
-          t.say(L("Copied"));
-          co_return;
-      }}},
+    {Builtin::copyWindowTitle, {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
+         const QString text = FrontWindow::description();
+         QGuiApplication::clipboard()->clear();
+         QGuiApplication::clipboard()->setText(text);
+         t.say(L("Copied"));
+         co_return;
+     }}},
 
-    {Builtin::sortDesktop,
-     {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
-          co_await DesktopSort::sort(t.store.desktopSort());
-          t.say(L("Sorted"));
-      }}},
+    {Builtin::sortDesktop, {.apply = [](Tumbler t, bool) -> QCoro::Task<> {
+         co_await DesktopSort::sort(t.store.desktopSort());
+         t.say(L("Sorted"));
+     }}},
 };
 
 } // namespace

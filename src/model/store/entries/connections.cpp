@@ -29,15 +29,16 @@ const TumblerEntryRow rows[] = {
           co_await Clock::sleep(600ms);
           t.store.setAirPodsDevices(co_await AirPods::discover());
       },
-      .read = [](const TumblerStore& store, const TumblerID&) {
-          if (!store.airPodsDevice())
+      .read =
+          [](const TumblerStore& store, const TumblerID&) {
+              if (!store.airPodsDevice())
+                  return false;
+              for (const AirPods::Device& device : store.airPodsDevices()) {
+                  if (AirPods::sameDevice(device.id, *store.airPodsDevice()))
+                      return device.isConnected;
+              }
               return false;
-          for (const AirPods::Device& device : store.airPodsDevices()) {
-              if (AirPods::sameDevice(device.id, *store.airPodsDevice()))
-                  return device.isConnected;
-          }
-          return false;
-      },
+          },
       .available = [](const TumblerStore& store) { return !store.airPodsDevices().isEmpty(); },
       .needsSetup = [](const TumblerStore& store, const TumblerID&) { return !store.airPodsDevice().has_value(); }}},
 
@@ -46,10 +47,11 @@ const TumblerEntryRow rows[] = {
           WiFi::set(on);
           co_return;
       },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          const auto wifi = platform::WiFiInterface::defaultInterface();
-          return wifi && wifi->powerOn();
-      },
+      .read =
+          [](const TumblerStore&, const TumblerID&) {
+              const auto wifi = platform::WiFiInterface::defaultInterface();
+              return wifi && wifi->powerOn();
+          },
       .probe = [] { return platform::WiFiInterface::defaultInterface().has_value(); }}},
 
     {Builtin::bluetooth,
@@ -57,10 +59,11 @@ const TumblerEntryRow rows[] = {
           Bluetooth::set(on);
           co_await Clock::sleep(600ms);
       },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          const auto readState = Bluetooth::readState();
-          return readState && readState() != 0;
-      },
+      .read =
+          [](const TumblerStore&, const TumblerID&) {
+              const auto readState = Bluetooth::readState();
+              return readState && readState() != 0;
+          },
       .probe = [] { return Bluetooth::readState() && Bluetooth::writeState(); },
       // Turning off asks first while keyboards, mice or headphones are connected through it.
       .confirm = [](Tumbler, bool on) -> QCoro::Task<bool> {
@@ -70,8 +73,7 @@ const TumblerEntryRow rows[] = {
           if (inputs.isEmpty())
               co_return true;
           co_return Confirm::ask(L("Turn off Bluetooth?"),
-                                 QLocale().createSeparatedList(inputs) +
-                                     L(" stop working until Bluetooth is back on."),
+                                 QLocale().createSeparatedList(inputs) + L(" stop working until Bluetooth is back on."),
                                  L("Turn Off"));
       }}},
 };

@@ -25,75 +25,82 @@ const TumblerEntryRow rows[] = {
                       Script::App::systemEvents);
           co_return;
       },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          const QVariant value = Prefs::get(QStringLiteral("AppleInterfaceStyle"), Prefs::global);
-          return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("Dark");
-      }}},
+      .read =
+          [](const TumblerStore&, const TumblerID&) {
+              const QVariant value = Prefs::get(QStringLiteral("AppleInterfaceStyle"), Prefs::global);
+              return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("Dark");
+          }}},
 
     {Builtin::nightShift,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
           Brightness::setEnabled(Brightness::blueLight(), on);
           co_return;
       },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          const auto status = Brightness::nightShiftStatus();
-          return status && status->enabled();
-      },
-      .probe = [] {
-          const auto status = Brightness::nightShiftStatus();
-          return status && status->available();
-      }}},
+      .read =
+          [](const TumblerStore&, const TumblerID&) {
+              const auto status = Brightness::nightShiftStatus();
+              return status && status->enabled();
+          },
+      .probe =
+          [] {
+              const auto status = Brightness::nightShiftStatus();
+              return status && status->available();
+          }}},
 
     {Builtin::trueTone,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
           Brightness::setEnabled(Brightness::trueTone(), on);
           co_return;
       },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          const platform::SystemObject client = Brightness::trueTone();
-          return client && client.respondsTo(QStringLiteral("enabled")) &&
-                 client.send(QStringLiteral("enabled")).toBool();
-      },
-      .probe = [] {
-          const platform::SystemObject client = Brightness::trueTone();
-          if (!client || !client.respondsTo(QStringLiteral("supported")) ||
-              !client.send(QStringLiteral("supported")).toBool() || !client.respondsTo(QStringLiteral("available")))
-              return false;
-          return client.send(QStringLiteral("available")).toBool();
-      }}},
+      .read =
+          [](const TumblerStore&, const TumblerID&) {
+              const platform::SystemObject client = Brightness::trueTone();
+              return client && client.respondsTo(QStringLiteral("enabled")) &&
+                     client.send(QStringLiteral("enabled")).toBool();
+          },
+      .probe =
+          [] {
+              const platform::SystemObject client = Brightness::trueTone();
+              if (!client || !client.respondsTo(QStringLiteral("supported")) ||
+                  !client.send(QStringLiteral("supported")).toBool() || !client.respondsTo(QStringLiteral("available")))
+                  return false;
+              return client.send(QStringLiteral("available")).toBool();
+          }}},
 
     {Builtin::grayscale,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
           Grayscale::set(on);
           co_return;
       },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          const auto readState = Grayscale::readState();
-          return readState && readState();
-      },
+      .read =
+          [](const TumblerStore&, const TumblerID&) {
+              const auto readState = Grayscale::readState();
+              return readState && readState();
+          },
       .probe = [] { return Grayscale::readState() && Grayscale::writeState(); }}},
 
     {Builtin::reduceTransparency,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await Transparency::setReduced(on); },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          const auto readState = Transparency::readReduced();
-          return readState && readState();
-      },
+      .read =
+          [](const TumblerStore&, const TumblerID&) {
+              const auto readState = Transparency::readReduced();
+              return readState && readState();
+          },
       .probe = [] { return Transparency::readReduced() && Transparency::writeReduced(); }}},
 
     {Builtin::increaseContrast,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await Transparency::setContrast(on); },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          const auto readState = Transparency::readContrast();
-          return readState && readState();
-      },
+      .read =
+          [](const TumblerStore&, const TumblerID&) {
+              const auto readState = Transparency::readContrast();
+              return readState && readState();
+          },
       .probe = [] { return Transparency::readContrast() && Transparency::writeContrast(); }}},
 
     {Builtin::reduceMotion,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await ReduceMotion::set(on); },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          return platform::Workspace::shared().accessibilityDisplayShouldReduceMotion();
-      }}},
+      .read = [](const TumblerStore&,
+                 const TumblerID&) { return platform::Workspace::shared().accessibilityDisplayShouldReduceMotion(); }}},
 };
 
 } // namespace

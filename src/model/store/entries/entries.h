@@ -44,4 +44,18 @@ constexpr TumblerEntry preferenceEntry()
             .read = [](const TumblerStore&, const TumblerID& id) { return preference(id).isOn(); }};
 }
 
+// The entry of a tumbler that starts and stops one controller of the store, and is on while the
+// controller says so: controllerEntry<&TumblerStore::quitGuard, &QuitGuard::start, &QuitGuard::stop,
+// &QuitGuard::isOn>().
+template <auto controller, auto start, auto stop, auto isOn>
+constexpr TumblerEntry controllerEntry()
+{
+    return {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
+                auto& driven = (t.store.*controller)();
+                on ? (driven.*start)() : (driven.*stop)();
+                co_return;
+            },
+            .read = [](const TumblerStore& store, const TumblerID&) { return ((store.*controller)().*isOn)(); }};
+}
+
 } // namespace tumblers::entries

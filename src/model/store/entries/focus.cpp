@@ -55,14 +55,16 @@ const TumblerEntryRow rows[] = {
           co_await Clock::sleep(400ms);
       },
       // Without a readable Focus state the stored state stands.
-      .read = [](const TumblerStore& store, const TumblerID& id) {
-          const auto modes = Focus::activeModes();
-          return modes ? !modes->isEmpty() : store.states().value(id);
-      },
-      .needsSetup = [](const TumblerStore& store, const TumblerID&) {
-          return !store.focusShortcuts().contains(Focus::onShortcut) ||
-                 !store.focusShortcuts().contains(Focus::offShortcut);
-      }}},
+      .read =
+          [](const TumblerStore& store, const TumblerID& id) {
+              const auto modes = Focus::activeModes();
+              return modes ? !modes->isEmpty() : store.states().value(id);
+          },
+      .needsSetup =
+          [](const TumblerStore& store, const TumblerID&) {
+              return !store.focusShortcuts().contains(Focus::onShortcut) ||
+                     !store.focusShortcuts().contains(Focus::offShortcut);
+          }}},
 
     {Builtin::keepAwake,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
@@ -72,11 +74,7 @@ const TumblerEntryRow rows[] = {
       .read = [](const TumblerStore&, const TumblerID&) { return PowerAssertion::id() != 0; }}},
 
     {Builtin::keyboardLock,
-     {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
-          on ? t.store.keyboardLock().lock() : t.store.keyboardLock().unlock();
-          co_return;
-      },
-      .read = [](const TumblerStore& store, const TumblerID&) { return store.keyboardLock().isOn(); }}},
+     controllerEntry<&TumblerStore::keyboardLock, &KeyboardLock::lock, &KeyboardLock::unlock, &KeyboardLock::isOn>()},
 
     {Builtin::lowPower,
      {.apply = setLowPower,
@@ -85,11 +83,7 @@ const TumblerEntryRow rows[] = {
       .needsSetup = needsHelper}},
 
     {Builtin::cleaning,
-     {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
-          on ? t.store.cleaning().start() : t.store.cleaning().stop();
-          co_return;
-      },
-      .read = [](const TumblerStore& store, const TumblerID&) { return store.cleaning().isOn(); }}},
+     controllerEntry<&TumblerStore::cleaning, &CleaningMode::start, &CleaningMode::stop, &CleaningMode::isOn>()},
 };
 
 } // namespace

@@ -77,7 +77,8 @@ void hideOtherApps(Tumbler t)
     t.setRecord(hidden);
     if (untrusted) {
         platform::Accessibility::isTrusted(true);
-        throw TumblerError::needsAccessibility(L("Tumblers needs Accessibility to hide apps that don't hide themselves."));
+        throw TumblerError::needsAccessibility(
+            L("Tumblers needs Accessibility to hide apps that don't hide themselves."));
     }
 }
 
@@ -116,18 +117,15 @@ const TumblerEntryRow rows[] = {
           if (method == DesktopIconsMethod::finder)
               co_await Restart::app(QStringLiteral("Finder"));
       },
-      .read = [](const TumblerStore& store, const TumblerID&) {
-          if (const auto preference = desktopIconsPreference(store.desktopIconsMethod()))
-              return preference->isOn();
-          return store.desktopCover().isShown();
-      }}},
+      .read =
+          [](const TumblerStore& store, const TumblerID&) {
+              if (const auto preference = desktopIconsPreference(store.desktopIconsMethod()))
+                  return preference->isOn();
+              return store.desktopCover().isShown();
+          }}},
 
     {Builtin::backdrop,
-     {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
-          on ? t.store.backdrop().show() : t.store.backdrop().hide();
-          co_return;
-      },
-      .read = [](const TumblerStore& store, const TumblerID&) { return store.backdrop().isShown(); }}},
+     controllerEntry<&TumblerStore::backdrop, &Backdrop::show, &Backdrop::hide, &Backdrop::isShown>()},
 
     {Builtin::otherApps,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
@@ -143,9 +141,10 @@ const TumblerEntryRow rows[] = {
                       Script::App::systemEvents);
           co_return;
       },
-      .read = [](const TumblerStore&, const TumblerID&) {
-          return BoolPreference{QStringLiteral("autohide"), QStringLiteral("com.apple.dock")}.isOn();
-      }}},
+      .read =
+          [](const TumblerStore&, const TumblerID&) {
+              return BoolPreference{QStringLiteral("autohide"), QStringLiteral("com.apple.dock")}.isOn();
+          }}},
 
     {Builtin::menuBar,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
@@ -164,28 +163,26 @@ const TumblerEntryRow rows[] = {
           }
           co_return;
       },
-      .read = [](const TumblerStore& store, const TumblerID&) {
-          switch (store.menuBarMethod()) {
-          case MenuBarMethod::icons:
-              return store.menuBarIcons().active();
-          case MenuBarMethod::cover:
-              return store.menuBarCover().isShown();
-          case MenuBarMethod::autoHide:
-              return menuBarAutoHide().isOn();
-          }
-          return false;
-      },
-      .needsSetup = [](const TumblerStore& store, const TumblerID&) {
-          return store.menuBarMethod() == MenuBarMethod::icons &&
-                 (!platform::Accessibility::isTrusted(false) || store.menuBarIcons().hiddenCount() == 0);
-      }}},
+      .read =
+          [](const TumblerStore& store, const TumblerID&) {
+              switch (store.menuBarMethod()) {
+              case MenuBarMethod::icons:
+                  return store.menuBarIcons().active();
+              case MenuBarMethod::cover:
+                  return store.menuBarCover().isShown();
+              case MenuBarMethod::autoHide:
+                  return menuBarAutoHide().isOn();
+              }
+              return false;
+          },
+      .needsSetup =
+          [](const TumblerStore& store, const TumblerID&) {
+              return store.menuBarMethod() == MenuBarMethod::icons &&
+                     (!platform::Accessibility::isTrusted(false) || store.menuBarIcons().hiddenCount() == 0);
+          }}},
 
     {Builtin::spotlight,
-     {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
-          on ? t.store.spotlight().show() : t.store.spotlight().hide();
-          co_return;
-      },
-      .read = [](const TumblerStore& store, const TumblerID&) { return store.spotlight().isShown(); }}},
+     controllerEntry<&TumblerStore::spotlight, &Spotlight::show, &Spotlight::hide, &Spotlight::isShown>()},
 
     {Builtin::hotCorners,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
@@ -201,11 +198,7 @@ const TumblerEntryRow rows[] = {
       .read = onWhileRecorded}},
 
     {Builtin::hidePointer,
-     {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
-          on ? t.store.pointerHider().start() : t.store.pointerHider().stop();
-          co_return;
-      },
-      .read = [](const TumblerStore& store, const TumblerID&) { return store.pointerHider().isOn(); }}},
+     controllerEntry<&TumblerStore::pointerHider, &PointerHider::start, &PointerHider::stop, &PointerHider::isOn>()},
 
     {Builtin::stageManager,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> {

@@ -59,25 +59,13 @@ const TumblerEntryRow rows[] = {
     {Builtin::browser, {}},
 
     {Builtin::hideOnLeave,
-     {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
-          on ? t.store.leaveHider().start() : t.store.leaveHider().stop();
-          co_return;
-      },
-      .read = [](const TumblerStore& store, const TumblerID&) { return store.leaveHider().isOn(); }}},
+     controllerEntry<&TumblerStore::leaveHider, &LeaveHider::start, &LeaveHider::stop, &LeaveHider::isOn>()},
 
     {Builtin::askBeforeQuit,
-     {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
-          on ? t.store.quitGuard().start() : t.store.quitGuard().stop();
-          co_return;
-      },
-      .read = [](const TumblerStore& store, const TumblerID&) { return store.quitGuard().isOn(); }}},
+     controllerEntry<&TumblerStore::quitGuard, &QuitGuard::start, &QuitGuard::stop, &QuitGuard::isOn>()},
 
-    {Builtin::quitOnLastWindow,
-     {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
-          on ? t.store.lastWindow().start() : t.store.lastWindow().stop();
-          co_return;
-      },
-      .read = [](const TumblerStore& store, const TumblerID&) { return store.lastWindow().isOn(); }}},
+    {Builtin::quitOnLastWindow, controllerEntry<&TumblerStore::lastWindow, &LastWindowWatcher::start,
+                                                &LastWindowWatcher::stop, &LastWindowWatcher::isOn>()},
 
     {Builtin::capsLockEscape,
      {.apply = setCapsLock,

@@ -29,10 +29,11 @@ QCoro::Task<> perform(Tumbler t, bool on)
 const TumblerEntry entry{
     .apply = perform,
     .read = [](const TumblerStore& store, const TumblerID& id) { return store.customStates().value(id); },
-    .needsSetup = [](const TumblerStore&, const TumblerID& id) {
-        const auto definition = id.definition();
-        return !definition || !definition->isComplete();
-    }};
+    .needsSetup =
+        [](const TumblerStore&, const TumblerID& id) {
+            const auto definition = id.definition();
+            return !definition || !definition->isComplete();
+        }};
 
 } // namespace
 
