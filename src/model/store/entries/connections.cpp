@@ -43,10 +43,7 @@ const TumblerEntryRow rows[] = {
       .needsSetup = [](const TumblerStore& store, const TumblerID&) { return !store.airPodsDevice().has_value(); }}},
 
     {Builtin::wifi,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
-          WiFi::set(on);
-          co_return;
-      },
+     {.apply = applies<WiFi::set>,
       .read =
           [](const TumblerStore&, const TumblerID&) {
               const auto wifi = platform::WiFiInterface::defaultInterface();
@@ -59,12 +56,8 @@ const TumblerEntryRow rows[] = {
           Bluetooth::set(on);
           co_await Clock::sleep(600ms);
       },
-      .read =
-          [](const TumblerStore&, const TumblerID&) {
-              const auto readState = Bluetooth::readState();
-              return readState && readState() != 0;
-          },
-      .probe = [] { return Bluetooth::readState() && Bluetooth::writeState(); },
+      .read = readsOn<Bluetooth::readState>,
+      .probe = bothFound<Bluetooth::readState, Bluetooth::writeState>,
       // Turning off asks first while keyboards, mice or headphones are connected through it.
       .confirm = [](Tumbler, bool on) -> QCoro::Task<bool> {
           if (on)

@@ -16,6 +16,14 @@ namespace {
 
 using Builtin = TumblerID::Builtin;
 
+// Turns the display setting of the brightness client on or off.
+template <platform::SystemObject (*client)()>
+QCoro::Task<> enables(Tumbler, bool on)
+{
+    Brightness::setEnabled(client(), on);
+    co_return;
+}
+
 const TumblerEntryRow rows[] = {
     {Builtin::darkMode,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
@@ -32,10 +40,7 @@ const TumblerEntryRow rows[] = {
           }}},
 
     {Builtin::nightShift,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
-          Brightness::setEnabled(Brightness::blueLight(), on);
-          co_return;
-      },
+     {.apply = enables<Brightness::blueLight>,
       .read =
           [](const TumblerStore&, const TumblerID&) {
               const auto status = Brightness::nightShiftStatus();
@@ -48,10 +53,7 @@ const TumblerEntryRow rows[] = {
           }}},
 
     {Builtin::trueTone,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
-          Brightness::setEnabled(Brightness::trueTone(), on);
-          co_return;
-      },
+     {.apply = enables<Brightness::trueTone>,
       .read =
           [](const TumblerStore&, const TumblerID&) {
               const platform::SystemObject client = Brightness::trueTone();
@@ -68,37 +70,22 @@ const TumblerEntryRow rows[] = {
           }}},
 
     {Builtin::grayscale,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
-          Grayscale::set(on);
-          co_return;
-      },
-      .read =
-          [](const TumblerStore&, const TumblerID&) {
-              const auto readState = Grayscale::readState();
-              return readState && readState();
-          },
-      .probe = [] { return Grayscale::readState() && Grayscale::writeState(); }}},
+     {.apply = applies<Grayscale::set>,
+      .read = readsOn<Grayscale::readState>,
+      .probe = bothFound<Grayscale::readState, Grayscale::writeState>}},
 
     {Builtin::reduceTransparency,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await Transparency::setReduced(on); },
-      .read =
-          [](const TumblerStore&, const TumblerID&) {
-              const auto readState = Transparency::readReduced();
-              return readState && readState();
-          },
-      .probe = [] { return Transparency::readReduced() && Transparency::writeReduced(); }}},
+     {.apply = applies<Transparency::setReduced>,
+      .read = readsOn<Transparency::readReduced>,
+      .probe = bothFound<Transparency::readReduced, Transparency::writeReduced>}},
 
     {Builtin::increaseContrast,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await Transparency::setContrast(on); },
-      .read =
-          [](const TumblerStore&, const TumblerID&) {
-              const auto readState = Transparency::readContrast();
-              return readState && readState();
-          },
-      .probe = [] { return Transparency::readContrast() && Transparency::writeContrast(); }}},
+     {.apply = applies<Transparency::setContrast>,
+      .read = readsOn<Transparency::readContrast>,
+      .probe = bothFound<Transparency::readContrast, Transparency::writeContrast>}},
 
     {Builtin::reduceMotion,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await ReduceMotion::set(on); },
+     {.apply = applies<ReduceMotion::set>,
       .read = [](const TumblerStore&,
                  const TumblerID&) { return platform::Workspace::shared().accessibilityDisplayShouldReduceMotion(); }}},
 };

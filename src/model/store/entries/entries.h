@@ -7,6 +7,7 @@
 #include "system/preferences/bool_preference.h"
 
 #include <span>
+#include <type_traits>
 
 namespace tumblers::entries {
 
@@ -42,6 +43,46 @@ constexpr TumblerEntry preferenceEntry()
                     co_await Restart::app(QStringLiteral("Finder"));
             },
             .read = [](const TumblerStore&, const TumblerID& id) { return preference(id).isOn(); }};
+}
+
+// Hands the wanted state to the back-end, awaiting it where the back-end is asynchronous.
+template <auto set>
+QCoro::Task<> applies(Tumbler, bool on)
+{
+    if constexpr (std::is_void_v<decltype(set(on))>)
+        set(on);
+    else
+        co_await set(on);
+    co_return;
+}
+
+template <auto isOn>
+bool reads(const TumblerStore&, const TumblerID&)
+{
+    return isOn();
+}
+
+// The entry of a tumbler whose back-end takes the wanted state and reads it back:
+// switchEntry<StageManager::set, StageManager::isOn>().
+template <auto set, auto isOn>
+constexpr TumblerEntry switchEntry()
+{
+    return {.apply = applies<set>, .read = reads<isOn>};
+}
+
+// On when the optional system function that reads the state is there and says so.
+template <auto readFunction>
+bool readsOn(const TumblerStore&, const TumblerID&)
+{
+    const auto read = readFunction();
+    return read && read();
+}
+
+// Available where the optional system functions that read and write the state are both there.
+template <auto readFunction, auto writeFunction>
+bool bothFound()
+{
+    return readFunction() && writeFunction();
 }
 
 // The entry of a tumbler that starts and stops one controller of the store, and is on while the

@@ -19,9 +19,7 @@ BoolPreference finderPreference(const TumblerID& id)
 constexpr TumblerEntry option = preferenceEntry<finderPreference, true>();
 
 const TumblerEntryRow rows[] = {
-    {Builtin::hiddenFiles,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await HiddenFiles::set(on); },
-      .read = [](const TumblerStore&, const TumblerID&) { return HiddenFiles::isOn(); }}},
+    {Builtin::hiddenFiles, switchEntry<HiddenFiles::set, HiddenFiles::isOn>()},
     {Builtin::fileExtensions, option},
     {Builtin::pathBar, option},
     {Builtin::statusBar, option},

@@ -67,10 +67,7 @@ const TumblerEntryRow rows[] = {
           }}},
 
     {Builtin::keepAwake,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
-          PowerAssertion::hold(on);
-          co_return;
-      },
+     {.apply = applies<PowerAssertion::hold>,
       .read = [](const TumblerStore&, const TumblerID&) { return PowerAssertion::id() != 0; }}},
 
     {Builtin::keyboardLock,

@@ -200,30 +200,16 @@ const TumblerEntryRow rows[] = {
     {Builtin::hidePointer,
      controllerEntry<&TumblerStore::pointerHider, &PointerHider::start, &PointerHider::stop, &PointerHider::isOn>()},
 
-    {Builtin::stageManager,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
-          StageManager::set(on);
-          co_return;
-      },
-      .read = [](const TumblerStore&, const TumblerID&) { return StageManager::isOn(); }}},
+    {Builtin::stageManager, switchEntry<StageManager::set, StageManager::isOn>()},
 
     // Changed only by choosing an edge.
     {Builtin::dockPosition, {}},
 
-    {Builtin::dockMagnification,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
-          DockPrefs::setMagnifies(on);
-          co_return;
-      },
-      .read = [](const TumblerStore&, const TumblerID&) { return DockPrefs::magnifies(); }}},
+    {Builtin::dockMagnification, switchEntry<DockPrefs::setMagnifies, DockPrefs::magnifies>()},
 
-    {Builtin::clockSeconds,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await MenuClock::setSeconds(on); },
-      .read = [](const TumblerStore&, const TumblerID&) { return MenuClock::showsSeconds(); }}},
+    {Builtin::clockSeconds, switchEntry<MenuClock::setSeconds, MenuClock::showsSeconds>()},
 
-    {Builtin::clock24,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> { co_await MenuClock::setHours24(on); },
-      .read = [](const TumblerStore&, const TumblerID&) { return MenuClock::is24Hour(); }}},
+    {Builtin::clock24, switchEntry<MenuClock::setHours24, MenuClock::is24Hour>()},
 
     {Builtin::hideNotch,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {

@@ -48,12 +48,7 @@ QCoro::Task<> setCapsLock(Tumbler t, bool on)
 }
 
 const TumblerEntryRow rows[] = {
-    {Builtin::functionKeys,
-     {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
-          FunctionKeys::set(on);
-          co_return;
-      },
-      .read = [](const TumblerStore&, const TumblerID&) { return FunctionKeys::isStandard(); }}},
+    {Builtin::functionKeys, switchEntry<FunctionKeys::set, FunctionKeys::isStandard>()},
 
     // Changed only by choosing a browser.
     {Builtin::browser, {}},
