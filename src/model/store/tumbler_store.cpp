@@ -193,7 +193,9 @@ QCoro::Task<> TumblerStore::set(TumblerID id, bool on)
 QCoro::Task<bool> TumblerStore::confirm(TumblerID id, bool on)
 {
     const auto confirm = TumblerEntry::of(id).confirm;
-    co_return !confirm || co_await confirm(Tumbler(*this, id), on);
+    if (!confirm)
+        co_return true;
+    co_return co_await confirm(Tumbler(*this, id), on);
 }
 
 void TumblerStore::say(const QString& text, const TumblerID& id)
