@@ -7,6 +7,7 @@
 #include "model/search/panel_search.h"
 #include "model/store/tumbler_store.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
 #include "views/panel/home/tumbler_cell.h"
 #include "views/panel/home_page.h"
 #include "views/panel/panel_view.h"
@@ -81,7 +82,7 @@ void HomeWarmReopen(benchmark::State& state)
     settle();
     QImage image = canvas();
     for (auto _ : state) {
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(PanelNotifications::panelWillOpen));
+        NotificationCenter::defaultCenter().post(NotificationName::panelWillOpen);
         image.fill(Qt::transparent);
         panel.render(&image);
         benchmark::DoNotOptimize(image.constBits());

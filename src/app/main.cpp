@@ -1,6 +1,8 @@
 #include "app/tumblers_app.h"
 #include "platform/runtime/log.h"
 #include "support/shared.h"
+#include "views/kit/fonts/fonts.h"
+#include "views/kit/tooltip.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     QApplication::setOrganizationDomain(QStringLiteral("wrenfield.com"));
     QApplication::setQuitOnLastWindowClosed(false);
+    tumblers::Fonts::installApplicationFont();
+    tumblers::Tooltip::install();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     int status = 0;

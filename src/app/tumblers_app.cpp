@@ -1,9 +1,9 @@
 #include "app/tumblers_app.h"
 
 #include "app/app_delegate.h"
+#include "app/hooks.h"
 #include "platform/apps/application.h"
 #include "platform/core/home.h"
-#include "views/menubar/link_windows.h"
 #include "support/logging.h"
 
 #include <QCoreApplication>
@@ -142,8 +142,8 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
         }
     });
 
+    installHooks();
     delegate_ = std::make_unique<AppDelegate>();
-    installLinkWindows();
     platform::Application::setTerminationHandler([this] { return delegate_->applicationShouldTerminate(); });
     quitOnSignals();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delegate_->applicationWillTerminate(); });

@@ -76,8 +76,10 @@ qint64 integer(const QJsonValue& value)
 QUuid uuid(const QJsonValue& value)
 {
     const QString text = string(value);
+    // The all-zero UUID is a valid one: QUuid reads it as null, like text that is no UUID.
     const QUuid id = QUuid::fromString(text);
-    if (id.isNull() || text.size() != 36)
+    const bool zero = text == QLatin1String("00000000-0000-0000-0000-000000000000");
+    if (text.size() != 36 || (id.isNull() && !zero))
         throw DecodingError::dataCorrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
     return id;
 }

@@ -15,6 +15,11 @@ QString L(const QString& english)
     return L(english.toUtf8().constData());
 }
 
+QString LocalizedStringKey::resolved(const QString& key)
+{
+    return key.isEmpty() ? QString() : L(key);
+}
+
 int localizedStandardCompare(const QString& a, const QString& b)
 {
     thread_local QCollator collator = [] {

@@ -15,7 +15,7 @@ struct Notification {
     QVariantMap userInfo;
 };
 
-// The app's in-process notifications ("Tumblers.panelWillOpen", "ScreenShareWatch.didChange", …).
+// The app's in-process notifications, named in support/notification_names.h.
 // Posting delivers synchronously to every observer of that name, in the order they began observing.
 class NotificationCenter : public QObject {
     Q_OBJECT

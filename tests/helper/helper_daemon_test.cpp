@@ -24,6 +24,7 @@
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tumblers {
@@ -472,44 +473,80 @@ TEST_F(HelperDaemonTest, AConnectionThatAnotherProgramAlsoHoldsIsDropped)
     EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
 }
 
+// A copy of `library` at `path`, owned by `owner` (where this test may give files away) with `mode`.
+void placeLibrary(const QString& library, const QString& path, uid_t owner, mode_t mode)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(library, path));
+    const QByteArray name = QFile::encodeName(path);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(name.constData(), owner, owner), 0);
+    }
+    ASSERT_EQ(::chmod(name.constData(), mode), 0);
+}
+
+// The simulated Mac's library folders lie in the user's home: a library there is the system's only when
+// the user cannot have written it, before the connection was taken and after.
 TEST_F(HelperDaemonTest, RefusesAClientWithALibraryThatIsNeitherTheSystemsNorSigned)
 {
     const QString probes = TUMBLERS_HELPER_PROBES;
     Peer app;
     ASSERT_TRUE(app.isConnected());
-    // The same unsigned library, as one of the simulated Mac's own.
+    const bool root = ::geteuid() == 0;
+    // As root, the user stands in as another account; otherwise every file made here is the user's.
+    const uid_t user = root ? 65534 : ::geteuid();
     const QString macLibrary = systemPath("/System/Library/Frameworks/Preload.framework/Preload");
-    QDir().mkpath(QFileInfo(macLibrary).absolutePath());
-    ASSERT_TRUE(QFile::copy(TUMBLERS_HELPER_PRELOAD, macLibrary));
+    const QString macUsrLib = systemPath("/usr/lib/libpreload.dylib");
     struct Case {
         const char* name;
-        QString preload;
+        QString library;     // copied to `place` with `owner` and `mode` when a place is given
+        QString place;
+        uid_t owner;
+        mode_t mode;
+        QString how;         // "" preloaded; "load" after the connection was taken; "replaced" also removed
         QByteArray says;
+        bool needsRoot = false;
     };
+    const QString unsignedLibrary = TUMBLERS_HELPER_PRELOAD;
     const Case cases[] = {
-        {"unsigned library", TUMBLERS_HELPER_PRELOAD, "dropped\n"},
-        {"a library of the Mac's", macLibrary, "reply 1\n"},
-        {"library signed by the build", TUMBLERS_FAKE_LOGIN, "reply 1\n"},
-        {"nothing preloaded", "", "reply 1\n"},
+        {"nothing preloaded", "", "", 0, 0, "", "reply 1\n"},
+        {"unsigned library", unsignedLibrary, "", 0, 0, "", "dropped\n"},
+        {"library signed by the build", TUMBLERS_FAKE_LOGIN, "", 0, 0, "", "reply 1\n"},
+        {"user's copy in the Mac's /System/Library", unsignedLibrary, macLibrary, user, 0755, "", "dropped\n"},
+        {"user's copy in the Mac's /usr/lib", unsignedLibrary, macUsrLib, user, 0755, "", "dropped\n"},
+        {"user's copy loaded after", unsignedLibrary, macLibrary, user, 0755, "load", "dropped\n"},
+        {"unsigned library loaded after", unsignedLibrary, "", 0, 0, "load", "dropped\n"},
+        {"root's, writable by its group", unsignedLibrary, macLibrary, 0, 0775, "", "dropped\n", true},
+        {"root's, writable by others", unsignedLibrary, macUsrLib, 0, 0757, "load", "dropped\n", true},
+        {"root's, in the Mac's /System/Library", unsignedLibrary, macLibrary, 0, 0755, "", "reply 1\n", true},
+        {"root's, loaded after", unsignedLibrary, macUsrLib, 0, 0755, "load", "reply 1\n", true},
+        // An update of the system replaced it while the program ran.
+        {"root's, replaced", unsignedLibrary, macLibrary, 0, 0755, "replaced", "reply 1\n", true},
+        {"user's, replaced", unsignedLibrary, macLibrary, user, 0755, "replaced", "dropped\n"},
+        {"signed by the build, in the Mac's folder", TUMBLERS_FAKE_LOGIN, macUsrLib, user, 0755, "", "reply 1\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root)
+            continue; // only root gives a file to root
+        QString library = c.library;
+        if (!c.place.isEmpty()) {
+            placeLibrary(c.library, c.place, c.owner, c.mode);
+            library = c.place;
+        }
         QProcessEnvironment environment;
         environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0"); // a sanitizer build loads first
-        if (!c.preload.isEmpty())
-            environment.insert("LD_PRELOAD", c.preload);
-        const auto run = runProbe(probes + "/helper_probe", {}, environment);
-        ASSERT_TRUE(run) << c.name;
-        EXPECT_EQ(run->says, c.says) << c.name;
+        if (!library.isEmpty() && c.how.isEmpty())
+            environment.insert("LD_PRELOAD", library);
+        const QStringList arguments = c.how.isEmpty() ? QStringList() : QStringList{c.how, library};
+        const auto run = runProbe(probes + "/helper_probe", arguments, environment);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->says, c.says);
+        if (c.how == "replaced") {
+            EXPECT_FALSE(QFileInfo::exists(library));
+        }
     }
-    // Loaded after the helper took the connection: the next message finds it.
-    const auto loading = runProbe(probes + "/helper_probe", {"load", TUMBLERS_HELPER_PRELOAD});
-    ASSERT_TRUE(loading);
-    EXPECT_EQ(loading->says, "dropped\n");
-    // A library of the Mac's that an update replaced while the program ran still counts.
-    const auto replaced = runProbe(probes + "/helper_probe", {"replaced", macLibrary});
-    ASSERT_TRUE(replaced);
-    EXPECT_EQ(replaced->says, "reply 1\n");
-    EXPECT_FALSE(QFileInfo::exists(macLibrary));
 }
 
 TEST_F(HelperDaemonTest, RefusesAClientUnderADebugger)
@@ -571,6 +608,19 @@ TEST_F(HelperDaemonTest, OnlyTheSystemsLibraryFoldersCount)
     };
     for (const Case& c : cases)
         EXPECT_EQ(sim::isSystemLibrary(c.path), c.counts) << c.path.toStdString();
+
+    // And of those, only what the user cannot have written.
+    struct Owned {
+        uid_t owner;
+        mode_t mode;
+        bool counts;
+    };
+    const Owned owned[] = {
+        {0, 0755, true}, {0, 0644, true}, {0, 0555, true}, {0, 0775, false}, {0, 0757, false},
+        {0, 0666, false}, {1000, 0755, false}, {65534, 0555, false},
+    };
+    for (const Owned& o : owned)
+        EXPECT_EQ(sim::writableByRootAlone(o.owner, o.mode), o.counts) << o.owner << ' ' << std::oct << o.mode;
 }
 
 TEST_F(HelperDaemonTest, ToolsInheritNoSocketOfTheHelper)

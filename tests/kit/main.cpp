@@ -2,6 +2,7 @@
 
 #include "platform/runtime/log.h"
 #include "platform/sim/services/services_control.h"
+#include "views/overlays/overlay_windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     // Texts built by the locale (lists, times) are checked in English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The windows of the controllers below the views, as the app installs them at launch.
+    tumblers::installOverlayWindows();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     tumblers::platform::sim::endDaemons();

@@ -4,10 +4,21 @@
 #include "platform/input/event_taps.h"
 #include "platform/sim/input/event_monitors_control.h"
 
+#include "platform/screens/screens.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+
+#ifdef TUMBLERS_HAVE_XTEST
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#endif
 
 namespace tumblers::platform {
 namespace {
@@ -89,6 +100,85 @@ TEST_F(EventMonitorsTest, AClickInAnotherAppReachesTheGlobalMonitorsOfItsKind)
     EXPECT_EQ(left[0].window, nullptr);
     EXPECT_TRUE(keys.isEmpty());
 }
+
+#ifdef TUMBLERS_HAVE_XTEST
+// A virtual X display of its own, and a connection to it that presses the pointer's buttons.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (server.isEmpty())
+            return;
+        // Xvfb picks a free display and writes its number once it listens.
+        xvfb_.start(server, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("640x480x24")});
+        QByteArray number;
+        while (!number.contains('\n') && xvfb_.waitForReadyRead(10000))
+            number += xvfb_.readAllStandardOutput();
+        if (!number.contains('\n'))
+            return;
+        name_ = ":" + number.trimmed();
+        connection_ = xcb_connect(name_.constData(), nullptr);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+
+    ~VirtualDisplay()
+    {
+        if (connection_)
+            xcb_disconnect(connection_);
+        xvfb_.terminate();
+        xvfb_.waitForFinished();
+    }
+
+    QByteArray name() const { return name_; }
+
+    // Moves the pointer to the point, then presses and at once releases the button.
+    void click(const QPoint& at, quint8 button)
+    {
+        xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, at.x(), at.y(), 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        // A round trip: the server has taken the presses when it answers.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+private:
+    QProcess xvfb_;
+    QByteArray name_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+};
+
+TEST_F(EventMonitorsTest, EveryPressOutsideTheAppIsHeardAsItHappens)
+{
+    VirtualDisplay display;
+    if (display.name().isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    sim::watchButtonsOn(display.name());
+    QList<MonitoredEvent> clicks;
+    const auto token = EventMonitors::addGlobal(eventMask::leftMouseDown | eventMask::rightMouseDown,
+                                                [&](const MonitoredEvent& event) { clicks.append(event); });
+    ASSERT_TRUE(sim::watchingButtons());
+
+    // Press and release with nothing run in between: a watch that asked for the buttons' state now
+    // and then would see them up.
+    display.click(QPoint(100, 50), 1);
+    display.click(QPoint(30, 40), 3);
+    display.click(QPoint(30, 40), 2); // the middle button is no click of the Mac's
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks.size() >= 2; }, 5000));
+    ASSERT_EQ(clicks.size(), 2);
+    EXPECT_EQ(clicks[0].type, MonitoredEvent::Type::leftMouseDown);
+    EXPECT_EQ(clicks[1].type, MonitoredEvent::Type::rightMouseDown);
+    EXPECT_EQ(clicks[1].location, Screens::pointFromQt(QPointF(30, 40)));
+
+    // With no global monitor left the watch lets the display go.
+    EventMonitors::remove(token);
+    EXPECT_FALSE(sim::watchingButtons());
+    sim::watchButtonsOn({});
+}
+#endif
 
 } // namespace
 } // namespace tumblers::platform

@@ -23,21 +23,22 @@ namespace {
 namespace prefs = platform::preferences;
 
 // bplist00 holding one dictionary: a key (an ASCII text object) and one value object, both given as
-// their bytes.
-QByteArray binaryDictionary(const QByteArray& keyObject, const QByteArray& valueObject)
+// their bytes, then any further objects the value refers to (numbered from 3).
+QByteArray binaryDictionary(const QByteArray& keyObject, const QByteArray& valueObject,
+                            const QList<QByteArray>& more = {})
 {
     QByteArray out = "bplist00";
     QList<int> offsets;
     offsets << int(out.size());
     out += QByteArray::fromHex("d10102");
-    for (const QByteArray& object : {keyObject, valueObject}) {
+    for (const QByteArray& object : QList<QByteArray>{keyObject, valueObject} + more) {
         offsets << int(out.size());
         out += object;
     }
     const int table = int(out.size());
     for (int offset : offsets)
         out += char(offset);
-    out += QByteArray(6, '\0') + QByteArray::fromHex("0101") + QByteArray::fromHex("0000000000000003") +
+    out += QByteArray(6, '\0') + QByteArray::fromHex("0101") + QByteArray(7, '\0') + char(offsets.size()) +
            QByteArray(8, '\0') + QByteArray::fromHex("00000000000000") + char(table);
     return out;
 }
@@ -239,12 +240,17 @@ TEST_F(PreferencesTest, ABinaryFileWithUPlus0000InATextIsUnreadableNotACrash)
     const QString path = platform::libraryPath("Preferences/com.example.nul.plist");
     writeFile(path, binaryDictionary(asciiText("k"), utf16Text(QString::fromUtf8("v\u00e9"))));
     EXPECT_EQ(Prefs::get("k", "com.example.nul"), QVariant(QString::fromUtf8("v\u00e9"))) << "the fixture reads";
+    relaunch();
+    writeFile(path, binaryDictionary(asciiText("k"), QByteArray::fromHex("c103"), {asciiText("ab")}));
+    EXPECT_EQ(Prefs::get("k", "com.example.nul"), QVariant(QVariantList{QString("ab")})) << "a set reads as a list";
 
     const QByteArray files[] = {
         binaryDictionary(asciiText("k"), utf16Text(QString::fromUtf8("v\u00e9") + QChar(0) + "w")),
         binaryDictionary(utf16Text(QString::fromUtf8("k\u00e9") + QChar(0)), asciiText("v")),
         binaryDictionary(asciiText(QByteArray("k\0", 2)), asciiText("v")),
         binaryDictionary(asciiText("k"), asciiText(QByteArray("v\0", 2))),
+        // A set (marker 0xC) holding "a\0b".
+        binaryDictionary(asciiText("k"), QByteArray::fromHex("c103"), {asciiText(QByteArray("a\0b", 3))}),
     };
     for (const QByteArray& bytes : files) {
         relaunch();
@@ -322,29 +328,31 @@ TEST_F(PreferencesTest, AFileNestedTooDeepIsUnreadable)
     writeFile(path, xml(255));
     EXPECT_EQ(Prefs::get("x", "com.example.deep"), QVariant(qint64(1)));
 
-    // Binary: each array holds the next one, 200000 deep.
-    QByteArray binary = "bplist00";
-    const int count = 200000;
-    QByteArray table;
-    for (int i = 0; i < count; ++i) {
-        table += QByteArray::fromHex("00000000") ;
-        const quint32 offset = quint32(binary.size());
-        for (int b = 0; b < 4; ++b)
-            table[table.size() - 4 + b] = char(offset >> (24 - 8 * b));
-        binary += i + 1 < count ? QByteArray::fromHex("a1") : QByteArray::fromHex("a0");
-        if (i + 1 < count) {
+    // Binary: each array (marker 0xA) or set (0xC) holds the next one, 200000 deep.
+    const auto binary = [](char marker) {
+        QByteArray bytes = "bplist00";
+        const int count = 200000;
+        QByteArray table;
+        for (int i = 0; i < count; ++i) {
+            const quint32 offset = quint32(bytes.size());
             for (int b = 0; b < 4; ++b)
-                binary += char(quint32(i + 1) >> (24 - 8 * b));
+                table += char(offset >> (24 - 8 * b));
+            bytes += char(marker << 4 | (i + 1 < count ? 1 : 0));
+            if (i + 1 < count) {
+                for (int b = 0; b < 4; ++b)
+                    bytes += char(quint32(i + 1) >> (24 - 8 * b));
+            }
         }
-    }
-    const quint64 tableOffset = quint64(binary.size());
-    binary += table + QByteArray(6, '\0') + QByteArray::fromHex("0404");
-    for (const quint64 number : {quint64(count), quint64(0), tableOffset}) {
-        for (int b = 0; b < 8; ++b)
-            binary += char(number >> (56 - 8 * b));
-    }
+        const quint64 tableOffset = quint64(bytes.size());
+        bytes += table + QByteArray(6, '\0') + QByteArray::fromHex("0404");
+        for (const quint64 number : {quint64(count), quint64(0), tableOffset}) {
+            for (int b = 0; b < 8; ++b)
+                bytes += char(number >> (56 - 8 * b));
+        }
+        return bytes;
+    };
 
-    for (const QByteArray& bytes : {xml(256), binary}) {
+    for (const QByteArray& bytes : {xml(256), binary(0xA), binary(0xC)}) {
         relaunch();
         QFile::remove(path + ".unreadable");
         writeFile(path, bytes);

@@ -2,6 +2,8 @@
 
 #include "shots.h"
 
+#include "backdrop.h"
+
 #include "model/app/preferences.h"
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 
@@ -36,6 +39,26 @@ void settle(int milliseconds = 0)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     while (timer.elapsed() < milliseconds);
 }
+
+// The desktop picture: a window under all others that fills the screen.
+class Desktop : public QWidget {
+public:
+    explicit Desktop(QScreen* screen)
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setGeometry(screen->geometry());
+        show();
+        settle(100);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintSky(painter, rect(), true);
+    }
+};
 
 // The right end of the menu bar, where the status items stand.
 QImage menuBar()
@@ -98,16 +121,19 @@ const bool added = [] {
     add({QStringLiteral("panel-first-start-dark-solid"), [] { return panel(Preferences::Appearance::dark, false); }});
     add({QStringLiteral("panel-first-start-light-glass"), [] { return panel(Preferences::Appearance::light, true); }});
     add({QStringLiteral("panel-first-start-light-solid"), [] { return panel(Preferences::Appearance::light, false); }});
-    // The whole screen with the strip and the open panel, on a real display.
+    // The whole screen with the strip and the open panel over a desktop picture, on a real display.
     add({QStringLiteral("screen-panel-open"),
          [] {
+             QScreen* screen = QGuiApplication::primaryScreen();
+             if (!screen)
+                 return QImage();
+             Desktop desktop(screen);
              StatusItemController& controller = StatusItemController::shared();
              controller.start();
              settle(300);
              controller.open();
              settle(600);
-             QScreen* screen = QGuiApplication::primaryScreen();
-             return screen ? screen->grabWindow(0).toImage() : QImage();
+             return screen->grabWindow(0).toImage();
          },
          true});
     return true;

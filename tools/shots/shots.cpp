@@ -3,7 +3,11 @@
 
 #include "shots.h"
 
+#include "platform/core/sim/home_control.h"
 #include "support/shared.h"
+#include "system/preferences/prefs.h"
+#include "views/kit/fonts/fonts.h"
+#include "views/kit/tooltip.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,12 +62,14 @@ int main(int argc, char** argv)
     const bool screen = arguments.removeAll(QStringLiteral("--screen")) > 0;
     if (!screen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A fresh simulated Mac of its own.
-    QTemporaryDir home;
-    qputenv("TUMBLERS_HOME", QFile::encodeName(home.path()));
+    // No simulated Mac until a picture makes its own.
+    QTemporaryDir unused;
+    qputenv("TUMBLERS_HOME", QFile::encodeName(unused.path()));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
+    tumblers::Fonts::installApplicationFont();
+    tumblers::Tooltip::install();
     const QString folder = arguments.value(0, QStringLiteral("shots"));
     QDir().mkpath(folder);
 
@@ -72,8 +78,17 @@ int main(int argc, char** argv)
     for (const tumblers::shots::Shot& shot : tumblers::shots::registry()) {
         if (shot.wholeScreen != screen)
             continue;
+        // Each picture on a fresh simulated Mac of its own, holding only the state the picture names.
+        QTemporaryDir home;
+        tumblers::platform::sim::setHome(home.path());
         tumblers::Shared::resetAll();
+        if (!screen) {
+            // Pictures of things at rest: fades and springs end at once.
+            tumblers::Prefs::set(QStringLiteral("reduceMotion"), true, QStringLiteral("com.apple.universalaccess"));
+        }
         const QImage image = shot.render();
+        tumblers::Shared::resetAll();
+        tumblers::platform::sim::setHome({});
         const QString path = QDir(folder).filePath(shot.name + QStringLiteral(".png"));
         if (!image.isNull() && image.save(path)) {
             std::printf("%s\n", qPrintable(path));
@@ -83,6 +98,5 @@ int main(int argc, char** argv)
             ++failed;
         }
     }
-    tumblers::Shared::resetAll();
     return failed ? 1 : (written || screen ? 0 : 1);
 }

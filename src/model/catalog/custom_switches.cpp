@@ -1,6 +1,7 @@
 #include "model/catalog/custom_switches.h"
 
 #include "support/decoding_error.h"
+#include "support/json_coding.h"
 #include "support/raw_value.h"
 #include "model/store/tumbler_store.h"
 #include "platform/core/home.h"
@@ -45,35 +46,14 @@ const QString fileName = QStringLiteral("custom-switches.json");
 
 // --- Coding ------------------------------------------------------------------------------------
 
-QString requiredString(const QJsonObject& object, const QString& key)
-{
-    const auto found = object.constFind(key);
-    if (found == object.constEnd())
-        throw DecodingError::keyNotFound(key);
-    if (!found->isString())
-        throw DecodingError::typeMismatch(QStringLiteral("Expected to decode String for key \"%1\".").arg(key));
-    return found->toString();
-}
-
 template <class E>
 E requiredCase(const QJsonObject& object, const QString& key)
 {
-    const QString raw = requiredString(object, key);
+    const QString raw = json::string(object, key);
     if (const auto value = fromRaw<E>(raw))
         return *value;
     throw DecodingError::dataCorrupted(QStringLiteral("Cannot initialize %1 from invalid String value %2")
                                            .arg(key, raw));
-}
-
-// A UUID in its 36-character text form, in either letter case.
-QUuid requiredUuid(const QJsonObject& object, const QString& key)
-{
-    const QString text = requiredString(object, key);
-    const QUuid id = QUuid::fromString(text);
-    const bool nilText = text == QLatin1String("00000000-0000-0000-0000-000000000000");
-    if (text.size() != 36 || (id.isNull() && !nilText))
-        throw DecodingError::dataCorrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-    return id;
 }
 
 // A JSON string as the file writes it: UTF-8, with "/" escaped and control characters spelled out.
@@ -196,19 +176,17 @@ QJsonObject CustomSwitch::toJson() const
 
 CustomSwitch CustomSwitch::fromJson(const QJsonValue& value)
 {
-    if (!value.isObject())
-        throw DecodingError::typeMismatch(QStringLiteral("Expected to decode a switch as an object."));
-    const QJsonObject object = value.toObject();
+    const QJsonObject object = json::object(value);
     CustomSwitch item;
-    item.id = requiredUuid(object, QStringLiteral("id"));
-    item.name = requiredString(object, QStringLiteral("name"));
-    item.detail = requiredString(object, QStringLiteral("detail"));
-    item.symbol = requiredString(object, QStringLiteral("symbol"));
+    item.id = json::uuid(json::required(object, QStringLiteral("id")));
+    item.name = json::string(object, QStringLiteral("name"));
+    item.detail = json::string(object, QStringLiteral("detail"));
+    item.symbol = json::string(object, QStringLiteral("symbol"));
     item.tint = requiredCase<ModeTint>(object, QStringLiteral("tint"));
     item.kind = requiredCase<Kind>(object, QStringLiteral("kind"));
-    item.on = requiredString(object, QStringLiteral("on"));
-    item.off = requiredString(object, QStringLiteral("off"));
-    item.state = requiredString(object, QStringLiteral("state"));
+    item.on = json::string(object, QStringLiteral("on"));
+    item.off = json::string(object, QStringLiteral("off"));
+    item.state = json::string(object, QStringLiteral("state"));
     return item;
 }
 
@@ -222,12 +200,22 @@ CustomSwitches::CustomSwitches()
             if (!in.open(QIODevice::ReadOnly))
                 throw DecodingError::dataCorrupted(in.errorString());
             QSet<QUuid> seen;
+            QStringList repeated;
             for (CustomSwitch& item : decode(in.readAll())) {
-                // A repeated identifier keeps its first switch.
-                if (!seen.contains(item.id)) {
-                    seen.insert(item.id);
-                    switches_.append(std::move(item));
+                // A repeated identifier keeps its first switch; the file, which holds the others too,
+                // is kept aside before the next change.
+                if (seen.contains(item.id)) {
+                    repeated.append(item.id.toString(QUuid::WithoutBraces).toUpper());
+                    continue;
                 }
+                seen.insert(item.id);
+                switches_.append(std::move(item));
+            }
+            if (!repeated.isEmpty()) {
+                unreadable_ = true;
+                logFile(QStringLiteral("The user-defined tumblers in %1 repeat the identifier %2; the first switch of "
+                                       "each is used and the file is moved aside before the next change.")
+                            .arg(in.fileName(), repeated.join(QStringLiteral(", "))));
             }
         } catch (const DecodingError& error) {
             switches_.clear();

@@ -2,6 +2,7 @@
 
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
+#include "support/clock.h"
 #include "support/look.h"
 #include "support/shared.h"
 #include "support/tasks.h"
@@ -172,21 +173,21 @@ QCoro::Task<> TumblerLinks::tumbler(TumblerID id, QString verb, std::optional<Of
         }
         co_return;
     }
-    // The link's timer governs this run only; the stored one is put back, also when switching failed.
-    const auto offTimers = store.offTimers();
-    const std::optional<OffTimer> noted =
-        offTimers.contains(id) ? std::optional<OffTimer>(offTimers.value(id)) : std::nullopt;
-    store.setOffTimer(*timer, id);
+    // The link's timer governs this run only. It never becomes the tumbler's stored off-timer, not even
+    // for the length of the switch (the app may be killed meanwhile): the tumbler turns on with its own,
+    // and its off-time then follows the link's.
     try {
         co_await store.set(id, true);
     } catch (...) {
     }
-    QHash<TumblerID, OffTimer> restored = store.offTimers();
-    if (noted)
-        restored.insert(id, *noted);
+    if (!store.states().value(id, false))
+        co_return;
+    QHash<TumblerID, QDateTime> deadlines = store.deadlines();
+    if (const auto deadline = timer->deadline(Clock::now()))
+        deadlines.insert(id, *deadline);
     else
-        restored.remove(id);
-    store.setOffTimers(restored);
+        deadlines.remove(id);
+    store.setDeadlines(deadlines);
 }
 
 } // namespace tumblers

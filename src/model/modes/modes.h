@@ -169,6 +169,8 @@ private:
     QCoro::Task<> applyStep(QUuid id, RuleStep step);
     QCoro::Task<> restore(Session session);
     void write();
+    // Moves a journal that did not read whole aside, and logs why.
+    static void setJournalAside(const QStringList& problems);
     void edit(const QUuid& id, const std::function<void(Session&)>& change);
     void sharingChanged(bool sharing);
     void setIsSharing(bool value);

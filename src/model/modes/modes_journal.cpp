@@ -4,11 +4,15 @@
 #include "model/modes/modes.h"
 
 #include "model/store/tumbler_store.h"
+#include "platform/apps/process_info.h"
+#include "platform/runtime/log.h"
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
 #include "support/raw_value.h"
+#include "support/aside_name.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -201,16 +205,39 @@ void Modes::edit(const QUuid& id, const std::function<void(Session&)>& change)
 
 // --- Recovery ------------------------------------------------------------------------------------
 
+void Modes::setJournalAside(const QStringList& problems)
+{
+    const QString path = journalURL();
+    const QString aside = asideName(path, [](const QString& name) { return QFileInfo::exists(name); });
+    const bool moved = QFile::rename(path, aside);
+    platform::UnifiedLog::write(
+        QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("modes"),
+        (moved ? QStringLiteral("The modes journal %1 could not be read whole (%2); what read is put back and the file "
+                                "was moved aside to %3.")
+                     .arg(path, problems.join(QStringLiteral("; ")), aside)
+               : QStringLiteral("The modes journal %1 could not be read whole (%2) nor moved aside.")
+                     .arg(path, problems.join(QStringLiteral("; ")))));
+}
+
 QCoro::Task<> Modes::recoverIfNeeded()
 {
     QList<Session> left;
     if (const auto bytes = readFile(journalURL())) {
+        // Every session that reads is put back; a journal that does not read whole is kept aside.
+        QStringList problems;
         try {
-            for (const QJsonValue& value : json::array(parse(*bytes)))
-                left.append(Session::fromJson(value));
-        } catch (const DecodingError&) {
-            left.clear();
+            for (const QJsonValue& value : json::array(parse(*bytes))) {
+                try {
+                    left.append(Session::fromJson(value));
+                } catch (const DecodingError& error) {
+                    problems.append(error.description());
+                }
+            }
+        } catch (const DecodingError& error) {
+            problems.append(error.description());
         }
+        if (!problems.isEmpty())
+            setJournalAside(problems);
     }
     if (const auto bytes = readFile(oldJournalURL())) {
         try {

@@ -74,8 +74,11 @@ RuleStep RuleStep::fromJson(const QJsonValue& value)
             throw DecodingError::dataCorrupted(QStringLiteral("Cannot initialize Section from invalid String value ") + raw);
         return icon(item, name, *section);
     }
-    // The recording step of earlier versions, whatever its value, and an empty object.
-    return mode(tumblers::Mode::recordingID());
+    // The recording step of earlier versions, whatever its value, and an empty object. A kind of step
+    // this version does not know is no step at all: the record that holds it cannot be read.
+    if (outer.isEmpty() || outer.contains(QStringLiteral("recording")))
+        return mode(tumblers::Mode::recordingID());
+    throw DecodingError::dataCorrupted(QStringLiteral("No kind of step called %1").arg(outer.keys().join(QStringLiteral(", "))));
 }
 
 QString RuleStep::title() const

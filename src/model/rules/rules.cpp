@@ -3,6 +3,7 @@
 #include "model/modes/modes.h"
 #include "platform/preferences/preferences.h"
 #include "platform/apps/process_info.h"
+#include "platform/runtime/log.h"
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
 #include "support/raw_value.h"
@@ -13,6 +14,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
+
+#include <functional>
 
 namespace tumblers {
 
@@ -33,32 +37,64 @@ QJsonValue storedJson(const QVariant& stored)
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
 }
 
-QList<Rule> decodeRules(const QVariant& stored)
+void logRules(const QString& message)
 {
-    QList<Rule> rules;
-    for (const QJsonValue& rule : json::array(storedJson(stored)))
-        rules.append(Rule::fromJson(rule));
-    return rules;
+    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("rules"), message);
 }
 
-// "rulesRunning": an object keyed by the rule's identifier, each holding its changes in order.
-Rules::Running decodeRunning(const QVariant& stored)
+// The stored list as read: the rules, and the later rules of an identifier that an earlier one already
+// has, as they were stored.
+struct Stored {
+    QList<Rule> rules;
+    QList<QJsonValue> repeated;
+};
+
+// "rules", all or nothing. Rules are one per identifier: a later rule with the identifier of an earlier
+// one is kept as it was stored, and does not run.
+Stored decodeRules(const QVariant& stored)
+{
+    Stored decoded;
+    QSet<QUuid> seen;
+    for (const QJsonValue& value : json::array(storedJson(stored))) {
+        Rule rule = Rule::fromJson(value);
+        if (seen.contains(rule.id)) {
+            decoded.repeated.append(value);
+            continue;
+        }
+        seen.insert(rule.id);
+        decoded.rules.append(std::move(rule));
+    }
+    if (!decoded.repeated.isEmpty())
+        logRules(QStringLiteral("The stored rules repeat an identifier %1 times; only the first rule of an "
+                                "identifier runs, the others are kept as they are.").arg(decoded.repeated.size()));
+    return decoded;
+}
+
+// "rulesRunning": an object keyed by the rule's identifier, each holding its changes in order. An entry
+// that does not read leaves the others to be put back; `partly` tells that one did not.
+Rules::Running decodeRunning(const QVariant& stored, bool& partly)
 {
     Rules::Running running;
     const QJsonObject object = json::object(storedJson(stored));
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const QUuid rule = json::uuid(QJsonValue(it.key()));
-        QList<Rules::Change> changes;
-        for (const QJsonValue& change : json::array(it.value()))
-            changes.append(Rules::Change::fromJson(change));
-        running.insert(rule, changes);
+        try {
+            const QUuid rule = json::uuid(QJsonValue(it.key()));
+            QList<Rules::Change> changes;
+            for (const QJsonValue& change : json::array(it.value()))
+                changes.append(Rules::Change::fromJson(change));
+            running.insert(rule, changes);
+        } catch (const DecodingError& error) {
+            partly = true;
+            logRules(QStringLiteral("The changes of the running rule %1 could not be read (%2); they are not put back.")
+                         .arg(it.key(), error.description()));
+        }
     }
     return running;
 }
 
-// Reads a stored list, all or nothing; `unreadable` tells whether a stored value did not read.
+// Reads a stored value, all or nothing; `unreadable` tells whether a stored value did not read.
 template <class T>
-T load(const QString& key, T (*decode)(const QVariant&), bool& unreadable)
+T load(const QString& key, const std::function<T(const QVariant&)>& decode, bool& unreadable)
 {
     const QVariant stored = Prefs::get(key, platform::appDomain());
     if (!stored.isValid())
@@ -88,8 +124,14 @@ RulesUnreadable& unreadable()
 
 Rules::Rules()
 {
-    rules_ = load(rulesKey, decodeRules, unreadable().rules);
-    running_ = load(runningKey, decodeRunning, unreadable().running);
+    Stored stored = load<Stored>(rulesKey, decodeRules, unreadable().rules);
+    rules_ = std::move(stored.rules);
+    repeated_ = std::move(stored.repeated);
+    // What did read is put back; the whole stored record is kept aside before the first write.
+    bool partly = false;
+    running_ = load<Running>(
+        runningKey, [&](const QVariant& value) { return decodeRunning(value, partly); }, unreadable().running);
+    unreadable().running = unreadable().running || partly;
 }
 
 Rules::~Rules() = default;
@@ -122,6 +164,8 @@ void Rules::save()
     QJsonArray array;
     for (const Rule& rule : std::as_const(rules_))
         array.append(rule.toJson());
+    for (const QJsonValue& rule : std::as_const(repeated_))
+        array.append(rule);
     Prefs::set(rulesKey, json::compact(array), domain);
 }
 

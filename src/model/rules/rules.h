@@ -101,6 +101,8 @@ private:
     QCoro::Task<> putBack(QList<Change> changes, QUuid rule);
 
     QList<Rule> rules_;
+    // Later rules of an identifier that an earlier one has, kept as they were stored; they never run.
+    QList<QJsonValue> repeated_;
     Running running_;
     QHash<QUuid, QDateTime> lastRun_;
     QHash<QUuid, QDateTime> firedAt_;

@@ -56,11 +56,16 @@ void PanelSearch::setFocused(bool focused)
     setNotifying(*this, focused_, focused, &PanelSearch::focusedChanged);
 }
 
+void PanelSearch::requestFocus()
+{
+    ++focusRequest_;
+    Q_EMIT focusRequested();
+}
+
 void PanelSearch::type(const QString& characters)
 {
     setText(text_ + characters);
-    ++focusRequest_;
-    Q_EMIT focusRequested();
+    requestFocus();
 }
 
 } // namespace tumblers

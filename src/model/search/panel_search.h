@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/search/palette_model.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -7,8 +9,10 @@
 
 namespace tumblers {
 
+class Modes;
 class TumblerID;
 class TumblerStore;
+struct Mode;
 
 // The state behind a search field: the query, the highlighted result and the requests the field
 // answers. Two shared instances: the drop-down panel's and the palette's. Main actor.
@@ -39,6 +43,7 @@ public:
 
     // Each change asks the field to take the focus.
     int focusRequest() const { return focusRequest_; }
+    void requestFocus();
     bool isFocused() const { return focused_; }
     void setFocused(bool focused);
 
@@ -49,6 +54,13 @@ public:
     // beginning with the first word, then a match inside the name, then the name's initials, then the
     // summary, group name and keywords; ties in the panel's order. Empty without words.
     QList<TumblerID> results(TumblerStore& store) const;
+    // The modes whose name holds every word of the query (Recording Mode by its own localized name,
+    // whatever it is stored as): those with a name word beginning with the first word first, then the
+    // rest; ties in the user's order. The same rule ranks shortcut names and menu-bar icon titles.
+    QList<Mode> modeResults(const Modes& modes) const;
+    QStringList shortcutResults(const QStringList& names) const;
+    QList<PaletteModel::Icon> iconResults(const QList<PaletteModel::Icon>& icons) const;
+
     // The query folded (case, diacritics and width) and split at spaces.
     QStringList words() const;
     static QString fold(const QString& text);

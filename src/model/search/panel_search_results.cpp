@@ -1,13 +1,41 @@
 #include "model/search/panel_search.h"
 
 #include "model/catalog/tumbler_id.h"
+#include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
+#include "support/localization.h"
 
 #include <QHash>
 
 #include <algorithm>
 
 namespace tumblers {
+
+namespace {
+
+// The items whose folded text holds every query word, those with a word beginning with the first
+// query word first; ties keep the given order.
+template <class T, class Text>
+QList<T> rankByWords(const QStringList& query, const QList<T>& items, Text text)
+{
+    if (query.isEmpty())
+        return {};
+    const QString& first = query.first();
+    QList<T> begins;
+    QList<T> inside;
+    for (const T& item : items) {
+        const QString folded = PanelSearch::fold(text(item));
+        if (!std::all_of(query.begin(), query.end(), [&](const QString& word) { return folded.contains(word); }))
+            continue;
+        const QStringList words = folded.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool tier0 =
+            std::any_of(words.begin(), words.end(), [&](const QString& word) { return word.startsWith(first); });
+        (tier0 ? begins : inside).append(item);
+    }
+    return begins + inside;
+}
+
+} // namespace
 
 QString PanelSearch::fold(const QString& text)
 {
@@ -26,6 +54,24 @@ QString PanelSearch::fold(const QString& text)
 QStringList PanelSearch::words() const
 {
     return fold(text_).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QList<Mode> PanelSearch::modeResults(const Modes& modes) const
+{
+    const QUuid recording = Mode::recordingID();
+    return rankByWords(words(), modes.modes(), [&](const Mode& mode) {
+        return mode.id == recording ? L("Recording Mode") : mode.name;
+    });
+}
+
+QStringList PanelSearch::shortcutResults(const QStringList& names) const
+{
+    return rankByWords(words(), names, [](const QString& name) { return name; });
+}
+
+QList<PaletteModel::Icon> PanelSearch::iconResults(const QList<PaletteModel::Icon>& icons) const
+{
+    return rankByWords(words(), icons, [](const PaletteModel::Icon& icon) { return icon.title; });
 }
 
 QList<TumblerID> PanelSearch::results(TumblerStore& store) const
@@ -69,7 +115,7 @@ QList<TumblerID> PanelSearch::results(TumblerStore& store) const
                 tier = 2;
             } else {
                 const QString extra =
-                    fold(id.summary() + QLatin1Char(' ') + menuName(id.group()) + QLatin1Char(' ') + id.keywords());
+                    fold(LocalizedStringKey::resolved(id.summary()) + QLatin1Char(' ') + menuName(id.group()) + QLatin1Char(' ') + id.keywords());
                 const bool all = std::all_of(query.begin(), query.end(), [&](const QString& word) {
                     return name.contains(word) || extra.contains(word);
                 });

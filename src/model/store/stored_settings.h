@@ -284,7 +284,7 @@ struct TumblerStore::Settings {
         .fallback = always<Spotlight::Shape::circle>,
         .member = &S::spotlightShape_,
         .changed = &S::spotlightShapeChanged,
-        .followUp = [](S& store) { store.spotlight_->setShape(store.spotlightShape_); },
+        .followUp = [](S& store) { store.spotlight().setShape(store.spotlightShape_); },
     };
     static constexpr StoredSetting<Spotlight::Size> spotlightSize{
         .key = QLatin1String("spotlightSize"),
@@ -292,7 +292,7 @@ struct TumblerStore::Settings {
         .fallback = always<Spotlight::Size::medium>,
         .member = &S::spotlightSize_,
         .changed = &S::spotlightSizeChanged,
-        .followUp = [](S& store) { store.spotlight_->setSize(store.spotlightSize_); },
+        .followUp = [](S& store) { store.spotlight().setSize(store.spotlightSize_); },
     };
     static constexpr StoredSetting<Spotlight::Dim> spotlightDim{
         .key = QLatin1String("spotlightDim"),
@@ -300,7 +300,7 @@ struct TumblerStore::Settings {
         .fallback = always<Spotlight::Dim::medium>,
         .member = &S::spotlightDim_,
         .changed = &S::spotlightDimChanged,
-        .followUp = [](S& store) { store.spotlight_->setDim(store.spotlightDim_); },
+        .followUp = [](S& store) { store.spotlight().setDim(store.spotlightDim_); },
     };
     static constexpr StoredSetting<Snow::Place> snowPlace{
         .key = QLatin1String("snowPlace"),
@@ -325,7 +325,7 @@ struct TumblerStore::Settings {
         .legacyKey = Snow::legacyAmountKey,
         .member = &S::snowAmount_,
         .changed = &S::snowAmountChanged,
-        .followUp = [](S& store) { store.snow_->setAmount(store.snowAmount_); },
+        .followUp = [](S& store) { store.snow().setAmount(store.snowAmount_); },
     };
     static constexpr StoredSetting<QPointF> snowWind{
         .key = QLatin1String("snowWindVector"),
@@ -333,7 +333,7 @@ struct TumblerStore::Settings {
         .fallback = nothing<QPointF>,
         .member = &S::snowWind_,
         .changed = &S::snowWindChanged,
-        .followUp = [](S& store) { store.snow_->setWind(store.snowWind_); },
+        .followUp = [](S& store) { store.snow().setWind(store.snowWind_); },
     };
     static constexpr StoredSetting<bool> snowGusts{
         .key = QLatin1String("snowGusts"),
@@ -341,7 +341,7 @@ struct TumblerStore::Settings {
         .fallback = always<false>,
         .member = &S::snowGusts_,
         .changed = &S::snowGustsChanged,
-        .followUp = [](S& store) { store.snow_->setGusty(store.snowGusts_); },
+        .followUp = [](S& store) { store.snow().setGusty(store.snowGusts_); },
     };
     static constexpr StoredSetting<double> keyboardLevel{
         .key = KeyboardBacklight::levelKey,
@@ -384,7 +384,7 @@ struct TumblerStore::Settings {
         .fallback = always<PointerHider::Delay::three>,
         .member = &S::pointerDelay_,
         .changed = &S::pointerDelayChanged,
-        .followUp = [](S& store) { store.pointerHider_->setDelay(store.pointerDelay_); },
+        .followUp = [](S& store) { store.pointerHider().setDelay(store.pointerDelay_); },
     };
     // Start-up adds the built-in off-timers.
     static constexpr StoredSetting<QHash<TumblerID, OffTimer>> offTimers{

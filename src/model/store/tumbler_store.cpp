@@ -1,23 +1,16 @@
 #include "model/store/tumbler_store.h"
 
+#include "model/catalog/custom_switches.h"
+#include "model/store/tumbler_entry.h"
+
 #include "support/clock.h"
-#include "support/localization.h"
 #include "support/shared.h"
 #include "support/tasks.h"
-#include "system/apps/app_watchers.h"
-#include "system/radios/bluetooth.h"
-#include "model/catalog/custom_switches.h"
-#include "model/clocks/clocks.h"
-#include "system/tools/confirm.h"
 #include "system/power/keyboard_backlight.h"
-#include "system/input/cleaning_mode.h"
-#include "system/input/keyboard_lock.h"
 #include "system/apps/menu_bar_icons.h"
 #include "system/overlays/mic_sign.h"
-#include "system/apps/other_apps.h"
 #include "support/notifying.h"
 
-#include <QLocale>
 #include <QPointer>
 
 namespace tumblers {
@@ -28,20 +21,7 @@ TumblerStore& TumblerStore::shared()
 }
 
 TumblerStore::TumblerStore()
-    : desktopCover_(std::make_unique<DesktopCover>()),
-      backdrop_(std::make_unique<Backdrop>()),
-      menuBarCover_(std::make_unique<MenuBarCover>()),
-      menuBarIcons_(std::make_unique<MenuBarIcons>()),
-      keyboardLock_(std::make_unique<KeyboardLock>()),
-      spotlight_(std::make_unique<Spotlight>()),
-      snow_(std::make_unique<Snow>()),
-      pointerHider_(std::make_unique<PointerHider>()),
-      cleaning_(std::make_unique<CleaningMode>()),
-      leaveHider_(std::make_unique<LeaveHider>()),
-      quitGuard_(std::make_unique<QuitGuard>()),
-      lastWindow_(std::make_unique<LastWindowWatcher>()),
-      hyperKey_(std::make_unique<HyperKey>()),
-      micSign_(std::make_unique<MicSign>())
+    : controllers_(Controllers::shared())
 {
     // The user-defined tumblers take part in the order read below, so their list is read first.
     CustomSwitches::shared();
@@ -137,7 +117,7 @@ void TumblerStore::toggle(const TumblerID& id)
             logTaskError(std::current_exception());
         }
         if (id == TumblerID::menuBar)
-            setMenuBarStays(menuBarMethod_ == MenuBarMethod::icons && menuBarIcons_->active());
+            setMenuBarStays(menuBarMethod_ == MenuBarMethod::icons && menuBarIcons().active());
     });
 }
 
@@ -209,58 +189,16 @@ QCoro::Task<> TumblerStore::set(TumblerID id, bool on)
     Q_EMIT deadlinesChanged();
     Q_EMIT onSinceChanged();
 
-    if (id == TumblerID::snow)
-        snowSeason(on);
-    else if (id == TumblerID::microphone)
-        updateMicSign();
-    else if (id == TumblerID::timer)
-        Clocks::shared().panel().update();
+    if (const auto settled = TumblerEntry::of(id).settled)
+        settled(Tumbler(*this, id), on);
 }
 
 QCoro::Task<bool> TumblerStore::confirm(TumblerID id, bool on)
 {
-    if (id == TumblerID::bluetooth) {
-        if (on)
-            co_return true;
-        const QStringList inputs = Bluetooth::connectedInputs();
-        if (inputs.isEmpty())
-            co_return true;
-        co_return Confirm::ask(L("Turn off Bluetooth?"),
-                               QLocale().createSeparatedList(inputs) + L(" stop working until Bluetooth is back on."),
-                               L("Turn Off"));
-    }
-    if (id == TumblerID::quitApps) {
-        const QList<platform::RunningApp> apps = OtherApps::toQuit();
-        if (apps.isEmpty()) {
-            say(L("Nothing to quit"), id);
-            co_return false;
-        }
-        QStringList names;
-        for (const auto& app : apps) {
-            if (!app.name.isEmpty())
-                names.append(app.name);
-        }
-        co_return Confirm::ask(L("Quit the other apps?"),
-                               QLocale().createSeparatedList(names) +
-                                   L(" will quit. An app with unsaved work asks about it first."),
-                               L("Quit Apps"));
-    }
-    if (id == TumblerID::emptyTrash) {
-        int count = 0;
-        try {
-            count = Trash::count();
-        } catch (...) {
-            co_return true;
-        }
-        if (count == 0) {
-            say(L("Already empty"), id);
-            co_return false;
-        }
-        co_return Confirm::ask(L("Empty the Trash?"),
-                               L("Everything in the Trash is deleted for good. You can't undo this."),
-                               L("Empty Trash"));
-    }
-    co_return true;
+    const auto confirm = TumblerEntry::of(id).confirm;
+    if (!confirm)
+        co_return true;
+    co_return co_await confirm(Tumbler(*this, id), on);
 }
 
 void TumblerStore::say(const QString& text, const TumblerID& id)
@@ -279,7 +217,7 @@ void TumblerStore::say(const QString& text, const TumblerID& id)
 
 void TumblerStore::hideChosenIcons(bool hide)
 {
-    if (hide == menuBarIcons_->active())
+    if (hide == menuBarIcons().active())
         return;
     startTask([this, hide]() -> QCoro::Task<> {
         if (hide && menuBarMethod_ != MenuBarMethod::icons) {
@@ -295,13 +233,13 @@ void TumblerStore::hideChosenIcons(bool hide)
             co_await set(TumblerID::menuBar, hide);
         } catch (...) {
         }
-        setMenuBarStays(menuBarIcons_->active());
+        setMenuBarStays(menuBarIcons().active());
     });
 }
 
 QCoro::Task<> TumblerStore::resumeMenuBar()
 {
-    if (!(menuBarStays_ && menuBarMethod_ == MenuBarMethod::icons && !menuBarIcons_->active()))
+    if (!(menuBarStays_ && menuBarMethod_ == MenuBarMethod::icons && !menuBarIcons().active()))
         co_return;
     try {
         co_await set(TumblerID::menuBar, true);
@@ -314,9 +252,9 @@ QCoro::Task<> TumblerStore::resumeMenuBar()
 void TumblerStore::updateMicSign()
 {
     if (showsMicSign_ && states_.value(TumblerID::microphone))
-        micSign_->show(talking_);
+        micSign().show(talking_);
     else
-        micSign_->hide();
+        micSign().hide();
 }
 
 void TumblerStore::snowSeason(bool on)
@@ -341,34 +279,34 @@ void TumblerStore::snowSeason(bool on)
 void TumblerStore::applyLooks(bool backdropChanged)
 {
     if (backdropChanged)
-        backdrop_->apply(backdropLook_);
+        backdrop().apply(backdropLook_);
     if (!backdropChanged || !desktopLook_) {
-        desktopCover_->look = desktopLook_.value_or(backdropLook_);
-        desktopCover_->apply(desktopCover_->look);
+        desktopCover().look = desktopLook_.value_or(backdropLook_);
+        desktopCover().apply(desktopCover().look);
     }
 }
 
 void TumblerStore::applyMenuBarStyle()
 {
-    menuBarCover_->style = menuBarStyle_;
-    if (menuBarCover_->isShown())
-        menuBarCover_->show();
+    menuBarCover().style = menuBarStyle_;
+    if (menuBarCover().isShown())
+        menuBarCover().show();
 }
 
 void TumblerStore::applySnowPlace()
 {
-    const bool changed = snow_->place != snowPlace_;
-    snow_->place = snowPlace_;
+    const bool changed = snow().place != snowPlace_;
+    snow().place = snowPlace_;
     if (changed)
-        snow_->rebuild();
+        snow().rebuild();
 }
 
 void TumblerStore::applySnowKind()
 {
-    const bool changed = snow_->kind != snowKind_;
-    snow_->kind = snowKind_;
+    const bool changed = snow().kind != snowKind_;
+    snow().kind = snowKind_;
     if (changed)
-        snow_->rebuild();
+        snow().rebuild();
 }
 
 void TumblerStore::applyKeyboardLevel()

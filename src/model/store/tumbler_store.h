@@ -9,6 +9,7 @@
 #include "system/radios/air_pods.h"
 #include "system/input/caps_lock.h"
 #include "system/apps/default_browser.h"
+#include "system/controllers/controllers.h"
 #include "system/preferences/desktop_sort.h"
 #include "system/preferences/dock_prefs.h"
 #include "system/input/pointer_hider.h"
@@ -27,7 +28,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 // Every stored setting as (getter, setter, type), in the order of their table (stored_settings.h): the
@@ -80,6 +80,7 @@ class MenuBarIcons;
 class MicSign;
 class QuitGuard;
 struct BoolPreference;
+class Tumbler;
 template <class T>
 struct StoredSetting;
 
@@ -139,6 +140,10 @@ public:
     const std::optional<DefaultBrowser::Browser>& browser() const { return browser_; }
     DockPrefs::Edge dockEdge() const { return dockEdge_; }
     int availabilityStamp() const { return availabilityStamp_; }
+    // The last known state of each user-defined tumbler.
+    const QHash<TumblerID, bool>& customStates() const { return customStates_; }
+    // Whether Caps Lock is remapped.
+    bool capsLockEscape() const { return capsLockEscape_; }
 
     // --- Off-timers and push-to-talk --------------------------------------------------------------
 
@@ -204,25 +209,28 @@ public:
     TUMBLERS_STORED_SETTINGS(TUMBLERS_SETTING_ACCESSORS)
 #undef TUMBLERS_SETTING_ACCESSORS
 
-    // --- Owned controllers -----------------------------------------------------------------------
+    // --- Controllers (held by the registry; the store asks there) --------------------------------
 
-    DesktopCover& desktopCover() const { return *desktopCover_; }
-    Backdrop& backdrop() const { return *backdrop_; }
-    MenuBarCover& menuBarCover() const { return *menuBarCover_; }
-    MenuBarIcons& menuBarIcons() const { return *menuBarIcons_; }
-    Spotlight& spotlight() const { return *spotlight_; }
-    Snow& snow() const { return *snow_; }
-    KeyboardLock& keyboardLock() const { return *keyboardLock_; }
-    PointerHider& pointerHider() const { return *pointerHider_; }
-    CleaningMode& cleaning() const { return *cleaning_; }
-    LeaveHider& leaveHider() const { return *leaveHider_; }
-    QuitGuard& quitGuard() const { return *quitGuard_; }
-    LastWindowWatcher& lastWindow() const { return *lastWindow_; }
-    HyperKey& hyperKey() const { return *hyperKey_; }
-    MicSign& micSign() const { return *micSign_; }
+    DesktopCover& desktopCover() const { return controllers_.desktopCover(); }
+    Backdrop& backdrop() const { return controllers_.backdrop(); }
+    MenuBarCover& menuBarCover() const { return controllers_.menuBarCover(); }
+    MenuBarIcons& menuBarIcons() const { return controllers_.menuBarIcons(); }
+    Spotlight& spotlight() const { return controllers_.spotlight(); }
+    Snow& snow() const { return controllers_.snow(); }
+    KeyboardLock& keyboardLock() const { return controllers_.keyboardLock(); }
+    PointerHider& pointerHider() const { return controllers_.pointerHider(); }
+    CleaningMode& cleaning() const { return controllers_.cleaning(); }
+    LeaveHider& leaveHider() const { return controllers_.leaveHider(); }
+    QuitGuard& quitGuard() const { return controllers_.quitGuard(); }
+    LastWindowWatcher& lastWindow() const { return controllers_.lastWindow(); }
+    HyperKey& hyperKey() const { return controllers_.hyperKey(); }
+    MicSign& micSign() const { return controllers_.micSign(); }
 
     // Shows or hides the on-screen microphone sign for the microphone tumbler and the setting.
     void updateMicSign();
+    // Holiday snow turned on ends with the season: its deadline becomes the season's end when that
+    // comes first. Otherwise a deadline that was the season's end is dropped.
+    void snowSeason(bool on);
 
 Q_SIGNALS:
     void statesChanged();
@@ -247,12 +255,14 @@ Q_SIGNALS:
 #undef TUMBLERS_SETTING_SIGNAL
 
 private:
-    // The back-end of each tumbler; only set() calls it.
+    // An entry works on its tumbler's bookkeeping through it.
+    friend class Tumbler;
+
+    // The back-end of each tumbler, from its entry; only set() calls it.
     QCoro::Task<> apply(TumblerID id, bool on);
     // A short note under the tumbler, gone after 4 s unless replaced.
     void say(const QString& text, const TumblerID& id);
     void noteReach(const TumblerID& id);
-    static bool askAvailability(const TumblerID& id);
     void askAvailabilityAgain();
     void markBusy(const TumblerID& id);
     void unmarkBusy(const TumblerID& id);
@@ -273,12 +283,14 @@ private:
     void startTimerLoop();
     // One pass of the timed loop: tumblers and modes whose time has come are turned off.
     QCoro::Task<> turnOffDue();
-    void snowSeason(bool on);
     void applyLooks(bool backdropChanged);
     void applyMenuBarStyle();
     void applySnowPlace();
     void applySnowKind();
     void applyKeyboardLevel();
+
+    // First: the registry is created before the store and outlives it.
+    Controllers& controllers_;
 
     QHash<TumblerID, bool> states_;
     QHash<TumblerID, TumblerError> errors_;
@@ -305,20 +317,6 @@ private:
     TUMBLERS_STORED_SETTINGS(TUMBLERS_SETTING_MEMBER)
 #undef TUMBLERS_SETTING_MEMBER
 
-    std::unique_ptr<DesktopCover> desktopCover_;
-    std::unique_ptr<Backdrop> backdrop_;
-    std::unique_ptr<MenuBarCover> menuBarCover_;
-    std::unique_ptr<MenuBarIcons> menuBarIcons_;
-    std::unique_ptr<KeyboardLock> keyboardLock_;
-    std::unique_ptr<Spotlight> spotlight_;
-    std::unique_ptr<Snow> snow_;
-    std::unique_ptr<PointerHider> pointerHider_;
-    std::unique_ptr<CleaningMode> cleaning_;
-    std::unique_ptr<LeaveHider> leaveHider_;
-    std::unique_ptr<QuitGuard> quitGuard_;
-    std::unique_ptr<LastWindowWatcher> lastWindow_;
-    std::unique_ptr<HyperKey> hyperKey_;
-    std::unique_ptr<MicSign> micSign_;
 };
 
 } // namespace tumblers

@@ -3,88 +3,28 @@
 #include "model/store/tumbler_store.h"
 
 #include "model/catalog/custom_switches.h"
-#include "platform/input/accessibility.h"
+#include "model/store/tumbler_entry.h"
 #include "support/clock.h"
-#include "platform/devices/radios.h"
-#include "system/audio/background_sounds.h"
-#include "system/radios/bluetooth.h"
-#include "system/display/brightness.h"
 #include "system/tools/focus.h"
-#include "system/display/grayscale.h"
 #include "system/helper/helper.h"
-#include "system/power/keyboard_backlight.h"
 #include "system/power/low_power.h"
-#include "system/apps/menu_bar_icons.h"
-#include "system/audio/microphone.h"
-#include "system/display/notch_wallpaper.h"
 #include "system/tools/shortcuts.h"
-#include "system/display/transparency.h"
 #include "support/notifying.h"
 
 #include <QPointer>
 
 namespace tumblers {
 
-namespace {
-
-// The tumblers whose availability is probed on the Mac.
-const QSet<TumblerID>& asksTheMac()
-{
-    static const QSet<TumblerID> ids{TumblerID::nightShift,   TumblerID::trueTone,       TumblerID::microphone,
-                                     TumblerID::grayscale,    TumblerID::lowPower,       TumblerID::wifi,
-                                     TumblerID::bluetooth,    TumblerID::reduceTransparency,
-                                     TumblerID::increaseContrast, TumblerID::hideNotch,  TumblerID::keyboardBacklight,
-                                     TumblerID::backgroundSounds};
-    return ids;
-}
-
-} // namespace
-
-bool TumblerStore::askAvailability(const TumblerID& id)
-{
-    if (id == TumblerID::nightShift) {
-        const auto status = Brightness::nightShiftStatus();
-        return status && status->available();
-    }
-    if (id == TumblerID::trueTone) {
-        const platform::SystemObject client = Brightness::trueTone();
-        if (!client || !client.respondsTo(QStringLiteral("supported")) ||
-            !client.send(QStringLiteral("supported")).toBool() || !client.respondsTo(QStringLiteral("available")))
-            return false;
-        return client.send(QStringLiteral("available")).toBool();
-    }
-    if (id == TumblerID::microphone)
-        return Microphone::name().has_value();
-    if (id == TumblerID::grayscale)
-        return Grayscale::readState() && Grayscale::writeState();
-    if (id == TumblerID::lowPower)
-        return LowPower::setting().has_value();
-    if (id == TumblerID::wifi)
-        return platform::WiFiInterface::defaultInterface().has_value();
-    if (id == TumblerID::bluetooth)
-        return Bluetooth::readState() && Bluetooth::writeState();
-    if (id == TumblerID::reduceTransparency)
-        return Transparency::readReduced() && Transparency::writeReduced();
-    if (id == TumblerID::increaseContrast)
-        return Transparency::readContrast() && Transparency::writeContrast();
-    if (id == TumblerID::keyboardBacklight)
-        return KeyboardBacklight::keyboard().has_value();
-    if (id == TumblerID::hideNotch)
-        return NotchWallpaper::hasNotch();
-    if (id == TumblerID::backgroundSounds)
-        return BackgroundSounds::isAvailable();
-    return true;
-}
-
 bool TumblerStore::isAvailable(const TumblerID& id)
 {
-    if (id == TumblerID::airPods)
-        return !airPodsDevices_.isEmpty();
-    if (!asksTheMac().contains(id))
+    const TumblerEntry& entry = TumblerEntry::of(id);
+    if (entry.available)
+        return entry.available(*this);
+    if (!entry.probe)
         return true;
     if (auto it = availability_.find(id); it != availability_.end())
         return it.value();
-    const bool available = askAvailability(id);
+    const bool available = entry.probe();
     availability_.insert(id, available);
     return available;
 }
@@ -92,8 +32,8 @@ bool TumblerStore::isAvailable(const TumblerID& id)
 void TumblerStore::askAvailabilityAgain()
 {
     bool changed = false;
-    for (const TumblerID& id : asksTheMac()) {
-        const bool available = askAvailability(id);
+    for (const TumblerID& id : TumblerEntry::probed()) {
+        const bool available = TumblerEntry::of(id).probe();
         const auto it = availability_.find(id);
         if (it != availability_.end() && it.value() == available)
             continue;
@@ -108,23 +48,8 @@ void TumblerStore::askAvailabilityAgain()
 
 bool TumblerStore::needsSetup(const TumblerID& id) const
 {
-    if (id.isCustom()) {
-        const auto definition = id.definition();
-        return !definition || !definition->isComplete();
-    }
-    if (id == TumblerID::menuBar) {
-        return menuBarMethod_ == MenuBarMethod::icons &&
-               (!platform::Accessibility::isTrusted(false) || menuBarIcons_->hiddenCount() == 0);
-    }
-    if (id == TumblerID::doNotDisturb)
-        return !focusShortcuts_.contains(Focus::onShortcut) || !focusShortcuts_.contains(Focus::offShortcut);
-    if (id == TumblerID::airPods)
-        return !airPodsDevice_.has_value();
-    if (id == TumblerID::lowPower || id == TumblerID::flushDNS)
-        return Helper::shared().state().kind() != Helper::State::Kind::enabled;
-    if (id == TumblerID::runShortcut)
-        return !shortcutName_.has_value();
-    return false;
+    const auto needsSetup = TumblerEntry::of(id).needsSetup;
+    return needsSetup && needsSetup(*this, id);
 }
 
 QCoro::Task<> TumblerStore::refresh()

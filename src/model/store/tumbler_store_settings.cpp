@@ -79,18 +79,18 @@ void TumblerStore::loadSettings()
         offTimers_.insert(TumblerID::timer, OffTimer::after(25));
 
     // Hand the effect settings to their controllers.
-    backdrop_->apply(backdropLook_);
-    desktopCover_->look = desktopLook_.value_or(backdropLook_);
-    menuBarCover_->style = menuBarStyle_;
-    spotlight_->setShape(spotlightShape_);
-    spotlight_->setSize(spotlightSize_);
-    spotlight_->setDim(spotlightDim_);
-    snow_->place = snowPlace_;
-    snow_->kind = snowKind_;
-    snow_->setAmount(snowAmount_);
-    snow_->setWind(snowWind_);
-    snow_->setGusty(snowGusts_);
-    pointerHider_->setDelay(pointerDelay_);
+    backdrop().apply(backdropLook_);
+    desktopCover().look = desktopLook_.value_or(backdropLook_);
+    menuBarCover().style = menuBarStyle_;
+    spotlight().setShape(spotlightShape_);
+    spotlight().setSize(spotlightSize_);
+    spotlight().setDim(spotlightDim_);
+    snow().place = snowPlace_;
+    snow().kind = snowKind_;
+    snow().setAmount(snowAmount_);
+    snow().setWind(snowWind_);
+    snow().setGusty(snowGusts_);
+    pointerHider().setDelay(pointerDelay_);
 
     // The reconciled order and shelf are written back at every start.
     save(Settings::order.form.write(order_), Settings::order.key);

@@ -4,10 +4,10 @@
 #include "model/store/tumbler_store.h"
 
 #include "model/modes/modes.h"
+#include "model/store/entries/entries.h"
 #include "support/clock.h"
 #include "support/tasks.h"
 #include "system/apps/app_watchers.h"
-#include "system/audio/chime.h"
 #include "system/input/cleaning_mode.h"
 #include "system/input/keyboard_lock.h"
 #include "system/audio/microphone.h"
@@ -20,10 +20,6 @@ void TumblerStore::startUp()
 {
     startTimerLoop();
 
-    // Chimes stay quiet while the alert sounds are muted.
-    QPointer<TumblerStore> self = this;
-    Chime::setMutedCheck([self] { return self && self->states_.value(TumblerID::alertSounds); });
-
     QPointer<TumblerStore> weak = this;
     auto turnOff = [weak](TumblerID id) {
         startTask([weak, id]() -> QCoro::Task<> {
@@ -35,16 +31,16 @@ void TumblerStore::startUp()
             }
         });
     };
-    keyboardLock_->onEscape = [turnOff] { turnOff(TumblerID::keyboardLock); };
-    cleaning_->onEscape = [turnOff] { turnOff(TumblerID::cleaning); };
+    keyboardLock().onEscape = [turnOff] { turnOff(TumblerID::keyboardLock); };
+    cleaning().onEscape = [turnOff] { turnOff(TumblerID::cleaning); };
     // Unlocked, the note wears the theme's green for "good".
-    keyboardLock_->presenter = {TumblerID::keyboardLock.tint(), QColor(0x5B, 0xD6, 0x8A),
+    keyboardLock().presenter = {TumblerID::keyboardLock.tint(), QColor(0x5B, 0xD6, 0x8A),
                                 [weak]() -> std::optional<QDateTime> {
                                     if (!weak || !weak->deadlines_.contains(TumblerID::keyboardLock))
                                         return std::nullopt;
                                     return weak->deadlines_.value(TumblerID::keyboardLock);
                                 }};
-    quitGuard_->tint = TumblerID::askBeforeQuit.tint();
+    quitGuard().tint = TumblerID::askBeforeQuit.tint();
 
     // A holiday snow whose time has passed is not brought back.
     if (snowEnds_ && *snowEnds_ <= Clock::now()) {
@@ -154,11 +150,8 @@ void TumblerStore::talk(bool down)
     if (down) {
         if (!states_.value(TumblerID::microphone) || talking_ || busy_.contains(TumblerID::microphone))
             return;
-        const QStringList record = undo_.value(TumblerID::microphone);
-        bool ok = false;
-        const float volume = record.isEmpty() ? 0 : record.first().toFloat(&ok);
         try {
-            Microphone::setMuted(false, ok ? std::optional(volume) : std::nullopt);
+            Microphone::setMuted(false, entries::firstFloat(undo_.value(TumblerID::microphone)));
         } catch (...) {
             return; // the microphone stays muted
         }

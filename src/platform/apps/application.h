@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+
 #include <functional>
 
 namespace tumblers::platform {
@@ -22,6 +24,9 @@ struct Application {
     // Brings the app to the front.
     static void activate(bool ignoringOtherApps);
     static int activations();
+
+    // The app's icon, as the Dock shows it.
+    static QIcon icon();
 };
 
 } // namespace tumblers::platform

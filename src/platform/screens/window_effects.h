@@ -8,4 +8,8 @@ namespace tumblers::platform {
 // a compositor that offers it does so; elsewhere nothing happens. Returns whether the ask was made.
 bool setBlurBehind(QWindow* window, bool on);
 
+// Whether the window server draws translucent windows over what lies behind them. Without a
+// compositor, their transparent parts show black: such windows give themselves a shape instead.
+bool compositing();
+
 } // namespace tumblers::platform

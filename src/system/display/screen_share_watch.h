@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/notification_names.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -22,7 +24,7 @@ public:
     ScreenShareWatch();
     ~ScreenShareWatch() override;
 
-    static inline const QString didChange = QStringLiteral("ScreenShareWatch.didChange");
+    static inline const QString& didChange = NotificationName::screenShareDidChange;
 
     bool isSharing() const { return isSharing_; }
     // The probe, when this Mac has it.

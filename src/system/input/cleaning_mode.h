@@ -5,29 +5,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 namespace tumblers {
-
-class CleaningMode;
-
-// The card on the main screen's black panel: how to finish, and five dots for the Escape presses.
-class CleaningCard : public QWidget {
-    Q_OBJECT
-public:
-    explicit CleaningCard(CleaningMode& mode, QWidget* parent = nullptr);
-    QStringList texts() const;
-    int litDots() const;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    CleaningMode& mode_;
-};
 
 // Turns the Mac into a surface that can be wiped: every screen goes black, and every key press and
 // the pointer's clicks, drags, scrolls and gestures are held back until Escape is pressed five times
@@ -51,8 +33,8 @@ public:
     // (cleaning has already ended then).
     std::function<void()> onEscape;
 
-    // The black panels on show, one per screen, the main screen's first.
-    QList<QWidget*> windows() const;
+    // The black panels' windows on show, one per screen, the main screen's first.
+    QList<QObject*> windows() const;
 
 Q_SIGNALS:
     void isOnChanged();
@@ -61,12 +43,13 @@ Q_SIGNALS:
 private:
     void pressed(int count);
     void showWindows();
+    void closeWindows();
     void setEscapes(int escapes);
 
     bool on_ = false;
     int escapes_ = 0;
     std::unique_ptr<KeyTap> tap_;
-    QList<QPointer<QWidget>> windows_;
+    QList<QPointer<QObject>> windows_;
 };
 
 } // namespace tumblers

@@ -5,7 +5,7 @@
 #include "support/localization.h"
 #include "support/tasks.h"
 #include "support/tumbler_error.h"
-#include "system/input/keyboard_lock_note.h"
+#include "system/input/key_tap_windows.h"
 #include "support/notifying.h"
 
 namespace tumblers {
@@ -18,7 +18,8 @@ KeyboardLock::~KeyboardLock()
         tap_->stop();
     if (fade_)
         fade_->cancel();
-    delete note_;
+    if (KeyTapWindows* windows = KeyTapWindows::installed(); windows && note_)
+        windows->close(note_, 0ms);
 }
 
 void KeyboardLock::lock()
@@ -109,24 +110,21 @@ void KeyboardLock::tapLost()
 
 void KeyboardLock::showNote()
 {
+    KeyTapWindows* windows = KeyTapWindows::installed();
     const QList<platform::ScreenInfo> screens = platform::Screens::list();
-    if (screens.isEmpty())
+    if (!windows || screens.isEmpty())
         return;
     const QRectF visible = screens.first().visibleFrame;
     const QRectF frame(visible.center().x() - 200, visible.y() + 32, 400, 86);
-    auto* note = new KeyboardLockNote(*this);
-    note->setGeometry(platform::Screens::windowGeometry(frame));
-    note->fadeIn();
-    note_ = note;
+    note_ = windows->showKeyboardLockNote(*this, platform::Screens::windowGeometry(frame));
 }
 
 void KeyboardLock::closeNote()
 {
-    if (!note_)
-        return;
-    KeyboardLockNote* note = note_;
+    QObject* note = note_;
     note_ = nullptr;
-    note->fadeOutAndClose();
+    if (KeyTapWindows* windows = KeyTapWindows::installed(); windows && note)
+        windows->close(note, 300ms);
 }
 
 void KeyboardLock::setOn(bool on)

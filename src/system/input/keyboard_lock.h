@@ -2,7 +2,6 @@
 
 #include "support/clock.h"
 #include "system/input/key_tap.h"
-#include "system/input/keyboard_lock_note.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -14,8 +13,6 @@
 #include <optional>
 
 namespace tumblers {
-
-
 
 // Locks the keyboard so that it can be wiped: every key press is held back from the system and all
 // apps while a note near the bottom of the main screen counts the five Escape presses that end it.
@@ -56,8 +53,8 @@ public:
     std::function<void()> onEscape;
     Presenter presenter;
 
-    // The note while it shows (also while it shows its unlocked look), else null.
-    KeyboardLockNote* note() const { return note_; }
+    // The note's window while it shows (also while it shows its unlocked look), else null.
+    QObject* note() const { return note_; }
 
 Q_SIGNALS:
     void isOnChanged();
@@ -82,7 +79,7 @@ private:
     int blocked_ = 0;
     QDateTime lockedAt_;
     std::unique_ptr<KeyTap> tap_;
-    QPointer<KeyboardLockNote> note_;
+    QPointer<QObject> note_;
     std::optional<CancelToken> fade_;
 };
 

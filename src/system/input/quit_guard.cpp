@@ -7,13 +7,7 @@
 #include "support/tasks.h"
 #include "support/tumbler_error.h"
 #include "system/apps/kept_apps.h"
-#include "system/input/floating_panel.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QVariantAnimation>
-#include <QVBoxLayout>
+#include "system/input/key_tap_windows.h"
 
 namespace tumblers {
 
@@ -24,112 +18,7 @@ namespace flag = platform::eventFlag;
 
 constexpr quint64 sides = flag::shift | flag::control | flag::option | flag::command;
 
-// A key cap with its symbol, as on the keyboard.
-class KeyCapLabel : public QLabel {
-public:
-    KeyCapLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-    {
-        setAlignment(Qt::AlignCenter);
-        setMinimumSize(22, 20);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor text = palette().color(QPalette::WindowText);
-        QColor fill = text;
-        fill.setAlphaF(0.1);
-        QColor line = text;
-        line.setAlphaF(0.25);
-        p.setPen(QPen(line, 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-        p.end();
-        QLabel::paintEvent(event);
-    }
-};
-
 } // namespace
-
-class HoldNote::Bar : public QWidget {
-public:
-    explicit Bar(HoldNote& note) : QWidget(&note), note_(note) { setFixedSize(160, 4); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor track = palette().color(QPalette::WindowText);
-        track.setAlphaF(0.18);
-        p.setBrush(track);
-        p.drawRoundedRect(QRectF(rect()), 2, 2);
-        if (note_.fill_ > 0) {
-            p.setBrush(note_.tint_);
-            p.drawRoundedRect(QRectF(0, 0, width() * note_.fill_, height()), 2, 2);
-        }
-    }
-
-private:
-    HoldNote& note_;
-};
-
-HoldNote::HoldNote(const QString& app, const QColor& tint) : tint_(tint)
-{
-    makeFloatingPanel(this, true, false);
-    setFixedSize(360, 64);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 12, 18, 12);
-    column->setSpacing(8);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
-    QFont font;
-    font.setPointSizeF(13);
-    font.setWeight(QFont::Medium);
-    setFont(font);
-    row->addStretch(1);
-    row->addWidget(new QLabel(L("Hold"), this));
-    row->addWidget(new KeyCapLabel(QStringLiteral("⌘"), this));
-    row->addWidget(new KeyCapLabel(QStringLiteral("Q"), this));
-    row->addWidget(new QLabel(L("to quit %1").arg(app), this));
-    row->addStretch(1);
-    column->addLayout(row);
-    bar_ = new Bar(*this);
-    column->addWidget(bar_, 0, Qt::AlignHCenter);
-
-    // The bar fills at the pace of the hold.
-    auto* filling = new QVariantAnimation(this);
-    filling->setDuration(1000);
-    filling->setStartValue(0.0);
-    filling->setEndValue(1.0);
-    connect(filling, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        fill_ = value.toDouble();
-        bar_->update();
-    });
-    filling->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-QStringList HoldNote::texts() const
-{
-    QStringList texts;
-    for (const QLabel* label : findChildren<QLabel*>())
-        texts.append(label->text());
-    return texts;
-}
-
-void HoldNote::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    QColor material = palette().color(QPalette::Window);
-    material.setAlphaF(0.92);
-    p.setBrush(material);
-    p.drawRoundedRect(QRectF(rect()), 14, 14);
-}
 
 QuitGuard::QuitGuard(QObject* parent) : QObject(parent) {}
 
@@ -259,21 +148,21 @@ void QuitGuard::post()
 void QuitGuard::showNote(const QString& app)
 {
     closeNote();
+    KeyTapWindows* windows = KeyTapWindows::installed();
     const QList<platform::ScreenInfo> screens = platform::Screens::list();
-    if (screens.isEmpty())
+    if (!windows || screens.isEmpty())
         return;
     const QRectF visible = screens.first().visibleFrame;
-    auto* note = new HoldNote(app, tint);
-    note->setGeometry(platform::Screens::windowGeometry(QRectF(visible.center().x() - 180, visible.y() + 32, 360, 64)));
-    fadeIn(note, 0);
-    note_ = note;
+    const QRectF frame(visible.center().x() - 180, visible.y() + 32, 360, 64);
+    note_ = windows->showHoldNote(app, tint, platform::Screens::windowGeometry(frame));
 }
 
 void QuitGuard::closeNote()
 {
-    if (note_)
-        note_->close();
+    QObject* note = note_;
     note_ = nullptr;
+    if (KeyTapWindows* windows = KeyTapWindows::installed(); windows && note)
+        windows->close(note, 0ms);
 }
 
 } // namespace tumblers

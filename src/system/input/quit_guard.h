@@ -6,32 +6,12 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <atomic>
 #include <memory>
 #include <optional>
 
 namespace tumblers {
-
-// The note of a hold: "Hold ⌘ Q to quit <app>" over a bar that fills in one second.
-class HoldNote : public QWidget {
-    Q_OBJECT
-public:
-    HoldNote(const QString& app, const QColor& tint);
-    QStringList texts() const;
-    // How full the bar is, from 0 to 1.
-    double fill() const { return fill_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    class Bar;
-    QColor tint_;
-    double fill_ = 0;
-    Bar* bar_ = nullptr;
-};
 
 // Holds Command-Q back while on: the user must hold the keys for one second, with a note that
 // fills meanwhile, before the front app gets its Command-Q; letting go earlier cancels the quit.
@@ -54,7 +34,8 @@ public:
     QColor tint{Qt::white};
 
     bool isHolding() const { return holding_.has_value(); }
-    HoldNote* note() const { return note_; }
+    // The hold note's window while it shows, else null.
+    QObject* note() const { return note_; }
 
     // Whether the event passes. A Command-Q of the user is swallowed and starts a hold; its Q going
     // up (whatever the flags) is swallowed and cancels the hold, and so does letting Command go,
@@ -70,7 +51,7 @@ private:
 
     bool on_ = false;
     std::unique_ptr<PassTap> tap_;
-    QPointer<HoldNote> note_;
+    QPointer<QObject> note_;
     std::optional<CancelToken> holding_;
     // The tap's own state: a Command-Q went down and its Q has not come up; Command was let go since.
     std::atomic<bool> qDown_ = false;

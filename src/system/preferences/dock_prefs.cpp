@@ -51,6 +51,16 @@ bool magnifies()
     return BoolPreference{QStringLiteral("magnification"), domain}.isOn();
 }
 
+bool autohides()
+{
+    return BoolPreference{QStringLiteral("autohide"), domain}.isOn();
+}
+
+void setAutohides(bool autohides)
+{
+    tellDockPreferences(QStringLiteral("autohide"), autohides ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
 void setMagnifies(bool magnifies)
 {
     tellDockPreferences(QStringLiteral("magnification"), magnifies ? QStringLiteral("true") : QStringLiteral("false"));

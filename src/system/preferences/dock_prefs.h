@@ -21,8 +21,11 @@ QList<Edge> allEdges();
 Edge edge();
 // "magnification" of "com.apple.dock"; false unless a Boolean true is stored.
 bool magnifies();
+// "autohide" of "com.apple.dock", the same way.
+bool autohides();
 
-// Both go through System Events and throw what Script::run throws.
+// These go through System Events and throw what Script::run throws.
+void setAutohides(bool autohides);
 void setMagnifies(bool magnifies);
 void setEdge(Edge edge);
 

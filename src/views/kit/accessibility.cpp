@@ -8,6 +8,28 @@ namespace tumblers::Accessibility {
 namespace {
 const char* const roleProperty = "tumblers.accessibleRole";
 const char* const valueProperty = "tumblers.accessibleValue";
+const char* const combinedProperty = "tumblers.accessibleCombined";
+
+// The actions of an adjustable widget, kept as its child.
+class Adjustments : public QObject {
+public:
+    Adjustments(QWidget* widget, std::function<void()> increment, std::function<void()> decrement)
+        : QObject(widget), increment(std::move(increment)), decrement(std::move(decrement))
+    {
+        setObjectName(QStringLiteral("tumblers.accessibleAdjustments"));
+    }
+    std::function<void()> increment;
+    std::function<void()> decrement;
+};
+
+Adjustments* adjustmentsOf(QWidget* widget)
+{
+    // Found by name: the class has no meta-object of its own for a cast to tell it apart.
+    return dynamic_cast<Adjustments*>(
+        widget->findChild<QObject*>(QStringLiteral("tumblers.accessibleAdjustments"), Qt::FindDirectChildrenOnly));
+}
+
+const char* const selectedProperty = "tumblers.accessibleSelected";
 
 class Described : public QAccessibleWidget {
 public:
@@ -21,6 +43,50 @@ public:
         if (kind == QAccessible::Value)
             return widget()->property(valueProperty).toString();
         return QAccessibleWidget::text(kind);
+    }
+
+    int childCount() const override
+    {
+        return widget()->property(combinedProperty).toBool() ? 0 : QAccessibleWidget::childCount();
+    }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        return widget()->property(combinedProperty).toBool() ? nullptr : QAccessibleWidget::child(index);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (adjustmentsOf(widget()))
+            names << increaseAction() << decreaseAction();
+        return names;
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (Adjustments* adjust = adjustmentsOf(widget())) {
+            if (name == increaseAction()) {
+                adjust->increment();
+                return;
+            }
+            if (name == decreaseAction()) {
+                adjust->decrement();
+                return;
+            }
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QVariant selected = widget()->property(selectedProperty);
+        if (selected.isValid()) {
+            state.selectable = true;
+            state.selected = selected.toBool();
+        }
+        return state;
     }
 };
 
@@ -47,12 +113,39 @@ void describe(QWidget* widget, QAccessible::Role role, const QString& value)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
+void combine(QWidget* widget)
+{
+    widget->setProperty(combinedProperty, true);
+}
+
+void adjustable(QWidget* widget, std::function<void()> increment, std::function<void()> decrement)
+{
+    delete adjustmentsOf(widget);
+    new Adjustments(widget, std::move(increment), std::move(decrement));
+}
+
 void setValue(QWidget* widget, const QString& value)
 {
     if (widget->property(valueProperty).toString() == value)
         return;
     widget->setProperty(valueProperty, value);
     QAccessibleValueChangeEvent event(widget, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace tumblers::Accessibility
+
+namespace tumblers::Accessibility {
+
+void setSelected(QWidget* widget, bool selected)
+{
+    const QVariant before = widget->property(selectedProperty);
+    if (before.isValid() && before.toBool() == selected)
+        return;
+    widget->setProperty(selectedProperty, selected);
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(widget, changed);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -28,10 +28,15 @@ bool reduced()
 }
 
 namespace {
+QString slotKey(const char* slot)
+{
+    return QStringLiteral("tumblers.motion.") + QLatin1String(slot);
+}
+
 QVariantAnimation* run(QObject* owner, const char* slot, QVariantAnimation* animation, const QVariant& from,
                        const QVariant& to, std::function<void(const QVariant&)> apply)
 {
-    const QString key = QStringLiteral("tumblers.motion.") + QLatin1String(slot);
+    const QString key = slotKey(slot);
     // A running animation of the same slot is a child of the owner until it stops (and deletes itself).
     for (auto* previous : owner->findChildren<QVariantAnimation*>(key, Qt::FindDirectChildrenOnly)) {
         previous->setObjectName(QString());
@@ -50,6 +55,14 @@ QVariantAnimation* run(QObject* owner, const char* slot, QVariantAnimation* anim
     return animation;
 }
 } // namespace
+
+void stop(QObject* owner, const char* slot)
+{
+    for (auto* running : owner->findChildren<QVariantAnimation*>(slotKey(slot), Qt::FindDirectChildrenOnly)) {
+        running->setObjectName(QString());
+        running->stop();
+    }
+}
 
 QVariantAnimation* spring(QObject* owner, const char* slot, const Spring& spring, const QVariant& from,
                           const QVariant& to, std::function<void(const QVariant&)> apply)

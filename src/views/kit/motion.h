@@ -34,6 +34,8 @@ QVariantAnimation* spring(QObject* owner, const char* slot, const Spring& spring
 // The same with an ease-out curve over `seconds`.
 QVariantAnimation* easeOut(QObject* owner, const char* slot, double seconds, const QVariant& from,
                            const QVariant& to, std::function<void(const QVariant&)> apply);
+// Stops the animation of `slot` under way, if any, where it stands.
+void stop(QObject* owner, const char* slot);
 } // namespace Motion
 
 } // namespace tumblers

@@ -1,5 +1,7 @@
 #include "views/kit/theme.h"
 
+#include "views/kit/fonts/fonts.h"
+
 #include "platform/screens/appearance.h"
 
 #include <QHash>
@@ -127,21 +129,20 @@ QFont font(qreal points, QFont::Weight weight, Design design)
     QFont font;
     switch (design) {
     case Design::standard:
-        font.setFamilies({QStringLiteral("M PLUS 1"), QStringLiteral("DejaVu Sans")});
+        font.setFamilies({Fonts::family(Fonts::Face::plain, weight)});
         break;
     case Design::rounded:
         // The rounded face has no semibold: it takes the bold cut from semibold on.
-        font.setFamilies({QStringLiteral("Quicksand"), QStringLiteral("M PLUS 1"), QStringLiteral("DejaVu Sans")});
         if (weight >= QFont::DemiBold)
             weight = QFont::Bold;
+        font.setFamilies({Fonts::family(Fonts::Face::rounded, weight), Fonts::family(Fonts::Face::plain, weight)});
         break;
     case Design::monospaced:
-        font.setFamilies({QStringLiteral("M PLUS 1 Code"), QStringLiteral("DejaVu Sans Mono")});
+        font.setFamilies({Fonts::family(Fonts::Face::monospaced, weight)});
         font.setStyleHint(QFont::Monospace);
         break;
     }
-    // A point of the Mac is a device-independent pixel here.
-    font.setPixelSize(std::max(1, int(std::lround(points))));
+    Fonts::setPoints(font, points);
     font.setWeight(weight);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;

@@ -10,8 +10,11 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <memory>
 
 namespace tumblers {
 
@@ -61,6 +64,7 @@ AnchoredPanel::AnchoredPanel(QWidget* root, PanelSearch& search) : search_(searc
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(root_);
     root_->setProperty("panelVisibility", QVariant::fromValue(static_cast<QObject*>(&visibility_)));
+    panel_->setProperty("anchoredPanel", QVariant::fromValue(static_cast<QObject*>(this)));
 
     fade_ = new QVariantAnimation(this);
     connect(fade_, &QVariantAnimation::valueChanged, this,
@@ -92,6 +96,39 @@ AnchoredPanel::~AnchoredPanel()
 {
     removeMonitors();
     delete panel_;
+}
+
+AnchoredPanel* AnchoredPanel::around(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    return qobject_cast<AnchoredPanel*>(widget->window()->property("anchoredPanel").value<QObject*>());
+}
+
+void AnchoredPanel::holdWhileShown(QMenu* menu, const QWidget* inside)
+{
+    QPointer<AnchoredPanel> panel = around(inside);
+    if (!panel)
+        return;
+    auto held = std::make_shared<bool>(false);
+    connect(menu, &QMenu::aboutToShow, panel, [panel, held] {
+        if (*held)
+            return;
+        *held = true;
+        panel->setHolds(panel->holds() + 1);
+    });
+    connect(menu, &QMenu::aboutToHide, panel, [panel, held] {
+        if (!*held)
+            return;
+        *held = false;
+        panel->setHolds(std::max(0, panel->holds() - 1));
+    });
+    // A menu that goes away while shown lets go too.
+    connect(menu, &QObject::destroyed, panel, [panel, held] {
+        if (*held && panel)
+            panel->setHolds(std::max(0, panel->holds() - 1));
+        *held = false;
+    });
 }
 
 bool AnchoredPanel::isVisible() const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
 class QVariantAnimation;
 
 namespace tumblers {
@@ -66,6 +67,10 @@ public:
     // While above 0, clicks outside do not close the panel.
     int holds() const { return holds_; }
     void setHolds(int holds) { holds_ = holds; }
+    // The panel whose window holds `widget`, if any.
+    static AnchoredPanel* around(const QWidget* widget);
+    // Raises the hold count of the panel around `inside` while `menu` is shown.
+    static void holdWhileShown(QMenu* menu, const QWidget* inside);
     // Runs after each completed close.
     std::function<void()> onClose;
 

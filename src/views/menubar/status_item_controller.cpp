@@ -10,16 +10,16 @@
 #include "support/clock.h"
 #include "support/localization.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "system/input/keyboard_lock.h"
-#include "system/tools/confirm.h"
+#include "views/kit/theme.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
 #include "views/panel/panel_view.h"
 #include "views/settings/settings_opener.h"
 
-#include <QFontDatabase>
 
 namespace tumblers {
 
@@ -61,12 +61,6 @@ void StatusItemController::start()
     item->setToolTip(L("Tumblers"));
     glyphScale_ = std::max(2.0, item->backingScale().value_or(2.0));
     item_ = item;
-    // A confirmation takes the screen: the panel closes first and the app comes forward.
-    Confirm::beforeAsking([] {
-        if (AnchoredPanel* panel = StatusItemController::shared().panel())
-            panel->close();
-        platform::Application::activate(true);
-    });
 
     // Everything the look reads; the first change redraws once, after the change is done.
     TumblerStore& store = TumblerStore::shared();
@@ -143,11 +137,7 @@ void StatusItemController::drawMode(bool dimmed)
     item_->setLength(platform::StatusItem::variableLength);
     item_->setImagePosition(platform::StatusItem::ImagePosition::imageLeading);
     item_->setImage(MenuBarGlyph::dot(tint, dimmed));
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(12.5 * 72.0 / 96.0); // 12.5 points of the Mac
-    font.setWeight(QFont::Medium);
-    font.setStyleHint(QFont::SansSerif);
-    item_->setTitle({QStringLiteral(" ") + text, font, QColor()});
+    item_->setTitle({QStringLiteral(" ") + text, Theme::font(12.5, QFont::Medium, Theme::Design::standard), QColor()});
 }
 
 void StatusItemController::startTicking()
@@ -210,7 +200,7 @@ void StatusItemController::open()
         return;
     if (!panel_)
         buildPanel();
-    NotificationCenter::defaultCenter().post(QStringLiteral("Tumblers.panelWillOpen"));
+    NotificationCenter::defaultCenter().post(NotificationName::panelWillOpen);
     startTask([]() -> QCoro::Task<> { co_await TumblerStore::shared().refresh(); });
     panel_->open(item_);
 }
@@ -218,7 +208,7 @@ void StatusItemController::open()
 void StatusItemController::open(const PanelPage& page)
 {
     open();
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(PanelNotifications::showPanelPage), {},
+    NotificationCenter::defaultCenter().post(NotificationName::showPanelPage, {},
                                              {{QStringLiteral("page"), QVariant::fromValue(page)}});
 }
 

@@ -1,38 +1,136 @@
 #include "views/pages/tumbler_page.h"
 
 #include "model/modes/modes.h"
+#include "model/store/tumbler_store.h"
+#include "views/kit/badges/icon_badge.h"
+#include "views/kit/buttons.h"
+#include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
 #include "views/kit/theme.h"
+#include "views/pages/kit/row_card.h"
+#include "views/pages/kit/session_timer.h"
+#include "views/pages/kit/turn_off_row.h"
 #include "views/pages/page_header.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace tumblers {
 
 namespace {
-QVBoxLayout* column(QWidget* page, std::function<void()> back, bool hasHeader)
+QVBoxLayout* column(QWidget* page, std::function<void()> back, bool hasHeader, int spacing)
 {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(spacing);
     if (hasHeader)
         layout->addWidget(new PageHeader(std::move(back), page));
     return layout;
 }
+
+bool isOn(const TumblerID& id)
+{
+    return TumblerStore::shared().states().value(id, false);
+}
+
+std::optional<QDateTime> entry(const QHash<TumblerID, QDateTime>& table, const TumblerID& id)
+{
+    const auto found = table.constFind(id);
+    return found == table.constEnd() ? std::nullopt : std::optional<QDateTime>(*found);
+}
 } // namespace
+
+bool TumblerPage::hasTurnOffRow(const TumblerID& id)
+{
+    if (id.isAction() || id.isChoice())
+        return false;
+    return id != TumblerID::keepAwake && id != TumblerID::timer && id != TumblerID::stopwatch &&
+           id != TumblerID::focusSessions;
+}
 
 TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool hasHeader, QWidget* parent)
     : QWidget(parent), id_(id)
 {
-    QVBoxLayout* layout = column(this, std::move(back), hasHeader);
-    layout->addWidget(new TextView(id.title(), Theme::font(17, QFont::Bold), TextView::Style::primary, true, this));
-    layout->addWidget(new TextView(id.summary(), Theme::font(12, QFont::Medium), TextView::Style::secondary, true, this));
+    TumblerStore& store = TumblerStore::shared();
+    QVBoxLayout* layout = column(this, std::move(back), hasHeader, 18);
+
+    auto* title = new QHBoxLayout;
+    title->setSpacing(12);
+    const bool on = isOn(id_);
+    badge_ = new IconBadge(id_.symbol(on), id_.tint(), 40, on, std::nullopt, this);
+    title->addWidget(badge_);
+    title->addWidget(new TextView(id_.title(), Theme::font(19, QFont::Bold, Theme::Design::standard),
+                                  TextView::Style::primary, false, this));
+    title->addStretch(1);
+    title->addSpacing(4);
+    if (id_.isAction()) {
+        auto* action = new PillButton(id_.actionVerb(), QString(), false, this);
+        connect(action, &QAbstractButton::clicked, this, [this] { TumblerStore::shared().toggle(id_); });
+        title->addWidget(action);
+    } else if (!id_.isChoice()) {
+        // Turning the switch asks the store; the switch follows the store's state.
+        switch_ = new SwitchToggle({[this] { return isOn(id_); }, [this](const bool&) { TumblerStore::shared().toggle(id_); }},
+                                   34, id_.tint(), this);
+        switch_->setAccessibleName(id_.title());
+        title->addWidget(switch_);
+    }
+    layout->addLayout(title);
+    layout->addWidget(new TextView(id_.summary(), Theme::font(12.5, QFont::Medium, Theme::Design::standard),
+                                   TextView::Style::secondary, true, this));
+
+    if (id_ == TumblerID::keepAwake) {
+        SessionTimer::Setup setup;
+        const TumblerID keep = id_;
+        setup.timer = {[keep] { return TumblerStore::shared().offTimers().value(keep, OffTimer::never()); },
+                       [keep](const OffTimer& timer) { TumblerStore::shared().setOffTimer(timer, keep); }};
+        setup.tint = id_.tint();
+        setup.extend = [keep](int minutes) { TumblerStore::shared().extend(keep, minutes); };
+        setup.keepOn = [keep] { TumblerStore::shared().keepOn(keep); };
+        setup.endless = true;
+        setup.presets = OffTimer::presets();
+        setup.minuteStep = 5;
+        sessionTimer_ = new SessionTimer(std::move(setup), this);
+        layout->addWidget(sessionTimer_);
+        connect(&store, &TumblerStore::offTimersChanged, this, [this] { sessionTimer_->refresh(); });
+        for (auto signal : {&TumblerStore::statesChanged, &TumblerStore::deadlinesChanged, &TumblerStore::onSinceChanged})
+            connect(&store, signal, this, &TumblerPage::followSession);
+        followSession();
+    }
+
+    if (hasTurnOffRow(id_)) {
+        auto* card = new RowCard(std::nullopt, this);
+        turnOffRow_ = new TurnOffRow(id_, card);
+        card->add(turnOffRow_);
+        layout->addWidget(card);
+    }
+
+    for (auto signal : {&TumblerStore::statesChanged, &TumblerStore::busyChanged})
+        connect(&store, signal, this, &TumblerPage::follow);
+    follow();
+}
+
+void TumblerPage::follow()
+{
+    TumblerStore& store = TumblerStore::shared();
+    const bool on = isOn(id_);
+    badge_->setOn(on);
+    badge_->setSymbol(id_.symbol(on));
+    if (switch_) {
+        switch_->refresh();
+        switch_->setEnabled(!store.busy().contains(id_) && !store.needsSetup(id_));
+    }
+}
+
+void TumblerPage::followSession()
+{
+    TumblerStore& store = TumblerStore::shared();
+    sessionTimer_->setRunning(isOn(id_), entry(store.deadlines(), id_), entry(store.onSince(), id_));
 }
 
 ModePage::ModePage(const QUuid& id, std::function<void()> back, bool hasHeader, QWidget* parent)
     : QWidget(parent), id_(id)
 {
-    QVBoxLayout* layout = column(this, std::move(back), hasHeader);
+    QVBoxLayout* layout = column(this, std::move(back), hasHeader, 6);
     const auto mode = Modes::shared().mode(id);
     layout->addWidget(new TextView(mode ? mode->name : QString(), Theme::font(17, QFont::Bold),
                                    TextView::Style::primary, true, this));

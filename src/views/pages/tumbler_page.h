@@ -9,16 +9,34 @@
 
 namespace tumblers {
 
-// The page of one tumbler. For now it names the tumbler and says what it does; its options come
-// with the tumbler pages.
+class IconBadge;
+class SessionTimer;
+class SwitchToggle;
+class TurnOffRow;
+
+// The page of one tumbler. For now: its badge, title and switch (or action button), what it does,
+// keep-awake's session timer and a switch's turn-off row; the other options come with the pages.
 class TumblerPage : public QWidget {
     Q_OBJECT
 public:
     TumblerPage(const TumblerID& id, std::function<void()> back, bool hasHeader, QWidget* parent = nullptr);
     const TumblerID& id() const { return id_; }
 
+    SwitchToggle* toggle() const { return switch_; }
+    SessionTimer* sessionTimer() const { return sessionTimer_; }
+    TurnOffRow* turnOffRow() const { return turnOffRow_; }
+    // Whether a switch tumbler's page has a turn-off row (the clocks and keep-awake plan otherwise).
+    static bool hasTurnOffRow(const TumblerID& id);
+
 private:
+    void follow();
+    void followSession();
+
     TumblerID id_;
+    IconBadge* badge_ = nullptr;
+    SwitchToggle* switch_ = nullptr;
+    SessionTimer* sessionTimer_ = nullptr;
+    TurnOffRow* turnOffRow_ = nullptr;
 };
 
 // The page of one mode, by its identifier. For now it names the mode.

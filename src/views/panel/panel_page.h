@@ -38,14 +38,6 @@ private:
     Value value_;
 };
 
-// The in-process notifications of the panel.
-namespace PanelNotifications {
-// Posted by the status item before each opening of the panel.
-inline constexpr const char* panelWillOpen = "Tumblers.panelWillOpen";
-// Posted by the status item to show a page; user-info "page": a PanelPage.
-inline constexpr const char* showPanelPage = "Tumblers.showPanelPage";
-} // namespace PanelNotifications
-
 } // namespace tumblers
 
 Q_DECLARE_METATYPE(tumblers::PanelPage)

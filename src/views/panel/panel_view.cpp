@@ -10,10 +10,12 @@
 #include "platform/screens/window_effects.h"
 #include "support/clock.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
 #include "views/feedback/review_ask_row.h"
 #include "views/kit/motion.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
+#include "views/kit/tooltip.h"
 #include "views/pages/page_header.h"
 #include "views/pages/tumbler_page.h"
 #include "views/panel/home_footer.h"
@@ -179,13 +181,13 @@ PanelView::PanelView(QWidget* parent)
     indicator_ = new Indicator(scroll_);
 
     auto& center = NotificationCenter::defaultCenter();
-    center.observe(QString::fromLatin1(PanelNotifications::panelWillOpen), this, [this](const Notification&) {
+    center.observe(NotificationName::panelWillOpen, this, [this](const Notification&) {
         setPage(PanelPage::home(), false);
         PanelSearch::dropdown().setText(QString());
         ReviewPrompt::shared().startClock(Clock::now());
         relayout();
     });
-    center.observe(QString::fromLatin1(PanelNotifications::showPanelPage), this, [this](const Notification& note) {
+    center.observe(NotificationName::showPanelPage, this, [this](const Notification& note) {
         const QVariant page = note.userInfo.value(QStringLiteral("page"));
         if (page.metaType() != QMetaType::fromType<PanelPage>())
             return;
@@ -438,6 +440,7 @@ void PanelView::showEvent(QShowEvent* event)
     }
     if (QWindow* handle = window()->windowHandle())
         platform::setBlurBehind(handle, Preferences::shared().glass());
+    shapeWindow(window(), cornerRadius);
 }
 
 void PanelView::paintEvent(QPaintEvent*)

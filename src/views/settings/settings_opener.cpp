@@ -6,6 +6,7 @@
 #include "system/preferences/prefs.h"
 #include "support/clock.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "system/apps/menu_bar_icons.h"
@@ -107,7 +108,7 @@ void open(std::optional<SettingsSection> section)
         held.window = window;
         held.view = view;
     } else if (section) {
-        NotificationCenter::defaultCenter().post(QStringLiteral("Tumblers.showSettingsSection"),
+        NotificationCenter::defaultCenter().post(NotificationName::showSettingsSection,
                                                  QVariant::fromValue(*section));
     }
     if (AnchoredPanel* panel = StatusItemController::shared().panel())
@@ -125,7 +126,7 @@ void open(std::optional<SettingsSection> section, bool adding, std::optional<QUu
     open(section);
     startTask([adding, editing]() -> QCoro::Task<> {
         co_await Clock::sleep(150ms);
-        NotificationCenter::defaultCenter().post(QStringLiteral("Tumblers.editMode"),
+        NotificationCenter::defaultCenter().post(NotificationName::editMode,
                                                  editing ? QVariant::fromValue(*editing) : QVariant(),
                                                  {{QStringLiteral("new"), adding}});
     });

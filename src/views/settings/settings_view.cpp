@@ -2,6 +2,8 @@
 
 #include "model/app/preferences.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
+#include "views/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,10 +49,7 @@ SettingsView::SettingsView(Section section, QWidget* parent) : QWidget(parent), 
     pane->setContentsMargins(28, 20, 28, 20);
     heading_ = new QLabel(title(section_), this);
     heading_->setObjectName(QStringLiteral("SettingsHeading"));
-    QFont font = heading_->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    heading_->setFont(font);
+    heading_->setFont(Theme::font(20, QFont::Bold, Theme::Design::standard));
     pane->addWidget(heading_);
     pane->addStretch(1);
     layout->addLayout(pane, 1);
@@ -59,7 +58,7 @@ SettingsView::SettingsView(Section section, QWidget* parent) : QWidget(parent), 
         if (row >= 0 && row < allSettingsSections().size())
             setSection(allSettingsSections().at(row));
     });
-    NotificationCenter::defaultCenter().observe(QStringLiteral("Tumblers.showSettingsSection"), this,
+    NotificationCenter::defaultCenter().observe(NotificationName::showSettingsSection, this,
                                                 [this](const Notification& note) {
                                                     if (note.object.canConvert<Section>())
                                                         setSection(note.object.value<Section>());

@@ -236,9 +236,17 @@ TEST_F(CustomSwitchesTest, DecodingIgnoresOtherKeysAndReadsAnIdInEitherCase)
     EXPECT_EQ(decoded[0].id, secondID);
     EXPECT_EQ(decoded[0].tint, ModeTint::teal);
     EXPECT_EQ(decoded[0].off, QStringLiteral("umount"));
+
+    // The all-zero identifier is a UUID like any other.
+    const QList<CustomSwitch> zero = CustomSwitches::decode(
+        storedSwitch("11111111-2222-3333-4444-555555555555", "00000000-0000-0000-0000-000000000000"));
+    ASSERT_EQ(zero.size(), 1);
+    EXPECT_EQ(zero[0].id, QUuid());
 }
 
-TEST_F(CustomSwitchesTest, FileThatRepeatsAnIdentifierKeepsTheFirstSwitch)
+// A repeated identifier keeps its first switch; the file, which holds the others, is logged and kept
+// aside before the first write instead of losing them.
+TEST_F(CustomSwitchesTest, FileThatRepeatsAnIdentifierKeepsTheFirstSwitchAndIsSetAsideBeforeTheFirstWrite)
 {
     const QByteArray two = '[' + storedObject() + ',' + storedObject("Mount", "Again") + ']';
     write(file(), two);
@@ -247,6 +255,21 @@ TEST_F(CustomSwitchesTest, FileThatRepeatsAnIdentifierKeepsTheFirstSwitch)
     ASSERT_EQ(switches().switches().size(), 1);
     EXPECT_EQ(switches().switches()[0].name, QStringLiteral("Mount"));
     EXPECT_EQ(CustomSwitches::order(), QList<QUuid>{firstID});
+    EXPECT_EQ(contents(file()), two) << "nothing is written at load";
+
+    switches().update(sample(secondID, QStringLiteral("New")));
+    EXPECT_EQ(contents(file() + QStringLiteral(".unreadable")), two);
+    EXPECT_EQ(CustomSwitches::decode(contents(file())), switches().switches());
+    EXPECT_EQ(switches().switches().size(), 2);
+    QStringList messages;
+    for (const platform::LogEntry& entry : platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
+                                                                       QDateTime::currentDateTimeUtc().addYears(100))) {
+        if (entry.category == QLatin1String("customSwitches"))
+            messages << entry.message;
+    }
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains("11111111-2222-3333-4444-555555555555")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(file() + QStringLiteral(".unreadable")));
 }
 
 // An unreadable file loads as no switches, stays untouched until the first change, and is then

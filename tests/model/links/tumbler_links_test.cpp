@@ -1,5 +1,6 @@
 #include "kit/fixture.h"
 #include "kit/run_task.h"
+#include "model/modes/modes_kit.h"
 
 #include "model/catalog/custom_switches.h"
 #include "model/links/tumbler_links.h"
@@ -8,7 +9,10 @@
 #include "platform/preferences/preferences.h"
 #include "platform/sim/control.h"
 #include "system/preferences/prefs.h"
+#include "support/shared.h"
 #include "system/tools/confirm.h"
+
+#include <QProcess>
 
 namespace tumblers {
 namespace {
@@ -140,6 +144,30 @@ TEST_F(TumblerLinksTest, TheStoredTimerComesBackEvenWhenSwitchingFails)
     follow("tumblers://true-tone/on?for=1h");
     EXPECT_FALSE(store.offTimers().contains(TumblerID::trueTone));
     EXPECT_TRUE(store.errors().contains(TumblerID::trueTone));
+}
+
+// A real process follows a link with a timer and is killed while the switch turns on: the relaunch
+// finds the tumbler's own off-timer stored, never the link's.
+class TumblerLinkCrashTest : public testing::ModesTest {};
+
+TEST_F(TumblerLinkCrashTest, ALinksTimerNeverReachesStorage)
+{
+    const TumblerID held = shellSwitch("held", Kind::gated);
+    store().setOffTimer(OffTimer::after(60), held);
+    platform::sim::flushPreferences();
+
+    QProcess child;
+    const QString link = "tumblers://" + held.customUUID()->toString(QUuid::WithoutBraces) + "/on?for=5";
+    startChild(child, QStringLiteral(TUMBLERS_MODE_STARTER), {"link", link});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool underWay = waitFor([&] { return log().contains("held on"); });
+    child.kill(); // SIGKILL
+    child.waitForFinished();
+    release(); // lets the orphaned command end
+    ASSERT_TRUE(underWay);
+
+    Shared::resetAll();
+    EXPECT_EQ(stored(TumblerStore::shared().offTimers().value(held)), "after:60");
 }
 
 TEST_F(TumblerLinksTest, FarReachingActionsAskFirstAndGoAheadOnlyOnConsent)

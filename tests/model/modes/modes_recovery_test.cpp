@@ -1,11 +1,14 @@
 #include "model/modes/modes_kit.h"
 
+#include "platform/runtime/log.h"
 #include "platform/sim/control.h"
 #include "system/display/display_size.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
+
+#include <algorithm>
 
 namespace tumblers {
 namespace {
@@ -112,28 +115,64 @@ TEST_F(ModeRecoveryTest, ASessionWithoutStepsStillPutsTheDisplayBack)
     EXPECT_TRUE(modes().recoveredNotice());
 }
 
-TEST_F(ModeRecoveryTest, AJournalThatDoesNotReadIsLeftAlone)
+// A journal that does not read whole is moved aside and logged; every session in it that reads is put
+// back, and what does not read is left as it is.
+TEST_F(ModeRecoveryTest, AJournalThatDoesNotReadWholeIsSetAsideAndWhatReadsIsPutBack)
 {
     const TumblerID a = leftOn("a");
-    const QByteArray good = json::compact(QJsonArray{session(idA, {step(a, Outcome::changed)}).toJson()});
-    QByteArray noVersion = good;
-    noVersion.replace(R"(,"version":2)", "");
-    QByteArray badOutcome = good;
-    badOutcome.replace("changed", "done");
-    QByteArray unknownTumbler = good;
-    unknownTumbler.replace(a.rawValue().toUtf8(), "noSuchTumbler");
-    for (const QByteArray& bad : {QByteArray("garbage"), noVersion, badOutcome, unknownTumbler}) {
-        writeJournal(bad);
+    const TumblerID b = leftOn("b");
+    const QByteArray readable = json::compact(session(idA, {step(a, Outcome::changed)}).toJson());
+    const QByteArray other = json::compact(session(idB, {step(b, Outcome::changed)}).toJson());
+    const auto withBroken = [&](const QByteArray& from, const QByteArray& to) {
+        QByteArray broken = other;
+        broken.replace(from, to);
+        EXPECT_NE(broken, other);
+        return '[' + readable + ',' + broken + ']';
+    };
+    const QByteArray bStep = R"({"tumbler":{"_0":")" + b.rawValue().toUtf8() + R"(","on":true}})";
+    struct Case {
+        QByteArray journal;
+        QStringList putBack;
+    };
+    const Case cases[] = {
+        {"garbage", {}},
+        {'[' + readable + ",{]", {}},
+        {withBroken(R"(,"version":2)", ""), {"a off"}},
+        {withBroken("changed", "done"), {"a off"}},
+        {withBroken(b.rawValue().toUtf8(), "noSuchTumbler"), {"a off"}},
+        {withBroken(bStep, R"({"hologram":{}})"), {"a off"}},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.journal.toStdString());
+        QFile::remove(path("switch.log"));
+        QFile(path("a")).open(QIODevice::WriteOnly);
+        writeJournal(c.journal);
         run(modes().recoverIfNeeded());
-        EXPECT_EQ(journal(), bad);
-        EXPECT_TRUE(log().isEmpty());
-        EXPECT_FALSE(modes().recoveredNotice());
+        EXPECT_EQ(log(), c.putBack);
+        EXPECT_TRUE(QFile::exists(path("b")));
+        EXPECT_FALSE(journalExists());
+
+        const QString aside = Modes::journalURL() + (n == 1 ? QStringLiteral(".unreadable")
+                                                             : QStringLiteral(".unreadable-%1").arg(n));
+        ++n;
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << aside.toStdString();
+        EXPECT_EQ(kept.readAll(), c.journal);
+        const auto entries = platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0), Clock::now().addYears(1));
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const platform::LogEntry& entry) {
+            return entry.category == QLatin1String("modes") && entry.message.contains(aside);
+        }));
     }
-    QByteArray otherVersion = good;
+
+    QByteArray otherVersion = readable;
     otherVersion.replace(R"("version":2)", R"("version":7)");
-    writeJournal(otherVersion);
+    QFile::remove(path("switch.log"));
+    QFile(path("a")).open(QIODevice::WriteOnly);
+    writeJournal('[' + otherVersion + ']');
     run(modes().recoverIfNeeded());
     EXPECT_EQ(log(), QStringList{"a off"}) << "any version is accepted";
+    EXPECT_FALSE(QFile::exists(Modes::journalURL() + QStringLiteral(".unreadable-%1").arg(n)));
 }
 
 TEST_F(ModeRecoveryTest, AModeStartedDuringRecoveryKeepsBothRecords)

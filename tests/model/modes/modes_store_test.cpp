@@ -3,6 +3,7 @@
 #include "model/hotkeys/tumblers_shortcuts.h"
 #include "platform/apps/process_info.h"
 #include "platform/sim/control.h"
+#include "support/shared.h"
 #include "system/preferences/prefs.h"
 
 #include <QJsonArray>
@@ -54,21 +55,29 @@ TEST_F(ModesStoreTest, NothingStoredGivesRecordingModeAndWritesNothing)
 TEST_F(ModesStoreTest, UnreadableModesAreKeptAsideBeforeTheFirstSave)
 {
     const Mode good = mode(idA, {});
-    QByteArray bad = list({good, mode(idB, {})});
-    bad.replace(R"("tint":"green")", R"("tint":"chartreuse")");
-    store("modes", bad);
+    // A tint that is no tint; a step of a kind this version does not know.
+    QByteArray badTint = list({good, mode(idB, {})});
+    badTint.replace(R"("tint":"green")", R"("tint":"chartreuse")");
+    QByteArray unknownStep = list({good, mode(idB, {RuleStep::tumbler(TumblerID::dock, true)})});
+    unknownStep.replace(R"({"tumbler":{"_0":"dock","on":true}})", R"({"hologram":{}})");
     store("modes.unreadable", QByteArray("an older one"));
-    ASSERT_EQ(modes().modes().size(), 1);
-    EXPECT_EQ(modes().modes().first().id, Mode::recordingID());
-    EXPECT_EQ(stored("modes").toByteArray(), bad) << "nothing is written at load";
+    int aside = 2;
+    for (const QByteArray& bad : {badTint, unknownStep}) {
+        SCOPED_TRACE(bad.toStdString());
+        Shared::resetAll();
+        store("modes", bad);
+        ASSERT_EQ(modes().modes().size(), 1);
+        EXPECT_EQ(modes().modes().first().id, Mode::recordingID());
+        EXPECT_EQ(stored("modes").toByteArray(), bad) << "nothing is written at load";
 
-    modes().update(good);
+        modes().update(good);
+        EXPECT_EQ(stored(QStringLiteral("modes.unreadable-%1").arg(aside)).toByteArray(), bad);
+        EXPECT_EQ(stored("modes").toByteArray(), list(modes().modes()));
+
+        modes().update(good);
+        EXPECT_FALSE(stored(QStringLiteral("modes.unreadable-%1").arg(++aside)).isValid()) << "kept aside once";
+    }
     EXPECT_EQ(stored("modes.unreadable").toByteArray(), QByteArray("an older one"));
-    EXPECT_EQ(stored("modes.unreadable-2").toByteArray(), bad);
-    EXPECT_EQ(stored("modes").toByteArray(), list(modes().modes()));
-
-    modes().update(good);
-    EXPECT_FALSE(stored("modes.unreadable-3").isValid()) << "kept aside once";
 }
 
 TEST_F(ModesStoreTest, EditsAndTheirFollowUps)

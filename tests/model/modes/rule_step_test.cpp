@@ -74,7 +74,8 @@ TEST_F(RuleStepTest, UnreadableStepsThrow)
                             R"({"browser":{}})",
                             R"({"mode":{"_0":"not-a-uuid"}})",
                             R"({"icon":{"_0":"i","name":"n","section":"sometimes"}})",
-                            R"({"icon":{"_0":"i","section":"hidden"}})"}) {
+                            R"({"icon":{"_0":"i","section":"hidden"}})",
+                            R"({"hologram":{}})"}) {
         EXPECT_THROW(RuleStep::fromJson(parse(bad)), DecodingError) << bad;
     }
     EXPECT_THROW(RuleStep::fromJson(QJsonValue(3)), DecodingError);

@@ -4,6 +4,7 @@
 #include "model/rules/rules.h"
 #include "model/store/tumbler_store.h"
 #include "platform/apps/process_info.h"
+#include "platform/runtime/log.h"
 #include "platform/sim/control.h"
 #include "platform/sim/devices/power_control.h"
 #include "platform/sim/screens/screens_control.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QJsonDocument>
 #include <QTimeZone>
+
+#include <algorithm>
 
 namespace tumblers {
 namespace {
@@ -124,6 +127,62 @@ TEST_F(RulesTest, AnUnreadableListFallsBackAndIsSetAsideBeforeTheFirstSave)
     Shared::resetAll();
     Rules::shared().setRules({});
     EXPECT_EQ(stored("rules.unreadable-2").toByteArray(), QByteArray("[{]"));
+}
+
+// Rules are one per identifier: a later rule with the identifier of an earlier one is kept in the
+// stored list as it was and never runs (two such rules used to apply and undo each other every pass).
+TEST_F(RulesTest, ALaterRuleWithAnEarlierOnesIdentifierIsKeptButNeverRuns)
+{
+    sim::plugUSBDevice("IOUSBDevice", keyboard);
+    const Rule first = rule(Trigger::device(keyboard), {RuleStep::tumbler(TumblerID::statusBar, true)});
+    const Rule later = rule(Trigger::device("Mouse"), {RuleStep::tumbler(TumblerID::pathBar, true)});
+    const QJsonObject laterStored = later.toJson();
+    Prefs::set("rules", json::compact(QJsonArray{first.toJson(), laterStored}), platform::appDomain());
+    EXPECT_EQ(rules().rules(), QList<Rule>{first});
+
+    rules().start();
+    QList<bool> states;
+    QObject::connect(&store(), &TumblerStore::statesChanged, &rules(), [&] { states.append(on(TumblerID::statusBar)); });
+    for (int i = 0; i < 3; ++i) {
+        pass();
+        advance(std::chrono::seconds(15));
+    }
+    EXPECT_TRUE(on(TumblerID::statusBar));
+    ASSERT_TRUE(states.contains(true));
+    EXPECT_FALSE(states.mid(states.indexOf(true)).contains(false)) << "never put back once on";
+    EXPECT_FALSE(on(TumblerID::pathBar));
+
+    Rule edited = first;
+    edited.putsBack = false;
+    rules().setRules({edited});
+    EXPECT_EQ(storedJson("rules").toArray(), (QJsonArray{edited.toJson(), laterStored}));
+    const auto entries = platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0), Clock::now().addYears(1));
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](const platform::LogEntry& entry) { return entry.category == QLatin1String("rules"); }));
+}
+
+// One entry of the running record that does not read does not keep the others from being put back;
+// the whole record is kept aside before the first write.
+TEST_F(RulesTest, AnEntryOfTheRunningRecordThatDoesNotReadLeavesTheOthersToBePutBack)
+{
+    Prefs::set("ShowStatusBar", true, "com.apple.finder");
+    const QByteArray record = R"({"6F9619FF-8B86-D011-B42D-00C04FC964FF":[{"on":true,"recording":false,"tumbler":"statusBar"}],)"
+                              R"("11111111-2222-4333-8444-555555555555":[{"on":true,"recording":false,"tumbler":"hologram"}],)"
+                              R"("not-a-rule":[]})";
+    Prefs::set("rulesRunning", record, platform::appDomain());
+    EXPECT_EQ(rules().running().keys(), QList<QUuid>{ruleID});
+
+    rules().start();
+    pass();
+    EXPECT_FALSE(on(TumblerID::statusBar)) << "the deleted rule's change is put back";
+    EXPECT_TRUE(rules().running().isEmpty());
+    EXPECT_EQ(stored("rulesRunning.unreadable").toByteArray(), record);
+    const auto entries = platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0), Clock::now().addYears(1));
+    for (const char* entry : {"11111111-2222-4333-8444-555555555555", "not-a-rule"}) {
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const platform::LogEntry& logged) {
+            return logged.category == QLatin1String("rules") && logged.message.contains(QLatin1String(entry));
+        })) << entry;
+    }
 }
 
 TEST_F(RulesTest, HasComparesTriggerAndStepsOnly)

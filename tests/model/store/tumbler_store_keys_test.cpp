@@ -13,6 +13,7 @@
 #include "system/input/cleaning_mode.h"
 #include "system/input/keyboard_lock.h"
 #include "system/preferences/prefs.h"
+#include "views/overlays/keyboard_lock_note.h"
 #include "kit/tumbler_errors.h"
 
 namespace tumblers {
@@ -60,7 +61,7 @@ TEST_F(StoreKeysTest, TheKeyboardLockShowsTheOffTimeInItsNote)
 {
     set(TumblerID::keyboardLock, true);
     drain();
-    KeyboardLockNote* note = store().keyboardLock().note();
+    auto* note = qobject_cast<KeyboardLockNote*>(store().keyboardLock().note());
     ASSERT_TRUE(note);
     EXPECT_EQ(note->timeLeft(), QString("5:00"));
     EXPECT_EQ(note->tint(), TumblerID::keyboardLock.tint());

@@ -3,6 +3,7 @@
 #include "platform/sim/control.h"
 #include "support/tumbler_error.h"
 #include "system/input/cleaning_mode.h"
+#include "views/overlays/cleaning_card.h"
 #include "kit/tumbler_errors.h"
 
 namespace tumblers {
@@ -59,13 +60,17 @@ TEST_F(CleaningModeTest, EveryScreenGoesBlackAndOnlyTheMainOneShowsTheCard)
     mode.start();
     EXPECT_TRUE(mode.windows().isEmpty());
     drain();
-    const QList<QWidget*> windows = mode.windows();
+    QList<QWidget*> windows;
+    for (QObject* window : mode.windows())
+        windows.append(qobject_cast<QWidget*>(window));
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, 1440, 900));
     // The second screen's frame, top-left: 900 - 100 - 1080 from the main screen's top.
     EXPECT_EQ(windows[1]->geometry(), QRect(1440, -280, 1920, 1080));
-    for (QWidget* window : windows)
+    for (QWidget* window : windows) {
+        ASSERT_TRUE(window);
         EXPECT_TRUE(window->isVisible());
+    }
     auto* card = qobject_cast<CleaningCard*>(windows[0]);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->texts(), (QStringList{"Cleaning Mode", "Press Esc five times to finish."}));

@@ -3,6 +3,7 @@
 #include "platform/sim/control.h"
 #include "support/tumbler_error.h"
 #include "system/input/keyboard_lock.h"
+#include "views/overlays/keyboard_lock_note.h"
 #include "kit/tumbler_errors.h"
 
 #include <QTest>
@@ -129,7 +130,7 @@ TEST_F(KeyboardLockTest, TheNoteCountsEscapesAndShowsTheTimeLeft)
     lock.presenter.offTime = [&] { return std::optional(off); };
     lock.lock();
     drain();
-    KeyboardLockNote* note = lock.note();
+    auto* note = qobject_cast<KeyboardLockNote*>(lock.note());
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(note->size(), QSize(400, 86));
@@ -165,9 +166,10 @@ TEST_F(KeyboardLockTest, WithoutAnOffTimeTheNoteShowsNoTime)
 {
     lock.lock();
     drain();
-    ASSERT_TRUE(lock.note());
-    EXPECT_FALSE(lock.note()->timeLeft());
-    EXPECT_FALSE(lock.note()->ringFraction());
+    auto* note = qobject_cast<KeyboardLockNote*>(lock.note());
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->timeLeft());
+    EXPECT_FALSE(note->ringFraction());
 }
 
 TEST_F(KeyboardLockTest, WithoutAScreenTheLockHoldsWithoutANote)
@@ -186,7 +188,8 @@ TEST_F(KeyboardLockTest, TheNoteGoesAfterTheUnlockUnlessALockComesFirst)
 {
     lock.lock();
     drain();
-    QPointer<KeyboardLockNote> first = lock.note();
+    QPointer<KeyboardLockNote> first = qobject_cast<KeyboardLockNote*>(lock.note());
+    ASSERT_TRUE(first);
     lock.unlock();
     advance(1000ms);
     lock.lock();

@@ -4,6 +4,7 @@
 #include "support/tumbler_error.h"
 #include "system/apps/kept_apps.h"
 #include "system/input/quit_guard.h"
+#include "views/overlays/hold_note.h"
 #include "kit/tumbler_errors.h"
 
 namespace tumblers {
@@ -61,9 +62,10 @@ TEST_F(QuitGuardTest, HoldingCommandQForASecondQuitsTheFrontAppOnce)
     EXPECT_FALSE(passes(commandQ(true)));
     drain();
     EXPECT_TRUE(guard.isHolding());
-    ASSERT_TRUE(guard.note());
-    EXPECT_EQ(guard.note()->texts(), (QStringList{"Hold", "⌘", "Q", "to quit Kite"}));
-    EXPECT_EQ(guard.note()->geometry(), QRect(540, 900 - 32 - 64, 360, 64));
+    auto* note = qobject_cast<HoldNote*>(guard.note());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->texts(), (QStringList{"Hold", "⌘", "Q", "to quit Kite"}));
+    EXPECT_EQ(note->geometry(), QRect(540, 900 - 32 - 64, 360, 64));
 
     // Repeats are swallowed and start nothing.
     InputEvent repeat = commandQ(true);
@@ -155,7 +157,8 @@ TEST_F(QuitGuardTest, TurningItOffDuringAHoldQuitsNothing)
 {
     EXPECT_FALSE(passes(commandQ(true)));
     drain();
-    QPointer<HoldNote> note = guard.note();
+    QPointer<QObject> note = guard.note();
+    ASSERT_TRUE(qobject_cast<HoldNote*>(note));
     guard.stop();
     drain();
     EXPECT_FALSE(note);

@@ -2,6 +2,7 @@
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "kit/clocked_task.h"
+#include "system/preferences/appearance_prefs.h"
 #include "system/preferences/desktop_sort.h"
 #include "system/preferences/dock_prefs.h"
 #include "model/store/finder_option.h"
@@ -77,18 +78,42 @@ TEST_F(PreferenceTweaksTest, TheDockSettersTellSystemEvents)
 {
     FakeTool osascript("/usr/bin/osascript");
     osascript.prints("ignored output\n");
+    DockPrefs::setAutohides(true);
     DockPrefs::setMagnifies(true);
     DockPrefs::setMagnifies(false);
     for (const DockPrefs::Edge edge : DockPrefs::allEdges())
         DockPrefs::setEdge(edge);
     const QString prefix = "tell application \"System Events\" to set ";
     EXPECT_EQ(osascript.calls(), (QList<QStringList>{
+                                     {"-e", prefix + "autohide of dock preferences to true"},
                                      {"-e", prefix + "magnification of dock preferences to true"},
                                      {"-e", prefix + "magnification of dock preferences to false"},
                                      {"-e", prefix + "screen edge of dock preferences to left"},
                                      {"-e", prefix + "screen edge of dock preferences to bottom"},
                                      {"-e", prefix + "screen edge of dock preferences to right"},
                                  }));
+}
+
+// --- Appearance ---
+
+TEST_F(PreferenceTweaksTest, TheAppearanceIsDarkOnlyForTheWordDarkAndSwitchesThroughSystemEvents)
+{
+    const struct {
+        QVariant stored;
+        bool dark;
+    } cases[] = {
+        {QVariant(), false}, {"Dark", true}, {"dark", false}, {"Light", false}, {QVariantList{"Dark"}, false},
+    };
+    for (const auto& c : cases) {
+        Prefs::set("AppleInterfaceStyle", c.stored, Prefs::global);
+        EXPECT_EQ(AppearancePrefs::isDark(), c.dark) << c.stored.toString().toStdString();
+    }
+
+    FakeTool osascript("/usr/bin/osascript");
+    AppearancePrefs::setDark(true);
+    AppearancePrefs::setDark(false);
+    const QString prefix = "tell application \"System Events\" to tell appearance preferences to set dark mode to ";
+    EXPECT_EQ(osascript.calls(), (QList<QStringList>{{"-e", prefix + "true"}, {"-e", prefix + "false"}}));
 }
 
 TEST_F(PreferenceTweaksTest, TheDockSettersPassScriptErrorsOn)

@@ -6,8 +6,8 @@
 #include "platform/sim/input/accessibility_control.h"
 #include "platform/screens/status_bar.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
 #include "system/input/keyboard_lock.h"
-#include "system/tools/confirm.h"
 #include "platform/apps/application.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
@@ -28,9 +28,9 @@ protected:
         TumblersTest::SetUp();
         controller().start();
         drain();
-        NotificationCenter::defaultCenter().observe(QStringLiteral("Tumblers.panelWillOpen"), &context,
+        NotificationCenter::defaultCenter().observe(NotificationName::panelWillOpen, &context,
                                                     [this](const Notification&) { posts.append("willOpen"); });
-        NotificationCenter::defaultCenter().observe(QStringLiteral("Tumblers.showPanelPage"), &context,
+        NotificationCenter::defaultCenter().observe(NotificationName::showPanelPage, &context,
                                                     [this](const Notification&) { posts.append("page"); });
     }
 
@@ -180,15 +180,6 @@ TEST_F(StatusItemControllerTest, OpeningAPageAsksAfterThePanelOpensAndWarmUpBuil
     EXPECT_EQ(posts, (QStringList{"willOpen", "page", "willOpen", "page"}));
     controller().warmUp();
     EXPECT_EQ(controller().panel(), built);
-}
-
-TEST_F(StatusItemControllerTest, AConfirmationClosesThePanelFirst)
-{
-    controller().open();
-    Confirm::answerWith([](const QString&, const QString&, const QString&) { return false; });
-    EXPECT_FALSE(Confirm::ask("Empty the Trash?", "", "Empty Trash"));
-    EXPECT_EQ(controller().panel()->monitorCount(), 0);
-    EXPECT_GE(platform::Application::activations(), 1);
 }
 
 TEST(MenuBarGlyph, ImagesAreDrawnOncePerScaleTintAndState)

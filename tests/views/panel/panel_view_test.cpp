@@ -7,6 +7,7 @@
 #include "platform/apps/process_info.h"
 #include "platform/sim/control.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
 #include "system/preferences/prefs.h"
 #include "views/feedback/review_ask_row.h"
 #include "views/kit/buttons.h"
@@ -149,7 +150,7 @@ TEST_F(PanelViewTest, EachOpeningStartsHomeWithAnEmptySearch)
     PanelView panel;
     panel.open(PanelPage::mode(QUuid::createUuid()));
     PanelSearch::dropdown().setText(QStringLiteral("dock"));
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(PanelNotifications::panelWillOpen));
+    NotificationCenter::defaultCenter().post(NotificationName::panelWillOpen);
     EXPECT_TRUE(panel.page().isHome());
     EXPECT_TRUE(PanelSearch::dropdown().text().isEmpty());
     EXPECT_EQ(Prefs::get(QStringLiteral("reviewClockStart"), platform::appDomain()).typeId(), QMetaType::QDateTime);
@@ -159,7 +160,7 @@ TEST_F(PanelViewTest, ShowPageNotificationNeedsAPage)
 {
     PanelView panel;
     auto& center = NotificationCenter::defaultCenter();
-    const QString name = QString::fromLatin1(PanelNotifications::showPanelPage);
+    const QString name = NotificationName::showPanelPage;
     center.post(name);
     center.post(name, {}, {{QStringLiteral("page"), QStringLiteral("dock")}});
     EXPECT_TRUE(panel.page().isHome());

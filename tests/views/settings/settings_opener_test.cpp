@@ -4,6 +4,7 @@
 #include "platform/sim/control.h"
 #include "support/shared.h"
 #include "support/notification_center.h"
+#include "support/notification_names.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/settings/settings_opener.h"
@@ -22,9 +23,9 @@ protected:
     void SetUp() override
     {
         TumblersTest::SetUp();
-        NotificationCenter::defaultCenter().observe(QStringLiteral("Tumblers.showSettingsSection"), &context,
+        NotificationCenter::defaultCenter().observe(NotificationName::showSettingsSection, &context,
                                                     [this](const Notification&) { ++sectionPosts; });
-        NotificationCenter::defaultCenter().observe(QStringLiteral("Tumblers.editMode"), &context,
+        NotificationCenter::defaultCenter().observe(NotificationName::editMode, &context,
                                                     [this](const Notification& note) { edits.append(note); });
     }
 

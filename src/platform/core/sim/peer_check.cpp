@@ -242,6 +242,11 @@ bool isSystemLibrary(const QString& path)
     return false;
 }
 
+bool writableByRootAlone(uid_t owner, mode_t mode)
+{
+    return owner == 0 && (mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 PeerCheck::PeerCheck(int socket, qint64 pid, int maps, QString requirement)
     : socket_(socket), pid_(pid), maps_(maps), requirement_(std::move(requirement))
 {
@@ -321,14 +326,15 @@ bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QS
         struct stat st {};
         if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || st.st_dev != mapping.device || st.st_ino != mapping.inode)
             return false;
-        // A system library still at its path; or one that an update of the system replaced while the
-        // process ran (only the system writes to those folders).
+        // A system library that only root can have written, still at its path; or one that an update of
+        // the system replaced while the process ran.
         static const QLatin1String deleted(" (deleted)");
         const bool replaced = mapping.path.endsWith(deleted);
         const QString path = replaced ? mapping.path.chopped(deleted.size()) : mapping.path;
         struct stat there {};
-        if (isSystemLibrary(path) && (replaced || (::stat(QFile::encodeName(path).constData(), &there) == 0 &&
-                                                   there.st_dev == st.st_dev && there.st_ino == st.st_ino)))
+        if (isSystemLibrary(path) && writableByRootAlone(st.st_uid, st.st_mode) &&
+            (replaced || (::stat(QFile::encodeName(path).constData(), &there) == 0 && there.st_dev == st.st_dev &&
+                          there.st_ino == st.st_ino)))
             continue;
         FileState state;
         const auto signature = signatureOf(file.get(), &state);

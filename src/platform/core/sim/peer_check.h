@@ -5,8 +5,8 @@
 // check binds to the client's address space: it keeps /proc/<pid>/maps open, which reads empty once the
 // process has executed another program (or ended). Every process that holds the connection is checked,
 // and the code mapped into each: its program must meet the requirement, and every other file of
-// executable code it maps must be one of the system's libraries or signed by the build for the same
-// team (the hardened runtime's library validation). A traced process fails too.
+// executable code it maps must be one of the system's libraries (in their folders, and only root can
+// have written it) or signed by the build for the same team (the hardened runtime's library validation). A traced process fails too.
 
 #include "platform/core/code_signing.h"
 
@@ -21,10 +21,14 @@
 
 namespace tumblers::platform::sim {
 
-// The system's libraries: files under /usr/lib, /usr/lib64, /lib or /lib64 (the dynamic loader included),
-// where only the system's package manager installs, and the simulated Mac's own, under its
-// /System/Library and /usr/lib (its root-owned folders).
+// The folders of the system's libraries: /usr/lib, /usr/lib64, /lib and /lib64 (the dynamic loader
+// included), and the simulated Mac's /System/Library and /usr/lib. A file there counts as the system's
+// only when the user cannot have written it (`writableByRootAlone`): the simulated Mac's folders lie in
+// the user's own home.
 bool isSystemLibrary(const QString& path);
+
+// Owned by root and writable by neither its group nor others.
+bool writableByRootAlone(uid_t owner, mode_t mode);
 
 class PeerCheck {
 public:

@@ -2,9 +2,17 @@
 
 #include "platform/input/event_monitors.h"
 
+#include <QByteArray>
+
 namespace tumblers::platform::sim {
 
 // A click in another app at the location (screen coordinates): global monitors see it.
 void clickInOtherApp(const QPointF& location, bool right = false);
+
+// Hears the pointer's buttons of this X display (":99") while a global monitor is installed, even on
+// the offscreen platform; empty: the app's own display, when it runs on X.
+void watchButtonsOn(const QByteArray& display);
+// Whether the watch is listening to a display's raw button presses now.
+bool watchingButtons();
 
 } // namespace tumblers::platform::sim

@@ -1,6 +1,6 @@
 // Event monitors of the simulated Mac: local ones are an application-wide event filter; global ones
-// hear the clicks that sim::clickInOtherApp stands for, and, on a real display, the click that takes
-// the focus away from the app.
+// hear the clicks that sim::clickInOtherApp stands for, and, on an X display, every press of the
+// pointer's left or right button outside the app's windows.
 
 #include "platform/input/event_monitors.h"
 
@@ -17,13 +17,19 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
+#include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
 #include <map>
+#include <optional>
 
-#ifdef TUMBLERS_HAVE_XCB
+#ifdef TUMBLERS_HAVE_XINPUT
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
 #endif
 
 namespace tumblers::platform {
@@ -39,6 +45,12 @@ struct Monitor {
 class Filter;
 
 class ButtonWatch;
+
+QByteArray& buttonDisplay()
+{
+    static QByteArray display;
+    return display;
+}
 
 struct State {
     std::map<EventMonitors::Token, Monitor> monitors;
@@ -77,14 +89,18 @@ bool dispatch(const MonitoredEvent& event, bool global)
     return passes;
 }
 
+bool watchListening();
+
 class Filter : public QObject {
 public:
     Filter()
     {
         qApp->installEventFilter(this);
-        // On a real display a click elsewhere takes the focus from the app's windows.
+        // On a real display a click elsewhere takes the focus from the app's windows; the button watch
+        // hears it first where the display offers raw button events.
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState appState) {
-            if (appState == Qt::ApplicationInactive && QGuiApplication::platformName() != QLatin1String("offscreen"))
+            if (appState == Qt::ApplicationInactive && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                !watchListening())
                 sim::clickInOtherApp(Pointer::location());
         });
     }
@@ -148,64 +164,142 @@ private:
 };
 
 // On an X display: a press of the pointer's buttons outside the app's windows is a click in another
-// program. Asked every 40 ms, and only while a global monitor is installed.
+// program. The watch hears every press as it happens, however short, through the raw button events
+// of XInput 2 on the root window (delivered whatever window or grab the press goes to), on a
+// connection of its own, and only while a global monitor is installed.
 class ButtonWatch : public QObject {
 public:
-    ButtonWatch()
-    {
-        connect(&timer_, &QTimer::timeout, this, &ButtonWatch::poll);
-        timer_.setInterval(40);
-    }
+    ~ButtonWatch() override { close(); }
 
     void update(bool wanted)
     {
-#ifdef TUMBLERS_HAVE_XCB
-        if (wanted && !connection()) {
-            wanted = false;
-        }
-#endif
-        if (wanted && !timer_.isActive()) {
-            down_ = true; // a press under way when the watch starts is not a new click
-            timer_.start();
-        } else if (!wanted) {
-            timer_.stop();
-        }
+        if (wanted)
+            open();
+        else
+            close();
     }
+
+    bool listening() const { return notifier_ != nullptr; }
 
 private:
-#ifdef TUMBLERS_HAVE_XCB
-    static xcb_connection_t* connection()
+    void open()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return nullptr;
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        return x11 ? x11->connection() : nullptr;
-    }
-#endif
-
-    void poll()
-    {
-#ifdef TUMBLERS_HAVE_XCB
-        xcb_connection_t* c = connection();
-        if (!c)
+#ifdef TUMBLERS_HAVE_XINPUT
+        if (notifier_)
             return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+        QByteArray display = buttonDisplay();
+        if (display.isEmpty()) {
+            if (QGuiApplication::platformName() != QLatin1String("xcb"))
+                return;
+            display = qgetenv("DISPLAY");
+        }
+        xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber_);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return;
+        }
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
+        xcb_input_xi_query_version_reply_t* version =
+            extension && extension->present
+                ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr)
+                : nullptr;
+        if (!version || version->major_version < 2) {
+            std::free(version);
+            xcb_disconnect(c);
+            return;
+        }
+        std::free(version);
+        opcode_ = extension->major_opcode;
+        root_ = rootOf(c, screenNumber_);
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t mask;
+        } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+        xcb_input_xi_select_events(c, root_, 1, &selection.head);
+        xcb_flush(c);
+        connection_ = c;
+        notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &ButtonWatch::read);
+#endif
+    }
+
+    void close()
+    {
+        delete notifier_;
+        notifier_ = nullptr;
+#ifdef TUMBLERS_HAVE_XINPUT
+        if (connection_)
+            xcb_disconnect(connection_);
+        connection_ = nullptr;
+#endif
+    }
+
+#ifdef TUMBLERS_HAVE_XINPUT
+    static xcb_window_t rootOf(xcb_connection_t* c, int number)
+    {
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < number && it.rem; ++i)
+            xcb_screen_next(&it);
+        return it.data ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    void read()
+    {
+        QList<quint32> presses;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7F) == XCB_GE_GENERIC) {
+                auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+                if (generic->extension == opcode_ && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
+                    presses.append(reinterpret_cast<xcb_input_raw_button_press_event_t*>(event)->detail);
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection_)) {
+            close(); // the display went away
+            return;
+        }
+        for (const quint32 button : presses) {
+            if (button == 1 || button == 3)
+                pressed(button == 3);
+        }
+    }
+
+    // Where the pointer is now, in Qt's coordinates of the display.
+    std::optional<QPointF> pointer() const
+    {
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
         if (!reply)
-            return;
-        const bool left = reply->mask & XCB_BUTTON_MASK_1;
-        const bool right = reply->mask & XCB_BUTTON_MASK_3;
-        free(reply);
-        const bool down = left || right;
-        if (down && !down_ && !QApplication::widgetAt(QCursor::pos()))
-            sim::clickInOtherApp(Pointer::location(), right && !left);
-        down_ = down;
-#endif
+            return std::nullopt;
+        const QPointF device(reply->root_x, reply->root_y);
+        std::free(reply);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return device / (screen ? screen->devicePixelRatio() : 1.0);
     }
 
-    QTimer timer_;
-    bool down_ = false;
+    void pressed(bool right)
+    {
+        const std::optional<QPointF> at = pointer();
+        if (!at)
+            return;
+        // A press on one of the app's own windows reaches it through Qt.
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && QApplication::widgetAt(at->toPoint()))
+            return;
+        sim::clickInOtherApp(Screens::pointFromQt(*at), right);
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    quint8 opcode_ = 0;
+#endif
+    int screenNumber_ = 0;
+    QSocketNotifier* notifier_ = nullptr;
 };
+
+bool watchListening()
+{
+    return state().watch && state().watch->listening();
+}
 
 void updateWatch()
 {
@@ -258,6 +352,20 @@ int EventMonitors::count()
 }
 
 namespace sim {
+
+void watchButtonsOn(const QByteArray& display)
+{
+    buttonDisplay() = display;
+    State& s = state();
+    delete s.watch;
+    s.watch = nullptr;
+    updateWatch();
+}
+
+bool watchingButtons()
+{
+    return watchListening();
+}
 
 void clickInOtherApp(const QPointF& location, bool right)
 {

@@ -40,8 +40,8 @@ std::optional<quint64> bigEndian(const QByteArray& data, quint64 at, int size)
 }
 
 // What the library would otherwise assert on or recurse through without end: every object within
-// the data, no text with U+0000, arrays and dictionaries nested at most deepestNesting deep, and at
-// most mostObjects objects reached.
+// the data, no text with U+0000, arrays, sets and dictionaries nested at most deepestNesting deep, and
+// at most mostObjects objects reached.
 bool binaryIsSound(const QByteArray& data)
 {
     constexpr quint64 trailerSize = 32;
@@ -60,7 +60,7 @@ bool binaryIsSound(const QByteArray& data)
 
     struct Reached {
         quint64 index;
-        int nesting; // arrays and dictionaries around it
+        int nesting; // containers around it
     };
     std::vector<Reached> pending{{*top, 0}};
     qint64 reached = 0;
@@ -74,7 +74,7 @@ bool binaryIsSound(const QByteArray& data)
             return false;
         const quint8 marker = quint8(data[qsizetype(*offset)]);
         const int type = marker >> 4;
-        if (type != 0x5 && type != 0x6 && type != 0xA && type != 0xD)
+        if (type != 0x5 && type != 0x6 && type != 0xA && type != 0xC && type != 0xD)
             continue;
         // The length: the marker's low four bits, or an integer object right after it.
         quint64 length = marker & 0x0F;
@@ -108,7 +108,7 @@ bool binaryIsSound(const QByteArray& data)
             }
             continue;
         }
-        // An array, or a dictionary with its keys and then its values.
+        // An array or a set, or a dictionary with its keys and then its values.
         if (object.nesting + 1 > deepestNesting)
             return false;
         const quint64 references = type == 0xD ? length * 2 : length;

@@ -273,6 +273,7 @@ const QHash<QString, std::function<Symbol()>>& table()
              ring.lineTo(12, 12);
              return Symbol{ring};
          }},
+        {"clock", [] { return Symbol{lines({{{12, 6.5}, {12, 12}, {15.8, 14.2}}}), {}, circle({12, 12}, 9.5)}; }},
         {"infinity",
          [] {
              QPainterPath loop(QPointF(12, 12));

@@ -44,4 +44,31 @@ bool setBlurBehind(QWindow* window, bool on)
 #endif
 }
 
+bool compositing()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true; // offscreen and the other platforms compose
+#ifdef TUMBLERS_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    // A compositor owns the selection _NET_WM_CM_S<screen> of the X screen it composes: the app's
+    // windows are on the display's first.
+    const QByteArray name = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    std::free(atom);
+    const bool composed = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return composed;
+#else
+    return false;
+#endif
+}
+
 } // namespace tumblers::platform

@@ -1,5 +1,6 @@
 #include "views/panel/home/cell_paint.h"
 
+#include "views/kit/fonts/fonts.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
@@ -72,7 +73,7 @@ void fittedText(QPainter& painter, const QRectF& box, const QString& text, const
     QFont shown = font;
     Laid laid;
     for (const qreal scale : {1.0, 0.95, 0.9, 0.85}) {
-        shown.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+        Fonts::setPoints(shown, Fonts::points(font) * scale);
         laid = layOut(text, shown, box.width(), lines);
         if (laid.fits)
             break;

@@ -117,6 +117,10 @@ void SearchBar::follow()
     const bool focused = field_->hasFocus();
     prompt_->setVisible(search.text().isEmpty());
     prompt_->setBlinking(!focused);
+    // The prompt begins just after the field's own caret, so that the caret never crosses its first
+    // letter while the focused field is empty.
+    const int caretRight = field_->inputMethodQuery(Qt::ImCursorRectangle).toRect().right();
+    prompt_->setContentsMargins(std::max(0, caretRight + 2), 0, 0, 0);
     clear_->setVisible(search.isActive());
     QPalette palette = field_->palette();
     palette.setColor(QPalette::Base, Qt::transparent);

@@ -1,14 +1,11 @@
 #include "views/panel/home/small_tile.h"
 
 #include "model/store/tumbler_store.h"
-#include "support/localization.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
 #include "views/panel/home/cell_paint.h"
 
-#include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace tumblers {
 
@@ -27,7 +24,7 @@ QSize SmallTile::sizeHint() const
 
 void SmallTile::stateUpdated(const CellState&) {}
 
-QString SmallTile::tip() const
+QString SmallTile::bodyTip() const
 {
     if (state().error)
         return state().error->errorDescription();
@@ -44,37 +41,9 @@ QRectF SmallTile::spinnerRect() const
     return QRectF((width() - 10) / 2.0, 8 + 8, 10, 10);
 }
 
-bool SmallTile::pressable(const QPointF& at) const
+QRectF SmallTile::cornerButton() const
 {
-    return !cornerRect().contains(at) && TumblerCell::pressable(at);
-}
-
-bool SmallTile::overButton(const QPointF& at) const
-{
-    return cornerRect().contains(at);
-}
-
-void SmallTile::clicked(const QPointF& at)
-{
-    // The corner button lies over the tile's button and stays enabled while busy.
-    if (cornerRect().contains(at) && (isHovered() || state().error)) {
-        openPage();
-        return;
-    }
-    if (state().busy)
-        return;
-    act(id_, open_);
-}
-
-bool SmallTile::event(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const bool corner = cornerRect().contains(help->pos()) && (isHovered() || state().error);
-        QToolTip::showText(help->globalPos(), corner ? L("Options and timer") : tip(), this);
-        return true;
-    }
-    return TumblerCell::event(event);
+    return cornerRect();
 }
 
 void SmallTile::paintEvent(QPaintEvent*)

@@ -17,15 +17,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-    void clicked(const QPointF& at) override;
-    bool pressable(const QPointF& at) const override;
-    bool overButton(const QPointF& at) const override;
+    QRectF cornerButton() const override;
+    QString bodyTip() const override;
     QRectF spinnerRect() const override;
     void stateUpdated(const CellState& before) override;
-
-private:
-    QString tip() const;
 };
 
 } // namespace tumblers

@@ -2,16 +2,20 @@
 
 #include "model/app/preferences.h"
 #include "model/store/tumbler_store.h"
+#include "support/localization.h"
 #include "views/kit/accessibility.h"
 #include "views/kit/motion.h"
 #include "views/kit/pointer_hover.h"
 #include "views/kit/spinner.h"
 #include "views/kit/theme.h"
+#include "views/kit/tooltip.h"
 #include "views/panel/home/home_watch.h"
 #include "views/panel/home/tumbler_menu.h"
 #include "views/panel/home/tumbler_subtitle.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -123,9 +127,43 @@ void TumblerCell::act(const TumblerID& id, const std::function<void()>& open)
     store.toggle(id);
 }
 
-bool TumblerCell::pressable(const QPointF&) const
+void TumblerCell::clicked(const QPointF& at)
 {
-    return !state_.busy;
+    if (cornerButton().contains(at)) {
+        openPage();
+        return;
+    }
+    if (state_.busy)
+        return;
+    act(id_, open_);
+}
+
+bool TumblerCell::pressable(const QPointF& at) const
+{
+    return !state_.busy && !cornerButton().contains(at);
+}
+
+QRectF TumblerCell::cornerButton() const
+{
+    return {};
+}
+
+QString TumblerCell::bodyTip() const
+{
+    return {};
+}
+
+bool TumblerCell::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || cornerButton().isEmpty())
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = cornerButton().contains(help->pos()) ? L("Options and timer") : bodyTip();
+    if (tip.isEmpty())
+        Tooltip::hide();
+    else
+        Tooltip::show(help->globalPos(), tip, this);
+    return true;
 }
 
 bool TumblerCell::isDark() const
@@ -186,9 +224,9 @@ void TumblerCell::setPressed(bool pressed)
     });
 }
 
-bool TumblerCell::overButton(const QPointF&) const
+bool TumblerCell::overButton(const QPointF& at) const
 {
-    return false;
+    return cornerButton().contains(at);
 }
 
 void TumblerCell::mouseMoveEvent(QMouseEvent* event)
@@ -229,6 +267,10 @@ void TumblerCell::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = TumblerMenuItems::make(id_, open_, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu takes the pointer while open, so the cell never hears it leave: when the menu closes,
+    // the cell is hovered only if the pointer is over it.
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { setHovered(rect().contains(mapFromGlobal(QCursor::pos())) && isVisible()); });
     menu->popup(event->globalPos());
     event->accept();
 }

@@ -59,13 +59,21 @@ Q_SIGNALS:
     void stateChanged();
 
 protected:
-    // Where a click landed; the cell decides what it does.
-    virtual void clicked(const QPointF& at) = 0;
+    // Where a click landed. A tile's: the corner button opens the page, even while busy; elsewhere a
+    // busy tile ignores it, else `act`.
+    virtual void clicked(const QPointF& at);
     // Whether a press at this point shrinks the tile (its button), and whether it may be pressed now.
     virtual bool pressable(const QPointF& at) const;
     // Whether the point is over a button of the cell (its options or corner button, a row's pill),
     // which shows the pointing hand.
     virtual bool overButton(const QPointF& at) const;
+    // The corner button laid over a tile that opens its page ("Options and timer"); none by default.
+    // It shows while hovered or with an error, and takes its clicks at all times.
+    virtual QRectF cornerButton() const;
+    // The tooltip over a tile's body, beside its corner button; none by default.
+    virtual QString bodyTip() const;
+    // Tooltips of a tile with a corner button: the corner's, else the body's.
+    bool event(QEvent* event) override;
     // Where the spinner stands while busy, and its size.
     virtual QRectF spinnerRect() const = 0;
     // Accessibility value; "On"/"Off" by default.

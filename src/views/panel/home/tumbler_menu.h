@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -14,8 +15,11 @@ namespace tumblers {
 namespace TumblerMenuItems {
 // Adds the items to `menu`, reading the tumbler's state now.
 void fill(QMenu* menu, const TumblerID& id, const std::function<void()>& open);
-// A new menu with the items.
+// A new menu with the items, in the panel's look.
 QMenu* make(const TumblerID& id, const std::function<void()>& open, QWidget* parent);
+// Whether the submenu of `action` in `menu` opens (or will open) to the menu's left, where its item's
+// arrow points.
+bool opensLeft(const QMenu* menu, const QAction* action);
 } // namespace TumblerMenuItems
 
 // The buttons that move a tumbler to each shelf but its own: "Pin to Overview", "Take Off the

@@ -1,15 +1,12 @@
 #include "views/panel/home/tumbler_tile.h"
 
-#include "support/localization.h"
 #include "views/kit/accessibility.h"
 #include "views/kit/motion.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
 #include "views/panel/home/cell_paint.h"
 
-#include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace tumblers {
 
@@ -50,38 +47,9 @@ QRectF TumblerTile::spinnerRect() const
     return QRectF(width() - 8 - 18 - 4 - 10, (height() - 10) / 2.0, 10, 10);
 }
 
-bool TumblerTile::pressable(const QPointF& at) const
+QRectF TumblerTile::cornerButton() const
 {
-    return !optionsRect().contains(at) && TumblerCell::pressable(at);
-}
-
-bool TumblerTile::overButton(const QPointF& at) const
-{
-    return optionsRect().contains(at);
-}
-
-void TumblerTile::clicked(const QPointF& at)
-{
-    if (optionsRect().contains(at)) {
-        openPage();
-        return;
-    }
-    if (state().busy)
-        return;
-    act(id_, open_);
-}
-
-bool TumblerTile::event(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        if (optionsRect().contains(help->pos()) && (isHovered() || state().error))
-            QToolTip::showText(help->globalPos(), L("Options and timer"), this);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return TumblerCell::event(event);
+    return optionsRect();
 }
 
 void TumblerTile::paintEvent(QPaintEvent*)
@@ -174,13 +142,6 @@ QString ActionTile::caption() const
 QRectF ActionTile::spinnerRect() const
 {
     return QRectF((width() - 10) / 2.0, 8 + 8, 10, 10);
-}
-
-void ActionTile::clicked(const QPointF&)
-{
-    if (state().busy)
-        return;
-    act(id_, open_);
 }
 
 void ActionTile::paintEvent(QPaintEvent*)

@@ -20,10 +20,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-    void clicked(const QPointF& at) override;
-    bool pressable(const QPointF& at) const override;
-    bool overButton(const QPointF& at) const override;
+    QRectF cornerButton() const override;
     QRectF spinnerRect() const override;
     void stateUpdated(const CellState& before) override;
 };
@@ -42,7 +39,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void clicked(const QPointF& at) override;
     QRectF spinnerRect() const override;
     QString accessibleValue() const override;
     void stateUpdated(const CellState& before) override;

@@ -5,6 +5,7 @@
 #include "platform/sim/control.h"
 #include "system/preferences/prefs.h"
 #include "views/kit/text_view.h"
+#include "views/kit/tooltip.h"
 #include "views/panel/home/cell_grid.h"
 #include "views/panel/home/search_bar.h"
 #include "views/panel/home/small_tile.h"
@@ -12,11 +13,14 @@
 #include "views/panel/home/tumbler_row.h"
 #include "views/panel/home/tumbler_tile.h"
 #include "views/panel/home_page.h"
+#include "views/search/search_prompt.h"
 #include "views/panel/home/home_test_support.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -405,6 +409,90 @@ TEST_F(HomePageTest, ASecondaryClickOpensTheTumblersMenu)
             settle();
         }
     }
+}
+
+TEST_F(HomePageTest, HoverEndsWhenTheMenuClosesAwayFromTheCell)
+{
+    showOnly({TumblerID::darkMode, TumblerID::emptyTrash});
+    for (auto layout : {Preferences::Layout::tiles, Preferences::Layout::list}) {
+        Preferences::shared().setLayout(layout);
+        Home home;
+        TumblerCell* cell = cells<TumblerCell>(home.list).value(0);
+        ASSERT_NE(cell, nullptr);
+        const QPoint inside(20, 20);
+        QEnterEvent enter(inside, inside, cell->mapToGlobal(inside));
+        QApplication::sendEvent(cell, &enter);
+        ASSERT_TRUE(cell->isHovered());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, cell->mapToGlobal(inside));
+        QApplication::sendEvent(cell, &event);
+        QMenu* menu = cell->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        // The pointer went on to the menu and another row; the cell never heard it leave.
+        QCursor::setPos(cell->mapToGlobal(QPoint(cell->width() + 300, cell->height() + 300)));
+        menu->close();
+        settle();
+        EXPECT_FALSE(cell->isHovered()) << int(layout);
+    }
+}
+
+// The corner button of both tiles: it opens the page even while busy, has its own tooltip, and the
+// body beside it toggles (or not while busy) with the tile's own tooltip.
+TEST_F(HomePageTest, TheCornerButtonOfEitherTileOpensThePageAndExplainsItself)
+{
+    TumblerStore& store = TumblerStore::shared();
+    int opened = 0;
+    TumblerTile tile(TumblerID::darkMode, [&] { ++opened; });
+    SmallTile small(TumblerID::darkMode, [&] { ++opened; });
+    tile.resize(200, tile.height());
+    small.resize(96, SmallTile::height);
+    struct Case {
+        TumblerCell* cell;
+        QPointF corner;
+        QString bodyTip;
+    };
+    const Case cases[] = {{&tile, tile.optionsRect().center(), QString()},
+                          {&small, small.cornerRect().center(), TumblerID::darkMode.summary()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell->metaObject()->className());
+        c.cell->show();
+        opened = 0;
+        store.setReach({});
+        store.setBusy({TumblerID::darkMode});
+        QTest::mouseClick(c.cell, Qt::LeftButton, {}, QPoint(8, c.cell->height() / 2));
+        EXPECT_FALSE(store.reach().contains(TumblerID::darkMode));
+        QTest::mouseClick(c.cell, Qt::LeftButton, {}, c.corner.toPoint());
+        EXPECT_EQ(opened, 1);
+        store.setBusy({});
+        QTest::mouseClick(c.cell, Qt::LeftButton, {}, QPoint(8, c.cell->height() / 2));
+        EXPECT_TRUE(store.reach().contains(TumblerID::darkMode));
+        EXPECT_EQ(opened, 1);
+
+        const auto tipAt = [&](const QPoint& at) {
+            QHelpEvent help(QEvent::ToolTip, at, c.cell->mapToGlobal(at));
+            QApplication::sendEvent(c.cell, &help);
+            QWidget* shown = Tooltip::shown();
+            return shown ? shown->accessibleName() : QString();
+        };
+        EXPECT_EQ(tipAt(c.corner.toPoint()), QStringLiteral("Options and timer"));
+        EXPECT_EQ(tipAt(QPoint(8, c.cell->height() / 2)), c.bodyTip);
+        Tooltip::hide();
+    }
+}
+
+// After Escape empties the focused field, its caret stands before the prompt, not across its first letter.
+TEST_F(HomePageTest, TheFieldsCaretStandsBeforeThePrompt)
+{
+    Home home;
+    QLineEdit* field = home.top.searchBar()->field();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("mo"));
+    PanelSearch::dropdown().setText(QString()); // what Escape does
+    settle();
+    SearchPrompt* prompt = home.top.searchBar()->prompt();
+    ASSERT_TRUE(prompt->isVisible());
+    const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int textStart = field->mapFromGlobal(prompt->mapToGlobal(prompt->contentsRect().topLeft())).x();
+    EXPECT_GT(textStart, caret.right());
 }
 
 TEST_F(HomePageTest, CellsFollowCompactNotesAndErrors)

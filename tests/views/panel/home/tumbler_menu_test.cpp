@@ -3,7 +3,10 @@
 #include "model/store/tumbler_store.h"
 #include "views/panel/home/tumbler_menu.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QWidget>
 
 #include <memory>
 
@@ -138,6 +141,26 @@ TEST_F(TumblerMenuTest, ShelfButtonsMoveTheTumbler)
     find(*menu, QStringLiteral("Take Off the Overview"))->trigger();
     EXPECT_FALSE(store.hidden().contains(id));
     EXPECT_TRUE(store.folded().contains(id));
+}
+
+// A submenu item's arrow points to the side where the submenu opens: left near the screen's right edge.
+TEST_F(TumblerMenuTest, TheSubmenuArrowPointsWhereTheSubmenuOpens)
+{
+    QWidget host;
+    std::unique_ptr<QMenu> menu(TumblerMenuItems::make(TumblerID::darkMode, [] {}, &host));
+    QAction* after = find(*menu, QStringLiteral("Turn Off After"));
+    ASSERT_NE(after, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    menu->popup(screen.topLeft() + QPoint(10, 10));
+    EXPECT_FALSE(TumblerMenuItems::opensLeft(menu.get(), after));
+    menu->close();
+    menu->popup(QPoint(screen.right() - menu->sizeHint().width() - 2, screen.top() + 10));
+    EXPECT_TRUE(TumblerMenuItems::opensLeft(menu.get(), after));
+    // Once open, the arrow follows where the submenu stands.
+    after->menu()->popup(menu->geometry().topLeft() - QPoint(after->menu()->sizeHint().width(), 0));
+    EXPECT_TRUE(TumblerMenuItems::opensLeft(menu.get(), after));
+    after->menu()->close();
+    menu->close();
 }
 
 } // namespace

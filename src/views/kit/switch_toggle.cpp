@@ -1,0 +1,61 @@
+#include "views/kit/switch_toggle.h"
+
+#include "views/kit/badges/mac_switch.h"
+#include "views/kit/motion.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+#include <cmath>
+
+namespace tumblers {
+
+namespace {
+constexpr Spring switchSpring{0.22, 0.85};
+}
+
+SwitchToggle::SwitchToggle(Binding<bool> isOn, qreal width, std::optional<QColor> tint, QWidget* parent)
+    : KitButton(parent, false), isOn_(std::move(isOn)), width_(width), tint_(tint)
+{
+    setCheckable(true);
+    const bool on = isOn_.get();
+    setChecked(on);
+    knob_ = on ? 1 : 0;
+    setFixedSize(sizeHint());
+}
+
+QSize SwitchToggle::sizeHint() const
+{
+    return {int(std::ceil(width_)), int(std::ceil(MacSwitch::trackHeight(width_)))};
+}
+
+void SwitchToggle::nextCheckState()
+{
+    isOn_.set(!isOn_.get());
+    refresh();
+}
+
+void SwitchToggle::refresh()
+{
+    const bool on = isOn_.get();
+    if (isChecked() != on)
+        setChecked(on);
+    const qreal target = on ? 1 : 0;
+    if (knob_ == target)
+        return;
+    Motion::spring(this, "knob", switchSpring, knob_, target, [this](const QVariant& value) {
+        knob_ = value.toReal();
+        update();
+    });
+}
+
+void SwitchToggle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(0, (height() - MacSwitch::trackHeight(width_)) / 2, width_, MacSwitch::trackHeight(width_));
+    MacSwitch::paint(painter, track, std::clamp(knob_, 0.0, 1.0), tint_, isEnabled(), isDark());
+}
+
+} // namespace tumblers

@@ -1,0 +1,435 @@
+#include "kit/fake_framework.h"
+#include "kit/fake_tool.h"
+#include "kit/fixture.h"
+#include "model/modes/modes.h"
+#include "model/search/palette_model.h"
+#include "model/search/panel_search.h"
+#include "model/store/tumbler_store.h"
+#include "platform/input/event_taps.h"
+#include "platform/screens/status_bar.h"
+#include "platform/sim/apps/pasteboard_control.h"
+#include "platform/sim/apps/workspace_control.h"
+#include "platform/sim/input/accessibility_control.h"
+#include "platform/sim/input/event_taps_control.h"
+#include "platform/sim/input/modifier_flags_control.h"
+#include "platform/sim/screens/screens_control.h"
+#include "support/notification_names.h"
+#include "support/notification_center.h"
+#include "support/tumbler_error.h"
+#include "views/kit/captions.h"
+#include "views/kit/theme.h"
+#include "views/menubar/anchored_panel.h"
+#include "views/menubar/status_item_controller.h"
+#include "views/palette/palette.h"
+#include "views/palette/palette_row.h"
+#include "views/palette/palette_view.h"
+#include "views/search/search_prompt.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScrollArea>
+#include <QTest>
+#include <QVariantAnimation>
+
+namespace tumblers {
+namespace {
+
+namespace sim = platform::sim;
+
+class PaletteViewTest : public testing::TumblersTest {
+protected:
+    void SetUp() override
+    {
+        TumblersTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        sim::setPointer(QPointF(700, 450));
+    }
+
+    void TearDown() override
+    {
+        sim::setModifierFlags(std::nullopt);
+        TumblersTest::TearDown();
+    }
+
+    static PaletteView& view() { return *Palette::shared().view(); }
+    static PanelSearch& search() { return PanelSearch::palette(); }
+    static bool shown() { return Palette::shared().panel() && Palette::shared().panel()->isVisible(); }
+
+    // Opens the palette and lets its fade and queued work run.
+    void open()
+    {
+        Palette::open();
+        drain();
+        advance(200ms);
+    }
+
+    // Runs the closing fade to its end, as the animation would.
+    void finishClosing()
+    {
+        AnchoredPanel* panel = Palette::shared().panel();
+        panel->fade()->setCurrentTime(panel->fade()->duration());
+        drain();
+    }
+
+    void type(const char* text)
+    {
+        search().setText(QString::fromUtf8(text));
+        drain();
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(view().field(), key, modifiers);
+        drain();
+    }
+
+    // Moves the clock on until `done` holds (tools run as real processes).
+    template <class F>
+    bool waitUntil(F done)
+    {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            if (!QTest::qWaitFor(done, 200))
+                advance(100ms);
+        }
+        return done();
+    }
+
+    PaletteRow* selectedRow() const
+    {
+        for (PaletteRow* row : view().rows()) {
+            if (row->isSelected())
+                return row;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(PaletteViewTest, OpeningReusesOneWindowClearsTheQueryAndPostsEachTime)
+{
+    int posts = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().observe(NotificationName::paletteDidOpen, &context,
+                                                [&](const Notification&) { ++posts; });
+    StatusItemController::shared().start();
+    StatusItemController::shared().open();
+    drain();
+    ASSERT_TRUE(StatusItemController::shared().panel()->isVisible());
+
+    open();
+    AnchoredPanel* first = Palette::shared().panel();
+    EXPECT_TRUE(shown());
+    AnchoredPanel* dropdown = StatusItemController::shared().panel();
+    dropdown->fade()->setCurrentTime(dropdown->fade()->duration());
+    drain();
+    EXPECT_FALSE(dropdown->isVisible());
+    type("dark");
+    open();
+    EXPECT_EQ(Palette::shared().panel(), first);
+    EXPECT_EQ(search().text(), QString());
+    EXPECT_EQ(view().field()->text(), QString());
+    EXPECT_TRUE(search().isAvailable());
+    EXPECT_EQ(posts, 2);
+}
+
+TEST_F(PaletteViewTest, OpensCentredOnTheScreenUnderThePointer)
+{
+    const auto main = sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false);
+    const auto second = sim::makeScreen(2, QRectF(1440, 0, 1920, 1080), 25, false);
+    sim::setScreens({main, second});
+    sim::setPointer(QPointF(2000, 500));
+    open();
+    const QRectF frame = Palette::shared().panel()->frame();
+    const QRectF visible = second.visibleFrame;
+    EXPECT_EQ(frame.width(), PaletteView::width);
+    EXPECT_DOUBLE_EQ(frame.x(), std::round(visible.center().x() - frame.width() / 2));
+    EXPECT_NEAR(frame.bottom(), visible.bottom() - 0.2 * visible.height(), 1);
+}
+
+TEST_F(PaletteViewTest, ArrowsAndTabWrapAndTheFocusStaysInTheField)
+{
+    open();
+    type("mode");
+    const int count = int(view().items().size());
+    ASSERT_GT(count, 2);
+    EXPECT_EQ(search().selection(), 0);
+    key(Qt::Key_Up);
+    EXPECT_EQ(search().selection(), count - 1);
+    key(Qt::Key_Down);
+    EXPECT_EQ(search().selection(), 0);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(search().selection(), 1);
+    EXPECT_EQ(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == view().field(), true);
+    ASSERT_NE(selectedRow(), nullptr);
+    EXPECT_EQ(selectedRow()->item(), view().items()[1]);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(selectedRow())->state().selected);
+}
+
+TEST_F(PaletteViewTest, TheListGrowsWithItsRowsUpTo428Points)
+{
+    open();
+    type("12*4");
+    EXPECT_EQ(view().listHeight(), 80);
+    type("");
+    EXPECT_EQ(view().listHeight(), 428);
+    EXPECT_EQ(view().list()->height(), 428);
+    // Rows come into being as they scroll into view.
+    EXPECT_LT(view().rows().size(), view().items().size());
+    search().setSelection(int(view().items().size()) - 1);
+    drain();
+    EXPECT_EQ(selectedRow()->item(), view().items().last());
+}
+
+TEST_F(PaletteViewTest, NothingFoundSaysSoAndReturnDoesNothing)
+{
+    open();
+    type("zzqx");
+    EXPECT_TRUE(view().items().isEmpty());
+    EXPECT_EQ(view().emptyText()->text(), QString::fromUtf8("Nothing called “zzqx”"));
+    EXPECT_TRUE(view().emptyText()->isVisible());
+    key(Qt::Key_Return);
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(PaletteViewTest, FooterHintsFollowTheSelectedKind)
+{
+    testing::FakeTool("/usr/bin/shortcuts").prints("Café Time\n");
+    testing::installFramework("/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore");
+    sim::setAccessibilityTrusted(true);
+    platform::StatusBar::system().addOtherAppItem("com.apple.menuextra.wifi", {});
+    open();
+    ASSERT_TRUE(waitUntil([] { return !Palette::shared().model().shortcuts().isEmpty(); }));
+    using Hints = QList<QPair<QString, QStringList>>;
+    const QString enter = "↩";
+    const QString command = "⌘";
+    using K = PaletteItem::Kind;
+    struct Case {
+        const char* query;
+        std::optional<K> kind; // the first row of this kind is selected
+        Hints hints;
+    };
+    const Case cases[] = {
+        {"dark mode", K::tumbler, {{"Throw", {enter}}, {"Options", {command, enter}}}},
+        {"12*4", K::calc, {{"Copy", {enter}}}},
+        {"thumbs up", K::emoji, {{"Copy", {enter}}, {"Paste", {command, enter}}}},
+        {"café", K::shortcut, {{"Run", {enter}}, {"Open", {command, enter}}}},
+        {"wi-fi", K::icon, {{"Open", {enter}}}},
+        {"zzqx", std::nullopt, {{"Throw", {enter}}, {"Options", {command, enter}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        type(c.query);
+        const auto items = view().items();
+        if (c.kind) {
+            const auto found = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.kind() == *c.kind; });
+            ASSERT_NE(found, items.end());
+            search().setSelection(int(found - items.begin()));
+            drain();
+        }
+        EXPECT_EQ(view().hints(), c.hints);
+    }
+}
+
+TEST_F(PaletteViewTest, PromptNamesIconsOnceOneIsReadAndLeavesWithTheFirstCharacter)
+{
+    open();
+    EXPECT_EQ(view().prompt()->text(), "Find a switch or a mode");
+    Palette::shared().model().setIcons({{"com.example.Kite", 0, "Kite", false}});
+    drain();
+    EXPECT_EQ(view().prompt()->text(), "Find a switch, mode or menu bar icon");
+    EXPECT_TRUE(view().prompt()->isVisibleTo(&view()));
+    EXPECT_FALSE(view().clearButton()->isVisibleTo(&view()));
+    type(" ");
+    EXPECT_FALSE(view().prompt()->isVisibleTo(&view()));
+    EXPECT_FALSE(view().clearButton()->isVisibleTo(&view()));
+    type("d");
+    EXPECT_TRUE(view().clearButton()->isVisibleTo(&view()));
+    QTest::mouseClick(view().clearButton(), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(search().text(), QString());
+}
+
+TEST_F(PaletteViewTest, BadgesSayWhatReturnDoesOrTheState)
+{
+    TumblerStore& store = TumblerStore::shared();
+    const Mode work{QUuid::createUuid(), QStringLiteral("Deep Work"), QStringLiteral("brain"), ModeTint::indigo};
+    const Mode recording{Mode::recordingID(), QStringLiteral("Rec"), QStringLiteral("record.circle"), ModeTint::red};
+    Modes::shared().setModes({work, recording});
+    open();
+    const auto badgeOf = [&](const PaletteItem& item) {
+        PaletteRow row(item, Palette::shared().model());
+        return row.badge();
+    };
+    using State = PaletteRow::State;
+    store.setStates({{TumblerID::darkMode, true}});
+    EXPECT_EQ(badgeOf(PaletteItem::tumbler(TumblerID::darkMode)),
+              State(TumblerID::darkMode.stateText(true), TumblerID::darkMode.tint()));
+    store.setStates({});
+    EXPECT_EQ(badgeOf(PaletteItem::tumbler(TumblerID::darkMode)), State(TumblerID::darkMode.stateText(false), std::nullopt));
+    EXPECT_EQ(badgeOf(PaletteItem::tumbler(TumblerID::emptyTrash)), State("Runs", std::nullopt));
+    EXPECT_EQ(badgeOf(PaletteItem::tumbler(TumblerID::browser)), State("Choose", std::nullopt));
+    store.setErrors({{TumblerID::nightShift, TumblerError::failed("Not on this Mac.")},
+                     {TumblerID::emptyTrash, TumblerError::failed("Not on this Mac.")}});
+    const auto failed = badgeOf(PaletteItem::tumbler(TumblerID::nightShift));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->tint, std::optional<QColor>(Theme::warning()));
+    EXPECT_EQ(badgeOf(PaletteItem::tumbler(TumblerID::emptyTrash)), State("Runs", std::nullopt));
+
+    EXPECT_EQ(badgeOf(PaletteItem::mode(work.id)), State("Start", std::nullopt));
+    EXPECT_EQ(PaletteRow(PaletteItem::mode(recording.id), Palette::shared().model()).title(), "Recording Mode");
+    EXPECT_EQ(badgeOf(PaletteItem::calc("48")), State("Copy", std::nullopt));
+    EXPECT_EQ(badgeOf(PaletteItem::shortcut("Café Time")), State("Run", std::nullopt));
+    Palette::shared().model().setIcons({{"com.example.Kite", 0, "Kite", true}});
+    EXPECT_EQ(badgeOf(PaletteItem::icon("com.example.Kite", 0)), State("Hidden", std::nullopt));
+    PaletteRow gone(PaletteItem::icon("com.example.Gone", 0), Palette::shared().model());
+    EXPECT_EQ(gone.title(), "com.example.Gone");
+    EXPECT_EQ(gone.badge(), State("Open", std::nullopt));
+    EXPECT_EQ(gone.iconSide(), 22);
+    EXPECT_EQ(PaletteRow(PaletteItem::icon("com.apple.menuextra.wifi", 0), Palette::shared().model()).iconSide(), 15);
+
+    // A deleted mode draws an empty row.
+    PaletteRow deleted(PaletteItem::mode(work.id), Palette::shared().model());
+    Modes::shared().setModes({recording});
+    deleted.refresh();
+    EXPECT_EQ(deleted.title(), QString());
+    EXPECT_EQ(deleted.badge(), std::nullopt);
+}
+
+TEST_F(PaletteViewTest, RowsAreOneAccessibleElementEach)
+{
+    open();
+    type("12*4");
+    ASSERT_FALSE(view().rows().isEmpty());
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view().rows().first());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(QAccessible::Name), "48");
+    EXPECT_EQ(row->text(QAccessible::Value), "Copy");
+    EXPECT_TRUE(row->state().selected);
+}
+
+TEST_F(PaletteViewTest, ReturnAndCommandReturnPerformTheSelectedEntry)
+{
+    testing::FakeTool shortcuts("/usr/bin/shortcuts");
+    // Listings run at the same time as the run; the run leaves its name in a file of its own.
+    const QString ran = home() + "/ran";
+    shortcuts.prints("Café Time\n").runs(QString("if [ \"$1\" = run ]; then printf '%s' \"$2\" > '%1'; fi").arg(ran));
+    sim::setAccessibilityTrusted(true);
+    open();
+    ASSERT_TRUE(waitUntil([] { return !Palette::shared().model().shortcuts().isEmpty(); }));
+
+    // A sum: copied, and the palette closes.
+    type("12*4");
+    key(Qt::Key_Return);
+    EXPECT_EQ(sim::pasteboardText(), "48");
+    finishClosing();
+    EXPECT_FALSE(shown());
+
+    // An emoji with Command: copied, then pasted into the front app 0.25 s after closing.
+    open();
+    type("grinning face");
+    ASSERT_EQ(view().items().value(0), PaletteItem::emoji(QString::fromUtf8("😀")));
+    const qsizetype before = sim::postedEvents().size();
+    key(Qt::Key_Return, Qt::MetaModifier);
+    EXPECT_EQ(sim::pasteboardText(), QString::fromUtf8("😀"));
+    advance(240ms);
+    EXPECT_EQ(sim::postedEvents().size(), before);
+    advance(20ms);
+    ASSERT_EQ(sim::postedEvents().size(), before + 2);
+    EXPECT_EQ(sim::postedEvents()[before].keyCode, 9);
+    EXPECT_EQ(sim::postedEvents()[before].flags, platform::eventFlag::command);
+
+    // A shortcut with Command opens it in Shortcuts; without, it runs.
+    open();
+    type("café");
+    key(Qt::Key_Return, Qt::MetaModifier);
+    ASSERT_FALSE(sim::openedURLs().isEmpty());
+    EXPECT_EQ(sim::openedURLs().last().toString(QUrl::FullyEncoded),
+              "shortcuts://open-shortcut?name=Caf%C3%A9%20Time");
+    open();
+    type("café");
+    key(Qt::Key_Return);
+    // The run needs no time on the clock, only the real process.
+    const auto ranName = [&] {
+        QFile file(ran);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ranName() == QString::fromUtf8("Café Time"); }, 20000));
+}
+
+TEST_F(PaletteViewTest, TumblersToggleOrOpenTheirPage)
+{
+    QList<PanelPage> pages;
+    QObject context;
+    NotificationCenter::defaultCenter().observe(NotificationName::showPanelPage, &context,
+                                                [&](const Notification& n) {
+                                                    pages.append(n.userInfo.value("page").value<PanelPage>());
+                                                });
+    StatusItemController::shared().start();
+    open();
+    type("dark mode");
+    ASSERT_EQ(view().items().value(0), PaletteItem::tumbler(TumblerID::darkMode));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([] { return TumblerStore::shared().states().value(TumblerID::darkMode); }));
+
+    open();
+    type("dark mode");
+    key(Qt::Key_Return, Qt::MetaModifier);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.last(), PanelPage::tumbler(TumblerID::darkMode));
+
+    // A choice opens its page on Return, and a click with Command held does too.
+    open();
+    type("default browser");
+    ASSERT_EQ(view().items().value(0), PaletteItem::tumbler(TumblerID::browser));
+    key(Qt::Key_Return);
+    EXPECT_EQ(pages.last(), PanelPage::tumbler(TumblerID::browser));
+
+    open();
+    type("hidden files");
+    ASSERT_EQ(view().items().value(0), PaletteItem::tumbler(TumblerID::hiddenFiles));
+    sim::setModifierFlags(platform::eventFlag::command);
+    QTest::mouseClick(view().rows().first(), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(pages.last(), PanelPage::tumbler(TumblerID::hiddenFiles));
+    EXPECT_TRUE(TumblerStore::shared().busy().isEmpty());
+}
+
+TEST_F(PaletteViewTest, AMenuBarIconOpensAfterThePaletteHasGone)
+{
+    testing::installFramework("/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore");
+    sim::setAccessibilityTrusted(true);
+    sim::launchApp({"com.example.Kite", "Kite"});
+    platform::StatusBar::system().addOtherAppItem("com.example.Kite", {});
+    platform::StatusItem* second = platform::StatusBar::system().addOtherAppItem("com.example.Kite", {});
+    int clicks = 0;
+    QObject::connect(second, &platform::StatusItem::clicked, [&] { ++clicks; });
+    open();
+    for (const bool command : {false, true}) {
+        SCOPED_TRACE(command);
+        open();
+        type("kite");
+        // The leftmost of Kite's icons is its first.
+        ASSERT_EQ(view().items().value(0), PaletteItem::icon("com.example.Kite", 0));
+        key(Qt::Key_Return, command ? Qt::MetaModifier : Qt::NoModifier);
+        advance(170ms);
+        EXPECT_EQ(clicks, int(command));
+        advance(20ms);
+        EXPECT_EQ(clicks, int(command) + 1);
+    }
+}
+
+TEST_F(PaletteViewTest, HoverSelectsARowAndAPlainClickPerformsIt)
+{
+    open();
+    type("12*4");
+    PaletteRow* row = view().rows().first();
+    QTest::mouseClick(row, Qt::LeftButton);
+    drain();
+    EXPECT_EQ(sim::pasteboardText(), "48");
+}
+
+} // namespace
+} // namespace tumblers
