@@ -4,6 +4,7 @@
 #include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "kit/clocked_task.h"
+#include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "system/preferences/prefs.h"
 
@@ -167,6 +168,8 @@ TEST_F(StartUpTest, StickyTumblersComeBackButNotAHolidaySnowThatEnded)
 {
     put("stickyOn", QVariantList{"snow", "hourlyChime", "capsLockEscape"});
     put("snowEnds", Clock::now().addDays(-1));
+    testing::FakeTool hidutil("/usr/bin/hidutil");
+    hidutil.exits(1); // the key mapping is refused
     store();
     for (int i = 0; i < 10; ++i)
         advance(100ms);
