@@ -43,6 +43,17 @@ protected:
         }
         return std::nullopt;
     }
+
+    // Whether a regular app besides this one shows, which hiding the others would hide.
+    static bool othersShow()
+    {
+        const qint32 own = platform::Workspace::shared().currentApp().pid;
+        for (const platform::RunningApp& app : platform::Workspace::shared().runningApps()) {
+            if (app.policy == platform::ActivationPolicy::regular && !app.hidden && app.pid != own)
+                return true;
+        }
+        return false;
+    }
 };
 
 // Each tumbler the panel shows either switches the simulated Mac or gives the reason a Mac would
@@ -55,9 +66,11 @@ TEST_F(FreshMacTest, EveryTumblerSwitchesOrGivesTheMacsReason)
             continue; // not in the panel, or it says "Set up once" before any click
         const std::string name = id.rawValue().toStdString();
         const bool before = store().read(id);
+        // Hiding the other apps while none shows changes nothing, on a Mac too.
+        const bool nothingToDo = id == TumblerID::otherApps && !othersShow();
         const auto error = run(id, id.isAction() || !before);
         if (!error) {
-            if (!id.isAction() && !id.isChoice()) {
+            if (!id.isAction() && !id.isChoice() && !nothingToDo) {
                 EXPECT_NE(store().read(id), before) << name << " said nothing and did not switch";
             }
             continue;
