@@ -372,11 +372,6 @@ QString storedValue(const QString& file, const QString& key)
     return entry.match(text).captured(1);
 }
 
-QString xmlEscaped(QString text)
-{
-    return text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
-}
-
 TEST_F(AppProcessTest, EveryKindOfLinkArrivesFromASecondLaunchAsWritten)
 {
     // Two modes of the same name: the first in the list hides the Dock, the second magnifies it.
@@ -391,9 +386,9 @@ TEST_F(AppProcessTest, EveryKindOfLinkArrivesFromASecondLaunchAsWritten)
     {
         QSaveFile file(home.path() + "/Library/Preferences/com.wrenfield.Tumblers.plist");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>modes</key><string>" +
-                   xmlEscaped(QString::fromUtf8(QJsonDocument(modes).toJson(QJsonDocument::Compact))).toUtf8() +
-                   "</string></dict></plist>\n");
+        // The list is stored as data: its JSON, base64 in the XML.
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>modes</key><data>" +
+                   QJsonDocument(modes).toJson(QJsonDocument::Compact).toBase64() + "</data></dict></plist>\n");
         ASSERT_TRUE(file.commit());
     }
     QProcess* first = launch({});
