@@ -2,6 +2,7 @@
 
 #include "kit/clocked_task.h"
 #include "kit/fixture.h"
+#include "system/apps/kept_apps.h"
 #include "system/apps/other_apps.h"
 #include "system/audio/alert_volume.h"
 #include "system/preferences/dock_prefs.h"
@@ -44,12 +45,15 @@ protected:
         return std::nullopt;
     }
 
-    // Whether a regular app besides this one shows, which hiding the others would hide.
+    // Whether a regular app shows that hiding the others would hide: not this one, not the front app
+    // the action aims at, not a kept one.
     static bool othersShow()
     {
         const qint32 own = platform::Workspace::shared().currentApp().pid;
+        const std::optional<platform::RunningApp> target = KeptApps::shared().subject();
         for (const platform::RunningApp& app : platform::Workspace::shared().runningApps()) {
-            if (app.policy == platform::ActivationPolicy::regular && !app.hidden && app.pid != own)
+            if (app.policy == platform::ActivationPolicy::regular && !app.hidden && app.pid != own &&
+                !(target && app.pid == target->pid) && !KeptApps::shared().keeps(app))
                 return true;
         }
         return false;
