@@ -7,9 +7,6 @@
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "system/preferences/prefs.h"
-#include "system/tools/command.h"
-
-#include <QTest>
 
 namespace tumblers {
 namespace {
@@ -176,12 +173,6 @@ TEST_F(StartUpTest, StickyTumblersComeBackButNotAHolidaySnowThatEnded)
     store();
     for (int i = 0; i < 10; ++i)
         advance(100ms);
-    // Caps Lock's restore runs hidutil, a real process: the test waits for its runs to end.
-    for (int i = 0; i < 200 && Command::running() > 0; ++i) {
-        if (!QTest::qWaitFor([] { return Command::running() == 0; }, 50))
-            advance(100ms);
-    }
-    drain();
     EXPECT_TRUE(store().states().value(TumblerID::hourlyChime));
     EXPECT_FALSE(store().states().value(TumblerID::snow));
     EXPECT_FALSE(store().snow().isOn);
