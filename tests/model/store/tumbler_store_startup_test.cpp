@@ -8,6 +8,8 @@
 #include "kit/fixture.h"
 #include "system/preferences/prefs.h"
 
+#include <QTest>
+
 namespace tumblers {
 namespace {
 
@@ -178,8 +180,9 @@ TEST_F(StartUpTest, StickyTumblersComeBackButNotAHolidaySnowThatEnded)
     EXPECT_FALSE(store().snow().isOn);
     EXPECT_FALSE(stored("snowEnds").isValid());
     EXPECT_FALSE(rawSet(stored("stickyOn")).contains(TumblerID::snow));
-    // A restored tumbler that fails keeps its error; the others still come back.
-    EXPECT_TRUE(store().errors().contains(TumblerID::capsLockEscape));
+    // A restored tumbler that fails keeps its error; the others still come back. The refusal comes
+    // from a real process, so it is awaited rather than clocked.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store().errors().contains(TumblerID::capsLockEscape); }, 10'000));
     EXPECT_FALSE(store().states().value(TumblerID::capsLockEscape));
 }
 
