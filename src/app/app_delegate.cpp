@@ -14,6 +14,7 @@
 #include "system/apps/kept_apps.h"
 #include "system/audio/background_sounds.h"
 #include "system/preferences/prefs.h"
+#include "system/tools/command.h"
 #include "views/menubar/status_item_controller.h"
 #include "support/logging.h"
 
@@ -91,7 +92,7 @@ bool AppDelegate::applicationShouldHandleReopen()
 void AppDelegate::openURLs(const QList<QUrl>& urls)
 {
     for (const QUrl& url : urls) {
-        note(QStringLiteral("open URL %1").arg(url.toString()));
+        note(QStringLiteral("open URL %1").arg(url.toString(QUrl::FullyEncoded)));
         steps_.handleLink(url);
     }
 }
@@ -115,6 +116,7 @@ platform::Application::TerminateReply AppDelegate::applicationShouldTerminate()
 void AppDelegate::applicationWillTerminate()
 {
     platform::preferences::flush();
+    Command::endAll();
 }
 
 } // namespace tumblers

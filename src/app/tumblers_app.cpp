@@ -4,6 +4,8 @@
 #include "app/hooks.h"
 #include "platform/apps/application.h"
 #include "platform/core/home.h"
+#include "platform/apps/process_info.h"
+#include "platform/runtime/log.h"
 #include "support/logging.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -28,6 +31,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tumblers {
@@ -64,19 +68,32 @@ void onSignal(int)
 }
 
 constexpr qsizetype maximumMessage = 1 << 20;
+constexpr std::chrono::seconds idleConnection{3};
+
+void note(const QString& message)
+{
+    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("app"), message);
+}
 } // namespace
 
 TumblersApp::TumblersApp() = default;
 
-TumblersApp::~TumblersApp() = default;
+TumblersApp::~TumblersApp()
+{
+    server_.close();
+    if (folder_ >= 0)
+        ::close(folder_);
+}
 
-QList<QUrl> TumblersApp::linksIn(const QStringList& arguments)
+QList<QUrl> TumblersApp::linksIn(const QStringList& arguments, QStringList* unread)
 {
     QList<QUrl> links;
     for (const QString& argument : arguments) {
         const QUrl url(argument, QUrl::StrictMode);
         if (url.isValid() && url.scheme().compare(QLatin1String("tumblers"), Qt::CaseInsensitive) == 0)
             links.append(url);
+        else if (unread && argument.startsWith(QLatin1String("tumblers:"), Qt::CaseInsensitive))
+            unread->append(argument);
     }
     return links;
 }
@@ -86,8 +103,12 @@ std::optional<QString> TumblersApp::instanceFolder()
     QStringList candidates;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateFolder(runtime, false)) {
-        // One folder per simulated Mac.
-        const QByteArray digest = QCryptographicHash::hash(platform::home().toUtf8(), QCryptographicHash::Sha256);
+        // One folder per simulated Mac, however its folder is reached.
+        QDir().mkpath(platform::home());
+        QString canonical = QFileInfo(platform::home()).canonicalFilePath();
+        if (canonical.isEmpty())
+            canonical = platform::home();
+        const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256);
         candidates.append(runtime + QStringLiteral("/tumblers-") + QString::fromLatin1(digest.toHex().left(16)));
     }
     candidates.append(platform::home() + QStringLiteral("/.instance"));
@@ -100,6 +121,19 @@ std::optional<QString> TumblersApp::instanceFolder()
     return std::nullopt;
 }
 
+QString TumblersApp::socketIn(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/socket");
+    // The server binds in a temporary folder beside the path ("socket-XXXXXX/s") and renames it.
+    constexpr qsizetype besides = 10;
+    if (QFile::encodeName(path).size() + besides < qsizetype(sizeof(sockaddr_un::sun_path)))
+        return path;
+    // Too long for a socket's address: reach the folder through a descriptor held for the whole run.
+    if (folder_ < 0)
+        folder_ = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return QStringLiteral("/proc/self/fd/%1/socket").arg(folder_);
+}
+
 std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
 {
     const auto folder = instanceFolder();
@@ -108,7 +142,7 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
                      qPrintable(platform::home()));
         return 1;
     }
-    const QString socketPath = *folder + QStringLiteral("/socket");
+    const QString socketPath = socketIn(*folder);
     // The running instance holds the lock for as long as it runs; the system lets it go when it ends.
     lock_ = ::open(QFile::encodeName(*folder + QStringLiteral("/lock")).constData(),
                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -139,6 +173,12 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
             }
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
+            // A launch sends its message at once; a connection that holds back is dropped.
+            auto* idle = new QTimer(socket);
+            idle->setObjectName(QStringLiteral("idle"));
+            idle->setSingleShot(true);
+            connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
+            idle->start(idleConnection);
         }
     });
 
@@ -153,8 +193,13 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
 std::optional<int> TumblersApp::handOver(const QString& socketPath, const QStringList& arguments)
 {
     QJsonArray urls;
-    for (const QUrl& url : linksIn(arguments))
-        urls.append(url.toString());
+    // Encoded, so that the receiver reads each link as this launch did; one that does not read goes as
+    // written, for the receiver to log.
+    QStringList unread;
+    for (const QUrl& url : linksIn(arguments, &unread))
+        urls.append(url.toString(QUrl::FullyEncoded));
+    for (const QString& link : unread)
+        urls.append(link);
     QJsonObject message;
     if (urls.isEmpty())
         message.insert(QStringLiteral("reopen"), true);
@@ -203,9 +248,12 @@ void TumblersApp::readMessage(QLocalSocket* socket)
     }
     if (!socket->canReadLine())
         return;
+    if (auto* idle = socket->findChild<QTimer*>(QStringLiteral("idle"), Qt::FindDirectChildrenOnly))
+        idle->stop();
     const QJsonObject message = QJsonDocument::fromJson(socket->readLine()).object();
     socket->write("ok\n");
-    socket->flush();
+    // One message per connection: the answer ends it.
+    socket->disconnectFromServer();
     if (message.value(QStringLiteral("reopen")).toBool()) {
         delegate_->applicationShouldHandleReopen();
         return;
@@ -213,7 +261,15 @@ void TumblersApp::readMessage(QLocalSocket* socket)
     QStringList urls;
     for (const QJsonValue& value : message.value(QStringLiteral("urls")).toArray())
         urls.append(value.toString());
-    const QList<QUrl> links = linksIn(urls);
+    openLinks(urls);
+}
+
+void TumblersApp::openLinks(const QStringList& arguments)
+{
+    QStringList unread;
+    const QList<QUrl> links = linksIn(arguments, &unread);
+    for (const QString& link : unread)
+        note(QStringLiteral("a link that does not read was ignored: %1").arg(link));
     if (!links.isEmpty())
         delegate_->openURLs(links);
 }
@@ -221,9 +277,7 @@ void TumblersApp::readMessage(QLocalSocket* socket)
 void TumblersApp::finishLaunching(const QStringList& arguments)
 {
     delegate_->applicationDidFinishLaunching();
-    const QList<QUrl> links = linksIn(arguments);
-    if (!links.isEmpty())
-        delegate_->openURLs(links);
+    openLinks(arguments);
 }
 
 void TumblersApp::quitOnSignals()

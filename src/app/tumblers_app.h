@@ -28,7 +28,8 @@ public:
     // Called once the event loop runs: finishes launching and opens the links of this launch.
     void finishLaunching(const QStringList& arguments);
 
-    static QList<QUrl> linksIn(const QStringList& arguments);
+    // The tumblers: links among `arguments`; those that do not read as a URL go to `unread`.
+    static QList<QUrl> linksIn(const QStringList& arguments, QStringList* unread = nullptr);
 
     // The private folder (mode 0700, this user's) of the single-instance socket and lock of this
     // simulated Mac: under $XDG_RUNTIME_DIR when that is the user's own private folder, else in the
@@ -38,12 +39,17 @@ public:
 private:
     std::optional<int> handOver(const QString& socketPath, const QStringList& arguments);
     void readMessage(class QLocalSocket* socket);
+    void openLinks(const QStringList& arguments);
+    // The single-instance socket's path in `folder`, short enough for a socket's address.
+    QString socketIn(const QString& folder);
     void quitOnSignals();
 
     std::unique_ptr<AppDelegate> delegate_;
     QLocalServer server_;
     // Held for the whole run: whoever holds its lock is the running instance.
     int lock_ = -1;
+    // The instance folder, open when its path is too long to name the socket.
+    int folder_ = -1;
 };
 
 } // namespace tumblers

@@ -1,6 +1,13 @@
 // The real Tumblers executable, started as a person would start it.
 
 #include "kit/printers.h"
+#include "model/catalog/tumbler_id.h"
+#include "model/modes/mode.h"
+#include "model/modes/rule_step.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +22,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <cstring>
 
 #include <poll.h>
@@ -26,6 +34,8 @@
 #include <unistd.h>
 
 namespace {
+
+using tumblers::TumblerID;
 
 class AppProcessTest : public ::testing::Test {
 protected:
@@ -44,9 +54,15 @@ protected:
 
     QProcess* launch(const QStringList& arguments, bool withDisplayHint = true, const QString& runtimeFolder = {})
     {
+        return launchIn(home.path(), arguments, runtimeFolder, withDisplayHint);
+    }
+
+    QProcess* launchIn(const QString& macHome, const QStringList& arguments, const QString& runtimeFolder = {},
+                       bool withDisplayHint = true)
+    {
         auto* process = new QProcess;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TUMBLERS_HOME", home.path());
+        environment.insert("TUMBLERS_HOME", macHome);
         environment.remove("XDG_RUNTIME_DIR");
         if (!runtimeFolder.isEmpty())
             environment.insert("XDG_RUNTIME_DIR", runtimeFolder);
@@ -62,9 +78,11 @@ protected:
         return process;
     }
 
-    QString log() const
+    QString log() const { return logIn(home.path()); }
+
+    static QString logIn(const QString& macHome)
     {
-        QFile file(home.path() + "/Library/Logs/unified.log");
+        QFile file(macHome + "/Library/Logs/unified.log");
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
@@ -339,6 +357,154 @@ TEST_F(AppProcessTest, AStaleSocketIsReplacedAndABusyInstanceIsWaitedFor)
     EXPECT_TRUE(logShows("open URL tumblers://dark-mode/on"));
     EXPECT_EQ(log().count("Tumblers started"), 2);
     quit(first);
+}
+
+
+// The value of `key` in a preference file of the simulated Mac, as its XML says it ("<true/>",
+// "<string>Dark</string>"); empty when the file or the key is not there.
+QString storedValue(const QString& file, const QString& key)
+{
+    QFile plist(file);
+    if (!plist.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(plist.readAll());
+    const QRegularExpression entry("<key>" + QRegularExpression::escape(key) + R"(</key>\s*(<[^>]*/>|<(\w+)>[^<]*</\2>))");
+    return entry.match(text).captured(1);
+}
+
+TEST_F(AppProcessTest, EveryKindOfLinkArrivesFromASecondLaunchAsWritten)
+{
+    // Two modes of the same name: the first in the list hides the Dock, the second magnifies it.
+    auto mode = [](const char* uuid, const char* name, TumblerID step) {
+        return tumblers::Mode{QUuid(uuid), name, "leaf.fill", tumblers::ModeTint::green,
+                              {tumblers::RuleStep::tumbler(step, true)}, {}, {}, false, tumblers::OffTimer::never(), {}}
+            .toJson();
+    };
+    const QJsonArray modes{mode("AAAAAAAA-0000-4000-8000-000000000001", "Deep Work", TumblerID::dock),
+                           mode("AAAAAAAA-0000-4000-8000-000000000002", "deep work", TumblerID::dockMagnification)};
+    QDir().mkpath(home.path() + "/Library/Preferences");
+    {
+        QSaveFile file(home.path() + "/Library/Preferences/com.wrenfield.Tumblers.plist");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // The list is stored as data: its JSON, base64 in the XML.
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>modes</key><data>" +
+                   QJsonDocument(modes).toJson(QJsonDocument::Compact).toBase64() + "</data></dict></plist>\n");
+        ASSERT_TRUE(file.commit());
+    }
+    QProcess* first = launch({});
+    ASSERT_TRUE(logShows("Tumblers started"));
+
+    const QString preferences = home.path() + "/Library/Preferences/";
+    const QString dock = preferences + "com.apple.dock.plist";
+    const QString finder = preferences + "com.apple.finder.plist";
+    const QString global = preferences + ".GlobalPreferences.plist";
+    struct Case {
+        QString link;
+        QString logged; // as the running instance logs it
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"tumblers://mode/start?name=deep%20work", "tumblers://mode/start?name=deep%20work",
+         [&] { return storedValue(dock, "autohide") == "<true/>"; }},
+        {"tumblers://status-bar/on?x=a%20b", "tumblers://status-bar/on?x=a%20b",
+         [&] { return storedValue(finder, "ShowStatusBar") == "<true/>"; }},
+        {"tumblers://Dark-Mode/ON", "tumblers://dark-mode/ON",
+         [&] { return storedValue(global, "AppleInterfaceStyle") == "<string>Dark</string>"; }},
+        {"tumblers://keep-awake/on?for=1h30m&until=7pm", "tumblers://keep-awake/on?for=1h30m&until=7pm", {}},
+        {"tumblers://recording/start?for=45", "tumblers://recording/start?for=45", {}},
+        {"tumblers://palette/off", "tumblers://palette/off", {}},
+        {"tumblers://settings/menu-bar", "tumblers://settings/menu-bar", {}},
+        {"tumblers://backdrop/off?look=ocean", "tumblers://backdrop/off?look=ocean", {}},
+        {"tumblers://mode/start?name=Deep Work", "a link that does not read was ignored: tumblers://mode/start?name=Deep Work", {}},
+    };
+    for (const Case& c : cases) {
+        QProcess* second = launch({c.link});
+        ASSERT_TRUE(second->waitForFinished(10000)) << c.link.toStdString();
+        EXPECT_EQ(second->exitCode(), 0) << c.link.toStdString();
+        EXPECT_TRUE(logShows(c.logged.startsWith("tumblers:") ? "open URL " + c.logged + "\n" : c.logged))
+            << c.link.toStdString() << "\n" << log().toStdString();
+        if (c.done) {
+            EXPECT_TRUE(QTest::qWaitFor(c.done, 10000)) << c.link.toStdString();
+        }
+    }
+    // Only the first mode of that name started.
+    EXPECT_EQ(storedValue(dock, "magnification"), QString());
+    quit(first);
+    // The backdrop's look from the link was kept (a fresh Mac has none).
+    QFile defaults(preferences + "com.wrenfield.Tumblers.plist");
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(defaults.readAll().contains("<key>backdropLook</key>"));
+}
+
+TEST_F(AppProcessTest, OneSimulatedMacIsOneInstanceHoweverItsFolderIsNamed)
+{
+    QTemporaryDir runtime;
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    QTemporaryDir links;
+    const QString viaLink = links.path() + "/mac";
+    ASSERT_TRUE(QFile::link(home.path(), viaLink));
+    // A folder so deep that the socket's path in it would not fit a socket's address.
+    const QString deep = home.path() + "/" + QString(60, 'd') + "/" + QString(60, 'e');
+    ASSERT_TRUE(QDir().mkpath(deep));
+
+    struct Case {
+        QString runtime;
+        QString secondHome;
+    };
+    const Case cases[] = {{runtime.path(), viaLink}, {"", viaLink}, {"", deep}};
+    for (const Case& c : cases) {
+        const QString firstHome = c.secondHome == deep ? deep : home.path();
+        QProcess* first = launchIn(firstHome, {}, c.runtime);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logIn(firstHome).contains("Tumblers started"); }, 10000))
+            << c.secondHome.toStdString() << first->readAllStandardError().toStdString();
+        QProcess* second = launchIn(c.secondHome, {"tumblers://dark-mode/on"}, c.runtime);
+        ASSERT_TRUE(second->waitForFinished(10000));
+        EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logIn(firstHome).contains("open URL tumblers://dark-mode/on"); }, 10000))
+            << c.secondHome.toStdString();
+        EXPECT_EQ(logIn(firstHome).count("Tumblers started"), 1) << c.secondHome.toStdString();
+        quit(first);
+        QFile::remove(firstHome + "/Library/Logs/unified.log");
+    }
+}
+
+TEST_F(AppProcessTest, ConnectionsThatSayNothingAreDropped)
+{
+    QProcess* app = launch({});
+    ASSERT_TRUE(logShows("Tumblers started"));
+    const QString descriptors = QString("/proc/%1/fd").arg(app->processId());
+    auto open = [&] { return QDir(descriptors).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(); };
+    const qsizetype before = open();
+
+    const QByteArray path = QFile::encodeName(privateFolder() + "/socket");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    QList<int> idle;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        if (i % 2)
+            ::send(fd, "{\"urls\":", 8, MSG_NOSIGNAL); // half a message, never finished
+        idle.append(fd);
+    }
+    // The instance ends each of them from its side, within a few seconds.
+    for (const int fd : idle) {
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 10000), 0);
+        char byte;
+        EXPECT_EQ(::read(fd, &byte, 1), 0);
+        ::close(fd);
+    }
+    // The 200 are gone (the instance may have opened a few descriptors of its own meanwhile).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open() < before + 20; }, 10000)) << open() << " vs " << before;
+
+    // A launch is still heard.
+    QProcess* second = launch({"tumblers://dark-mode/on"});
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(logShows("open URL tumblers://dark-mode/on"));
+    quit(app);
 }
 
 } // namespace

@@ -9,8 +9,16 @@
 #include <QProcess>
 #include <QStringDecoder>
 
+#include <QSet>
+#include <QStandardPaths>
+
 #include <coroutine>
 #include <memory>
+#include <mutex>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace tumblers {
 
@@ -61,13 +69,34 @@ int& runningTools()
     return count;
 }
 
+// The process groups of the tools under way, ended with the app.
+std::mutex groupsLock;
+QSet<qint64>& groups()
+{
+    static QSet<qint64> running;
+    return running;
+}
+
+// Why the program cannot start, before anything is started; empty when it may.
+std::optional<QString> notStartable(const QString& program)
+{
+    const QString file = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(file.isEmpty() ? program : file);
+    if (!info.exists() || info.isDir() || !info.isExecutable())
+        return launchFailureAt(info.filePath(), QString());
+    return std::nullopt;
+}
+
 QCoro::Task<Command::Output> launch(QString program, QStringList arguments)
 {
     // Deleted later: the coroutine resumes from one of the process's own signals.
     struct DeleteLater {
         void operator()(QProcess* p) const { p->deleteLater(); }
     };
+    if (const auto reason = notStartable(program))
+        co_return Command::Output{-1, {}, *reason};
     std::unique_ptr<QProcess, DeleteLater> process(new QProcess());
+    Command::confine(*process);
     process->setProgram(program);
     process->setArguments(arguments);
     process->setProcessChannelMode(QProcess::SeparateChannels);
@@ -76,7 +105,9 @@ QCoro::Task<Command::Output> launch(QString program, QStringList arguments)
 
     // The event loop drains both pipes while the tool runs, so a chatty tool never stalls.
     ++runningTools();
+    const qint64 group = Command::enter(*process);
     co_await ProcessEnd{process.get()};
+    Command::leave(group);
     --runningTools();
 
     Command::Output output;
@@ -96,6 +127,47 @@ QCoro::Task<Command::Output> launch(QString program, QStringList arguments)
 int Command::running()
 {
     return runningTools();
+}
+
+void Command::confine(QProcess& process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        // Ends with the app even when the app is killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+}
+
+qint64 Command::enter(const QProcess& process)
+{
+    const qint64 group = process.processId();
+    if (group > 0) {
+        std::lock_guard locked(groupsLock);
+        groups().insert(group);
+    }
+    return group;
+}
+
+void Command::leave(qint64 group)
+{
+    std::lock_guard locked(groupsLock);
+    groups().remove(group);
+}
+
+void Command::endAll()
+{
+    std::lock_guard locked(groupsLock);
+    for (const qint64 group : std::as_const(groups()))
+        ::kill(-pid_t(group), SIGTERM);
+    groups().clear();
+}
+
+std::optional<QString> Command::cannotStart(const QString& path)
+{
+    return notStartable(platform::systemPath(path));
 }
 
 QString Command::decodeStrict(const QByteArray& bytes)

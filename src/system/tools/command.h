@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QProcess;
+
 namespace tumblers {
 
 // Runs a command-line tool of the Mac off the main actor.
@@ -30,6 +34,17 @@ struct Command {
 
     // How many tools were started and have not ended yet.
     static int running();
+
+    // Why the tool at `path` (a Mac path) cannot start, checked before starting it; empty when it may.
+    static std::optional<QString> cannotStart(const QString& path);
+
+    // Every tool runs in a process group of its own that ends with the app, even a killed one.
+    // `confine` before starting; `enter` once started (gives the group), `leave` once ended.
+    static void confine(QProcess& process);
+    static qint64 enter(const QProcess& process);
+    static void leave(qint64 group);
+    // Ends the groups of the tools still under way (the app quits).
+    static void endAll();
 };
 
 } // namespace tumblers

@@ -53,7 +53,10 @@ std::optional<QString> Script::run(const QString& source, App app)
             return std::nullopt;
         return text;
     }
+    if (const auto reason = Command::cannotStart(tool))
+        throw TumblerError::failed(*reason);
     QProcess process;
+    Command::confine(process);
     process.setProgram(platform::systemPath(tool));
     process.setArguments({QStringLiteral("-e"), source});
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -62,7 +65,9 @@ std::optional<QString> Script::run(const QString& source, App app)
         throw TumblerError::failed(Command::launchFailure(tool, process.errorString()));
 
     // waitForFinished reads both pipes as they fill, so a chatty script cannot stall.
+    const qint64 group = Command::enter(process);
     process.waitForFinished(-1);
+    Command::leave(group);
     const QByteArray out = process.readAllStandardOutput();
     const QString err = Command::decodeStrict(process.readAllStandardError());
 

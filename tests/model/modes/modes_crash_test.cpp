@@ -37,7 +37,7 @@ TEST_F(ModeCrashTest, AKilledRunsModeIsPutBackAtTheNextLaunch)
     });
     child.kill(); // SIGKILL
     child.waitForFinished();
-    release(); // lets the orphaned command end
+    EXPECT_TRUE(commandsEndedWithTheirApp()); // the held command does not finish after the recovery
     ASSERT_TRUE(underWay) << journal().constData();
     EXPECT_EQ(log(), (QStringList{"a on", "held on"}));
 

@@ -7,10 +7,13 @@
 #include "kit/clocked_task.h"
 #include "kit/fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <csignal>
 
 namespace tumblers::testing {
 
@@ -95,6 +98,33 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(environment);
         child.start(program, arguments);
+    }
+
+    // The processes that run one of this test's commands (their text names this test's folder).
+    QList<qint64> commandsRunning() const
+    {
+        QList<qint64> found;
+        const QByteArray folder = QFile::encodeName(home());
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (number && pid != QCoreApplication::applicationPid() && commandLine.open(QIODevice::ReadOnly) &&
+                commandLine.readAll().contains(folder))
+                found.append(pid);
+        }
+        return found;
+    }
+
+    // Waits (bounded) until no command of a killed child runs; ends those that stay, so that no test
+    // leaves a shell behind, and says whether any stayed.
+    bool commandsEndedWithTheirApp() const
+    {
+        if (waitFor([&] { return commandsRunning().isEmpty(); }))
+            return true;
+        for (const qint64 pid : commandsRunning())
+            ::kill(pid_t(pid), SIGKILL);
+        return false;
     }
 
     template <class Pred>

@@ -24,7 +24,7 @@ protected:
         const bool reached = waitFor([&] { return log().contains(underWay); });
         child.kill(); // SIGKILL
         child.waitForFinished();
-        release(); // lets the orphaned command end
+        EXPECT_TRUE(commandsEndedWithTheirApp()); // the held command does not finish after the recovery
         ASSERT_TRUE(reached) << log().join(", ").toStdString();
     }
 

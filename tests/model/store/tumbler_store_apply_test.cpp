@@ -135,6 +135,7 @@ TEST_F(ApplyTest, NothingToHideLeavesAnEmptyRecordThatReadsOff)
 
 TEST_F(ApplyTest, LowPowerNeedsTheMacsSettingAndTheHelper)
 {
+    testing::FakeTool("/usr/bin/pmset").prints("Capabilities for AC Power:\n displaysleep\n sleep\n");
     const auto notOnThisMac = run(TumblerID::lowPower, true);
     ASSERT_TRUE(notOnThisMac);
     EXPECT_EQ(notOnThisMac->errorDescription(), QString("Not on this Mac."));

@@ -151,14 +151,15 @@ TEST_F(RefreshTest, TheChosenHeadphonesAreFoundInTheReportInAnyAddressForm)
 TEST_F(RefreshTest, ChoosingTheDockEdgeKeepsItsErrorAndReadsTheEdgeBack)
 {
     Prefs::set("orientation", "right", "com.apple.dock");
-    run(store().choose(DockPrefs::Edge::left)); // no osascript on this Mac
+    testing::FakeTool osascript("/usr/bin/osascript");
+    osascript.printsError("execution error: System Events got an error: Connection is invalid. (-609)").exits(1);
+    run(store().choose(DockPrefs::Edge::left));
     EXPECT_EQ(store().errors().value(TumblerID::dockPosition).errorDescription(),
-              QString("The file “osascript” doesn’t exist."));
+              QString("System Events got an error: Connection is invalid."));
     EXPECT_EQ(store().dockEdge(), DockPrefs::Edge::right);
     EXPECT_FALSE(store().busy().contains(TumblerID::dockPosition));
 
-    testing::FakeTool osascript("/usr/bin/osascript");
-    osascript.runs(QString("printf '' ; true"));
+    osascript.printsError("").exits(0).runs(QString("printf '' ; true"));
     Prefs::set("orientation", "left", "com.apple.dock");
     run(store().choose(DockPrefs::Edge::left));
     EXPECT_FALSE(store().errors().contains(TumblerID::dockPosition));

@@ -4,8 +4,11 @@
 #include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "kit/clocked_task.h"
+#include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "system/preferences/prefs.h"
+
+#include <QTest>
 
 namespace tumblers {
 namespace {
@@ -167,6 +170,8 @@ TEST_F(StartUpTest, StickyTumblersComeBackButNotAHolidaySnowThatEnded)
 {
     put("stickyOn", QVariantList{"snow", "hourlyChime", "capsLockEscape"});
     put("snowEnds", Clock::now().addDays(-1));
+    testing::FakeTool hidutil("/usr/bin/hidutil");
+    hidutil.exits(1); // the key mapping is refused
     store();
     for (int i = 0; i < 10; ++i)
         advance(100ms);
@@ -175,8 +180,9 @@ TEST_F(StartUpTest, StickyTumblersComeBackButNotAHolidaySnowThatEnded)
     EXPECT_FALSE(store().snow().isOn);
     EXPECT_FALSE(stored("snowEnds").isValid());
     EXPECT_FALSE(rawSet(stored("stickyOn")).contains(TumblerID::snow));
-    // A restored tumbler that fails keeps its error; the others still come back.
-    EXPECT_TRUE(store().errors().contains(TumblerID::capsLockEscape));
+    // A restored tumbler that fails keeps its error; the others still come back. The refusal comes
+    // from a real process, so it is awaited rather than clocked.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store().errors().contains(TumblerID::capsLockEscape); }, 10'000));
     EXPECT_FALSE(store().states().value(TumblerID::capsLockEscape));
 }
 

@@ -151,11 +151,13 @@ TEST_F(TumblerStoreTest, ADamagedRecordWritesTheOppositeOfTheOnValue)
 
 TEST_F(TumblerStoreTest, AFailingBackEndStoresItsErrorAndReadsTheStateAgain)
 {
-    // Hiding the Dock goes through System Events, whose tool the simulated Mac lacks at first.
+    // Hiding the Dock goes through System Events, which refuses here.
     Prefs::set("autohide", true, "com.apple.dock");
     store().setOffTimers({{TumblerID::dock, OffTimer::after(30)}});
+    FakeTool osascript("/usr/bin/osascript");
+    osascript.printsError("execution error: System Events got an error: Connection is invalid. (-609)").exits(1);
     const TumblerError error = failure(store().set(TumblerID::dock, false));
-    EXPECT_EQ(error.errorDescription(), QString("The file “osascript” doesn’t exist."));
+    EXPECT_EQ(error.errorDescription(), QString("System Events got an error: Connection is invalid."));
     EXPECT_EQ(store().errors().value(TumblerID::dock).errorDescription(), error.errorDescription());
     EXPECT_TRUE(store().states().value(TumblerID::dock)); // read back: still hidden
     EXPECT_FALSE(store().busy().contains(TumblerID::dock));
@@ -163,7 +165,7 @@ TEST_F(TumblerStoreTest, AFailingBackEndStoresItsErrorAndReadsTheStateAgain)
     EXPECT_TRUE(store().onSince().isEmpty());
 
     // The next set clears the error.
-    FakeTool osascript("/usr/bin/osascript");
+    osascript.printsError("").exits(0);
     run(store().set(TumblerID::dock, false));
     EXPECT_FALSE(store().errors().contains(TumblerID::dock));
     EXPECT_EQ(osascript.lastCall(),

@@ -6,7 +6,14 @@
 #include "support/tumbler_error.h"
 #include "kit/tumbler_errors.h"
 
+#include "kit/clocked_task.h"
+#include "platform/core/home.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace tumblers {
 namespace {
@@ -138,6 +145,59 @@ TEST_F(CommandTest, RunsMayOverlap)
     auto second = Command::run("/usr/bin/echoer", {"two"});
     EXPECT_EQ(runTask(std::move(second)).out, QByteArray("two"));
     EXPECT_EQ(runTask(std::move(first)).out, QByteArray("one"));
+}
+
+
+// Descriptors this process holds.
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+TEST_F(CommandTest, ToolsThatCannotStartLeaveNoDescriptorBehind)
+{
+    QFile plain(platform::systemPath("/usr/bin/plain"));
+    QDir().mkpath(QFileInfo(plain).absolutePath());
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QDir().mkpath(platform::systemPath("/usr/bin/folder"));
+
+    for (const char* tool : {"/usr/bin/nothing-here", "/usr/bin/plain", "/usr/bin/folder"}) {
+        runTask(Command::run(tool, {})); // whatever a first run sets up once
+        const int before = openDescriptors();
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(runTask(Command::run(tool, {})).status, -1) << tool;
+        EXPECT_EQ(openDescriptors(), before) << tool;
+    }
+    const int before = openDescriptors();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_THROW(Script::run("not a script the Mac carries out", Script::App::finder), TumblerError);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST_F(CommandTest, AToolRunsInAProcessGroupOfItsOwnThatEndsWithTheApp)
+{
+    const QString started = home() + "/started";
+    // The shell's process and group, then a child of its own that outlives nothing.
+    auto task = testing::startClocked(Command::runHost(
+        "/bin/sh", {"-c", QString("sleep 60 & echo $$ $(cut -d' ' -f5 /proc/$$/stat) $! > '%1'; wait").arg(started)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(started).size() > 0; }, 10000));
+    QFile file(started);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> ids = file.readAll().simplified().split(' ');
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_EQ(ids[0], ids[1]); // the shell leads its own group
+    EXPECT_NE(ids[1].toLongLong(), qint64(::getpgrp()));
+
+    Command::endAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return task.done(); }, 10000));
+    EXPECT_NE(task.result().status, 0);
+    // The shell's child went with it.
+    const QString child = "/proc/" + QString::fromLatin1(ids[2]);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QFile stat(child + "/stat");
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    }, 10000));
 }
 
 } // namespace

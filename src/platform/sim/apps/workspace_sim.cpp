@@ -2,8 +2,6 @@
 // Control Center and this app.
 
 #include "platform/apps/workspace.h"
-#include "platform/preferences/preferences.h"
-#include "platform/preferences/distributed_notifications.h"
 
 
 #include "support/clock.h"
@@ -12,10 +10,7 @@
 #include "support/shared.h"
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/apps/workspace_control.h"
-#include "platform/runtime/tools.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
 
 #include <map>
 
@@ -221,35 +216,6 @@ bool Workspace::openURL(const QUrl& url)
         return false;
     state().opened.append(url);
     return true;
-}
-
-std::optional<ToolRun> runProvidedTool(const QString& macPath, const QStringList& arguments)
-{
-    if (QFileInfo::exists(systemPath(macPath)))
-        return std::nullopt;
-    if (macPath == QLatin1String("/usr/bin/killall")) {
-        if (arguments.size() != 1)
-            return ToolRun{1, {}, "usage: killall [-s] name\n"};
-        if (sim::killAppsNamed(arguments.first()) == 0)
-            return ToolRun{1, {}, "No matching processes belonging to you were found\n"};
-        return ToolRun{0, {}, {}};
-    }
-    if (macPath == QLatin1String("/usr/bin/osascript") && arguments.size() == 2 && arguments.first() == QLatin1String("-e")) {
-        // System Events switching the Mac's dark appearance.
-        static const QRegularExpression darkMode(QStringLiteral(
-            R"(^tell application "System Events" to tell appearance preferences to set dark mode to\s*(true|false)$)"));
-        const auto match = darkMode.match(arguments.at(1).trimmed());
-        if (!match.hasMatch())
-            return std::nullopt;
-        const bool dark = match.captured(1) == QLatin1String("true");
-        const QString global = QString::fromLatin1(preferences::anyApplication);
-        preferences::setValue(QStringLiteral("AppleInterfaceStyle"),
-                              dark ? QVariant(QStringLiteral("Dark")) : QVariant(), global);
-        preferences::synchronize(global); // System Events writes it out at once
-        DistributedNotificationCenter::shared().post(QStringLiteral("AppleInterfaceThemeChangedNotification"));
-        return ToolRun{0, {}, {}};
-    }
-    return std::nullopt;
 }
 
 namespace sim {
