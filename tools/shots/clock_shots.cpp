@@ -40,15 +40,20 @@ void settle(int milliseconds)
     while (timer.elapsed() < milliseconds);
 }
 
-// Draws on a manual clock set to a morning, so that times read the same in every picture.
+// Draws on a manual clock set to a morning, in a 12-hour locale, so that times read the same in every
+// picture.
 template <class F>
-QImage atNine(F draw)
+QImage atTen(F draw)
 {
+    const QLocale before;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QLocale::setDefault(english);
+    SessionTimer::workOutUses24Hours(english);
     const auto clock = platform::sim::useManualClock();
     clock->setNow(QDateTime(QDate(2026, 1, 5), QTime(10, 5, 9)));
-    SessionTimer::workOutUses24Hours(QLocale(QLocale::English, QLocale::UnitedStates));
     const QImage image = draw(*clock);
     platform::sim::useRealClock();
+    QLocale::setDefault(before);
     return image;
 }
 
@@ -62,7 +67,7 @@ void runTimer(ManualClock& clock)
 
 QImage cornerClock(bool stopwatch, bool dark)
 {
-    return atNine([&](ManualClock& clock) {
+    return atTen([&](ManualClock& clock) {
         if (stopwatch) {
             Clocks::shared().startStopwatch();
             clock.advance(1h + 2min + 3s);
@@ -99,7 +104,7 @@ QImage micSign(bool live)
 
 QImage fullScreen(bool timer)
 {
-    return atNine([&](ManualClock& clock) {
+    return atTen([&](ManualClock& clock) {
         if (timer)
             runTimer(clock);
         FullClockView view([] {});
@@ -125,7 +130,7 @@ protected:
 
 QImage faces(Preferences::Appearance appearance)
 {
-    return atNine([&](ManualClock& clock) {
+    return atTen([&](ManualClock& clock) {
         Preferences::shared().setAppearance(appearance);
         const bool dark = appearance == Preferences::Appearance::dark;
         Clocks& clocks = Clocks::shared();
