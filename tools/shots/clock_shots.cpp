@@ -16,7 +16,6 @@
 #include "views/pages/clocks/clock_faces.h"
 #include "views/pages/kit/row_card.h"
 #include "views/pages/kit/session_timer.h"
-#include "views/panel/surface.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -30,15 +29,6 @@
 namespace tumblers::shots {
 
 namespace {
-
-void settle(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    do
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    while (timer.elapsed() < milliseconds);
-}
 
 // Draws on a manual clock set to a morning, in a 12-hour locale, so that times read the same in every
 // picture.
@@ -115,19 +105,6 @@ QImage fullScreen(bool timer)
     });
 }
 
-// The panel's surface behind the faces.
-class Ground : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        Surface::paint(painter, QRectF(rect()), 0, this);
-    }
-};
-
 QImage faces(Preferences::Appearance appearance)
 {
     return atTen([&](ManualClock& clock) {
@@ -139,7 +116,7 @@ QImage faces(Preferences::Appearance appearance)
         clocks.setReminders(true);
         clock.advance(62min + 7s);
 
-        auto sheet = std::make_unique<Ground>();
+        auto sheet = std::make_unique<PanelSheet>();
         Environment::setDark(sheet.get(), dark);
         Environment::setPanelContext(sheet.get(), dark ? PanelContext::black : PanelContext::window);
         auto* columns = new QHBoxLayout(sheet.get());
