@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QWidget>
+
+#include "views/panel/surface.h"
 
 namespace tumblers::shots {
 
@@ -46,5 +49,18 @@ inline QImage onGround(const QImage& picture, const QColor& ground)
     QPainter(&canvas).drawImage(QPointF(), picture);
     return canvas;
 }
+
+// A sheet drawn on the panel's surface, behind the controls laid on it.
+class PanelSheet : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        Surface::paint(painter, QRectF(rect()), 0, this);
+    }
+};
 
 } // namespace tumblers::shots

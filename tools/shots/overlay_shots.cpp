@@ -20,15 +20,6 @@ namespace tumblers::shots {
 
 namespace {
 
-void settle(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    do
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    while (timer.elapsed() < milliseconds);
-}
-
 // The note of a lock, with two of the five Escapes pressed and seven minutes left of ten.
 QImage keyboardLockNote()
 {

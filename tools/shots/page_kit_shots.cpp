@@ -3,6 +3,8 @@
 
 #include "shots.h"
 
+#include "backdrop.h"
+
 #include "model/app/preferences.h"
 #include "model/store/tumbler_store.h"
 #include "support/clock.h"
@@ -34,19 +36,6 @@ namespace tumblers::shots {
 namespace {
 
 constexpr int columnWidth = 408;
-
-// The panel's surface behind the sheet.
-class Sheet : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        Surface::paint(painter, QRectF(rect()), 0, this);
-    }
-};
 
 QWidget* caption(const QString& text, QWidget* parent)
 {
@@ -109,7 +98,7 @@ QImage sheet(Preferences::Appearance appearance)
     SessionTimer::workOutUses24Hours(QLocale(QLocale::English, QLocale::UnitedStates));
     TumblerStore& store = TumblerStore::shared();
 
-    auto* sheet = new Sheet;
+    auto* sheet = new PanelSheet;
     Environment::setDark(sheet, dark);
     Environment::setPanelContext(sheet, dark ? PanelContext::black : PanelContext::window);
     auto* columns = new QHBoxLayout(sheet);

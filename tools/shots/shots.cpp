@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -43,6 +44,15 @@ QImage grab(QWidget* widget, const QRect& part)
     image.fill(Qt::transparent);
     widget->render(&image, QPoint(), QRegion(part), QWidget::DrawChildren);
     return image;
+}
+
+void settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (timer.elapsed() < milliseconds);
 }
 
 QImage grab(QWidget* widget)

@@ -26,4 +26,7 @@ QImage grab(QWidget* widget);
 // The widget's rectangle `part` (in points) at twice the size.
 QImage grab(QWidget* widget, const QRect& part);
 
+// Lets events, animations and timers run for `milliseconds` of real time.
+void settle(int milliseconds);
+
 } // namespace tumblers::shots

@@ -35,6 +35,30 @@ private:
     QPointer<QWidget> widget_;
 };
 
+// What the window server knows of a window beyond its frame, kept on the window itself (its
+// properties) so that the app and its tests read it back through AppWindow.
+struct WindowAttributes {
+    enum class Sharing { none, standard };
+    int level = AppWindow::normalLevel;
+    // none: left out of screenshots, recordings and shared screens.
+    Sharing sharing = Sharing::standard;
+    // The collection behaviour's bits: can join all Spaces 1, stationary 16, ignores cycle 64,
+    // full-screen auxiliary 256.
+    quint64 collection = 0;
+    bool ignoresMouse = false;
+    // Clicks do not activate the app.
+    bool nonActivating = false;
+    bool canBecomeKey = false;
+
+    static constexpr quint64 joinsAllSpaces = 1, stationary = 16, ignoresCycle = 64, fullScreenAuxiliary = 256;
+
+    // Records the attributes on `window`.
+    void apply(QWidget* window) const;
+    // The attributes recorded on `window`, else the defaults.
+    static WindowAttributes of(const QWidget* window);
+    bool operator==(const WindowAttributes&) const = default;
+};
+
 struct AppWindows {
     // The app's windows, front to back as far as the platform tells.
     static QList<AppWindow> list();

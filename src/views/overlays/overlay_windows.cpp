@@ -1,6 +1,7 @@
 #include "views/overlays/overlay_windows.h"
 
 #include "system/input/key_tap_windows.h"
+#include "views/overlays/clock_overlays.h"
 #include "views/overlays/cleaning_card.h"
 #include "views/overlays/floating_panel.h"
 #include "views/overlays/hold_note.h"
@@ -54,6 +55,7 @@ public:
 void installOverlayWindows()
 {
     KeyTapWindows::install(std::make_unique<KeyTapWindowViews>());
+    ClockWindows::install(makeClockWindows());
 }
 
 } // namespace tumblers

@@ -7,6 +7,7 @@
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
 #include "views/kit/theme.h"
+#include "views/pages/clocks/clock_faces.h"
 #include "views/pages/kit/row_card.h"
 #include "views/pages/kit/session_timer.h"
 #include "views/pages/kit/turn_off_row.h"
@@ -97,6 +98,8 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
         followSession();
     }
 
+    addClockRows(layout);
+
     if (hasTurnOffRow(id_)) {
         auto* card = new RowCard(std::nullopt, this);
         turnOffRow_ = new TurnOffRow(id_, card);
@@ -109,12 +112,32 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
     follow();
 }
 
+void TumblerPage::addClockRows(QVBoxLayout* layout)
+{
+    if (id_ == TumblerID::stopwatch)
+        layout->addWidget(new StopwatchFace(id_.tint(), this));
+    else if (id_ == TumblerID::breakReminder)
+        layout->addWidget(breakFace_ = new BreakFace(id_.tint(), isOn(id_), this));
+    else if (id_ == TumblerID::hourlyChime)
+        layout->addWidget(chimeFace_ = new ChimeFace(id_.tint(), isOn(id_), this));
+    if (id_ == TumblerID::timer || id_ == TumblerID::stopwatch || id_ == TumblerID::focusSessions) {
+        auto* card = new RowCard(std::nullopt, this);
+        cornerRow_ = new CornerRow(card);
+        card->add(cornerRow_->rows());
+        layout->addWidget(card);
+    }
+}
+
 void TumblerPage::follow()
 {
     TumblerStore& store = TumblerStore::shared();
     const bool on = isOn(id_);
     badge_->setOn(on);
     badge_->setSymbol(id_.symbol(on));
+    if (breakFace_)
+        breakFace_->setOn(on);
+    if (chimeFace_)
+        chimeFace_->setOn(on);
     if (switch_) {
         switch_->refresh();
         switch_->setEnabled(!store.busy().contains(id_) && !store.needsSetup(id_));

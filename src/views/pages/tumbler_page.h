@@ -5,17 +5,23 @@
 #include <QUuid>
 #include <QWidget>
 
+class QVBoxLayout;
+
 #include <functional>
 
 namespace tumblers {
 
+class BreakFace;
+class ChimeFace;
+class CornerRow;
 class IconBadge;
 class SessionTimer;
 class SwitchToggle;
 class TurnOffRow;
 
 // The page of one tumbler. For now: its badge, title and switch (or action button), what it does,
-// keep-awake's session timer and a switch's turn-off row; the other options come with the pages.
+// keep-awake's session timer, a switch's turn-off row and the clocks' faces and corner rows; the
+// other options come with the pages.
 class TumblerPage : public QWidget {
     Q_OBJECT
 public:
@@ -27,16 +33,24 @@ public:
     TurnOffRow* turnOffRow() const { return turnOffRow_; }
     // Whether a switch tumbler's page has a turn-off row (the clocks and keep-awake plan otherwise).
     static bool hasTurnOffRow(const TumblerID& id);
+    // The clock tumblers' faces and corner rows, where the page has them.
+    BreakFace* breakFace() const { return breakFace_; }
+    ChimeFace* chimeFace() const { return chimeFace_; }
+    CornerRow* cornerRow() const { return cornerRow_; }
 
 private:
     void follow();
     void followSession();
+    void addClockRows(QVBoxLayout* layout);
 
     TumblerID id_;
     IconBadge* badge_ = nullptr;
     SwitchToggle* switch_ = nullptr;
     SessionTimer* sessionTimer_ = nullptr;
     TurnOffRow* turnOffRow_ = nullptr;
+    BreakFace* breakFace_ = nullptr;
+    ChimeFace* chimeFace_ = nullptr;
+    CornerRow* cornerRow_ = nullptr;
 };
 
 // The page of one mode, by its identifier. For now it names the mode.

@@ -1,10 +1,12 @@
 #include "kit/fixture.h"
 
+#include "model/clocks/clocks.h"
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
 #include "platform/input/event_taps.h"
 #include "platform/sim/input/accessibility_control.h"
 #include "platform/screens/status_bar.h"
+#include "platform/sim/devices/sounds_control.h"
 #include "support/notification_center.h"
 #include "support/notification_names.h"
 #include "system/input/keyboard_lock.h"
@@ -100,6 +102,29 @@ TEST_F(StatusItemControllerTest, AModeShowsItsDotAndTimeEvenWhileTheKeyboardIsLo
     EXPECT_EQ(item().length(), StatusItem::squareLength);
     EXPECT_EQ(title(), QString());
     EXPECT_EQ(item().image().accessibilityDescription, "Keyboard locked");
+}
+
+// A corner chosen, the timer turned on as its tile does: the menu bar and the corner count down, and
+// at the end the sound plays, the notice stays and the tile goes off.
+TEST_F(StatusItemControllerTest, TheTimerCountsDownInTheMenuBarAndTheCornerUntilItsNotice)
+{
+    Clocks::shared().setCorner(ScreenCorner::topRight);
+    TumblerStore& store = TumblerStore::shared();
+    store.toggle(TumblerID::timer);
+    drain();
+    ASSERT_TRUE(store.states().value(TumblerID::timer));
+    EXPECT_EQ(title(), " 25:00");
+    EXPECT_EQ(item().image().image.cacheKey(), MenuBarGlyph::dot(ModeTint::orange, false).image.cacheKey());
+    ASSERT_TRUE(Clocks::shared().panel().window());
+    advance(10s);
+    EXPECT_EQ(title(), " 24:50");
+
+    advance(25min);
+    EXPECT_FALSE(store.states().value(TumblerID::timer));
+    EXPECT_EQ(platform::sim::playedSounds(), (QStringList{"Glass", "Glass"}));
+    EXPECT_FALSE(Clocks::shared().panel().window());
+    EXPECT_TRUE(Clocks::shared().notice().window());
+    EXPECT_EQ(title(), QString());
 }
 
 TEST_F(StatusItemControllerTest, TheLatestSessionWinsAndAPassedEndShowsNoNegativeTime)

@@ -32,9 +32,7 @@ const TumblerEntryRow rows[] = {
     {Builtin::stopwatch,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
           if (on) {
-              Clocks::shared().setStopwatchStart(Clock::now());
-              Clocks::shared().tickIfNeeded();
-              Clocks::shared().panel().update();
+              Clocks::shared().startStopwatch();
           } else if (Clocks::shared().stopwatchStart()) {
               const double seconds = Clocks::shared().stopStopwatch();
               t.say(L("Stopped at %1").arg(Clock::span(seconds)));

@@ -43,6 +43,32 @@ void AppWindow::orderFrontRegardless() const
     widget_->raise();
 }
 
+void WindowAttributes::apply(QWidget* window) const
+{
+    window->setProperty("windowLevel", level);
+    window->setProperty("windowSharingType", int(sharing));
+    window->setProperty("windowCollectionBehavior", collection);
+    window->setProperty("windowIgnoresMouse", ignoresMouse);
+    window->setProperty("windowNonActivating", nonActivating);
+    window->setProperty("windowCanBecomeKey", canBecomeKey);
+}
+
+WindowAttributes WindowAttributes::of(const QWidget* window)
+{
+    WindowAttributes attributes;
+    if (!window)
+        return attributes;
+    attributes.level = AppWindow(const_cast<QWidget*>(window)).level();
+    attributes.sharing = Sharing(window->property("windowSharingType").toInt());
+    if (!window->property("windowSharingType").isValid())
+        attributes.sharing = Sharing::standard;
+    attributes.collection = window->property("windowCollectionBehavior").toULongLong();
+    attributes.ignoresMouse = window->property("windowIgnoresMouse").toBool();
+    attributes.nonActivating = window->property("windowNonActivating").toBool();
+    attributes.canBecomeKey = window->property("windowCanBecomeKey").toBool();
+    return attributes;
+}
+
 QList<AppWindow> AppWindows::list()
 {
     QList<AppWindow> windows;

@@ -87,6 +87,7 @@ const NamedDrawing table[] = {
     {"24.circle.fill", dayClock},
     {"timer", timer},
     {"stopwatch.fill", stopwatch},
+    {"stopwatch", stopwatch},
     {"square.fill.on.square", frontSquare},
     {"square.stack.3d.up.fill", stack},
     {"character.textbox", textBox},
@@ -140,7 +141,7 @@ const NamedDrawing table[] = {
     {"flame.fill", flame},
 };
 
-static_assert(std::size(table) == 128);
+static_assert(std::size(table) == 129);
 
 } // namespace
 

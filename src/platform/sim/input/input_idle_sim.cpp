@@ -1,0 +1,25 @@
+// The time since the last input event: what a test sets.
+
+#include "platform/sim/input/input_idle_control.h"
+
+#include "platform/sim/fresh_state.h"
+
+namespace tumblers::platform {
+
+namespace {
+struct State {
+    double seconds = 0;
+};
+} // namespace
+
+double InputIdle::secondsSinceLastEvent()
+{
+    return sim::freshState<State>().seconds;
+}
+
+void sim::setSecondsSinceLastEvent(double seconds)
+{
+    sim::freshState<State>().seconds = seconds;
+}
+
+} // namespace tumblers::platform
