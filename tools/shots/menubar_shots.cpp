@@ -9,6 +9,8 @@
 #include "model/store/tumbler_store.h"
 #include "platform/sim/input/accessibility_control.h"
 #include "platform/apps/process_info.h"
+#include "platform/apps/workspace.h"
+#include "support/tumbler_error.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "system/apps/menu_bar_icons.h"
 #include "platform/screens/status_bar.h"
@@ -19,6 +21,7 @@
 #include "views/menubar/status_item_controller.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -84,15 +87,26 @@ QImage runningMode()
     return menuBar();
 }
 
-// Wi-Fi and one app hidden while the menu-bar tumbler hides icons.
-void hideChosenIcons()
+// Wi-Fi and one app hidden while the menu-bar tumbler hides icons; the sections are stored before
+// the app reads them.
+void chooseIcons()
 {
+    // The Mac starts (on a real display with its full menu bar) before the app looks for its parts.
+    platform::Workspace::shared().currentApp();
     Prefs::set(QStringLiteral("menuBarSections"),
                QVariantMap{{QStringLiteral("com.apple.menuextra.wifi"), QStringLiteral("hidden")},
                            {QStringLiteral("com.northpeak.Lantern"), QStringLiteral("hidden")}},
                platform::appDomain());
     platform::sim::setAccessibilityTrusted(true);
-    TumblerStore::shared().menuBarIcons().show();
+}
+
+void hideChosenIcons()
+{
+    try {
+        TumblerStore::shared().menuBarIcons().show();
+    } catch (const TumblerError& error) {
+        std::fprintf(stderr, "shots: %s\n", error.what());
+    }
 }
 
 // The whole strip of a Mac's menu bar with other apps' icons, optionally with icons hidden.
@@ -100,6 +114,7 @@ QImage iconsStrip(bool hiding)
 {
     platform::sim::installMenuBar();
     platform::sim::installMenuBarHiding();
+    chooseIcons();
     StatusItemController::shared().start();
     if (hiding)
         hideChosenIcons();
@@ -115,6 +130,7 @@ QImage iconsScreen(bool hiding)
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return QImage();
+    chooseIcons();
     Desktop desktop(screen);
     StatusItemController::shared().start();
     if (hiding)

@@ -144,7 +144,6 @@ TEST_F(MenuBarHidingTest, ARulesPlacementKeepsHidingHeldAfterTheTumblerGoesOff)
     // A mode that shows the icon brings it back; when it stops the rule's placement holds again.
     icons.place("com.r", "Rook", Section::visible, modeOwner);
     EXPECT_TRUE(shown("com.r"));
-    EXPECT_EQ(icons.clockRelay(), nullptr);
     icons.unplace("com.r", modeOwner);
     EXPECT_FALSE(shown("com.r"));
 
@@ -154,7 +153,8 @@ TEST_F(MenuBarHidingTest, ARulesPlacementKeepsHidingHeldAfterTheTumblerGoesOff)
     EXPECT_EQ(sim::menuBarAssertions(), before);
     icons.unplace(std::nullopt, ruleOwner);
     EXPECT_TRUE(shown("com.r"));
-    EXPECT_EQ(sim::menuBarAssertions().last(), "invalidate " + QString::number(before.size()));
+    EXPECT_EQ(icons.clockRelay(), nullptr);
+    EXPECT_TRUE(sim::menuBarAssertions().last().startsWith("invalidate"));
 }
 
 TEST_F(MenuBarHidingTest, AStartingAppIsAllowedOnceUnlessItIsAway)

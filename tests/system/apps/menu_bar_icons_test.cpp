@@ -117,7 +117,7 @@ TEST_F(MenuBarIconsTest, PlacementsOverTheUsersSectionsTheNewestWinning)
     icons.place("com.c", "Cedar", Section::visible, mode);
     EXPECT_EQ(icons.place("com.c"), Section::visible);
     EXPECT_EQ(icons.placedCount(), 1);
-    EXPECT_FALSE(icons.engaged());
+    EXPECT_TRUE(icons.engaged()); // the rule still wants hiding
     EXPECT_TRUE(icons.away().isEmpty());
 
     icons.unplace("com.c", mode);

@@ -29,7 +29,8 @@ TEST_F(MenuBarSpacingTest, PresetsWriteBothValuesForThisHostAndStandardRemovesTh
         EXPECT_EQ(prefs::copyValue("NSStatusItemSpacing", host), c.spacing);
         EXPECT_EQ(prefs::copyValue("NSStatusItemSelectionPadding", host), c.padding);
         EXPECT_EQ(MenuBarSpacing::current(), c.preset);
-        // Written out at once, beside the other global domain.
+        // Kept apart from the other global domain.
+        prefs::flush();
         EXPECT_TRUE(QFile::exists(prefs::domainFile(host)));
         EXPECT_TRUE(prefs::domainFile(host).contains("/ByHost/.GlobalPreferences."));
         EXPECT_FALSE(prefs::copyValue("NSStatusItemSpacing", prefs::anyApplication).isValid());
