@@ -8,6 +8,11 @@
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
 #include "platform/sim/input/accessibility_control.h"
+#include "platform/apps/process_info.h"
+#include "platform/apps/workspace.h"
+#include "support/tumbler_error.h"
+#include "platform/sim/screens/menu_bar_control.h"
+#include "system/apps/menu_bar_icons.h"
 #include "platform/screens/status_bar.h"
 #include "support/clock.h"
 #include "system/input/keyboard_lock.h"
@@ -16,6 +21,7 @@
 #include "views/menubar/status_item_controller.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -81,6 +87,58 @@ QImage runningMode()
     return menuBar();
 }
 
+// Wi-Fi and one app hidden while the menu-bar tumbler hides icons; the sections are stored before
+// the app reads them.
+void chooseIcons()
+{
+    // The Mac starts (on a real display with its full menu bar) before the app looks for its parts.
+    platform::Workspace::shared().currentApp();
+    Prefs::set(QStringLiteral("menuBarSections"),
+               QVariantMap{{QStringLiteral("com.apple.menuextra.wifi"), QStringLiteral("hidden")},
+                           {QStringLiteral("com.northpeak.Lantern"), QStringLiteral("hidden")}},
+               platform::appDomain());
+    platform::sim::setAccessibilityTrusted(true);
+}
+
+void hideChosenIcons()
+{
+    try {
+        TumblerStore::shared().menuBarIcons().show();
+    } catch (const TumblerError& error) {
+        std::fprintf(stderr, "shots: %s\n", error.what());
+    }
+}
+
+// The whole strip of a Mac's menu bar with other apps' icons, optionally with icons hidden.
+QImage iconsStrip(bool hiding)
+{
+    platform::sim::installMenuBar();
+    platform::sim::installMenuBarHiding();
+    chooseIcons();
+    StatusItemController::shared().start();
+    if (hiding)
+        hideChosenIcons();
+    settle();
+    QWidget* strip = platform::StatusBar::system().strip();
+    constexpr int width = 560;
+    return grab(strip, QRect(strip->width() - width, 0, width, strip->height()));
+}
+
+// The whole screen with the Mac's menu bar, optionally with icons hidden.
+QImage iconsScreen(bool hiding)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QImage();
+    chooseIcons();
+    Desktop desktop(screen);
+    StatusItemController::shared().start();
+    if (hiding)
+        hideChosenIcons();
+    settle(300);
+    return screen->grabWindow(0).toImage();
+}
+
 // The panel as it first opens, in the appearance and surface given.
 QImage panel(Preferences::Appearance appearance, bool glass)
 {
@@ -121,6 +179,19 @@ const bool added = [] {
     add({QStringLiteral("panel-first-start-dark-solid"), [] { return panel(Preferences::Appearance::dark, false); }});
     add({QStringLiteral("panel-first-start-light-glass"), [] { return panel(Preferences::Appearance::light, true); }});
     add({QStringLiteral("panel-first-start-light-solid"), [] { return panel(Preferences::Appearance::light, false); }});
+    for (const bool dark : {false, true}) {
+        const QString suffix = dark ? QStringLiteral("-dark") : QString();
+        add({QStringLiteral("menubar-icons") + suffix, [dark] {
+                 systemDark(dark);
+                 return iconsStrip(false);
+             }});
+        add({QStringLiteral("menubar-icons-hiding") + suffix, [dark] {
+                 systemDark(dark);
+                 return iconsStrip(true);
+             }});
+    }
+    add({QStringLiteral("screen-menubar-icons"), [] { return iconsScreen(false); }, true});
+    add({QStringLiteral("screen-menubar-icons-hiding"), [] { return iconsScreen(true); }, true});
     // The whole screen with the strip and the open panel over a desktop picture, on a real display.
     add({QStringLiteral("screen-panel-open"),
          [] {

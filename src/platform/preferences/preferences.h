@@ -8,6 +8,9 @@ namespace tumblers::platform::preferences {
 
 // The domain every app shares (its file is ".GlobalPreferences.plist").
 inline constexpr const char* anyApplication = "kCFPreferencesAnyApplication";
+// The same domain for the current user on this host only (its file is in "ByHost", named after the
+// host's hardware identifier).
+inline constexpr const char* anyApplicationCurrentHost = "kCFPreferencesAnyApplication@kCFPreferencesCurrentHost";
 
 // Property-list values of the current user's domains, as QVariants of bool, qint64 (quint64 above its
 // range), double, QString, QDateTime (UTC, whole seconds), QByteArray, QVariantList and QVariantMap.

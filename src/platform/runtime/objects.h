@@ -5,7 +5,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tumblers::platform {
 
@@ -42,6 +44,9 @@ public:
     // Key-value coding: calls "setKey:" with the value; nothing happens when the object has none.
     void setValue(const QString& key, const QVariant& value) const;
 
+    // Whether instances of this class object answer the selector (false for other objects).
+    bool instancesRespondTo(const QString& selector) const;
+
     // A class object makes a new instance with the plain initialiser (nil for other objects).
     SystemObject makeInstance() const;
 
@@ -49,6 +54,12 @@ public:
 
 private:
     std::shared_ptr<ObjectData> data_;
+};
+
+// A completion block handed to a method: called, on any thread, with the error's localized
+// description, or with none when the work succeeded.
+struct CompletionBlock {
+    std::function<void(const std::optional<QString>& error)> call;
 };
 
 struct ObjectRuntime {
@@ -62,3 +73,4 @@ QString setterSelector(const QString& key);
 } // namespace tumblers::platform
 
 Q_DECLARE_METATYPE(tumblers::platform::SystemObject)
+Q_DECLARE_METATYPE(tumblers::platform::CompletionBlock)

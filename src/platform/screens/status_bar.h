@@ -65,9 +65,12 @@ public:
     bool removalAllowed() const { return removalAllowed_; }
     void setRemovalAllowed(bool allowed) { removalAllowed_ = allowed; }
     QString owner() const { return owner_; }
+    // Whether the menu bar shows the item: the system's menu-bar agent takes items away while a
+    // hiding assertion does not allow them, and the others close up.
+    bool isShown() const { return shown_; }
 
-    // The button's frame in screen coordinates; while a click from the tray is delivered, the tray
-    // icon's frame.
+    // The button's frame in screen coordinates (empty while the item is not shown); while a click from
+    // the tray is delivered, the tray icon's frame.
     QRectF buttonFrame() const;
     // The window that holds the button (the menu-bar strip); none when the bar has none.
     QWidget* buttonWindow() const;
@@ -87,6 +90,7 @@ Q_SIGNALS:
 
 private:
     friend class StatusBar;
+    friend struct MenuBarAgentAccess;
     StatusItem(StatusBar* bar, QString owner);
 
     StatusBar* bar_;
@@ -99,6 +103,7 @@ private:
     QString autosaveName_;
     bool removalAllowed_ = true;
     std::optional<QRectF> clickFrame_;
+    bool shown_ = true;
 };
 
 // The simulated Mac's menu bar and its status items. With a display it is a frameless strip across
@@ -126,7 +131,8 @@ public:
     // The strip window, made on first use.
     QWidget* strip();
 
-    // Another app's item (the menu-bar icons' subject), placed left of the ones there are.
+    // Another app's item or a system extra (the menu-bar icons' subject), placed left of the ones
+    // there are; `owner` is the app's bundle identifier or the extra's identifier.
     StatusItem* addOtherAppItem(const QString& owner, const StatusImage& image);
 
 Q_SIGNALS:
@@ -134,6 +140,7 @@ Q_SIGNALS:
 
 private:
     friend class StatusItem;
+    friend struct MenuBarAgentAccess;
     void relayout();
     void updateTray();
 

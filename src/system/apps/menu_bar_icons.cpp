@@ -1,158 +1,96 @@
+// The menu-bar icons' model: the sections the user chose, the names last seen, how hidden icons come
+// back, and what modes and rules place.
+
 #include "system/apps/menu_bar_icons.h"
 
+#include "platform/apps/process_info.h"
 #include "platform/apps/workspace.h"
-#include "platform/input/accessibility.h"
-#include "platform/runtime/frameworks.h"
-#include "platform/screens/status_bar.h"
 #include "platform/screens/system_symbols.h"
 #include "support/localization.h"
-#include "support/tumbler_error.h"
-#include "support/notifying.h"
+#include "support/raw_value.h"
+#include "support/stored_value.h"
+#include "system/apps/clock_relay.h"
+#include "system/preferences/prefs.h"
 
 #include <QIcon>
 #include <QPainter>
-#include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 
 namespace tumblers {
 
-bool MenuBarHiding::isAvailable()
-{
-    static const bool available =
-        platform::frameworks::open(QStringLiteral("/System/Library/PrivateFrameworks/MenuBarClientCore.framework/"
-                                                  "MenuBarClientCore")) != nullptr;
-    return available;
-}
-
-void MenuBarIcons::show()
-{
-    if (!MenuBarHiding::isAvailable())
-        throw TumblerError::failed(L("This macOS doesn't offer it."));
-    if (!platform::Accessibility::isTrusted(false))
-        throw TumblerError::needsAccessibility(L("Allow Tumblers under System Settings › Privacy & Security › "
-                                                 "Accessibility, so it can see the menu bar's icons."));
-    setActive(true);
-}
-
-void MenuBarIcons::hide()
-{
-    setActive(false);
-}
-
-void MenuBarIcons::setActive(bool active)
-{
-    setNotifying(*this, active_, active, &MenuBarIcons::activeChanged);
-}
-
-void MenuBarIcons::place(const QString& item, const QString& name, Section section, const QString& owner)
-{
-    placements_.removeIf([&](const Placement& p) { return p.item == item && p.owner == owner; });
-    placements_.append({item, name, section, owner});
-    if (!name.isEmpty() && !names_.contains(item))
-        names_.insert(item, name);
-    Q_EMIT placementsChanged();
-}
-
-void MenuBarIcons::unplace(const std::optional<QString>& item, const QString& owner)
-{
-    const auto removed = placements_.removeIf(
-        [&](const Placement& p) { return p.owner == owner && (!item || p.item == *item); });
-    if (removed > 0)
-        Q_EMIT placementsChanged();
-}
-
-} // namespace tumblers
-
-// --- Scanning ------------------------------------------------------------------------------------
-
-namespace tumblers {
-
 namespace {
 
-constexpr QLatin1String systemPrefix("com.apple.menuextra.");
+const QString systemPrefix = QStringLiteral("com.apple.menuextra.");
+const QString sectionsKey = QStringLiteral("menuBarSections");
+const QString namesKey = QStringLiteral("menuBarNames");
+const QString revealKey = QStringLiteral("menuBarReveal");
+const QString showsMarkKey = QStringLiteral("menuBarShowsMark");
+constexpr int clockCode = 2;
 
-// The system extras the app recognises: identifier after the prefix, name and symbol. The code is
-// the row's position.
-struct SystemExtra {
-    const char* id;
-    const char* name;
-    const char* symbol;
-};
-constexpr SystemExtra systemExtras[] = {
-    {"clock", "Clock", "clock"},
-    {"battery", "Battery", "battery.100"},
-    {"wifi", "Wi-Fi", "wifi"},
-    {"bluetooth", "Bluetooth", "bluetooth"},
-    {"controlcenter", "Control Center", "switch.2"},
-    {"sound", "Sound", "speaker.wave.2.fill"},
-    {"focusmode", "Focus", "moon.fill"},
-    {"display", "Display", "display"},
-    {"airdrop", "AirDrop", "airdrop"},
-    {"spotlight", "Spotlight", "magnifyingglass"},
-    {"siri", "Siri", "mic"},
-    {"nowplaying", "Now Playing", "play.fill"},
-    {"screenmirroring", "Screen Mirroring", "rectangle.on.rectangle"},
-    {"textinput", "Text Input", "keyboard"},
-    {"timemachine", "Time Machine", "clock.arrow.circlepath"},
-    {"vpn", "VPN", "network"},
-    {"user", "Fast User Switching", "person.crop.circle"},
-};
-
-// The name of a system extra, or of the running app with the bundle identifier.
-QString ownerName(const QString& owner)
+// A stored dictionary whose values are all texts; none for anything else.
+std::optional<QHash<QString, QString>> storedTexts(const QVariant& value)
 {
-    if (const auto code = MenuBarScan::systemItem(owner))
-        return L(systemExtras[*code].name);
-    const auto apps = platform::Workspace::shared().runningApps(owner);
-    if (!apps.isEmpty() && !apps.first().name.isEmpty())
-        return apps.first().name;
-    return owner.section(QLatin1Char('.'), -1);
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    QHash<QString, QString> texts;
+    const QVariantMap map = value.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            return std::nullopt;
+        texts.insert(it.key(), it.value().toString());
+    }
+    return texts;
+}
+
+QHash<QString, MenuBarIcons::Section> readSections()
+{
+    QHash<QString, MenuBarIcons::Section> sections;
+    const auto stored = storedTexts(Prefs::get(sectionsKey, platform::appDomain()));
+    if (!stored)
+        return sections;
+    for (auto it = stored->begin(); it != stored->end(); ++it) {
+        if (const auto section = fromRaw<MenuBarIcons::Section>(it.value()))
+            sections.insert(it.key(), *section);
+    }
+    return sections;
+}
+
+bool isHiding(MenuBarIcons::Section section)
+{
+    return section != MenuBarIcons::Section::visible;
+}
+
+// The system symbol that stands for an item.
+QString symbolOf(const QString& id)
+{
+    static const QHash<QString, QString> symbols = {
+        {QStringLiteral("battery"), QStringLiteral("battery.75percent")},
+        {QStringLiteral("wifi"), QStringLiteral("wifi")},
+        {QStringLiteral("bluetooth"), QStringLiteral("dot.radiowaves.left.and.right")},
+        {QStringLiteral("sound"), QStringLiteral("speaker.wave.2.fill")},
+        {QStringLiteral("clock"), QStringLiteral("clock.fill")},
+        {QStringLiteral("controlcenter"), QStringLiteral("switch.2")},
+        {QStringLiteral("focusmode"), QStringLiteral("moon.fill")},
+        {QStringLiteral("display"), QStringLiteral("display")},
+        {QStringLiteral("displays"), QStringLiteral("display")},
+        {QStringLiteral("textinput"), QStringLiteral("keyboard.fill")},
+        {QStringLiteral("keyboard"), QStringLiteral("keyboard.fill")},
+        {QStringLiteral("screen-mirroring"), QStringLiteral("airplayvideo")},
+    };
+    QString rest = id;
+    rest.remove(systemPrefix);
+    return symbols.value(rest, QStringLiteral("circle.fill"));
 }
 
 } // namespace
 
-std::optional<int> MenuBarScan::systemItem(const QString& id)
+size_t qHash(const MenuBarItem& item, size_t seed)
 {
-    if (!id.startsWith(systemPrefix))
-        return std::nullopt;
-    const QString rest = id.mid(systemPrefix.size());
-    for (int i = 0; i < int(std::size(systemExtras)); ++i) {
-        if (rest == QLatin1String(systemExtras[i].id))
-            return i;
-    }
-    return std::nullopt;
-}
-
-QList<MenuBarLeaf> MenuBarScan::leaves(bool includingOwn)
-{
-    if (!platform::Accessibility::isTrusted(false))
-        return {};
-    const QString own = platform::Workspace::shared().currentApp().bundleID;
-    QList<MenuBarLeaf> leaves;
-    int position = 0;
-    // The bar lists its items right to left.
-    QList<platform::StatusItem*> items = platform::StatusBar::system().items();
-    std::reverse(items.begin(), items.end());
-    for (platform::StatusItem* item : std::as_const(items)) {
-        const QString owner = item->owner().isEmpty() ? own : item->owner();
-        ++position;
-        if (!includingOwn && (item->owner().isEmpty() || owner == own))
-            continue;
-        MenuBarLeaf leaf;
-        leaf.owner = owner;
-        leaf.id = owner + QLatin1Char('#') + QString::number(position);
-        leaf.name = ownerName(owner);
-        leaf.label = item->image().accessibilityDescription.isEmpty() ? item->title().text
-                                                                      : item->image().accessibilityDescription;
-        leaf.frame = item->buttonFrame();
-        const auto apps = platform::Workspace::shared().runningApps(owner);
-        leaf.pid = apps.isEmpty() ? 0 : apps.first().pid;
-        leaves.append(leaf);
-    }
-    std::stable_sort(leaves.begin(), leaves.end(),
-                     [](const MenuBarLeaf& a, const MenuBarLeaf& b) { return a.frame.x() < b.frame.x(); });
-    return leaves;
+    const QRectF frame = item.frame.normalized();
+    return qHashMulti(seed, item.id, item.name, frame.x(), frame.y(), frame.width(), frame.height(),
+                      item.systemItem.value_or(-1), item.systemItem.has_value());
 }
 
 QImage MenuBarItem::icon(int side) const
@@ -161,81 +99,194 @@ QImage MenuBarItem::icon(int side) const
     image.setDevicePixelRatio(2);
     image.fill(Qt::transparent);
     if (!id.startsWith(systemPrefix)) {
-        const auto apps = platform::Workspace::shared().runningApps(id);
-        const QIcon appIcon = apps.isEmpty() ? QIcon() : platform::Workspace::shared().icon(apps.first());
-        if (!appIcon.isNull()) {
-            QPainter painter(&image);
-            appIcon.paint(&painter, QRect(0, 0, side, side));
-            return image;
+        if (const auto url = platform::Workspace::shared().urlForApplication(id)) {
+            const QIcon appIcon = platform::Workspace::shared().icon(url->toLocalFile());
+            if (!appIcon.isNull()) {
+                QPainter painter(&image);
+                appIcon.paint(&painter, QRect(0, 0, side, side));
+                return image;
+            }
         }
     }
-    if (systemItem) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        platform::drawSystemSymbol(painter, QLatin1String(systemExtras[*systemItem].symbol), QRectF(0, 0, side, side),
-                                   side * 0.8, platform::SymbolWeight::medium, QColor(128, 128, 128));
-        return image;
-    }
-    return QImage();
+    const QString symbol = symbolOf(id);
+    if (!platform::hasSystemSymbol(symbol))
+        return QImage();
+    QPainter painter(&image);
+    platform::drawSystemSymbol(painter, symbol, QRectF(0, 0, side, side), side * 0.8, platform::SymbolWeight::medium,
+                               QColor(128, 128, 128));
+    painter.end();
+    image.setText(QStringLiteral("Description"), name);
+    return image;
 }
 
-void MenuBarIcons::scan()
+MenuBarIcons::MenuBarIcons(QObject* parent)
+    : QObject(parent),
+      sections_(readSections()),
+      names_(storedTexts(Prefs::get(namesKey, platform::appDomain())).value_or(QHash<QString, QString>())),
+      reveal_(fromRaw<Reveal>(Prefs::get(revealKey, platform::appDomain()).toString()).value_or(Reveal::hoverMark)),
+      showsMark_(storedBool(Prefs::get(showsMarkKey, platform::appDomain())).value_or(true))
 {
-    QList<MenuBarItem> items;
-    QSet<QString> seen;
-    for (const MenuBarLeaf& leaf : MenuBarScan::leaves(false)) {
-        if (!names_.contains(leaf.owner) && !leaf.name.isEmpty())
-            names_.insert(leaf.owner, leaf.name);
-        if (seen.contains(leaf.owner))
-            continue;
-        seen.insert(leaf.owner);
-        items.append({leaf.owner, leaf.name, leaf.frame, MenuBarScan::systemItem(leaf.owner)});
+}
+
+MenuBarIcons::~MenuBarIcons() = default;
+
+bool MenuBarIcons::isUnrecognisedExtra(const QString& id)
+{
+    return id.startsWith(systemPrefix) && !MenuBarScan::systemItem(id);
+}
+
+void MenuBarIcons::setSections(const QHash<QString, Section>& sections)
+{
+    const bool changed = sections != sections_;
+    sections_ = sections;
+    QVariantMap stored;
+    for (auto it = sections_.begin(); it != sections_.end(); ++it)
+        stored.insert(it.key(), rawValue(it.value()));
+    Prefs::set(sectionsKey, stored, platform::appDomain());
+    if (changed)
+        Q_EMIT sectionsChanged();
+}
+
+void MenuBarIcons::setNames(const QHash<QString, QString>& names)
+{
+    names_ = names;
+    QVariantMap stored;
+    for (auto it = names_.begin(); it != names_.end(); ++it)
+        stored.insert(it.key(), it.value());
+    Prefs::set(namesKey, stored, platform::appDomain());
+}
+
+void MenuBarIcons::setReveal(Reveal reveal)
+{
+    const bool changed = reveal != reveal_;
+    reveal_ = reveal;
+    Prefs::set(revealKey, rawValue(reveal), platform::appDomain());
+    if (held_) {
+        setRevealed(false);
+        updateMark();
     }
+    if (changed)
+        Q_EMIT revealChanged();
+}
+
+void MenuBarIcons::setShowsMark(bool shows)
+{
+    const bool changed = shows != showsMark_;
+    showsMark_ = shows;
+    Prefs::set(showsMarkKey, shows, platform::appDomain());
+    if (held_)
+        updateMark();
+    if (changed)
+        Q_EMIT showsMarkChanged();
+}
+
+void MenuBarIcons::setItems(const QList<MenuBarItem>& items)
+{
+    if (items == items_)
+        return;
     items_ = items;
-    Q_EMIT knownChanged();
+    Q_EMIT itemsChanged();
+}
+
+void MenuBarIcons::setActive(bool active)
+{
+    if (active_ == active)
+        return;
+    active_ = active;
+    Q_EMIT activeChanged();
+}
+
+QList<MenuBarItem> MenuBarIcons::items(Section section) const
+{
+    QList<MenuBarItem> found;
+    for (const MenuBarItem& item : items_) {
+        const bool unrecognised = item.id.startsWith(systemPrefix) && !item.systemItem;
+        const Section own = unrecognised ? Section::alwaysHidden : sections_.value(item.id, Section::visible);
+        if (own == section)
+            found.append(item);
+    }
+    return found;
+}
+
+int MenuBarIcons::hiddenCount() const
+{
+    return int(std::count_if(sections_.begin(), sections_.end(), isHiding));
+}
+
+void MenuBarIcons::move(const QString& id, Section section)
+{
+    const auto item = std::find_if(items_.begin(), items_.end(), [&](const MenuBarItem& i) { return i.id == id; });
+    if (item != items_.end() && item->id.startsWith(systemPrefix)
+        && (!item->systemItem || *item->systemItem == clockCode) && isHiding(section))
+        return;
+    QHash<QString, Section> sections = sections_;
+    if (section == Section::visible)
+        sections.remove(id);
+    else
+        sections.insert(id, section);
+    setSections(sections);
+    if (held_)
+        apply();
 }
 
 QList<QPair<QString, QString>> MenuBarIcons::known() const
 {
-    QList<QPair<QString, QString>> scanned;
-    QList<QPair<QString, QString>> rest;
-    QSet<QString> listed;
-    const auto counts = [](const QString& id) {
-        if (!id.startsWith(systemPrefix))
-            return true;
-        const auto code = MenuBarScan::systemItem(id);
-        return code && *code != 0; // the clock stays
-    };
-    for (const MenuBarItem& item : items_) {
-        if (counts(item.id) && !listed.contains(item.id)) {
-            scanned.append({item.id, item.name});
-            listed.insert(item.id);
-        }
-    }
+    const QString own = platform::Workspace::shared().currentApp().bundleID;
+    QSet<QString> scanned;
+    for (const MenuBarItem& item : items_)
+        scanned.insert(item.id);
+    QList<QPair<QString, QString>> found;
     for (auto it = names_.begin(); it != names_.end(); ++it) {
-        if (counts(it.key()) && !listed.contains(it.key()))
-            rest.append({it.key(), it.value()});
+        const QString& id = it.key();
+        if (!own.isEmpty() && id == own)
+            continue;
+        if (id.startsWith(systemPrefix)) {
+            const auto code = MenuBarScan::systemItem(id);
+            if (!code || *code == clockCode)
+                continue;
+        }
+        found.append({id, it.value()});
     }
-    std::sort(rest.begin(), rest.end(),
-              [](const auto& a, const auto& b) { return localizedStandardCompare(a.second, b.second) < 0; });
-    return scanned + rest;
+    std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+        const bool aScanned = scanned.contains(a.first);
+        if (aScanned != scanned.contains(b.first))
+            return aScanned;
+        const int order = localizedStandardCompare(a.second, b.second);
+        return order != 0 ? order < 0 : a.first < b.first;
+    });
+    return found;
 }
 
-QCoro::Task<> MenuBarIcons::open(QString owner, int index)
+int MenuBarIcons::placedCount() const
 {
-    const quint64 opening = ++opening_;
-    QList<platform::StatusItem*> mine;
-    const QList<platform::StatusItem*> items = platform::StatusBar::system().items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if ((*it)->owner() == owner)
-            mine.append(*it);
+    QSet<QString> ids;
+    for (const Placement& placement : placements_)
+        ids.insert(placement.id);
+    return int(ids.size());
+}
+
+MenuBarIcons::Section MenuBarIcons::place(const QString& id) const
+{
+    for (auto it = placements_.rbegin(); it != placements_.rend(); ++it) {
+        if (it->id == id)
+            return it->section;
     }
-    std::stable_sort(mine.begin(), mine.end(), [](platform::StatusItem* a, platform::StatusItem* b) {
-        return a->buttonFrame().x() < b->buttonFrame().x();
-    });
-    if (opening != opening_ || index < 0 || index >= mine.size() || !platform::Accessibility::isTrusted(false))
-        co_return;
-    mine[index]->performClick({});
+    return active_ ? sections_.value(id, Section::visible) : Section::visible;
+}
+
+QHash<QString, MenuBarIcons::Section> MenuBarIcons::away() const
+{
+    QHash<QString, Section> away = active_ ? sections_ : QHash<QString, Section>();
+    for (const Placement& placement : placements_)
+        away.insert(placement.id, placement.section);
+    away.removeIf([](const auto& entry) { return entry.value() == Section::visible; });
+    return away;
+}
+
+bool MenuBarIcons::engaged() const
+{
+    return active_ || std::any_of(placements_.begin(), placements_.end(),
+                                  [](const Placement& p) { return isHiding(p.section); });
 }
 
 } // namespace tumblers

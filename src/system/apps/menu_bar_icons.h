@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/input/accessibility.h"
+#include "platform/runtime/objects.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -9,113 +10,202 @@
 #include <QObject>
 #include <QPair>
 #include <QRectF>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tumblers {
 
-// Whether this Mac lets the app hide other apps' menu-bar icons.
+class ClockRelay;
+
+// The system's facility that hides menu-bar icons: an assertion of the menu-bar agent that allows
+// only the listed system items and apps while it is active.
 struct MenuBarHiding {
+    // Whether the framework, both classes and their three selectors are there; worked out once.
     static bool isAvailable();
+    // Makes, configures and activates one assertion and returns it at once; nil when the facility
+    // is missing or a step failed. A failure the agent reports later is only logged.
+    static platform::SystemObject activate(const QList<int>& systemItems, const QStringList& bundles);
 };
 
-// One extra now in the menu bar, as the system's menu-bar agent lists it.
-struct MenuBarLeaf {
+// One owner of menu-bar icons as the last scan found it.
+struct MenuBarItem {
+    // A system extra's identifier ("com.apple.menuextra.wifi") or an app's bundle identifier.
     QString id;
-    // The app or system extra that owns it; several extras of one app share it.
+    QString name;
+    // Where the icon sits, as Accessibility reports it.
+    QRectF frame;
+    // The code of a recognised system extra (and 4 for the text input menu).
+    std::optional<int> systemItem;
+
+    bool operator==(const MenuBarItem&) const = default;
+
+    // The app's icon, else the extra's symbol described by `name`, else an empty image; `side` in
+    // points, drawn at twice the pixels.
+    QImage icon(int side) const;
+};
+size_t qHash(const MenuBarItem& item, size_t seed = 0);
+
+// One icon in the menu bar, as found through Accessibility.
+struct MenuBarLeaf {
+    // The owner, "#" and the number of the owner's icons left of it.
+    QString id;
     QString owner;
     QString name;
-    // The extra's own label; may be empty.
+    // The icon's own text where it differs from `name`; may be empty.
     QString label;
     QRectF frame;
     platform::AXElement element;
     qint32 pid = 0;
 };
 
-// Reads the extras of the menu bar through Accessibility.
+// Reads the menu bar's icons from the accessibility tree of the system's menu-bar agent.
 struct MenuBarScan {
-    // The extras now in the menu bar (system extras and other apps' items), by their left edge; with
-    // false the app's own are left out. Empty without Accessibility trust.
+    // Every icon, left to right; with false this app's own are left out. Empty without Accessibility
+    // trust or without the agent.
     static QList<MenuBarLeaf> leaves(bool includingOwn);
-    // The code of a recognised system extra from its identifier after "com.apple.menuextra.".
+    // One item per owner (its leftmost icon), left to right.
+    static QList<MenuBarItem> items(bool includingOwn);
+    // The code of a recognised system extra, with or without the "com.apple.menuextra." prefix.
     static std::optional<int> systemItem(const QString& id);
+    // Presses the icon from another thread and returns at once.
+    static void press(const MenuBarLeaf& leaf);
+    // The numbers of the process's on-screen windows above the normal layer (open menus).
+    static QSet<qint64> raisedWindows(qint32 pid);
 };
 
-// One menu-bar extra as the icons list it.
-struct MenuBarItem {
-    // An owner as the scan gives it; the system's own begin with "com.apple.menuextra.".
-    QString id;
-    QString name;
-    QRectF frame;
-    // The code of a recognised system extra.
-    std::optional<int> systemItem;
-
-    // The owning app's icon for an app's item, else the extra's symbol, else an empty image.
-    QImage icon(int side) const;
-};
-
-// Hides and reveals the menu-bar icons the user chose. So far the switch the store uses, the
-// placements that modes and rules make, the scan the palette lists and the opening of one icon's
-// menu; arranging the icons into sections comes later.
+// The icons that other apps and the system put into the menu bar: the sections the user sorts
+// them into, the placements of modes and rules, and hiding them through the system's assertion.
 class MenuBarIcons : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
 public:
-    using QObject::QObject;
-
-    // Where a menu-bar item sits. Raw value: the case name.
+    // Where an icon sits. Raw value: the case name.
     enum class Section { visible, hidden, alwaysHidden };
     Q_ENUM(Section)
+    // How hidden icons come back. Raw value: the case name.
+    enum class Reveal { top, hoverMark, clickMark };
+    Q_ENUM(Reveal)
 
-    // One owner's placement of an item (the owner: a mode's or rule's identifier, upper case).
+    // A temporary section that a mode or a rule (its identifier, upper case) gives one icon.
     struct Placement {
-        QString item;
-        QString name;
-        Section section = Section::visible;
         QString owner;
+        QString id;
+        Section section = Section::visible;
         bool operator==(const Placement&) const = default;
     };
 
-    // Replaces the owner's earlier placement of the item; remembers a display name not known yet.
-    // Placements live in memory only.
-    void place(const QString& item, const QString& name, Section section, const QString& owner);
-    // Removes the owner's placement of the item (none: of every item); other owners' stay.
-    void unplace(const std::optional<QString>& item, const QString& owner);
-    const QList<Placement>& placements() const { return placements_; }
-    const QHash<QString, QString>& names() const { return names_; }
+    explicit MenuBarIcons(QObject* parent = nullptr);
+    ~MenuBarIcons() override;
+
+    // The user's section of each icon ("menuBarSections"); `visible` is no entry. Every assignment
+    // is saved; assigning does not re-apply (move does).
+    const QHash<QString, Section>& sections() const { return sections_; }
+    void setSections(const QHash<QString, Section>& sections);
+    // "menuBarReveal"; unknown or missing reads hoverMark.
+    Reveal reveal() const { return reveal_; }
+    void setReveal(Reveal reveal);
+    // "menuBarShowsMark"; only a stored Boolean counts, else true.
+    bool showsMark() const { return showsMark_; }
+    void setShowsMark(bool shows);
+
+    // The items of the last scan, with the hidden ones the scan cannot see.
+    const QList<MenuBarItem>& items() const { return items_; }
+    // The scanned items whose user section is `section` (unrecognised extras: always hidden).
+    QList<MenuBarItem> items(Section section) const;
+    // Entries of `sections` that are hidden or always hidden.
+    int hiddenCount() const;
+    // The user puts an icon into a section; the clock and unrecognised extras cannot be hidden.
+    void move(const QString& id, Section section);
+    // Every icon a mode or rule step may place, with its name: those of the last scan first, then
+    // by name as the Finder sorts.
+    QList<QPair<QString, QString>> known() const;
+    // Distinct icons that modes and rules place now.
+    int placedCount() const;
+    // The section an icon has now, placements included.
+    Section place(const QString& id) const;
+    // Every icon hiding must take away now, with its section (never visible).
+    QHash<QString, Section> away() const;
+    // Whether anything wants hiding.
+    bool engaged() const;
 
     bool active() const { return active_; }
-    int hiddenCount() const { return 0; }
+    bool revealed() const { return revealed_; }
+    const QList<Placement>& placements() const { return placements_; }
 
-    // Throws TumblerError: failed without hiding on this Mac, needsAccessibility without trust.
+    // The menu-bar tumbler's back-end. Throws TumblerError: failed without the facility,
+    // needsAccessibility without trust, failed when no assertion could be made.
     void show();
     void hide();
+    // One placement of a mode or rule; it wins over earlier ones of the icon. Remembers a name not
+    // known yet.
+    void place(const QString& id, const QString& name, Section section, const QString& owner);
+    // Removes the owner's placement of the icon (none: all of the owner's).
+    void unplace(const std::optional<QString>& id, const QString& owner);
 
-    // Rescans the menu bar (the app's own items left out), remembers each item's name and sets
-    // `items` (and with them `known`).
+    // Shows the hidden icons again (with `all` also the always hidden ones) or puts them away.
+    void setRevealed(bool revealed, bool all = false);
+
+    // Refreshes the items, the names and the clock's frame from the menu bar.
     void scan();
-    // The items of the last scan with the hidden ones the scan cannot see.
-    const QList<MenuBarItem>& items() const { return items_; }
-    // The (id, name) of every remembered icon except the clock and unrecognised system extras: those
-    // of the last scan first, then by name.
-    QList<QPair<QString, QString>> known() const;
-    // Opens the menu of the owner's index-th item: presses it through Accessibility. Cancels an
+    // Opens the menu of the owner's index-th icon: presses it through Accessibility. Cancels an
     // earlier opening.
     QCoro::Task<> open(QString owner, int index);
 
+    // The clock relay while hiding is held.
+    ClockRelay* clockRelay() const { return clockRelay_.get(); }
+
+    // Whether an owner is a system extra the assertion cannot allow (no system item code).
+    static bool isUnrecognisedExtra(const QString& id);
+
 Q_SIGNALS:
     void activeChanged();
+    void sectionsChanged();
+    void revealChanged();
+    void showsMarkChanged();
+    void itemsChanged();
     void placementsChanged();
-    void knownChanged();
+    void revealedChanged();
 
 private:
     void setActive(bool active);
-    bool active_ = false;
-    QList<Placement> placements_;
+    void setNames(const QHash<QString, QString>& names);
+    void setItems(const QList<MenuBarItem>& items);
+
+    // The one decision point: holds hiding while anything wants it, else releases it.
+    void settle();
+    // Activates a new assertion for what must be away now, then invalidates the previous one.
+    void apply();
+    QSet<QString> staying(const QStringList& gone) const;
+    void release();
+    void fold();
+    void runningChanged();
+
+    // Revealing and the clock relay's clicks are built on these.
+    void watch();
+    void updateMark();
+    void startClockRelay();
+
+    QHash<QString, Section> sections_;
     QHash<QString, QString> names_;
+    Reveal reveal_ = Reveal::hoverMark;
+    bool showsMark_ = true;
+    bool pinned_ = false;
+    bool revealedAll_ = false;
+    QList<Placement> placements_;
     QList<MenuBarItem> items_;
+    platform::SystemObject assertion_;
+    bool held_ = false;
     quint64 opening_ = 0;
+    bool revealed_ = false;
+    QList<QMetaObject::Connection> runningWatch_;
+    QSet<QString> listed_;
+    bool active_ = false;
+    std::unique_ptr<ClockRelay> clockRelay_;
+    QList<QRectF> clockFrames_;
 };
 
 } // namespace tumblers

@@ -497,7 +497,7 @@ TEST_F(RulesTest, StartPlacesTheIconsOfRunningRulesAgain)
     rules().start();
     const auto placements = store().menuBarIcons().placements();
     ASSERT_EQ(placements.size(), 2);
-    EXPECT_EQ(placements[0].item, QString("com.example.Clock"));
+    EXPECT_EQ(placements[0].id, QString("com.example.Clock"));
     EXPECT_EQ(placements[0].section, MenuBarIcons::Section::hidden);
     EXPECT_EQ(placements[0].owner, QString("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
     EXPECT_EQ(placements[1].section, MenuBarIcons::Section::alwaysHidden);

@@ -1,4 +1,3 @@
-#include "kit/fake_framework.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "kit/run_task.h"
@@ -7,6 +6,7 @@
 #include "platform/screens/status_bar.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/input/accessibility_control.h"
+#include "platform/sim/screens/menu_bar_control.h"
 #include "system/apps/menu_bar_icons.h"
 
 namespace tumblers {
@@ -20,8 +20,8 @@ protected:
     void SetUp() override
     {
         TumblersTest::SetUp();
-        testing::installFramework(
-            "/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore");
+        platform::sim::startMenuBarAgent();
+        platform::sim::installMenuBarHiding();
         platform::sim::setAccessibilityTrusted(true);
     }
 
@@ -50,8 +50,8 @@ TEST_F(PaletteModelTest, IconsAreTitledByTheirOwnerAndNumberedWhenAnOwnerHasSeve
     addItem("com.example.Kite");
     addItem("com.example.Kite");
     addItem("com.example.Deck");
-    addItem("com.apple.menuextra.wifi");
-    addItem("com.apple.menuextra.unknownthing");
+    platform::sim::addMenuExtra("com.apple.menuextra.wifi", "wifi", "Wi-Fi, Home");
+    platform::sim::addMenuExtra("com.apple.menuextra.unknownthing", "", "unknownthing");
 
     PaletteModel model;
     model.readIcons();

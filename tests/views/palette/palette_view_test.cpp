@@ -1,4 +1,3 @@
-#include "kit/fake_framework.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
 #include "model/modes/modes.h"
@@ -10,6 +9,7 @@
 #include "platform/sim/apps/pasteboard_control.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/input/accessibility_control.h"
+#include "platform/sim/screens/menu_bar_control.h"
 #include "platform/sim/input/event_taps_control.h"
 #include "platform/sim/input/modifier_flags_control.h"
 #include "platform/sim/screens/screens_control.h"
@@ -197,9 +197,10 @@ TEST_F(PaletteViewTest, NothingFoundSaysSoAndReturnDoesNothing)
 TEST_F(PaletteViewTest, FooterHintsFollowTheSelectedKind)
 {
     testing::FakeTool("/usr/bin/shortcuts").prints("Café Time\n");
-    testing::installFramework("/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore");
+    sim::startMenuBarAgent();
+    sim::installMenuBarHiding();
     sim::setAccessibilityTrusted(true);
-    platform::StatusBar::system().addOtherAppItem("com.apple.menuextra.wifi", {});
+    sim::addMenuExtra("com.apple.menuextra.wifi", "wifi", "Wi-Fi");
     open();
     ASSERT_TRUE(waitUntil([] { return !Palette::shared().model().shortcuts().isEmpty(); }));
     using Hints = QList<QPair<QString, QStringList>>;
@@ -399,7 +400,8 @@ TEST_F(PaletteViewTest, TumblersToggleOrOpenTheirPage)
 
 TEST_F(PaletteViewTest, AMenuBarIconOpensAfterThePaletteHasGone)
 {
-    testing::installFramework("/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore");
+    sim::startMenuBarAgent();
+    sim::installMenuBarHiding();
     sim::setAccessibilityTrusted(true);
     sim::launchApp({"com.example.Kite", "Kite"});
     platform::StatusBar::system().addOtherAppItem("com.example.Kite", {});

@@ -10,7 +10,12 @@
 #include "support/shared.h"
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/apps/workspace_control.h"
+#include "platform/sim/screens/menu_bar_control.h"
+#include "platform/runtime/tools.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -67,6 +72,11 @@ void startUp(State& s)
     s.apps[finder].app.active = true;
     s.ownPid = addApp({QString::fromLatin1(bundleIdentifier), QStringLiteral("Tumblers"), ActivationPolicy::accessory,
                        QStringLiteral("/Applications/Tumblers.app")});
+    // A Mac on a real display has a full menu bar and can hide its icons.
+    if (qGuiApp && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        sim::installMenuBar();
+        sim::installMenuBarHiding();
+    }
 }
 
 State& state()

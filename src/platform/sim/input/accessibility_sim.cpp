@@ -21,6 +21,7 @@ struct Node {
     QHash<QString, QList<quint64>> lists;  // element-valued attributes
     QHash<QString, std::function<AXError()>> actions;
     QHash<QString, AXError> refused;
+    QHash<QString, AXError> unreadable;
 };
 
 struct State {
@@ -81,6 +82,8 @@ QVariant AXElement::attribute(const QString& name, AXError* error) const
     const Node* n = node(id_);
     if (!n)
         return fail(AXError::invalidElement);
+    if (auto it = n->unreadable.constFind(name); it != n->unreadable.constEnd())
+        return fail(it.value());
     if (name == QLatin1String("AXHidden") && n->attributes.value(QStringLiteral("AXRole")) == "AXApplication") {
         if (error)
             *error = AXError::success;
@@ -96,8 +99,8 @@ QVariant AXElement::attribute(const QString& name, AXError* error) const
             ids = n->lists.value(QStringLiteral("AXWindows")) + ids;
         QList<AXElement> list;
         for (quint64 child : std::as_const(ids)) {
-            if (state().nodes.contains(child))
-                list.append(AXElement(pid_, child));
+            if (auto found = state().nodes.constFind(child); found != state().nodes.constEnd())
+                list.append(AXElement(found->pid, child));
         }
         if (error)
             *error = AXError::success;
@@ -176,7 +179,8 @@ int accessibilityPrompts()
     return state().prompts;
 }
 
-AXElement addElement(const AXElement& parent, const QString& listedAs, const QVariantMap& attributes)
+AXElement addElement(const AXElement& parent, const QString& listedAs, const QVariantMap& attributes,
+                     qint32 ownerPid)
 {
     State& s = state();
     auto it = s.nodes.find(parent.id());
@@ -184,11 +188,12 @@ AXElement addElement(const AXElement& parent, const QString& listedAs, const QVa
         return {};
     const quint64 id = s.next++;
     Node n;
-    n.pid = parent.pid();
+    n.pid = ownerPid > 0 ? ownerPid : it->pid;
     n.attributes = attributes;
+    const qint32 pid = n.pid;
     s.nodes.insert(id, n);
     s.nodes[parent.id()].lists[listedAs].append(id);
-    return AXAccess::make(parent.pid(), id);
+    return AXAccess::make(pid, id);
 }
 
 void linkElement(const AXElement& element, const QString& name, const AXElement& target)
@@ -217,6 +222,13 @@ void onAction(const AXElement& element, const QString& action, std::function<AXE
     auto it = state().nodes.find(element.id());
     if (it != state().nodes.end())
         it->actions.insert(action, std::move(handler));
+}
+
+void failReading(const AXElement& element, const QString& name, AXError error)
+{
+    auto it = state().nodes.find(element.id());
+    if (it != state().nodes.end())
+        it->unreadable.insert(name, error);
 }
 
 void refuseSetting(const AXElement& element, const QString& name, AXError error)

@@ -287,10 +287,16 @@ Store& store()
     return *holder;
 }
 
+// The simulated Mac's hardware identifier, which names its per-host preference files.
+constexpr const char* hostIdentifier = "5E1F0C3A-7D2B-4B8E-9A61-3C4D2E1F0A9B";
+
 } // namespace
 
 QString domainFile(const QString& domain)
 {
+    if (domain == QLatin1String(anyApplicationCurrentHost))
+        return libraryPath(QStringLiteral("Preferences/ByHost/.GlobalPreferences.") + QLatin1String(hostIdentifier) +
+                           QStringLiteral(".plist"));
     QString file = domain == QLatin1String(anyApplication) ? QStringLiteral(".GlobalPreferences") : domain;
     file.replace(QLatin1Char('/'), QLatin1Char('_'));
     return libraryPath(QStringLiteral("Preferences/") + file + QStringLiteral(".plist"));

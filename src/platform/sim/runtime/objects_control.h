@@ -16,7 +16,8 @@ using Method = std::function<QVariant(QVariantList& arguments)>;
 
 // A class of a framework library (a Mac path, opened through platform/frameworks.h). The app can
 // look it up only once it has loaded that library. `instance` is what the plain initialiser makes:
-// the same object every time, so that a test can set it up before the app makes it.
+// the same object every time, so that a test can set it up before the app makes it; it also answers
+// for the class whether its instances respond to a selector.
 struct SimClass {
     SystemObject classObject;
     SystemObject instance;

@@ -147,6 +147,11 @@ void SystemObject::setValue(const QString& key, const QVariant& value) const
     send(selector, arguments);
 }
 
+bool SystemObject::instancesRespondTo(const QString& selector) const
+{
+    return data_ && data_->isClass && data_->instance.respondsTo(selector);
+}
+
 SystemObject SystemObject::makeInstance() const
 {
     if (!data_ || !data_->isClass)

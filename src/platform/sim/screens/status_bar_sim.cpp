@@ -76,7 +76,7 @@ public:
     StatusItem* itemAt(const QPointF& position) const
     {
         for (StatusItem* item : bar_->items()) {
-            if (rectOf(item).contains(position))
+            if (item->isShown() && rectOf(item).contains(position))
                 return item;
         }
         return nullptr;
@@ -92,6 +92,8 @@ protected:
         painter.fillRect(QRectF(0, height() - 1, width(), 1), dark ? QColor(0, 0, 0, 120) : QColor(0, 0, 0, 30));
         const QColor label = dark ? QColor(255, 255, 255, 235) : QColor(0, 0, 0, 217);
         for (StatusItem* item : bar_->items()) {
+            if (!item->isShown())
+                continue;
             const QRectF box = rectOf(item);
             if (item == pressed_) {
                 painter.setPen(Qt::NoPen);
@@ -219,7 +221,11 @@ QRectF StatusItem::buttonFrame() const
         return *clickFrame_;
     const QRectF bar = bar_->frame();
     double right = bar.right() - rightMargin;
+    if (!shown_)
+        return {};
     for (const StatusItem* item : bar_->items_) {
+        if (!item->shown_)
+            continue;
         const double w = item->width();
         if (item == this)
             return QRectF(right - w, bar.y(), w, bar.height());

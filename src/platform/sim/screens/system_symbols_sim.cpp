@@ -103,6 +103,26 @@ QPainterPath inCircle(const QPainterPath& mark)
     return t.map(mark);
 }
 
+QPainterPath roundedBox(const QRectF& rect, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// Arcs centred on `centre`, opening towards `direction` degrees (0 right, 90 down), `span` wide.
+QPainterPath waves(QPointF centre, std::initializer_list<qreal> radii, qreal direction, qreal span)
+{
+    QPainterPath path;
+    for (qreal radius : radii) {
+        path.moveTo(polar(centre, radius, direction - span / 2));
+        const int steps = 24;
+        for (int i = 1; i <= steps; ++i)
+            path.lineTo(polar(centre, radius, direction - span / 2 + span * i / steps));
+    }
+    return path;
+}
+
 // A rounded screen frame with a Dock bar at one edge and an arrow pointing to that edge.
 Symbol dockEdge(int edge) // 0 left, 1 bottom, 2 right
 {
@@ -389,6 +409,60 @@ const QHash<QString, std::function<Symbol()>>& table()
              drop.cubicTo(8.5, 21, 5.5, 18.5, 5.5, 14.5);
              drop.cubicTo(5.5, 11.5, 9, 8, 12, 3);
              return Symbol{{}, drop};
+         }},
+        {"battery.75percent",
+         [] {
+             return Symbol{QPainterPath(), roundedBox({4.5, 9.5, 11.5, 5}, 1.2).united(roundedBox({20.5, 10.5, 1.5, 3}, 0.7)),
+                           roundedBox({2.5, 7.5, 17, 9}, 2.5)};
+         }},
+        {"wifi", [] { return Symbol{waves({12, 18}, {5, 9.5}, -90, 90), dot({12, 18}, 1.8)}; }},
+        {"dot.radiowaves.left.and.right",
+         [] { return Symbol{waves({12, 12}, {5, 9}, 0, 80).united(waves({12, 12}, {5, 9}, 180, 80)), dot({12, 12}, 2)}; }},
+        {"speaker.wave.2.fill",
+         [] {
+             QPainterPath cone(QPointF(3, 9.5));
+             cone.lineTo(6.5, 9.5);
+             cone.lineTo(11.5, 5);
+             cone.lineTo(11.5, 19);
+             cone.lineTo(6.5, 14.5);
+             cone.lineTo(3, 14.5);
+             cone.closeSubpath();
+             return Symbol{waves({11.5, 12}, {4.5, 8.5}, 0, 80), cone};
+         }},
+        {"clock.fill",
+         [] {
+             QPainterPath hands;
+             hands.moveTo(12, 6.5);
+             hands.lineTo(12, 12);
+             hands.lineTo(15.8, 14.2);
+             QPainterPathStroker stroker;
+             stroker.setWidth(1.8);
+             stroker.setCapStyle(Qt::RoundCap);
+             return Symbol{{}, circle({12, 12}, 9.5).subtracted(stroker.createStroke(hands))};
+         }},
+        {"switch.2",
+         [] {
+             return Symbol{lines({{{4, 8}, {20, 8}}, {{4, 16}, {20, 16}}}),
+                           dot({15.5, 8}, 3).united(dot({8.5, 16}, 3))};
+         }},
+        {"display",
+         [] { return Symbol{lines({{{12, 17}, {12, 20}}, {{8, 20.5}, {16, 20.5}}}), {}, roundedBox({3, 4, 18, 13}, 2)}; }},
+        {"keyboard.fill",
+         [] {
+             QPainterPath keys;
+             for (qreal x : {6.0, 9.5, 13.0, 16.5})
+                 keys.addRect(x - 1, 9, 2, 2);
+             keys.addRect(8, 13.5, 8, 1.8);
+             return Symbol{{}, roundedBox({2.5, 6, 19, 12}, 2.5).subtracted(keys)};
+         }},
+        {"airplayvideo",
+         [] {
+             QPainterPath screen = lines({{{7, 17}, {4, 17}, {4, 4}, {20, 4}, {20, 17}, {17, 17}}});
+             QPainterPath cone(QPointF(12, 13));
+             cone.lineTo(17, 20.5);
+             cone.lineTo(7, 20.5);
+             cone.closeSubpath();
+             return Symbol{screen, cone};
          }},
         {"water.waves",
          [] {

@@ -1,0 +1,60 @@
+// The menu-bar icons: one scan of a menu bar of 30 icons through the agent's accessibility tree, and
+// one re-application of the hiding assertion while hiding is held (what every move, reveal and app
+// start costs).
+
+#include "platform/apps/workspace.h"
+#include "platform/sim/apps/workspace_control.h"
+#include "platform/sim/input/accessibility_control.h"
+#include "platform/sim/screens/menu_bar_control.h"
+#include "support/shared.h"
+#include "system/apps/menu_bar_icons.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace tumblers;
+namespace sim = platform::sim;
+
+// The agent, 6 system extras and 24 icons of 12 apps.
+void fillMenuBar()
+{
+    sim::startMenuBarAgent();
+    sim::installMenuBarHiding();
+    sim::setAccessibilityTrusted(true);
+    for (const char* extra : {"clock", "battery", "wifi", "sound", "bluetooth", "controlcenter"})
+        sim::addMenuExtra(QStringLiteral("com.apple.menuextra.") + QLatin1String(extra), QStringLiteral("circle.fill"),
+                          QStringLiteral("Extra, on"));
+    for (int app = 0; app < 12; ++app) {
+        const QString id = QStringLiteral("com.example.App%1").arg(app);
+        sim::launchApp({id, QStringLiteral("App %1").arg(app), platform::ActivationPolicy::accessory});
+        sim::addAppStatusItem(id, QStringLiteral("circle.fill"), QStringLiteral("Title %1").arg(app));
+        sim::addAppStatusItem(id, QStringLiteral("circle.fill"), QString(), QStringLiteral("Description"));
+    }
+}
+
+void MenuBarScanOf30Icons(benchmark::State& state)
+{
+    fillMenuBar();
+    MenuBarIcons icons;
+    for (auto _ : state)
+        icons.scan();
+    state.counters["items"] = double(icons.items().size());
+    Shared::resetAll();
+}
+BENCHMARK(MenuBarScanOf30Icons);
+
+void MenuBarApplyWhileHeld(benchmark::State& state)
+{
+    fillMenuBar();
+    MenuBarIcons icons;
+    icons.setSections({{QStringLiteral("com.example.App3"), MenuBarIcons::Section::hidden},
+                       {QStringLiteral("com.apple.menuextra.wifi"), MenuBarIcons::Section::alwaysHidden}});
+    icons.show();
+    for (auto _ : state)
+        icons.setRevealed(false); // re-applies the assertion
+    Shared::resetAll();
+}
+BENCHMARK(MenuBarApplyWhileHeld);
+
+} // namespace

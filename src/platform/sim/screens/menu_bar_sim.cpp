@@ -1,0 +1,418 @@
+// The simulated Mac's menu-bar agent: the accessibility tree of the status items, the system extras
+// and other apps' items of a Mac's menu bar, and the private framework whose assertion hides them.
+
+#include "platform/sim/screens/menu_bar_control.h"
+
+#include "platform/apps/workspace.h"
+#include "platform/core/home.h"
+#include "platform/input/accessibility.h"
+#include "platform/runtime/frameworks.h"
+#include "platform/runtime/objects.h"
+#include "platform/screens/screens.h"
+#include "platform/screens/system_symbols.h"
+#include "platform/sim/apps/workspace_control.h"
+#include "platform/sim/fresh_state.h"
+#include "platform/sim/input/accessibility_control.h"
+#include "platform/sim/runtime/objects_control.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QTimer>
+
+#include <memory>
+#include <thread>
+
+namespace tumblers::platform {
+
+struct MenuBarAgentAccess {
+    static void setShown(StatusItem* item, bool shown) { item->shown_ = shown; }
+    static void relayout(StatusBar& bar) { bar.relayout(); }
+};
+
+namespace {
+
+const QString agentID = QStringLiteral("com.apple.MenuBarAgent");
+const QString inputMenuID = QStringLiteral("com.apple.TextInputMenuAgent");
+const QString extraPrefix = QStringLiteral("com.apple.menuextra.");
+const QString frameworkPath =
+    QStringLiteral("/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore");
+const QString configurationClass = QStringLiteral("MBAssessmentModeConfiguration");
+const QString assertionClass = QStringLiteral("MBAssessmentModeAssertion");
+
+// What Accessibility reads of an item besides its title and tooltip.
+const char* descriptionProperty = "tumblersAXDescription";
+
+struct Assertion {
+    int number = 0;
+    QList<int> systemItems;
+    QStringList bundles;
+};
+
+struct State {
+    qint32 agentPid = 0;
+    QList<AXElement> elements; // the agent's tree below its application element
+    QMetaObject::Connection barWatch;
+    std::unique_ptr<QTimer> clockTimer;
+    StatusItem* clock = nullptr;
+
+    sim::MenuBarHidingFault fault = sim::MenuBarHidingFault::none;
+    int nextAssertion = 1;
+    QHash<int, std::pair<QList<int>, QStringList>> configurations; // by configuration number
+    int nextConfiguration = 1;
+    QList<Assertion> active; // newest last
+    QStringList journal;
+    std::vector<std::thread> completions;
+
+    ~State()
+    {
+        QObject::disconnect(barWatch);
+        for (std::thread& thread : completions)
+            thread.join();
+    }
+};
+
+State& state()
+{
+    return sim::freshState<State>();
+}
+
+// The code by which an assertion allows a system extra.
+std::optional<int> extraCode(const QString& owner)
+{
+    if (!owner.startsWith(extraPrefix))
+        return std::nullopt;
+    static const QHash<QString, int> codes = {
+        {QStringLiteral("battery"), 0}, {QStringLiteral("bluetooth"), 1},        {QStringLiteral("clock"), 2},
+        {QStringLiteral("display"), 3}, {QStringLiteral("displays"), 3},         {QStringLiteral("textinput"), 4},
+        {QStringLiteral("keyboard"), 4}, {QStringLiteral("sound"), 5},          {QStringLiteral("wifi"), 6},
+        {QStringLiteral("screen-mirroring"), 7}, {QStringLiteral("controlcenter"), 8},
+    };
+    const auto it = codes.constFind(owner.mid(extraPrefix.size()));
+    return it == codes.constEnd() ? std::nullopt : std::optional<int>(*it);
+}
+
+QString ownerOf(const StatusItem* item)
+{
+    return item->owner().isEmpty() ? Workspace::shared().currentApp().bundleID : item->owner();
+}
+
+// The newest active assertion decides which items the bar shows.
+void applyAssertions()
+{
+    State& s = state();
+    StatusBar& bar = StatusBar::system();
+    const Assertion* newest = s.active.isEmpty() ? nullptr : &s.active.last();
+    bool changed = false;
+    for (StatusItem* item : bar.items()) {
+        bool shown = true;
+        if (newest) {
+            const QString owner = ownerOf(item);
+            if (owner.startsWith(extraPrefix)) {
+                const auto code = extraCode(owner);
+                shown = code && newest->systemItems.contains(*code);
+            } else {
+                shown = newest->bundles.contains(owner);
+            }
+        }
+        if (item->isShown() != shown) {
+            MenuBarAgentAccess::setShown(item, shown);
+            changed = true;
+        }
+    }
+    if (changed)
+        MenuBarAgentAccess::relayout(bar);
+}
+
+// Builds the agent's tree anew from the items the bar shows.
+void rebuildTree()
+{
+    State& s = state();
+    // An item that comes while an assertion is active is hidden at once if it must be.
+    if (!s.active.isEmpty())
+        applyAssertions();
+    for (const AXElement& element : std::as_const(s.elements))
+        sim::removeElement(element);
+    s.elements.clear();
+    if (!s.agentPid || !Workspace::shared().app(s.agentPid))
+        return;
+    const AXElement agent = AXElement::application(s.agentPid);
+    const auto add = [&](const AXElement& parent, const QVariantMap& attributes, qint32 pid = 0) {
+        const AXElement element = sim::addElement(parent, QStringLiteral("AXChildren"), attributes, pid);
+        s.elements.append(element);
+        return element;
+    };
+    const AXElement menuBar = add(agent, {{QStringLiteral("AXRole"), QStringLiteral("AXMenuBar")}});
+    const AXElement extras = add(menuBar, {{QStringLiteral("AXRole"), QStringLiteral("AXGroup")}});
+    const RunningApp self = Workspace::shared().currentApp();
+    for (StatusItem* item : StatusBar::system().items()) {
+        if (!item->isShown())
+            continue;
+        const QRectF frame = QRectF(Screens::windowGeometry(item->buttonFrame()));
+        const QString description = item->property(descriptionProperty).toString();
+        if (item->owner().startsWith(extraPrefix)) {
+            QVariantMap attributes{{QStringLiteral("AXRole"), QStringLiteral("AXMenuBarItem")},
+                                   {QStringLiteral("AXIdentifier"), item->owner()},
+                                   {QStringLiteral("AXFrame"), frame}};
+            if (!description.isEmpty())
+                attributes.insert(QStringLiteral("AXDescription"), description);
+            add(extras, attributes);
+            continue;
+        }
+        // Every other status item has a window of its own.
+        qint32 pid = self.pid;
+        if (!item->owner().isEmpty()) {
+            const QList<RunningApp> apps = Workspace::shared().runningApps(item->owner());
+            if (apps.isEmpty())
+                continue;
+            pid = apps.first().pid;
+        }
+        const AXElement window = add(agent, {{QStringLiteral("AXRole"), QStringLiteral("AXWindow")},
+                                             {QStringLiteral("AXFrame"), frame}});
+        const AXElement group = add(window, {{QStringLiteral("AXRole"), QStringLiteral("AXGroup")}});
+        QVariantMap attributes{{QStringLiteral("AXRole"), QStringLiteral("AXMenuBarItem")},
+                               {QStringLiteral("AXTitle"), item->title().text},
+                               {QStringLiteral("AXFrame"), frame}};
+        const QString shownDescription = description.isEmpty() ? item->image().accessibilityDescription : description;
+        if (!shownDescription.isEmpty())
+            attributes.insert(QStringLiteral("AXDescription"), shownDescription);
+        if (!item->toolTip().isEmpty())
+            attributes.insert(QStringLiteral("AXHelp"), item->toolTip());
+        add(group, attributes, pid);
+    }
+}
+
+// A template image of the symbol, 18 points square at twice the pixels.
+StatusImage symbolImage(const QString& symbol, const QString& description)
+{
+    if (symbol.isEmpty())
+        return {};
+    QImage image(36, 36, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(2);
+    QPainter painter(&image);
+    drawSystemSymbol(painter, symbol, QRectF(0, 0, 18, 18), 15, SymbolWeight::medium, Qt::black);
+    painter.end();
+    return StatusImage{image, true, description};
+}
+
+QFont barFont()
+{
+    QFont font;
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+void updateClock()
+{
+    if (StatusItem* clock = state().clock)
+        clock->setTitle({QLocale(QLocale::English).toString(QDateTime::currentDateTime(), QStringLiteral("ddd d MMM  HH:mm")),
+                         barFont(), QColor()});
+}
+
+qint32 launchAgent(const QString& bundleID, const QString& name)
+{
+    const QList<RunningApp> running = Workspace::shared().runningApps(bundleID);
+    if (!running.isEmpty())
+        return running.first().pid;
+    return sim::launchApp({bundleID, name, ActivationPolicy::accessory,
+                           QStringLiteral("/System/Library/CoreServices/%1.app").arg(name)});
+}
+
+void defineHidingClasses()
+{
+    const sim::SimClass configuration = sim::defineClass(configurationClass, frameworkPath);
+    const QString initSelector = QStringLiteral("initWithAllowedSystemItems:allowedBundleIdentifiers:");
+    const auto makeConfiguration = [initSelector] {
+        State& s = state();
+        const int number = s.nextConfiguration++;
+        SystemObject object = sim::makeObject(configurationClass);
+        sim::setProperty(object, QStringLiteral("tumblersConfiguration"), number, false);
+        sim::setMethod(object, initSelector, [number](QVariantList& arguments) -> QVariant {
+            State& s = state();
+            if (s.fault == sim::MenuBarHidingFault::initFails || arguments.size() != 2)
+                return {};
+            QList<int> codes;
+            for (const QVariant& code : arguments[0].toList())
+                codes.append(code.toInt());
+            s.configurations.insert(number, {codes, arguments[1].toStringList()});
+            // The initialiser answers the object itself, found again by its number.
+            SystemObject self = sim::makeObject(configurationClass);
+            sim::setProperty(self, QStringLiteral("tumblersConfiguration"), number, false);
+            return QVariant::fromValue(self);
+        });
+        return object;
+    };
+    sim::setMethod(configuration.instance, initSelector, [](QVariantList&) -> QVariant { return {}; });
+    sim::setMethod(configuration.classObject, QStringLiteral("alloc"), [makeConfiguration](QVariantList&) -> QVariant {
+        if (state().fault == sim::MenuBarHidingFault::allocFails)
+            return {};
+        return QVariant::fromValue(makeConfiguration());
+    });
+
+    const QString activateSelector = QStringLiteral("activateWithConfiguration:completionHandler:");
+    const QString invalidateSelector = QStringLiteral("invalidate");
+    const sim::SimClass assertion = sim::defineClass(assertionClass, frameworkPath);
+    sim::setMethod(assertion.instance, activateSelector, [](QVariantList&) -> QVariant { return {}; });
+    sim::setMethod(assertion.instance, invalidateSelector, [](QVariantList&) -> QVariant { return {}; });
+    sim::setMethod(assertion.classObject, QStringLiteral("new"), [activateSelector, invalidateSelector](QVariantList&) -> QVariant {
+        State& s = state();
+        if (s.fault == sim::MenuBarHidingFault::newFails)
+            return {};
+        const int number = s.nextAssertion++;
+        SystemObject object = sim::makeObject(assertionClass);
+        sim::setMethod(object, activateSelector, [number](QVariantList& arguments) -> QVariant {
+            State& s = state();
+            if (arguments.size() != 2)
+                return {};
+            const SystemObject configuration = arguments[0].value<SystemObject>();
+            const int configured = configuration.value(QStringLiteral("tumblersConfiguration")).toInt();
+            const auto lists = s.configurations.value(configured);
+            QStringList codes;
+            for (int code : lists.first)
+                codes.append(QString::number(code));
+            s.journal.append(QStringLiteral("activate %1 [%2] [%3]")
+                                 .arg(number)
+                                 .arg(codes.join(QLatin1Char(',')), lists.second.join(QLatin1Char(','))));
+            s.active.append({number, lists.first, lists.second});
+            applyAssertions();
+            if (s.fault == sim::MenuBarHidingFault::completionError) {
+                const CompletionBlock block = arguments[1].value<CompletionBlock>();
+                if (block.call)
+                    s.completions.emplace_back([block] { block.call(QString::fromLatin1(sim::menuBarHidingError)); });
+            }
+            return {};
+        });
+        sim::setMethod(object, invalidateSelector, [number](QVariantList&) -> QVariant {
+            State& s = state();
+            s.journal.append(QStringLiteral("invalidate %1").arg(number));
+            s.active.removeIf([number](const Assertion& a) { return a.number == number; });
+            applyAssertions();
+            return {};
+        });
+        return QVariant::fromValue(object);
+    });
+}
+
+} // namespace
+
+namespace sim {
+
+void startMenuBarAgent()
+{
+    State& s = state();
+    if (s.agentPid && Workspace::shared().app(s.agentPid))
+        return;
+    s.agentPid = launchAgent(agentID, QStringLiteral("MenuBarAgent"));
+    QObject::disconnect(s.barWatch);
+    s.barWatch = QObject::connect(&StatusBar::system(), &StatusBar::itemsChanged, [] { rebuildTree(); });
+    rebuildTree();
+}
+
+qint32 menuBarAgentPid()
+{
+    const qint32 pid = state().agentPid;
+    return pid && Workspace::shared().app(pid) ? pid : 0;
+}
+
+StatusItem* addMenuExtra(const QString& identifier, const QString& symbol, const QString& description)
+{
+    StatusItem* item = StatusBar::system().addOtherAppItem(identifier, symbolImage(symbol, description));
+    item->setProperty(descriptionProperty, description);
+    rebuildTree();
+    return item;
+}
+
+StatusItem* addAppStatusItem(const QString& bundleID, const QString& symbol, const QString& title,
+                             const QString& description, const QString& help)
+{
+    StatusItem* item = StatusBar::system().addOtherAppItem(bundleID, symbolImage(symbol, QString()));
+    item->setProperty(descriptionProperty, description);
+    if (!title.isEmpty()) {
+        item->setImagePosition(StatusItem::ImagePosition::imageLeading);
+        item->setTitle({title, barFont(), QColor()});
+    }
+    if (!help.isEmpty())
+        item->setToolTip(help);
+    rebuildTree();
+    return item;
+}
+
+void installMenuBar()
+{
+    startMenuBarAgent();
+    State& s = state();
+    // From the right: the clock, the system's extras, three apps and the text input menu.
+    s.clock = StatusBar::system().addOtherAppItem(extraPrefix + QStringLiteral("clock"), StatusImage{});
+    s.clock->setImagePosition(StatusItem::ImagePosition::imageLeading);
+    updateClock();
+    s.clock->setProperty(descriptionProperty, QStringLiteral("Clock"));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        s.clockTimer = std::make_unique<QTimer>();
+        QObject::connect(s.clockTimer.get(), &QTimer::timeout, [] { updateClock(); });
+        s.clockTimer->start(15000);
+    }
+    addMenuExtra(extraPrefix + QStringLiteral("controlcenter"), QStringLiteral("switch.2"), QStringLiteral("Control Center"));
+    addMenuExtra(extraPrefix + QStringLiteral("focusmode"), QStringLiteral("moon.fill"), QStringLiteral("Focus"));
+    addMenuExtra(extraPrefix + QStringLiteral("sound"), QStringLiteral("speaker.wave.2.fill"), QStringLiteral("Sound, 60 percent"));
+    addMenuExtra(extraPrefix + QStringLiteral("wifi"), QStringLiteral("wifi"), QStringLiteral("Wi-Fi, Home, three bars"));
+    addMenuExtra(extraPrefix + QStringLiteral("bluetooth"), QStringLiteral("dot.radiowaves.left.and.right"), QStringLiteral("Bluetooth"));
+    addMenuExtra(extraPrefix + QStringLiteral("battery"), QStringLiteral("battery.75percent"), QStringLiteral("Battery, 80 percent"));
+
+    const auto launch = [](const QString& bundleID, const QString& name) {
+        if (Workspace::shared().runningApps(bundleID).isEmpty())
+            launchApp({bundleID, name, ActivationPolicy::accessory});
+    };
+    launch(QStringLiteral("com.driftwood.Tally"), QStringLiteral("Tally"));
+    addAppStatusItem(QStringLiteral("com.driftwood.Tally"), QStringLiteral("checkmark.circle.fill"), QString(),
+                     QStringLiteral("Tally timer"));
+    addAppStatusItem(QStringLiteral("com.driftwood.Tally"), QString(), QStringLiteral("12:40"));
+    launch(QStringLiteral("com.northpeak.Lantern"), QStringLiteral("Lantern"));
+    addAppStatusItem(QStringLiteral("com.northpeak.Lantern"), QString(), QStringLiteral("Lantern"));
+    launch(QStringLiteral("com.saltmarsh.Clipper"), QStringLiteral("Clipper"));
+    addAppStatusItem(QStringLiteral("com.saltmarsh.Clipper"), QStringLiteral("drop.fill"), QStringLiteral(" "),
+                     QStringLiteral("  Clipboard history  "));
+    launch(inputMenuID, QStringLiteral("TextInputMenuAgent"));
+    addAppStatusItem(inputMenuID, QStringLiteral("keyboard.fill"), QString(), QStringLiteral("Input menu, ABC"));
+}
+
+void installMenuBarHiding()
+{
+    const QString target = systemPath(frameworkPath);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFileInfo::exists(target))
+        QFile::copy(QStringLiteral(TUMBLERS_SIM_FRAMEWORK), target);
+    defineHidingClasses();
+}
+
+void removeMenuBarHiding()
+{
+    QFile::remove(systemPath(frameworkPath));
+}
+
+void setMenuBarHidingFault(MenuBarHidingFault fault)
+{
+    state().fault = fault;
+}
+
+void finishMenuBarCompletions()
+{
+    State& s = state();
+    for (std::thread& thread : s.completions)
+        thread.join();
+    s.completions.clear();
+}
+
+QStringList menuBarAssertions()
+{
+    return state().journal;
+}
+
+} // namespace sim
+
+} // namespace tumblers::platform
