@@ -10,6 +10,7 @@
 namespace tumblers {
 
 class IconBadge;
+class LookPicker;
 class SessionTimer;
 class SwitchToggle;
 class TurnOffRow;
@@ -27,6 +28,9 @@ public:
     TurnOffRow* turnOffRow() const { return turnOffRow_; }
     // Whether a switch tumbler's page has a turn-off row (the clocks and keep-awake plan otherwise).
     static bool hasTurnOffRow(const TumblerID& id);
+    // The look picker of the backdrop's page and of the desktop-icons page while the icons hide
+    // under the cover; none for other pages.
+    static LookPicker* lookPicker(const TumblerID& id, QWidget* page);
 
 private:
     void follow();
