@@ -42,18 +42,6 @@ void paintKnob(QPainter& painter, const QPointF& centre, double diameter, const 
     painter.drawEllipse(box.adjusted(2, 2, -2, -2));
 }
 
-// Raises the drop-down's hold while system interface outside it shows; the returned call lowers it.
-std::function<void()> holdPanel()
-{
-    QPointer<AnchoredPanel> panel = StatusItemController::shared().panel();
-    if (panel)
-        panel->setHolds(panel->holds() + 1);
-    return [panel] {
-        if (panel)
-            panel->setHolds(std::max(panel->holds() - 1, 0));
-    };
-}
-
 } // namespace
 
 // Saturation field
@@ -227,6 +215,17 @@ ColorMixer::ColorMixer(Binding<RGB> rgb, QWidget* parent) : QWidget(parent), rgb
     read();
 }
 
+std::function<void()> ColorMixer::holdDropDown()
+{
+    QPointer<AnchoredPanel> panel = StatusItemController::shared().panel();
+    if (panel)
+        panel->setHolds(panel->holds() + 1);
+    return [panel] {
+        if (panel)
+            panel->setHolds(std::max(panel->holds() - 1, 0));
+    };
+}
+
 void ColorMixer::refresh()
 {
     if (!syncing_)
@@ -307,7 +306,7 @@ void ColorMixer::submit()
 
 void ColorMixer::sample()
 {
-    std::function<void()> release = holdPanel();
+    std::function<void()> release = holdDropDown();
     QPointer<ColorMixer> self(this);
     platform::ColorSampler::show([self, release](std::optional<QColor> color) {
         QTimer::singleShot(0, QCoreApplication::instance(), [self, release, color] {

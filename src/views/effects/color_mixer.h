@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace tumblers {
@@ -73,6 +75,9 @@ public:
     void submit();
     // Picks a colour from the screen; the panel stays open meanwhile.
     void sample();
+    // Raises the drop-down's hold while system interface outside it shows (a click there must not
+    // close it); the call returned lowers it again, never below 0.
+    static std::function<void()> holdDropDown();
 
 private:
     void read();

@@ -12,8 +12,6 @@
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
 #include "views/kit/theme.h"
-#include "views/menubar/anchored_panel.h"
-#include "views/menubar/status_item_controller.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -77,19 +75,6 @@ void clear(QLayout* layout)
         }
         delete item;
     }
-}
-
-// Raises the drop-down's hold while system interface outside it shows; the returned call lowers it,
-// never below 0.
-std::function<void()> holdPanel()
-{
-    QPointer<AnchoredPanel> panel = StatusItemController::shared().panel();
-    if (panel)
-        panel->setHolds(panel->holds() + 1);
-    return [panel] {
-        if (panel)
-            panel->setHolds(std::max(panel->holds() - 1, 0));
-    };
 }
 
 } // namespace
@@ -618,7 +603,7 @@ void LookPicker::choosePicture()
     platform::OpenPanel::Options options;
     options.imagesOnly = true;
     options.message = L("Choose a picture for the backdrop");
-    std::function<void()> release = holdPanel();
+    std::function<void()> release = ColorMixer::holdDropDown();
     platform::Application::activate(true);
     QPointer<LookPicker> self(this);
     platform::OpenPanel::begin(options, [self, release](bool ok, std::optional<QUrl> url) {

@@ -23,7 +23,7 @@ LookView::LookView(const QRectF& frame, const Look& look, std::optional<platform
     : QWidget(parent), look_(look), screen_(std::move(screen))
 {
     setGeometry(frame.toRect());
-    render();
+    renderLook();
 }
 
 void LookView::setLook(const Look& look)
@@ -31,10 +31,10 @@ void LookView::setLook(const Look& look)
     if (look == look_)
         return;
     look_ = look;
-    render();
+    renderLook();
 }
 
-void LookView::render()
+void LookView::renderLook()
 {
     ++renders_;
     image_ = {};

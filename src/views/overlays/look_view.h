@@ -35,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void render();
+    void renderLook();
 
     Look look_;
     std::optional<platform::ScreenInfo> screen_;
