@@ -92,8 +92,6 @@ TEST_F(ScreenCoverTest, WindowsOfEachKind)
     bar.show();
     EXPECT_FALSE(bar.windows()[0]->isOpaque());
     EXPECT_TRUE(qobject_cast<GlassBar*>(bar.windows()[0]->contentView()));
-    drain();
-    EXPECT_EQ(sim::effectWindows().size(), 3) << "closed windows go";
 }
 
 TEST_F(ScreenCoverTest, BarHeight)

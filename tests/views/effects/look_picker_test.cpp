@@ -101,7 +101,7 @@ TEST_F(LookPickerTest, SavedRowShowsSixAndNeverTheCustomColour)
     auto picker = backdropPicker();
     QList<LookTile*> row;
     for (LookTile* tile : tilesOf<LookTile>(*picker))
-        if (tile->width() == 44 || tile->maximumWidth() == 44)
+        if (tile->toolTip().startsWith('#'))
             row.append(tile);
     ASSERT_EQ(row.size(), 6);
     for (LookTile* tile : row)
@@ -135,7 +135,7 @@ TEST_F(LookPickerTest, AMixedColourIsRememberedWhenTheMixerClosesOrThePageGoes)
     store().setBackdropLook(Look::color(hex("#123456")));
     picker->hide();
     EXPECT_EQ(store().savedColors(), (QList<RGB>{hex("#123456"), hex("#AABBCC")}));
-    EXPECT_EQ(Prefs::get("savedColors", platform::appDomain()), QVariant(QStringList{"#123456", "#AABBCC"}));
+    EXPECT_EQ(Prefs::get("savedColors", platform::appDomain()).toStringList(), (QStringList{"#123456", "#AABBCC"}));
 }
 
 TEST_F(LookPickerTest, AnAngleOffTheStepOfThePresetsSelectsNone)
