@@ -1,6 +1,7 @@
 #include "model/store/tumbler_store.h"
 
 #include "model/catalog/custom_switches.h"
+#include "model/store/stored_settings.h"
 #include "model/store/tumbler_entry.h"
 
 #include "support/clock.h"
@@ -284,8 +285,13 @@ void TumblerStore::snowSeason(bool on)
 
 void TumblerStore::applyLooks(bool backdropChanged)
 {
-    if (backdropChanged)
+    if (backdropChanged) {
+        backdrop().look = backdropLook_;
         backdrop().apply(backdropLook_);
+    } else {
+        // The old colour would otherwise come back as the cover's own look at the next launch.
+        save(QVariant(), QString(Settings::desktopLook.legacyKey));
+    }
     if (!backdropChanged || !desktopLook_) {
         desktopCover().look = desktopLook_.value_or(backdropLook_);
         desktopCover().apply(desktopCover().look);

@@ -79,6 +79,7 @@ void TumblerStore::loadSettings()
         offTimers_.insert(TumblerID::timer, OffTimer::after(25));
 
     // Hand the effect settings to their controllers.
+    backdrop().look = backdropLook_;
     backdrop().apply(backdropLook_);
     desktopCover().look = desktopLook_.value_or(backdropLook_);
     menuBarCover().style = menuBarStyle_;

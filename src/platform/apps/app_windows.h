@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 namespace tumblers::platform {
@@ -22,6 +23,10 @@ public:
     bool isVisible() const;
     int level() const;
     bool isPanel() const;
+    // The frame in the Mac's coordinates.
+    QRectF frame() const;
+    // The window server's number of an effect window, else 0.
+    qint64 windowNumber() const;
     QWidget* widget() const { return widget_; }
 
     // Hides the window without closing it.

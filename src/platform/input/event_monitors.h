@@ -13,7 +13,7 @@ namespace tumblers::platform {
 
 // An input event as the app's event monitors see it.
 struct MonitoredEvent {
-    enum class Type { leftMouseDown = 1, rightMouseDown = 3, keyDown = 10 };
+    enum class Type { leftMouseDown = 1, rightMouseDown = 3, mouseMoved = 5, leftMouseDragged = 6, keyDown = 10 };
     Type type = Type::leftMouseDown;
     QPointF location;          // screen coordinates
     quint64 modifierFlags = 0; // eventFlag bits (event_taps.h)
@@ -26,6 +26,8 @@ struct MonitoredEvent {
 namespace eventMask {
 inline constexpr quint64 leftMouseDown = 1 << 1;
 inline constexpr quint64 rightMouseDown = 1 << 3;
+inline constexpr quint64 mouseMoved = 1 << 5;
+inline constexpr quint64 leftMouseDragged = 1 << 6;
 inline constexpr quint64 keyDown = 1 << 10;
 } // namespace eventMask
 

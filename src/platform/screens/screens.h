@@ -28,6 +28,7 @@ struct ScreenInfo {
     QRectF frame;
     QRectF visibleFrame;           // the frame without the menu bar and the Dock
     double safeAreaTop = 0;        // the top inset of the safe area: the notch's height, 0 without one
+    double backingScale = 2;       // device pixels per point
 };
 
 struct Screens {

@@ -1,30 +1,89 @@
 #include "views/effects/look_preview.h"
 
-#include <QLinearGradient>
-#include <QPainter>
+#include "system/overlays/look_images.h"
+#include "views/overlays/look_view.h"
 
-#include <cmath>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 namespace tumblers {
 
+namespace {
+
+bool needsImage(const Look& look)
+{
+    return look.kind() != Look::Case::color && look.kind() != Look::Case::gradient;
+}
+
+} // namespace
+
+LookPreview::LookPreview(const Look& look, QWidget* parent) : QWidget(parent), look_(look)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void LookPreview::setLook(const Look& look)
+{
+    if (look == look_)
+        return;
+    look_ = look;
+    if (!needsImage(look_))
+        image_ = {};
+    if (isVisible())
+        load();
+    update();
+}
+
+void LookPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    load();
+}
+
+void LookPreview::load()
+{
+    const quint64 generation = ++generation_;
+    if (!needsImage(look_)) {
+        image_ = {};
+        return;
+    }
+    prepare(look_, this, [this, generation](const QImage& image) {
+        // A newer look has its own load on the way.
+        if (generation != generation_)
+            return;
+        image_ = image;
+        update();
+    });
+}
+
+void LookPreview::prepare(const Look& look, QObject* context, std::function<void(const QImage&)> done)
+{
+    if (!needsImage(look))
+        return;
+    QTimer::singleShot(0, context, [look, done = std::move(done)] {
+        done(LookImages::image(look, QSizeF(imageSize), platform::Screens::main()));
+    });
+}
+
+void LookPreview::paint(QPainter& painter, const QRectF& rect, const Look& look, const QImage& image)
+{
+    LookView::paintLook(painter, rect, look, image);
+}
+
 void LookPreview::paint(QPainter& painter, const QRectF& rect, const Look& look)
 {
-    painter.fillRect(rect, look.fallback().color());
-    if (const auto* color = look.as<Look::ColorLook>()) {
-        painter.fillRect(rect, color->c.color());
-    } else if (const auto* gradient = look.as<Look::GradientLook>()) {
-        // 0 degrees runs left to right, 90 top to bottom (y down).
-        constexpr double k = 0.7071067811865476;
-        const double angle = gradient->angle * M_PI / 180;
-        const auto at = [&](double sign) {
-            return QPointF(rect.left() + rect.width() * (0.5 + sign * k * std::cos(angle)),
-                           rect.top() + rect.height() * (0.5 + sign * k * std::sin(angle)));
-        };
-        QLinearGradient fill(at(-1), at(1));
-        fill.setColorAt(0, gradient->a.color());
-        fill.setColorAt(1, gradient->b.color());
-        painter.fillRect(rect, fill);
-    }
+    QImage image;
+    if (needsImage(look))
+        image = LookImages::cached(look, QSizeF(imageSize), platform::Screens::main());
+    paint(painter, rect, look, image);
+}
+
+void LookPreview::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, rect(), look_, image_);
 }
 
 } // namespace tumblers

@@ -2,10 +2,12 @@
 
 #include "system/input/key_tap_windows.h"
 #include "views/overlays/clock_overlays.h"
+#include "system/overlays/cover_windows.h"
 #include "views/overlays/cleaning_card.h"
 #include "views/overlays/floating_panel.h"
 #include "views/overlays/hold_note.h"
 #include "views/overlays/keyboard_lock_note.h"
+#include "views/overlays/look_view.h"
 
 namespace tumblers {
 
@@ -50,12 +52,30 @@ public:
     }
 };
 
+class CoverWindowViews : public CoverWindows {
+public:
+    void showLook(platform::EffectWindow& window, const Look& look, const platform::ScreenInfo& screen) override
+    {
+        window.setContentView(new LookView(QRectF(QPointF(), screen.frame.size()), look, screen));
+    }
+
+    void setLook(platform::EffectWindow& window, const Look& look) override
+    {
+        if (auto* view = qobject_cast<LookView*>(window.contentView()))
+            view->setLook(look);
+    }
+
+    void showClock(platform::EffectWindow& window) override { window.setContentView(new ClockBar); }
+    void showGlass(platform::EffectWindow& window) override { window.setContentView(new GlassBar); }
+};
+
 } // namespace
 
 void installOverlayWindows()
 {
     KeyTapWindows::install(std::make_unique<KeyTapWindowViews>());
     ClockWindows::install(makeClockWindows());
+    CoverWindows::install(std::make_unique<CoverWindowViews>());
 }
 
 } // namespace tumblers

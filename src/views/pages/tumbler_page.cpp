@@ -2,6 +2,7 @@
 
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
+#include "views/effects/look_picker.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
 #include "views/kit/switch_toggle.h"
@@ -47,6 +48,38 @@ bool TumblerPage::hasTurnOffRow(const TumblerID& id)
         return false;
     return id != TumblerID::keepAwake && id != TumblerID::timer && id != TumblerID::stopwatch &&
            id != TumblerID::focusSessions;
+}
+
+LookPicker* TumblerPage::lookPicker(const TumblerID& id, QWidget* page)
+{
+    TumblerStore& store = TumblerStore::shared();
+    LookPicker* picker = nullptr;
+    if (id == TumblerID::backdrop) {
+        picker = new LookPicker({[] { return TumblerStore::shared().backdropLook(); },
+                                 [](const Look& look) { TumblerStore::shared().setBackdropLook(look); }},
+                                id.tint(), std::nullopt, page);
+    } else if (id == TumblerID::desktopIcons && store.desktopIconsMethod() == DesktopIconsMethod::cover) {
+        // The desktop cover's own look, or the backdrop's while it has none; the switch drops it or
+        // gives the cover a copy of the backdrop's.
+        picker = new LookPicker(
+            {[] {
+                 TumblerStore& s = TumblerStore::shared();
+                 return s.desktopLook().value_or(s.backdropLook());
+             },
+             [](const Look& look) { TumblerStore::shared().setDesktopLook(look); }},
+            id.tint(),
+            Binding<bool>{[] { return !TumblerStore::shared().desktopLook().has_value(); },
+                          [](const bool& same) {
+                              TumblerStore& s = TumblerStore::shared();
+                              s.setDesktopLook(same ? std::nullopt : std::optional(s.backdropLook()));
+                          }},
+            page);
+    }
+    if (picker) {
+        for (auto signal : {&TumblerStore::backdropLookChanged, &TumblerStore::desktopLookChanged})
+            QObject::connect(&store, signal, picker, &LookPicker::refresh);
+    }
+    return picker;
 }
 
 TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool hasHeader, QWidget* parent)
@@ -99,6 +132,8 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
     }
 
     addClockRows(layout);
+    if (LookPicker* picker = lookPicker(id_, this))
+        layout->addWidget(picker);
 
     if (hasTurnOffRow(id_)) {
         auto* card = new RowCard(std::nullopt, this);

@@ -15,6 +15,7 @@ class BreakFace;
 class ChimeFace;
 class CornerRow;
 class IconBadge;
+class LookPicker;
 class SessionTimer;
 class SwitchToggle;
 class TurnOffRow;
@@ -37,6 +38,9 @@ public:
     BreakFace* breakFace() const { return breakFace_; }
     ChimeFace* chimeFace() const { return chimeFace_; }
     CornerRow* cornerRow() const { return cornerRow_; }
+    // The look picker of the backdrop's page and of the desktop-icons page while the icons hide
+    // under the cover; none for other pages.
+    static LookPicker* lookPicker(const TumblerID& id, QWidget* page);
 
 private:
     void follow();

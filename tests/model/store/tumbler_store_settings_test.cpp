@@ -125,7 +125,7 @@ TEST_F(StoredSettingsTest, EveryAssignmentWritesAndRunsItsHandlerButNotifiesOnly
     store().setBackdropLook(Look::mesh("graphite")); // equal to the default
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(stored("backdropLook"), QVariant(Look::mesh("graphite").stored()));
-    EXPECT_EQ(store().backdrop().applied(), Look::mesh("graphite"));
+    EXPECT_EQ(store().backdrop().look, Look::mesh("graphite"));
 
     store().setBackdropLook(Look::mesh("ember"));
     EXPECT_EQ(changes.count(), 1);
@@ -140,6 +140,20 @@ TEST_F(StoredSettingsTest, EveryAssignmentWritesAndRunsItsHandlerButNotifiesOnly
     store().setDesktopLook(std::nullopt);
     EXPECT_FALSE(stored("desktopLook").isValid());
     EXPECT_EQ(store().desktopCover().look, Look::mesh("gold"));
+}
+
+TEST_F(StoredSettingsTest, SameAsBackdropSurvivesTheLegacyDesktopColour)
+{
+    put("desktopColor", "plum");
+    put("backdropColor", "ocean");
+    store().setDesktopLook(Look::mesh("ember"));
+    EXPECT_FALSE(stored("desktopColor").isValid());
+    put("desktopColor", "plum");
+    store().setDesktopLook(std::nullopt);
+    EXPECT_FALSE(stored("desktopLook").isValid());
+    EXPECT_FALSE(stored("desktopColor").isValid());
+    // The backdrop's old colour is only read: it stays.
+    EXPECT_EQ(stored("backdropColor"), QVariant("ocean"));
 }
 
 TEST_F(StoredSettingsTest, StoredFormsOfTheSettings)

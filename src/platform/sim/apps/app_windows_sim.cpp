@@ -2,6 +2,8 @@
 
 #include "platform/apps/app_windows.h"
 
+#include "platform/screens/screens.h"
+
 #include <QApplication>
 
 namespace tumblers::platform {
@@ -26,6 +28,16 @@ bool AppWindow::isPanel() const
     if (!widget_)
         return false;
     return widget_->property("isPanel").toBool() || widget_->windowType() == Qt::Tool;
+}
+
+QRectF AppWindow::frame() const
+{
+    return widget_ ? Screens::fromQt(QRectF(widget_->frameGeometry())) : QRectF();
+}
+
+qint64 AppWindow::windowNumber() const
+{
+    return widget_ ? widget_->property("windowNumber").toLongLong() : 0;
 }
 
 void AppWindow::orderOut() const

@@ -9,6 +9,7 @@
 #include "platform/sim/input/event_monitors_control.h"
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/input/qt_keys.h"
+#include "platform/sim/screens/screens_control.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -45,6 +46,7 @@ struct Monitor {
 class Filter;
 
 class ButtonWatch;
+class MovePoll;
 
 QByteArray& buttonDisplay()
 {
@@ -57,6 +59,7 @@ struct State {
     EventMonitors::Token next = 0;
     Filter* filter = nullptr;
     ButtonWatch* watch = nullptr;
+    MovePoll* poll = nullptr;
     ~State();
 };
 
@@ -109,6 +112,8 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::MouseMove && receiver->isWidgetType())
+            return moved(static_cast<QWidget*>(receiver), static_cast<QMouseEvent*>(event));
         if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress)
             return false;
         if (!receiver->isWidgetType())
@@ -159,6 +164,23 @@ protected:
     }
 
 private:
+    // A move seen by the window it happens in; its parents see the same event again and pass it.
+    bool moved(QWidget* widget, QMouseEvent* mouse)
+    {
+        if (mouse == lastMove_)
+            return false;
+        lastMove_ = mouse;
+        QTimer::singleShot(0, this, [this] { lastMove_ = nullptr; });
+        MonitoredEvent input;
+        input.window = widget->window();
+        input.type = mouse->buttons().testFlag(Qt::LeftButton) ? MonitoredEvent::Type::leftMouseDragged
+                                                               : MonitoredEvent::Type::mouseMoved;
+        input.location = Screens::pointFromQt(mouse->globalPosition());
+        input.modifierFlags = macFlags(mouse->modifiers());
+        return !dispatch(input, false);
+    }
+
+    const QEvent* lastMove_ = nullptr;
     const QEvent* lastEvent_ = nullptr;
     QPointer<QWidget> lastReceiver_;
 };
@@ -296,6 +318,42 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
+// On a display, the pointer's moves over other programs: polled while a global monitor of moves is
+// installed.
+class MovePoll : public QObject {
+public:
+    MovePoll()
+    {
+        timer_.setInterval(50);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const QPointF at = QCursor::pos();
+            if (at == last_)
+                return;
+            last_ = at;
+            // Moves over the app's own windows reach the local monitors.
+            if (QApplication::widgetAt(at.toPoint()))
+                return;
+            MonitoredEvent event;
+            event.type = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)
+                             ? MonitoredEvent::Type::leftMouseDragged
+                             : MonitoredEvent::Type::mouseMoved;
+            event.location = Screens::pointFromQt(at);
+            dispatch(event, true);
+        });
+    }
+    void update(bool wanted)
+    {
+        if (wanted && !timer_.isActive())
+            timer_.start();
+        else if (!wanted)
+            timer_.stop();
+    }
+
+private:
+    QTimer timer_;
+    QPointF last_;
+};
+
 bool watchListening()
 {
     return state().watch && state().watch->listening();
@@ -311,12 +369,20 @@ void updateWatch()
         s.watch = new ButtonWatch;
     if (s.watch)
         s.watch->update(global);
+    bool moves = false;
+    for (const auto& [token, monitor] : s.monitors)
+        moves = moves || (monitor.global && (monitor.mask & (eventMask::mouseMoved | eventMask::leftMouseDragged)));
+    if (moves && !s.poll && qApp && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        s.poll = new MovePoll;
+    if (s.poll)
+        s.poll->update(moves);
 }
 
 State::~State()
 {
     delete filter;
     delete watch;
+    delete poll;
 }
 
 } // namespace
@@ -371,6 +437,15 @@ void clickInOtherApp(const QPointF& location, bool right)
 {
     MonitoredEvent event;
     event.type = right ? MonitoredEvent::Type::rightMouseDown : MonitoredEvent::Type::leftMouseDown;
+    event.location = location;
+    dispatch(event, true);
+}
+
+void movePointerInOtherApp(const QPointF& location, bool dragging)
+{
+    setPointer(location, dragging);
+    MonitoredEvent event;
+    event.type = dragging ? MonitoredEvent::Type::leftMouseDragged : MonitoredEvent::Type::mouseMoved;
     event.location = location;
     dispatch(event, true);
 }

@@ -401,6 +401,44 @@ const QHash<QString, std::function<Symbol()>>& table()
              square.addRoundedRect(QRectF(3.5, 5, 15.5, 15.5), 4, 4);
              return Symbol{square, {}, {}, dot({18.5, 5.5}, 3.2)};
          }},
+        {"aqi.medium",
+         [] {
+             // Three soft blots of a mesh.
+             return Symbol{{}, dot({8, 9}, 4.5).united(dot({16, 8}, 3.5)).united(dot({13, 16}, 4.5))};
+         }},
+        {"desktopcomputer",
+         [] {
+             QPainterPath screen;
+             screen.addRoundedRect(QRectF(3, 4, 18, 12), 1.5, 1.5);
+             screen.addPath(lines({{{12, 16}, {12, 19.5}}, {{8, 20}, {16, 20}}}));
+             return Symbol{screen};
+         }},
+        {"photo.badge.plus",
+         [] {
+             QPainterPath frame;
+             frame.addRoundedRect(QRectF(2.5, 6, 15, 12), 2, 2);
+             QPainterPath hill(QPointF(4, 16.5));
+             hill.lineTo(8.5, 11.5);
+             hill.lineTo(12, 15);
+             hill.lineTo(14, 13);
+             hill.lineTo(16, 16.5);
+             frame.addPath(hill);
+             frame.addPath(lines({{{19, 2.5}, {19, 9.5}}, {{15.5, 6}, {22.5, 6}}}));
+             return Symbol{frame};
+         }},
+        {"eyedropper",
+         [] {
+             QPainterPath pipe(QPointF(4, 20));
+             pipe.lineTo(5, 16);
+             pipe.lineTo(13.5, 7.5);
+             pipe.moveTo(4, 20);
+             pipe.lineTo(8, 19);
+             pipe.lineTo(16.5, 10.5);
+             QPainterPath bulb;
+             bulb.addRoundedRect(QRectF(14, 3, 7, 7), 3.5, 3.5);
+             pipe.addPath(lines({{{12, 6}, {18, 12}}}));
+             return Symbol{pipe, bulb};
+         }},
         {"drop.fill",
          [] {
              QPainterPath drop(QPointF(12, 3));
