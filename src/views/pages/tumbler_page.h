@@ -2,14 +2,18 @@
 
 #include "model/catalog/tumbler_id.h"
 
-#include <QUuid>
 #include <QWidget>
+
+class QVBoxLayout;
 
 #include <functional>
 
 namespace tumblers {
 
+class ErrorCard;
+class HelperCard;
 class IconBadge;
+class OptionRow;
 class SessionTimer;
 class SwitchToggle;
 class TurnOffRow;
@@ -25,29 +29,26 @@ public:
     SwitchToggle* toggle() const { return switch_; }
     SessionTimer* sessionTimer() const { return sessionTimer_; }
     TurnOffRow* turnOffRow() const { return turnOffRow_; }
+    OptionRow* inModesRow() const { return inModesRow_; }
+    ErrorCard* errorCard() const { return errorCard_; }
+    HelperCard* helperCard() const { return helperCard_; }
     // Whether a switch tumbler's page has a turn-off row (the clocks and keep-awake plan otherwise).
     static bool hasTurnOffRow(const TumblerID& id);
 
 private:
     void follow();
     void followSession();
+    void followError();
 
     TumblerID id_;
     IconBadge* badge_ = nullptr;
     SwitchToggle* switch_ = nullptr;
     SessionTimer* sessionTimer_ = nullptr;
     TurnOffRow* turnOffRow_ = nullptr;
-};
-
-// The page of one mode, by its identifier. For now it names the mode.
-class ModePage : public QWidget {
-    Q_OBJECT
-public:
-    ModePage(const QUuid& id, std::function<void()> back, bool hasHeader, QWidget* parent = nullptr);
-    const QUuid& id() const { return id_; }
-
-private:
-    QUuid id_;
+    OptionRow* inModesRow_ = nullptr;
+    QVBoxLayout* errorSlot_ = nullptr;
+    ErrorCard* errorCard_ = nullptr;
+    HelperCard* helperCard_ = nullptr;
 };
 
 } // namespace tumblers
