@@ -61,8 +61,9 @@ Mode mode(const QString& name, const QString& symbol, ModeTint tint, QList<RuleS
 
 QList<RuleStep> steps(int count)
 {
-    const TumblerID ids[] = {TumblerID::darkMode, TumblerID::doNotDisturb, TumblerID::desktopIcons, TumblerID::dock,
-                             TumblerID::nightShift, TumblerID::menuBar, TumblerID::trueTone};
+    // Switches that change at once: a picture's mode must not leave a step waiting for an app to restart.
+    const TumblerID ids[] = {TumblerID::darkMode, TumblerID::grayscale, TumblerID::nightShift, TumblerID::trueTone,
+                             TumblerID::keepAwake, TumblerID::alertSounds, TumblerID::reduceTransparency};
     QList<RuleStep> list;
     for (int i = 0; i < count && i < 7; ++i)
         list << RuleStep::tumbler(ids[i], true);
@@ -92,10 +93,12 @@ QImage sheet(bool dark, const std::function<void(QWidget*, QVBoxLayout*)>& conte
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(14);
     content(&host, column);
-    host.resize(width, host.sizeHint().height());
+    // Wrapped texts take their height for the width.
+    const auto height = [&] { return std::max(host.sizeHint().height(), column->totalHeightForWidth(width)); };
+    host.resize(width, height());
     host.show();
     settle();
-    host.resize(width, host.sizeHint().height());
+    host.resize(width, height());
     settle();
     return onGround(grab(&host), dark ? Theme::ground() : QColor(236, 236, 236));
 }
@@ -159,7 +162,7 @@ QImage modePage(bool dark, bool running, bool deleted)
 {
     Mode talk = mode(QStringLiteral("Talk"), QStringLiteral("play.rectangle.fill"), ModeTint::teal,
                      {RuleStep::tumbler(TumblerID::darkMode, true), RuleStep::tumbler(TumblerID::darkMode, true),
-                      RuleStep::tumbler(TumblerID::desktopIcons, true), RuleStep::browser(QStringLiteral("com.example.kite"))});
+                      RuleStep::tumbler(TumblerID::grayscale, true), RuleStep::browser(QStringLiteral("com.example.kite"))});
     talk.startsWith = {Trigger::sharing()};
     Modes::shared().setModes({talk});
     if (running) {
@@ -195,13 +198,7 @@ QImage pageCards(bool dark)
     modes[1].steps << RuleStep::tumbler(TumblerID::grayscale, true);
     Modes::shared().setModes(modes);
     return sheet(dark, [&](QWidget* host, QVBoxLayout* column) {
-        for (const Helper::State& state :
-             {Helper::State::notInstalled(), Helper::State::needsApproval(), Helper::State::failed(QStringLiteral("The operation couldn't be completed."))}) {
-            Helper::shared().setState(state);
-            auto* card = new HelperCard(host);
-            card->blockSignals(true);
-            column->addWidget(card);
-        }
+        column->addWidget(new HelperCard(host));
         column->addWidget(new ErrorCard(TumblerError::needsAccessibility(QStringLiteral("Tumblers needs Accessibility for this.")), host));
         column->addWidget(new AccessCard(QStringLiteral("Give Tumblers Accessibility so it can hold keys back."), [] {}, host));
         column->addWidget(new BrowserList(host));

@@ -13,6 +13,7 @@
 #include "system/preferences/dock_prefs.h"
 #include "views/kit/glyphs.h"
 #include "views/menubar/status_item_controller.h"
+#include "views/pages/choice_lists.h"
 
 #include <QApplication>
 #include <QHash>
@@ -56,19 +57,6 @@ QAction* add(QMenu* menu, const QString& title, const QString& symbol, const QCo
     if (!symbol.isEmpty())
         action->setIcon(symbolIcon(symbol, ink));
     return action;
-}
-
-QString edgeTitle(DockPrefs::Edge edge)
-{
-    switch (edge) {
-    case DockPrefs::Edge::left:
-        return L("Left");
-    case DockPrefs::Edge::bottom:
-        return L("Bottom");
-    case DockPrefs::Edge::right:
-        return L("Right");
-    }
-    return {};
 }
 
 } // namespace
@@ -117,7 +105,7 @@ QMenu* StatusMenu::makeSwitches(StatusItemController& controller, QWidget* paren
             } else if (id == TumblerID::dockPosition) {
                 auto* edges = new QMenu(id.menuName(), menu);
                 for (const DockPrefs::Edge edge : {DockPrefs::Edge::left, DockPrefs::Edge::bottom, DockPrefs::Edge::right}) {
-                    QAction* item = edges->addAction(edgeTitle(edge));
+                    QAction* item = edges->addAction(dockEdgeTitle(edge));
                     item->setData(rawValue(edge));
                     item->setCheckable(true);
                     item->setChecked(store.dockEdge() == edge);

@@ -53,7 +53,9 @@ private:
     QString symbol_;
 };
 
-QString edgeLabel(DockPrefs::Edge edge)
+} // namespace
+
+QString dockEdgeTitle(DockPrefs::Edge edge)
 {
     switch (edge) {
     case DockPrefs::Edge::left:
@@ -65,6 +67,8 @@ QString edgeLabel(DockPrefs::Edge edge)
     }
     return {};
 }
+
+namespace {
 
 QString edgeSymbol(DockPrefs::Edge edge)
 {
@@ -132,7 +136,7 @@ void ChoiceRow::paintEvent(QPaintEvent*)
     if (current_) {
         const QRectF tick(width() - 8 - 16, (height() - 16) / 2.0, 16, 16);
         platform::drawSystemSymbol(painter, QStringLiteral("checkmark"), tick, 12, platform::SymbolWeight::bold,
-                                   Theme::link().resolved(dark));
+                                   palette().color(QPalette::Highlight));
     }
 }
 
@@ -220,7 +224,7 @@ DockEdgeList::DockEdgeList(QWidget* parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     auto* card = new RowCard(std::nullopt, this);
     for (const DockPrefs::Edge edge : edges) {
-        auto* row = new ChoiceRow(new RowIcon(edgeSymbol(edge)), edgeLabel(edge), card);
+        auto* row = new ChoiceRow(new RowIcon(edgeSymbol(edge)), dockEdgeTitle(edge), card);
         connect(row, &ChoiceRow::clicked, this, [edge] {
             startTask([edge]() -> QCoro::Task<> { co_await TumblerStore::shared().choose(edge); });
         });

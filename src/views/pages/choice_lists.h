@@ -13,6 +13,9 @@ namespace tumblers {
 class RowCard;
 class TextView;
 
+// The name of a Dock edge as the lists and menus show it: "Left", "Bottom", "Right".
+QString dockEdgeTitle(DockPrefs::Edge edge);
+
 // One row of a choice list: an icon, the label and, on the current choice, a tick. The current row and
 // every row while the choice is under way ignore clicks.
 class ChoiceRow : public QWidget {

@@ -156,6 +156,9 @@ void ModeActionButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
     const QPainterPath shape = capsule(box);
+    // Waiting while the mode starts or stops.
+    if (!isEnabled())
+        painter.setOpacity(0.55);
     if (run_.isOn)
         painter.fillPath(shape, Theme::primary(isDark(), 0.12));
     else
