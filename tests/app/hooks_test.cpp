@@ -7,6 +7,7 @@
 #include "views/kit/buttons.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/status_item_controller.h"
+#include "views/panel/modes/mode_hero.h"
 
 #include <QVariantAnimation>
 
@@ -31,11 +32,12 @@ protected:
     static AnchoredPanel& panel() { return *controller().panel(); }
 
     // The mode's button on the panel's home page.
-    static PillButton* modeTile(const QString& name)
+    // The Start / Restore button of the one mode's hero.
+    static ModeActionButton* modeTile(const QString& name)
     {
-        for (PillButton* button : panel().root()->findChildren<PillButton*>()) {
-            if (button->text() == name)
-                return button;
+        for (ModeHero* hero : panel().root()->findChildren<ModeHero*>()) {
+            if (hero->title() == name)
+                return hero->actionButton();
         }
         return nullptr;
     }
@@ -63,7 +65,7 @@ TEST_F(HooksTest, StartingOrStoppingAModeFromThePanelClosesIt)
     Modes::shared().setModes({mode});
     drain();
 
-    PillButton* tile = modeTile(mode.name);
+    ModeActionButton* tile = modeTile(mode.name);
     ASSERT_TRUE(tile);
     tile->click();
     drain();

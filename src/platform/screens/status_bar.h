@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -79,7 +80,13 @@ public:
     // The width the item takes in the bar, in points.
     double width() const;
 
-    // Delivers a click, as the button does when the mouse button goes up over it.
+    // The menu that a click on the button pops up instead of sending `clicked`; none by default. The
+    // item does not own it.
+    QMenu* menu() const { return menu_; }
+    void setMenu(QMenu* menu) { menu_ = menu; }
+
+    // Delivers a click, as the button does when the mouse button goes up over it. With a menu set,
+    // pops the menu up under the button and returns when it closes.
     void performClick(const StatusClick& click);
     // The click being delivered right now, if any (the app's current event).
     static std::optional<StatusClick> currentClick();
@@ -104,6 +111,7 @@ private:
     bool removalAllowed_ = true;
     std::optional<QRectF> clickFrame_;
     bool shown_ = true;
+    QPointer<QMenu> menu_;
 };
 
 // The simulated Mac's menu bar and its status items. With a display it is a frameless strip across

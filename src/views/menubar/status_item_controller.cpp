@@ -1,6 +1,8 @@
 #include "views/menubar/status_item_controller.h"
 
+#include "model/app/updater.h"
 #include "model/clocks/clocks.h"
+#include "model/feedback/diagnostic_report.h"
 #include "model/modes/modes.h"
 #include "model/search/panel_search.h"
 #include "model/store/tumbler_store.h"
@@ -13,12 +15,19 @@
 #include "support/notification_names.h"
 #include "support/shared.h"
 #include "support/tasks.h"
+#include "system/apps/default_browser.h"
 #include "system/input/keyboard_lock.h"
+#include "system/preferences/dock_prefs.h"
 #include "views/kit/theme.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/menu_bar_glyph.h"
+#include "views/menubar/status_menu.h"
 #include "views/panel/panel_view.h"
+#include "views/settings/about_settings.h"
 #include "views/settings/settings_opener.h"
+
+#include <QAction>
+#include <QMenu>
 
 
 namespace tumblers {
@@ -175,7 +184,89 @@ void StatusItemController::clicked()
 
 void StatusItemController::showMenu()
 {
-    // The status menu comes with its own change.
+    if (!item_)
+        return;
+    QMenu* menu = StatusMenu::make(*this);
+    item_->setMenu(menu);
+    item_->performClick({});
+    if (item_)
+        item_->setMenu(nullptr);
+    menu->deleteLater();
+}
+
+void StatusItemController::toggleMode(const QAction* sender)
+{
+    const QUuid id = QUuid::fromString(sender ? sender->data().toString() : QString());
+    if (!id.isNull())
+        Modes::shared().toggle(id);
+}
+
+void StatusItemController::throwSwitch(const QAction* sender)
+{
+    if (const auto id = TumblerID::fromRaw(sender ? sender->data().toString() : QString()))
+        TumblerStore::shared().toggle(*id);
+}
+
+void StatusItemController::chooseBrowser(const QAction* sender)
+{
+    const auto browser = DefaultBrowser::browser(sender ? sender->data().toString() : QString());
+    if (!browser)
+        return;
+    startTask([browser = *browser]() -> QCoro::Task<> { co_await TumblerStore::shared().choose(browser); });
+}
+
+void StatusItemController::chooseDockEdge(const QAction* sender)
+{
+    const QString raw = sender ? sender->data().toString() : QString();
+    for (const DockPrefs::Edge edge : {DockPrefs::Edge::left, DockPrefs::Edge::bottom, DockPrefs::Edge::right}) {
+        if (rawValue(edge) == raw) {
+            startTask([edge]() -> QCoro::Task<> { co_await TumblerStore::shared().choose(edge); });
+            return;
+        }
+    }
+}
+
+void StatusItemController::checkForUpdates()
+{
+    if (!Updater::isConfigured())
+        return;
+    if (panel_)
+        panel_->close();
+    platform::Application::activate(true);
+    Updater::shared().checkForUpdates();
+}
+
+void StatusItemController::copyReport()
+{
+    QPointer<StatusItemController> weak = this;
+    startTask([weak]() -> QCoro::Task<> {
+        co_await DiagnosticReport::copy();
+        if (!weak || !weak->item_)
+            co_return;
+        weak->item_->setToolTip(L("Diagnostic report copied"));
+        co_await Clock::sleep(8s);
+        if (weak && weak->item_)
+            weak->item_->setToolTip(L("Tumblers"));
+    });
+}
+
+void StatusItemController::sendFeedback()
+{
+    AboutSettings::writeFeedback();
+}
+
+void StatusItemController::openAbout()
+{
+    if (panel_)
+        panel_->close();
+    SettingsOpener::open(SettingsSection::about, false, std::nullopt);
+}
+
+void StatusItemController::openSettings()
+{
+    if (panel_)
+        panel_->close();
+    SettingsOpener::open(std::nullopt);
 }
 
 QWidget* StatusItemController::makeContent()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QWidget;
 
 namespace tumblers {
@@ -38,8 +39,21 @@ public:
     void warmUp();
     // The button's action; judges the click being delivered.
     void clicked();
-    // The status menu of a right click.
+    // The status menu of a right click: set as the item's menu, popped up under the button and taken
+    // off again when it closes, so that the next left click reaches `clicked`.
     void showMenu();
+
+    // The status menu's actions; each reads its subject from the item's data and does nothing with
+    // an unreadable one.
+    void toggleMode(const QAction* sender);
+    void throwSwitch(const QAction* sender);
+    void chooseBrowser(const QAction* sender);
+    void chooseDockEdge(const QAction* sender);
+    void checkForUpdates();
+    void copyReport();
+    void sendFeedback();
+    void openAbout();
+    void openSettings();
 
     platform::StatusItem* item() const { return item_; }
     AnchoredPanel* panel() const { return panel_.get(); }

@@ -3,6 +3,7 @@
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
 #include "views/effects/look_picker.h"
+#include "system/helper/helper.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
 #include "views/kit/switch_toggle.h"
@@ -12,7 +13,11 @@
 #include "views/pages/kit/row_card.h"
 #include "views/pages/kit/session_timer.h"
 #include "views/pages/kit/turn_off_row.h"
+#include "views/pages/choice_lists.h"
+#include "views/pages/focus_setup.h"
+#include "views/pages/in_modes_row.h"
 #include "views/pages/page_header.h"
+#include "views/pages/tumbler_cards.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -112,6 +117,28 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
     layout->addWidget(new TextView(id_.summary(), Theme::font(12.5, QFont::Medium, Theme::Design::standard),
                                    TextView::Style::secondary, true, this));
 
+    // The cards of what stands between the tumbler and its work, and the choice lists.
+    errorSlot_ = new QVBoxLayout;
+    errorSlot_->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(errorSlot_);
+    connect(&store, &TumblerStore::errorsChanged, this, &TumblerPage::followError);
+    followError();
+    if (id_ == TumblerID::lowPower || id_ == TumblerID::flushDNS) {
+        helperCard_ = new HelperCard(this);
+        layout->addWidget(helperCard_);
+        const auto followHelper = [this] {
+            helperCard_->setVisible(Helper::shared().state().kind() != Helper::State::Kind::enabled);
+        };
+        connect(&Helper::shared(), &Helper::stateChanged, this, followHelper);
+        followHelper();
+    }
+    if (id_ == TumblerID::browser)
+        layout->addWidget(new BrowserList(this));
+    if (id_ == TumblerID::dockPosition)
+        layout->addWidget(new DockEdgeList(this));
+    if (id_ == TumblerID::doNotDisturb)
+        layout->addWidget(new FocusSetup(this));
+
     if (id_ == TumblerID::keepAwake) {
         SessionTimer::Setup setup;
         const TumblerID keep = id_;
@@ -135,10 +162,21 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
     if (LookPicker* picker = lookPicker(id_, this))
         layout->addWidget(picker);
 
-    if (hasTurnOffRow(id_)) {
+    if (!id_.isAction() && !id_.isChoice()) {
         auto* card = new RowCard(std::nullopt, this);
-        turnOffRow_ = new TurnOffRow(id_, card);
-        card->add(turnOffRow_);
+        if (hasTurnOffRow(id_)) {
+            turnOffRow_ = new TurnOffRow(id_, card);
+            card->add(turnOffRow_);
+        }
+        // "In modes" while there is a mode; the card shows while it holds a row.
+        inModesRow_ = InModesRow::make(id_, card);
+        card->add(inModesRow_);
+        const auto followModes = [this, card] {
+            inModesRow_->setVisible(!Modes::shared().modes().isEmpty());
+            card->setVisible(!card->shownRows().isEmpty());
+        };
+        connect(&Modes::shared(), &Modes::modesChanged, this, followModes);
+        followModes();
         layout->addWidget(card);
     }
 
@@ -163,6 +201,18 @@ void TumblerPage::addClockRows(QVBoxLayout* layout)
     }
 }
 
+void TumblerPage::followError()
+{
+    const auto& errors = TumblerStore::shared().errors();
+    const auto found = errors.constFind(id_);
+    delete errorCard_;
+    errorCard_ = nullptr;
+    if (found == errors.constEnd())
+        return;
+    errorCard_ = new ErrorCard(*found, this);
+    errorSlot_->addWidget(errorCard_);
+}
+
 void TumblerPage::follow()
 {
     TumblerStore& store = TumblerStore::shared();
@@ -183,15 +233,6 @@ void TumblerPage::followSession()
 {
     TumblerStore& store = TumblerStore::shared();
     sessionTimer_->setRunning(isOn(id_), entry(store.deadlines(), id_), entry(store.onSince(), id_));
-}
-
-ModePage::ModePage(const QUuid& id, std::function<void()> back, bool hasHeader, QWidget* parent)
-    : QWidget(parent), id_(id)
-{
-    QVBoxLayout* layout = column(this, std::move(back), hasHeader, 6);
-    const auto mode = Modes::shared().mode(id);
-    layout->addWidget(new TextView(mode ? mode->name : QString(), Theme::font(17, QFont::Bold),
-                                   TextView::Style::primary, true, this));
 }
 
 } // namespace tumblers

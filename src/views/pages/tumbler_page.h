@@ -2,7 +2,6 @@
 
 #include "model/catalog/tumbler_id.h"
 
-#include <QUuid>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -14,8 +13,11 @@ namespace tumblers {
 class BreakFace;
 class ChimeFace;
 class CornerRow;
+class ErrorCard;
+class HelperCard;
 class IconBadge;
 class LookPicker;
+class OptionRow;
 class SessionTimer;
 class SwitchToggle;
 class TurnOffRow;
@@ -32,6 +34,9 @@ public:
     SwitchToggle* toggle() const { return switch_; }
     SessionTimer* sessionTimer() const { return sessionTimer_; }
     TurnOffRow* turnOffRow() const { return turnOffRow_; }
+    OptionRow* inModesRow() const { return inModesRow_; }
+    ErrorCard* errorCard() const { return errorCard_; }
+    HelperCard* helperCard() const { return helperCard_; }
     // Whether a switch tumbler's page has a turn-off row (the clocks and keep-awake plan otherwise).
     static bool hasTurnOffRow(const TumblerID& id);
     // The clock tumblers' faces and corner rows, where the page has them.
@@ -46,6 +51,7 @@ private:
     void follow();
     void followSession();
     void addClockRows(QVBoxLayout* layout);
+    void followError();
 
     TumblerID id_;
     IconBadge* badge_ = nullptr;
@@ -55,17 +61,10 @@ private:
     BreakFace* breakFace_ = nullptr;
     ChimeFace* chimeFace_ = nullptr;
     CornerRow* cornerRow_ = nullptr;
-};
-
-// The page of one mode, by its identifier. For now it names the mode.
-class ModePage : public QWidget {
-    Q_OBJECT
-public:
-    ModePage(const QUuid& id, std::function<void()> back, bool hasHeader, QWidget* parent = nullptr);
-    const QUuid& id() const { return id_; }
-
-private:
-    QUuid id_;
+    OptionRow* inModesRow_ = nullptr;
+    QVBoxLayout* errorSlot_ = nullptr;
+    ErrorCard* errorCard_ = nullptr;
+    HelperCard* helperCard_ = nullptr;
 };
 
 } // namespace tumblers

@@ -16,6 +16,7 @@
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
 #include "views/kit/tooltip.h"
+#include "views/pages/mode_page.h"
 #include "views/pages/page_header.h"
 #include "views/pages/tumbler_page.h"
 #include "views/panel/home_footer.h"

@@ -1,4 +1,5 @@
 #include "platform/sim/input/qt_keys.h"
+#include "platform/input/key_equivalents.h"
 
 #include "platform/input/event_taps.h"
 
@@ -51,4 +52,11 @@ quint64 macFlags(Qt::KeyboardModifiers modifiers)
         flags |= eventFlag::command;
     return flags;
 }
+
+QKeySequence commandKey(Qt::Key key)
+{
+    // Command is Qt's Meta key on this Mac, the same mapping as macFlags.
+    return QKeySequence(QKeyCombination(Qt::MetaModifier, key));
+}
+
 } // namespace tumblers::platform

@@ -2,15 +2,18 @@
 // main screen and, where the desktop has one, the system tray.
 
 #include "platform/screens/status_bar.h"
+#include "platform/sim/screens/status_bar_control.h"
 
 #include "platform/screens/appearance.h"
 #include "platform/input/event_monitors.h"
 #include "platform/sim/input/qt_keys.h"
 #include "platform/screens/screens.h"
+#include "platform/sim/fresh_state.h"
 #include "support/shared.h"
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -247,8 +250,60 @@ std::optional<double> StatusItem::backingScale() const
     return window->devicePixelRatioF();
 }
 
+namespace {
+
+struct MenuState {
+    std::function<void(QMenu*)> respond;
+    QList<sim::ShownMenuItem> shown;
+};
+
+MenuState& menuState()
+{
+    return sim::freshState<MenuState>();
+}
+
+QList<sim::ShownMenuItem> snapshot(const QMenu* menu)
+{
+    QList<sim::ShownMenuItem> items;
+    for (QAction* action : menu->actions()) {
+        sim::ShownMenuItem item;
+        item.title = action->text();
+        item.separator = action->isSeparator() && action->text().isEmpty();
+        item.section = action->isSeparator() && !action->text().isEmpty();
+        item.enabled = action->isEnabled();
+        item.checkable = action->isCheckable();
+        item.checked = action->isChecked();
+        item.data = action->data().toString();
+        item.shortcut = action->shortcut();
+        item.hasIcon = !action->icon().isNull();
+        if (const QMenu* sub = action->menu())
+            item.submenu = snapshot(sub);
+        items << item;
+    }
+    return items;
+}
+
+bool drawsNothing()
+{
+    return !qApp || QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+} // namespace
+
 void StatusItem::performClick(const StatusClick& click)
 {
+    if (QPointer<QMenu> menu = menu_) {
+        if (drawsNothing()) {
+            // Offscreen the menu is "open" while the test's responder runs.
+            menuState().shown = snapshot(menu);
+            if (const auto respond = menuState().respond)
+                respond(menu);
+        } else {
+            const QRectF frame = buttonFrame();
+            menu->exec(QPoint(int(frame.left()), int(frame.bottom()) + 1));
+        }
+        return;
+    }
     const std::optional<StatusClick> outer = current();
     current() = click;
     Q_EMIT clicked();
@@ -392,5 +447,40 @@ void StatusBar::updateTray()
     }
     tray->setToolTip(ours->toolTip());
 }
+
+namespace sim {
+
+void setMenuResponder(std::function<void(QMenu*)> respond)
+{
+    menuState().respond = std::move(respond);
+}
+
+QList<ShownMenuItem> lastShownMenu()
+{
+    return menuState().shown;
+}
+
+bool pickMenuItem(QMenu* menu, const QStringList& path)
+{
+    for (qsizetype depth = 0; menu && depth < path.size(); ++depth) {
+        QAction* found = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && action->text() == path[depth]) {
+                found = action;
+                break;
+            }
+        }
+        if (!found || !found->isEnabled())
+            return false;
+        if (depth + 1 == path.size()) {
+            found->trigger();
+            return true;
+        }
+        menu = found->menu();
+    }
+    return false;
+}
+
+} // namespace sim
 
 } // namespace tumblers::platform
