@@ -45,6 +45,19 @@ void MenuBarIcons::setActive(bool active)
         return;
     active_ = active;
     Q_EMIT activeChanged();
+    if (!active_ && revealed_) {
+        revealed_ = revealedAll_ = false;
+        Q_EMIT revealedChanged();
+    }
+}
+
+void MenuBarIcons::toggleRevealed(bool all)
+{
+    if (!active_)
+        return;
+    revealed_ = !revealed_;
+    revealedAll_ = revealed_ && all;
+    Q_EMIT revealedChanged();
 }
 
 void MenuBarIcons::place(const QString& item, const QString& name, Section section, const QString& owner)

@@ -92,6 +92,12 @@ public:
     void show();
     void hide();
 
+    // While hiding is in force: hides the revealed icons again, or reveals those of the Hidden shelf
+    // (with `all`, the always-hidden ones too). A stand-in that only keeps the revealed state so far.
+    void toggleRevealed(bool all);
+    bool revealed() const { return revealed_; }
+    bool revealedAll() const { return revealedAll_; }
+
     // Rescans the menu bar (the app's own items left out), remembers each item's name and sets
     // `items` (and with them `known`).
     void scan();
@@ -108,10 +114,13 @@ Q_SIGNALS:
     void activeChanged();
     void placementsChanged();
     void knownChanged();
+    void revealedChanged();
 
 private:
     void setActive(bool active);
     bool active_ = false;
+    bool revealed_ = false;
+    bool revealedAll_ = false;
     QList<Placement> placements_;
     QHash<QString, QString> names_;
     QList<MenuBarItem> items_;
