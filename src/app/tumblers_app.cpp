@@ -130,7 +130,13 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
     if (shortcutsRequest(arguments)) {
         ::close(lock_);
         lock_ = -1;
-        if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {})) {
+        // The app runs on its own: it keeps none of this launch's output streams open.
+        QProcess app;
+        app.setProgram(QCoreApplication::applicationFilePath());
+        app.setStandardInputFile(QProcess::nullDevice());
+        app.setStandardOutputFile(QProcess::nullDevice());
+        app.setStandardErrorFile(QProcess::nullDevice());
+        if (!app.startDetached()) {
             std::fprintf(stderr, "Tumblers: could not start the app\n");
             return 1;
         }
