@@ -21,7 +21,7 @@ namespace {
 
 using platform::Intents;
 
-class ShortcutsTest : public testing::TumblersTest {
+class ShortcutActionsTest : public testing::TumblersTest {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ protected:
     QStringList asked;
 };
 
-TEST_F(ShortcutsTest, SwitchActionsRefuseWhatCannotSwitch)
+TEST_F(ShortcutActionsTest, SwitchActionsRefuseWhatCannotSwitch)
 {
     const QString deleted = QStringLiteral("tumbler=custom:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const struct {
@@ -86,7 +86,7 @@ TEST_F(ShortcutsTest, SwitchActionsRefuseWhatCannotSwitch)
     }
 }
 
-TEST_F(ShortcutsTest, MinutesGovernOneRunAndTheStoredOffTimerStaysAsItWas)
+TEST_F(ShortcutActionsTest, MinutesGovernOneRunAndTheStoredOffTimerStaysAsItWas)
 {
     TumblerStore& store = TumblerStore::shared();
     for (const std::optional<OffTimer>& stored : {std::optional(OffTimer::after(60)), std::optional<OffTimer>()}) {
@@ -111,7 +111,7 @@ TEST_F(ShortcutsTest, MinutesGovernOneRunAndTheStoredOffTimerStaysAsItWas)
     EXPECT_NEAR(Clock::now().secsTo(store.deadlines().value(TumblerID::keepAwake)), 60 * 60, 2);
 }
 
-TEST_F(ShortcutsTest, ActionsRunUnaskedAndQuestionsReadTheSystemFirst)
+TEST_F(ShortcutActionsTest, ActionsRunUnaskedAndQuestionsReadTheSystemFirst)
 {
     // Dark Mode turns on behind the store's back.
     Prefs::set(QStringLiteral("AppleInterfaceStyle"), QStringLiteral("Dark"), Prefs::global);
@@ -129,7 +129,7 @@ TEST_F(ShortcutsTest, ActionsRunUnaskedAndQuestionsReadTheSystemFirst)
     EXPECT_TRUE(emptied);
 }
 
-TEST_F(ShortcutsTest, ModesByIdOrNameAndAModeGoneBeforeItStarts)
+TEST_F(ShortcutActionsTest, ModesByIdOrNameAndAModeGoneBeforeItStarts)
 {
     Modes& modes = Modes::shared();
     const Mode quiet = mode("Quiet");
@@ -151,7 +151,7 @@ TEST_F(ShortcutsTest, ModesByIdOrNameAndAModeGoneBeforeItStarts)
     }
 }
 
-TEST_F(ShortcutsTest, Queries)
+TEST_F(ShortcutActionsTest, Queries)
 {
     const QUuid gone = QUuid::createUuid();
     const auto found =
@@ -178,7 +178,7 @@ TEST_F(ShortcutsTest, Queries)
               QList<ModeEntity>{ModeEntity::of(second)});
 }
 
-TEST_F(ShortcutsTest, PhrasesFollowTheModesAtTheLastRefresh)
+TEST_F(ShortcutActionsTest, PhrasesFollowTheModesAtTheLastRefresh)
 {
     Modes::shared().setModes({});
     platform::sim::waitForIntents();
