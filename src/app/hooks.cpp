@@ -1,6 +1,7 @@
 #include "app/hooks.h"
 
 #include "model/catalog/tumbler_id.h"
+#include "model/hotkeys/hotkey_center.h"
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
 #include "platform/apps/application.h"
@@ -10,6 +11,7 @@
 #include "views/menubar/link_windows.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/overlays/overlay_windows.h"
+#include "views/palette/palette.h"
 
 namespace tumblers {
 
@@ -28,6 +30,18 @@ void installHooks()
     installLinkWindows();
     installOverlayWindows();
 
+    // The palette shortcut opens the palette, or closes it while it shows.
+    HotkeyCenter::setPaletteWindow({
+        [] {
+            AnchoredPanel* panel = Palette::shared().panel();
+            return panel && panel->isVisible();
+        },
+        [] { Palette::open(); },
+        [] {
+            if (AnchoredPanel* panel = Palette::shared().panel())
+                panel->close();
+        },
+    });
     // A mode starting or stopping takes the screen from the panel.
     Modes::closePanel = closePanel;
     // A confirmation takes the screen: the panel closes first and the app comes forward.

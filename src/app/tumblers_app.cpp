@@ -2,6 +2,8 @@
 
 #include "app/app_delegate.h"
 #include "app/hooks.h"
+#include "model/hotkeys/tumblers_shortcuts.h"
+#include "platform/runtime/intents.h"
 #include "platform/apps/application.h"
 #include "platform/core/home.h"
 #include "platform/apps/process_info.h"
@@ -19,6 +21,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QPointer>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -157,6 +161,23 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
         return 1;
     }
 
+    // An action for Shortcuts starts the app, as the system does, and is then handed to it.
+    if (shortcutsRequest(arguments)) {
+        ::close(lock_);
+        lock_ = -1;
+        // The app runs on its own: it keeps none of this launch's output streams open.
+        QProcess app;
+        app.setProgram(QCoreApplication::applicationFilePath());
+        app.setStandardInputFile(QProcess::nullDevice());
+        app.setStandardOutputFile(QProcess::nullDevice());
+        app.setStandardErrorFile(QProcess::nullDevice());
+        if (!app.startDetached()) {
+            std::fprintf(stderr, "Tumblers: could not start the app\n");
+            return 1;
+        }
+        return handOver(socketPath, arguments);
+    }
+
     // No instance runs: a socket left by a run that ended is stale.
     QLocalServer::removeServer(socketPath);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -183,10 +204,26 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
     });
 
     installHooks();
+    TumblersShortcuts::registerAll();
     delegate_ = std::make_unique<AppDelegate>();
     platform::Application::setTerminationHandler([this] { return delegate_->applicationShouldTerminate(); });
     quitOnSignals();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delegate_->applicationWillTerminate(); });
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> TumblersApp::shortcutsRequest(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return std::nullopt;
+    const QString& first = arguments.first();
+    if (first == QLatin1String("--intents"))
+        return QJsonObject{{QStringLiteral("intents"), true}};
+    if (first == QLatin1String("--intent") && arguments.size() >= 2)
+        return QJsonObject{{QStringLiteral("intent"), arguments[1]},
+                           {QStringLiteral("arguments"), QJsonArray::fromStringList(arguments.mid(2))}};
+    if (first == QLatin1String("--say") && arguments.size() == 2)
+        return QJsonObject{{QStringLiteral("say"), arguments[1]}};
     return std::nullopt;
 }
 
@@ -200,8 +237,11 @@ std::optional<int> TumblersApp::handOver(const QString& socketPath, const QStrin
         urls.append(url.toString(QUrl::FullyEncoded));
     for (const QString& link : unread)
         urls.append(link);
+    const std::optional<QJsonObject> request = shortcutsRequest(arguments);
     QJsonObject message;
-    if (urls.isEmpty())
+    if (request)
+        message = *request;
+    else if (urls.isEmpty())
         message.insert(QStringLiteral("reopen"), true);
     else
         message.insert(QStringLiteral("urls"), urls);
@@ -221,6 +261,25 @@ std::optional<int> TumblersApp::handOver(const QString& socketPath, const QStrin
             }
             running.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
             running.waitForBytesWritten(3000);
+            if (request) {
+                // The answer comes once the action has run: its text and the status to end with.
+                QElapsedTimer answering;
+                answering.start();
+                while (!running.canReadLine() && running.state() == QLocalSocket::ConnectedState &&
+                       answering.elapsed() < 600'000)
+                    running.waitForReadyRead(1000);
+                const QJsonObject answer = QJsonDocument::fromJson(running.readLine()).object();
+                running.disconnectFromServer();
+                if (!answer.contains(QStringLiteral("status"))) {
+                    std::fprintf(stderr, "Tumblers: the running instance did not answer\n");
+                    return 1;
+                }
+                const QString text = answer.value(QStringLiteral("text")).toString();
+                const int status = answer.value(QStringLiteral("status")).toInt();
+                if (!text.isEmpty())
+                    std::fprintf(status == 0 ? stdout : stderr, "%s\n", qPrintable(text));
+                return status;
+            }
             // The running instance answers once it has the message.
             const bool answered = running.waitForReadyRead(10'000) && running.readLine().trimmed() == "ok";
             running.disconnectFromServer();
@@ -251,6 +310,8 @@ void TumblersApp::readMessage(QLocalSocket* socket)
     if (auto* idle = socket->findChild<QTimer*>(QStringLiteral("idle"), Qt::FindDirectChildrenOnly))
         idle->stop();
     const QJsonObject message = QJsonDocument::fromJson(socket->readLine()).object();
+    if (answerShortcuts(socket, message))
+        return;
     socket->write("ok\n");
     // One message per connection: the answer ends it.
     socket->disconnectFromServer();
@@ -272,6 +333,34 @@ void TumblersApp::openLinks(const QStringList& arguments)
         note(QStringLiteral("a link that does not read was ignored: %1").arg(link));
     if (!links.isEmpty())
         delegate_->openURLs(links);
+}
+
+bool TumblersApp::answerShortcuts(QLocalSocket* socket, const QJsonObject& message)
+{
+    QPointer<QLocalSocket> asker = socket;
+    auto answer = [asker](platform::Intents::Answer answer) {
+        if (!asker)
+            return;
+        const QJsonObject reply{{QStringLiteral("status"), answer.status}, {QStringLiteral("text"), answer.text}};
+        asker->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
+        asker->flush();
+    };
+    if (message.value(QStringLiteral("intents")).toBool()) {
+        platform::Intents::list(answer);
+        return true;
+    }
+    if (message.contains(QStringLiteral("intent"))) {
+        QStringList arguments;
+        for (const QJsonValue& value : message.value(QStringLiteral("arguments")).toArray())
+            arguments.append(value.toString());
+        platform::Intents::run(message.value(QStringLiteral("intent")).toString(), arguments, answer);
+        return true;
+    }
+    if (message.contains(QStringLiteral("say"))) {
+        platform::Intents::say(message.value(QStringLiteral("say")).toString(), answer);
+        return true;
+    }
+    return false;
 }
 
 void TumblersApp::finishLaunching(const QStringList& arguments)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QLocalServer>
 #include <QObject>
 #include <QStringList>
@@ -37,11 +38,15 @@ public:
     static std::optional<QString> instanceFolder();
 
 private:
+    // "--intents", "--intent <action> name=value…" or "--say <phrase>": a request of Shortcuts.
+    static std::optional<QJsonObject> shortcutsRequest(const QStringList& arguments);
     std::optional<int> handOver(const QString& socketPath, const QStringList& arguments);
     void readMessage(class QLocalSocket* socket);
     void openLinks(const QStringList& arguments);
     // The single-instance socket's path in `folder`, short enough for a socket's address.
     QString socketIn(const QString& folder);
+    // Hands a request of Shortcuts to the system's side and answers on the socket once it is done.
+    bool answerShortcuts(class QLocalSocket* socket, const QJsonObject& message);
     void quitOnSignals();
 
     std::unique_ptr<AppDelegate> delegate_;

@@ -108,6 +108,48 @@ protected:
     QList<QProcess*> processes;
 };
 
+// Shortcuts reaches the running app through a second launch, which prints the answer and ends with its
+// status.
+TEST_F(AppProcessTest, ShortcutsRequestsGoThroughASecondLaunch)
+{
+    QProcess* app = launch({});
+    ASSERT_TRUE(logShows("Tumblers started"));
+    auto answer = [this](const QStringList& arguments) {
+        QProcess* request = launch(arguments);
+        EXPECT_TRUE(request->waitForFinished(30000));
+        return std::make_tuple(request->exitCode(), QString::fromUtf8(request->readAllStandardOutput()),
+                               QString::fromUtf8(request->readAllStandardError()));
+    };
+
+    const auto [onStatus, onText, onError] = answer({"--intent", "TurnSwitchOn", "tumbler=keepAwake", "minutes=20"});
+    EXPECT_EQ(onStatus, 0) << onError.toStdString();
+    const auto [isOn, isOnText, isOnError] = answer({"--intent", "SwitchIsOn", "tumbler=keepAwake"});
+    EXPECT_EQ(isOnText, "true\n");
+
+    const auto [browserStatus, browserText, browserError] = answer({"--intent", "TurnSwitchOn", "tumbler=browser"});
+    EXPECT_EQ(browserStatus, 1);
+    EXPECT_TRUE(browserError.endsWith("\nUse Set Default Browser for this one.\n") ||
+                browserError == "Use Set Default Browser for this one.\n")
+        << browserError.toStdString();
+    const auto [usageStatus, usageText, usageError] = answer({"--intent", "TurnSwitchOn", "tumbler=nope"});
+    EXPECT_EQ(usageStatus, 2);
+
+    const auto [listStatus, list, listError] = answer({"--intents"});
+    EXPECT_EQ(listStatus, 0);
+    for (const char* line : {"  Turn a Switch On (TurnSwitchOn)", "    summary: Turn {tumbler} on, + minutes",
+                             "    minutes: “For (minutes)”, integer, stepper, optional",
+                             "  Set Default Browser (SetDefaultBrowser)", "    summary: Make {name} the default browser",
+                             "  Stop Recording Mode (StopRecordingMode)", "    summary: (default)",
+                             "  Toggle a Switch (switch.2, ToggleSwitch)", "    “Flip a Tumblers switch”",
+                             "  keepAwake  Keep Awake"})
+        EXPECT_TRUE(list.contains(QString::fromUtf8(line) + "\n")) << line << "\n" << list.toStdString();
+
+    const auto [sayStatus, sayText, sayError] = answer({"--say", "Toggle a switch in Tumblers"});
+    EXPECT_EQ(sayStatus, 2) << "the tumbler is left for the user to give";
+    EXPECT_TRUE(sayError.endsWith("ToggleSwitch needs tumbler=…\n")) << sayError.toStdString();
+    quit(app);
+}
+
 // A listening socket at `path` whose owner (as the peer sees it) is another user when the test runs as
 // root, and that never answers.
 int foreignListener(const QString& path)

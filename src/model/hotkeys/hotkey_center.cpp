@@ -1,9 +1,17 @@
 #include "model/hotkeys/hotkey_center.h"
 
+#include "model/modes/mode.h"
+#include "model/modes/modes.h"
+#include "model/store/tumbler_store.h"
 #include "platform/apps/process_info.h"
+#include "platform/input/event_taps.h"
+#include "platform/input/hot_keys.h"
 #include "support/shared.h"
+#include "system/apps/menu_bar_icons.h"
 #include "system/preferences/prefs.h"
 #include "support/notifying.h"
+
+#include <QPointer>
 
 #include <QHashFunctions>
 #include <QVariantMap>
@@ -15,14 +23,11 @@ namespace {
 const QString hotkeysKey = QStringLiteral("hotkeys");
 const QLatin1String modePrefix("mode:");
 
-// Recording Mode's fixed identifier.
-const QUuid& recordingID()
+QUuid recordingID()
 {
-    static const QUuid id(QStringLiteral("0E6B1D62-7C1A-4B8D-9F23-5A7E3C2D1B01"));
-    return id;
+    return Mode::recordingID();
 }
 
-// ⌃⌥⌘R for Recording Mode, ⌃⌥Space for the palette.
 const QHash<HotkeyCenter::Target, Hotkey>& defaultBindings()
 {
     static const QHash<HotkeyCenter::Target, Hotkey> table{
@@ -32,7 +37,40 @@ const QHash<HotkeyCenter::Target, Hotkey>& defaultBindings()
     return table;
 }
 
+HotkeyCenter::PaletteWindow& paletteWindow()
+{
+    static HotkeyCenter::PaletteWindow window;
+    return window;
+}
+
+// The registration's modifiers of a combination's flags; other bits are left out.
+quint32 hotKeyModifiers(quint64 flags)
+{
+    namespace flag = platform::eventFlag;
+    using platform::HotKeys;
+    quint32 modifiers = 0;
+    if (flags & flag::command)
+        modifiers += HotKeys::cmdKey;
+    if (flags & flag::shift)
+        modifiers += HotKeys::shiftKey;
+    if (flags & flag::option)
+        modifiers += HotKeys::optionKey;
+    if (flags & flag::control)
+        modifiers += HotKeys::controlKey;
+    return modifiers;
+}
+
 } // namespace
+
+const QHash<HotkeyCenter::Target, Hotkey>& HotkeyCenter::defaults()
+{
+    return defaultBindings();
+}
+
+void HotkeyCenter::setPaletteWindow(PaletteWindow window)
+{
+    paletteWindow() = std::move(window);
+}
 
 QString HotkeyCenter::Target::key() const
 {
@@ -70,6 +108,18 @@ std::optional<HotkeyCenter::Target> HotkeyCenter::Target::fromKey(const QString&
     if (const auto id = TumblerID::fromRaw(key))
         return tumbler(*id);
     return std::nullopt;
+}
+
+std::optional<QUuid> HotkeyCenter::Target::mode() const
+{
+    const auto* id = std::get_if<QUuid>(&value_);
+    return id ? std::optional(*id) : std::nullopt;
+}
+
+std::optional<TumblerID> HotkeyCenter::Target::tumbler() const
+{
+    const auto* id = std::get_if<TumblerID>(&value_);
+    return id ? std::optional(*id) : std::nullopt;
 }
 
 size_t HotkeyCenter::Target::hash(size_t seed) const
@@ -152,18 +202,90 @@ void HotkeyCenter::save() const
     Prefs::set(hotkeysKey, table, platform::appDomain());
 }
 
+void HotkeyCenter::setSuspended(bool suspended)
+{
+    const bool changed = suspended != suspended_;
+    suspended_ = suspended;
+    if (changed)
+        Q_EMIT suspendedChanged();
+    registerAll();
+}
+
 void HotkeyCenter::start()
 {
-    if (started_)
+    if (handler_)
         return;
-    started_ = true;
+    // The handler only schedules the work: it runs after the handler has returned.
+    handler_ = platform::HotKeys::installHandler([](quint32 kind, quint32 id) {
+        QPointer<HotkeyCenter> center = &shared();
+        QMetaObject::invokeMethod(
+            center,
+            [center, kind, id] {
+                if (!center)
+                    return;
+                if (kind == platform::HotKeys::released)
+                    center->release(id);
+                else
+                    center->fire(id);
+            },
+            Qt::QueuedConnection);
+    });
     registerAll();
 }
 
 void HotkeyCenter::registerAll()
 {
-    // Nothing is registered before the centre is started; starting it (the system-wide registration
-    // and the handling of presses) comes with the hot-key facility.
+    for (const auto& [id, entry] : registered_) {
+        if (entry.second == Target::pushToTalk()) {
+            TumblerStore::shared().talk(false);
+            break;
+        }
+    }
+    for (const auto& [id, entry] : registered_)
+        platform::HotKeys::unregisterHotKey(entry.first);
+    registered_.clear();
+    if (!handler_ || suspended_)
+        return;
+    for (auto it = bindings_.cbegin(); it != bindings_.cend(); ++it) {
+        const quint32 id = nextID_++;
+        // A combination the system refuses stays bound and stored, without a hot key.
+        if (const auto ref = platform::HotKeys::registerHotKey(it.value().keyCode,
+                                                               hotKeyModifiers(it.value().modifiers), signature, id))
+            registered_.emplace(id, std::make_pair(*ref, it.key()));
+    }
+}
+
+void HotkeyCenter::fire(quint32 id)
+{
+    const auto found = registered_.find(id);
+    if (found == registered_.end())
+        return;
+    const Target target = found->second.second;
+    TumblerStore& store = TumblerStore::shared();
+    if (const auto tumbler = target.tumbler()) {
+        store.toggle(*tumbler);
+    } else if (const auto mode = target.mode()) {
+        Modes::shared().toggle(*mode);
+    } else if (target == Target::palette()) {
+        const PaletteWindow& palette = paletteWindow();
+        if (palette.shown && palette.shown()) {
+            if (palette.close)
+                palette.close();
+        } else if (palette.open) {
+            palette.open();
+        }
+    } else if (target == Target::hiddenIcons()) {
+        store.menuBarIcons().toggleRevealed(false);
+    } else if (target == Target::pushToTalk()) {
+        store.talk(true);
+    }
+}
+
+void HotkeyCenter::release(quint32 id)
+{
+    const auto found = registered_.find(id);
+    if (found != registered_.end() && found->second.second == Target::pushToTalk())
+        TumblerStore::shared().talk(false);
 }
 
 } // namespace tumblers

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -37,6 +39,10 @@ public:
         static Target hiddenIcons() { return Target(HiddenIcons{}); }
         static Target pushToTalk() { return Target(PushToTalk{}); }
 
+        // The payload of a mode or a tumbler target.
+        std::optional<QUuid> mode() const;
+        std::optional<TumblerID> tumbler() const;
+
         // The storage key: "recording", "mode:<UUID>", a tumbler's raw value, "palette",
         // "hiddenIcons" or "pushToTalk".
         QString key() const;
@@ -65,20 +71,47 @@ public:
     // when there is none; then saves and registers all again.
     void set(const std::optional<Hotkey>& hotkey, const Target& target);
 
-    // Writes the whole table under "hotkeys", with "" for each default target left unbound.
-    void save() const;
-    // Unregisters the hot keys held and registers every binding again once hot keys are started.
-    void registerAll();
+    // The default bindings: ⌃⌥⌘R for Recording Mode, ⌃⌥Space for the palette.
+    static const QHash<Target, Hotkey>& defaults();
+
+    // While true no hot key is registered; every assignment registers all again.
+    bool suspended() const { return suspended_; }
+    void setSuspended(bool suspended);
+
     // Installs the handler of hot-key presses once and registers every binding.
     void start();
-    bool isStarted() const { return started_; }
+    bool isStarted() const { return handler_; }
+
+    // The palette as the palette shortcut sees it; the views install it at launch.
+    struct PaletteWindow {
+        std::function<bool()> shown;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    static void setPaletteWindow(PaletteWindow window);
+
+    // The signature of the app's hot keys ("TUMR").
+    static constexpr quint32 signature = 0x54554D52;
 
 Q_SIGNALS:
     void bindingsChanged();
+    void suspendedChanged();
 
 private:
+    // Writes the whole table under "hotkeys", with "" for each default target left unbound.
+    void save() const;
+    // Ends push-to-talk, unregisters every hot key and, once started and not suspended, registers
+    // every binding under a new id.
+    void registerAll();
+    // What a hot key's press and release do.
+    void fire(quint32 id);
+    void release(quint32 id);
+
     QHash<Target, Hotkey> bindings_;
-    bool started_ = false;
+    bool suspended_ = false;
+    std::map<quint32, std::pair<quint64, Target>> registered_;
+    bool handler_ = false;
+    quint32 nextID_ = 1;
 };
 
 } // namespace tumblers

@@ -274,6 +274,13 @@ void MenuBarIcons::runningChanged()
     }
 }
 
+void MenuBarIcons::toggleRevealed(bool all)
+{
+    if (!active_)
+        return;
+    setRevealed(!revealed_, all);
+}
+
 void MenuBarIcons::setRevealed(bool revealed, bool all)
 {
     const bool changed = revealed != revealed_;

@@ -148,6 +148,10 @@ public:
 
     // Shows the hidden icons again (with `all` also the always hidden ones) or puts them away.
     void setRevealed(bool revealed, bool all = false);
+    // While hiding is in force: puts revealed icons away again, or reveals the hidden ones (with `all`
+    // the always hidden ones too).
+    void toggleRevealed(bool all);
+    bool revealedAll() const { return revealedAll_; }
 
     // Refreshes the items, the names and the clock's frame from the menu bar.
     void scan();

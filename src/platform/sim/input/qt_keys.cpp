@@ -24,6 +24,7 @@ std::optional<quint16> macKeyCode(int key)
         {Qt::Key_Semicolon, 41}, {Qt::Key_Backslash, 42}, {Qt::Key_Comma, 43},    {Qt::Key_Slash, 44},
         {Qt::Key_N, 45},         {Qt::Key_M, 46},         {Qt::Key_Period, 47},   {Qt::Key_Tab, 48},
         {Qt::Key_Space, 49},     {Qt::Key_QuoteLeft, 50}, {Qt::Key_Backspace, 51}, {Qt::Key_Escape, 53},
+        {Qt::Key_Enter, 76},
         {Qt::Key_Meta, 55},      {Qt::Key_Super_L, 55},   {Qt::Key_Super_R, 54},  {Qt::Key_Shift, 56},
         {Qt::Key_CapsLock, 57},  {Qt::Key_Alt, 58},       {Qt::Key_Control, 59},  {Qt::Key_F17, 64},
         {Qt::Key_F18, 79},       {Qt::Key_F19, 80},       {Qt::Key_F20, 90},      {Qt::Key_F5, 96},
