@@ -50,7 +50,7 @@ Mode filled()
     return mode;
 }
 
-QImage editor(Appearance appearance, bool isNew)
+QImage editor(Appearance appearance, bool isNew, bool scrolled = false)
 {
     Preferences::shared().setAppearance(appearance);
     if (!isNew)
@@ -66,6 +66,10 @@ QImage editor(Appearance appearance, bool isNew)
     ModeEditor sheet(mode, isNew, [](const Mode&) {}, [] {});
     sheet.show();
     settle();
+    if (scrolled) {
+        sheet.form()->setScrollPosition(100000);
+        settle();
+    }
     return grab(&sheet);
 }
 
@@ -133,6 +137,7 @@ const bool added = [] {
         const Appearance look = appearance;
         add({QStringLiteral("mode-editor-new-") + suffix, [look] { return editor(look, true); }});
         add({QStringLiteral("mode-editor-filled-") + suffix, [look] { return editor(look, false); }});
+        add({QStringLiteral("mode-editor-filled-starts-") + suffix, [look] { return editor(look, false, true); }});
         add({QStringLiteral("mode-editor-step-menu-") + suffix, [look] { return menuOf(look, true); }});
         add({QStringLiteral("mode-editor-something-else-") + suffix, [look] { return menuOf(look, false); }});
         add({QStringLiteral("modes-pane-") + suffix, [look] { return pane(look); }});

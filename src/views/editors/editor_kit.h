@@ -4,6 +4,7 @@
 #include "views/kit/buttons.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -136,6 +137,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// A symbol of the icon set as a menu entry's icon, 16 points square.
+QIcon symbolIcon(const QString& symbol, const QColor& color);
 
 // Styles a whole editor sheet in its item's colour: the rounded design for its text, the colour as
 // its tint and as the settings tint its switches and menus read.

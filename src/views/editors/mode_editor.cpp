@@ -356,7 +356,7 @@ void ModeEditor::buildStarts()
                 continue;
             const Trigger trigger = startFor(kind);
             QAction* entry = menu->addAction(Trigger::title(kind));
-            entry->setData(Trigger::symbol(kind));
+            entry->setIcon(symbolIcon(Trigger::symbol(kind), Theme::primary(Environment::isDark(this), 0.85)));
             bool enabled = !mode_.startsWith.contains(trigger);
             if (kind == Trigger::Kind::sharing && !ScreenShareWatch::shared().present())
                 enabled = false;

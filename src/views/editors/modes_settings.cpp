@@ -32,6 +32,16 @@ QStringList triggerPhrases(const Mode& mode)
     return phrases;
 }
 
+// A label's colour that holds wherever the label goes.
+void ink(QLabel* label, const QColor& color)
+{
+    label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
+                             .arg(color.red())
+                             .arg(color.green())
+                             .arg(color.blue())
+                             .arg(color.alphaF()));
+}
+
 QString doesText(const Mode& mode)
 {
     return mode.steps.isEmpty() ? L("Does nothing yet") : L("%1 things").arg(mode.steps.size());
@@ -95,9 +105,7 @@ ModeLabel::ModeLabel(const Mode& mode, QWidget* parent) : QWidget(parent)
     if (runs) {
         auto* on = new QLabel(L("On"), this);
         on->setFont(Theme::font(11, QFont::DemiBold, Theme::Design::standard));
-        QPalette colors = on->palette();
-        colors.setColor(QPalette::WindowText, color(mode.tint));
-        on->setPalette(colors);
+        ink(on, color(mode.tint));
         first->addWidget(on);
     }
     first->addStretch(1);
@@ -110,9 +118,7 @@ ModeLabel::ModeLabel(const Mode& mode, QWidget* parent) : QWidget(parent)
     auto* second = new QLabel(shown, this);
     second->setTextFormat(Qt::PlainText);
     second->setFont(Theme::font(11.5, QFont::Medium, Theme::Design::standard));
-    QPalette colors = second->palette();
-    colors.setColor(QPalette::WindowText, Theme::secondary(dark));
-    second->setPalette(colors);
+    ink(second, Theme::secondary(dark));
     second->setAccessibleName(detail(mode));
     Accessibility::describe(second, QAccessible::StaticText);
     Accessibility::combine(second);

@@ -156,6 +156,7 @@ QList<QPair<TumblerGroup, QList<TumblerID>>> StepMenu::offered()
 void StepMenu::fill(QMenu* menu)
 {
     TumblerStore& store = TumblerStore::shared();
+    const QColor ink = Theme::primary(Environment::isDark(this), 0.85);
     for (const auto& [group, ids] : offered()) {
         QList<TumblerID> shown;
         for (const TumblerID& id : ids) {
@@ -167,14 +168,14 @@ void StepMenu::fill(QMenu* menu)
         menu->addSection(title(group));
         for (const TumblerID& id : shown) {
             QAction* entry = menu->addAction(id.title());
-            entry->setData(id.symbol(true));
+            entry->setIcon(symbolIcon(id.symbol(true), ink));
             connect(entry, &QAction::triggered, this, [this, id] { add_(RuleStep::tumbler(id, true)); });
         }
     }
     menu->addSeparator();
     if (store.isAvailable(TumblerID::browser)) {
         QAction* entry = menu->addAction(L("Default Browser"));
-        entry->setData(TumblerID::browser.symbol(true));
+        entry->setIcon(symbolIcon(TumblerID::browser.symbol(true), ink));
         connect(entry, &QAction::triggered, this, [this] {
             QString id;
             if (const auto& current = TumblerStore::shared().browser())
@@ -187,14 +188,14 @@ void StepMenu::fill(QMenu* menu)
     if (withModes_) {
         for (const Mode& mode : Modes::shared().modes()) {
             QAction* entry = menu->addAction(mode.id == Mode::recordingID() ? L("Recording Mode") : mode.name);
-            entry->setData(mode.symbol);
+            entry->setIcon(symbolIcon(mode.symbol, ink));
             const QUuid id = mode.id;
             connect(entry, &QAction::triggered, this, [this, id] { add_(RuleStep::mode(id)); });
         }
     }
     if (MenuBarHiding::isAvailable()) {
         menu->addSeparator();
-        QMenu* icons = menu->addMenu(L("Menu Bar Icon"));
+        QMenu* icons = menu->addMenu(symbolIcon(QStringLiteral("menubar.rectangle"), ink), L("Menu Bar Icon"));
         const QList<QPair<QString, QString>> known = store.menuBarIcons().known();
         if (known.isEmpty())
             icons->addAction(L("Open Settings › Menu Bar first, so Tumblers can see your icons."))->setEnabled(false);

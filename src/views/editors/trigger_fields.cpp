@@ -86,6 +86,7 @@ void sortByName(QList<AppMenu::App>& apps)
 WeekdayPicker::WeekdayPicker(const QList<qint64>& weekdays, std::function<void(QList<qint64>)> change, QWidget* parent)
     : QWidget(parent), days_(Trigger::orderedWeekdays())
 {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);

@@ -169,7 +169,9 @@ void FormSection::addLabeledRow(const QString& label, QWidget* control)
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(12);
     auto* text = new QLabel(label, row);
-    layout->addWidget(text, 0, Qt::AlignTop | Qt::AlignLeft);
+    // Beside a tall control the label stays by its first line.
+    const bool tall = control->sizeHint().height() > 40;
+    layout->addWidget(text, 0, (tall ? Qt::AlignTop : Qt::AlignVCenter) | Qt::AlignLeft);
     layout->addStretch(1);
     control->setParent(row);
     layout->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
