@@ -54,6 +54,12 @@ QLabel* secondaryLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// Whether the mode turns Hide Other Apps on, which brings the apps it keeps on screen.
+bool hidesOthers(const Mode& mode)
+{
+    return mode.steps.contains(RuleStep::tumbler(TumblerID::otherApps, true));
+}
+
 } // namespace
 
 ModeEditor::ModeEditor(const Mode& mode, bool isNew, std::function<void(Mode)> save, std::function<void()> remove,
@@ -206,7 +212,8 @@ void ModeEditor::buildSteps()
                 Mode next = mode_;
                 if (i < next.steps.size())
                     next.steps[i] = step;
-                apply(next, true);
+                // The row shows its own pick; only "Stays on screen" coming or going redraws the form.
+                apply(next, hidesOthers(next) != hidesOthers(mode_));
             },
             [this, i] {
                 Mode next = mode_;
@@ -225,7 +232,7 @@ void ModeEditor::buildSteps()
 
 void ModeEditor::buildKept()
 {
-    if (!mode_.steps.contains(RuleStep::tumbler(TumblerID::otherApps, true)))
+    if (!hidesOthers(mode_))
         return;
     FormSection* kept = form_->addSection(L("Stays on screen"),
                                           L("Hide Other Apps leaves these be while this mode is on, along with the app in "

@@ -17,7 +17,10 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMetaEnum>
+#include <QPainter>
 #include <QSet>
+
+#include <cmath>
 #include <QVBoxLayout>
 
 namespace tumblers {
@@ -30,16 +33,6 @@ QStringList triggerPhrases(const Mode& mode)
     for (const Trigger& trigger : mode.startsWith)
         phrases.append(trigger.shortText());
     return phrases;
-}
-
-// A label's colour that holds wherever the label goes.
-void ink(QLabel* label, const QColor& color)
-{
-    label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
-                             .arg(color.red())
-                             .arg(color.green())
-                             .arg(color.blue())
-                             .arg(color.alphaF()));
 }
 
 QString doesText(const Mode& mode)
@@ -85,46 +78,90 @@ private:
 
 } // namespace
 
-ModeLabel::ModeLabel(const Mode& mode, QWidget* parent) : QWidget(parent)
-{
-    const bool dark = Environment::isDark(parent);
-    Modes& modes = Modes::shared();
-    const bool runs = modes.session(mode.id).has_value();
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addWidget(new ModeMark(mode, runs, 32, this));
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(3);
-    auto* first = new QHBoxLayout;
-    first->setSpacing(6);
-    auto* name = new QLabel(shownName(mode), this);
-    name->setTextFormat(Qt::PlainText);
-    name->setFont(Theme::font(13.5, QFont::DemiBold, Theme::Design::standard));
-    first->addWidget(name);
-    if (runs) {
-        auto* on = new QLabel(L("On"), this);
-        on->setFont(Theme::font(11, QFont::DemiBold, Theme::Design::standard));
-        ink(on, color(mode.tint));
-        first->addWidget(on);
-    }
-    first->addStretch(1);
-    lines->addLayout(first);
+namespace {
 
+// The label's measures: a 32 pt mark, 10 pt to the text, lines 3 pt apart.
+constexpr qreal markSize = 32;
+constexpr qreal textLeft = markSize + 10;
+
+QFont nameFont()
+{
+    return Theme::font(13.5, QFont::DemiBold, Theme::Design::standard);
+}
+
+QFont lineFont()
+{
+    return Theme::font(11.5, QFont::Medium, Theme::Design::standard);
+}
+
+} // namespace
+
+ModeLabel::ModeLabel(const Mode& mode, QWidget* parent)
+    : QWidget(parent), mode_(mode), runs_(Modes::shared().session(mode.id).has_value()), name_(shownName(mode)),
+      line_(line(mode))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(name_);
+    const QFontMetricsF name(nameFont());
+    const QFontMetricsF second(lineFont());
+    const qreal text = std::max(name.horizontalAdvance(name_), second.horizontalAdvance(line_));
+    hint_ = QSize(int(std::ceil(textLeft + text + 40)), int(std::ceil(std::max(markSize, name.height() + 3 + second.height()))));
+    // The second line is one element for assistive technology.
+    detailLine_ = new QWidget(this);
+    detailLine_->setAccessibleName(detail(mode));
+    Accessibility::describe(detailLine_, QAccessible::StaticText);
+    Accessibility::combine(detailLine_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString ModeLabel::line(const Mode& mode)
+{
     QString shown = doesText(mode);
     const QStringList phrases = triggerPhrases(mode);
     if (!phrases.isEmpty())
         shown += QStringLiteral("  · ") + QLocale().createSeparatedList(phrases);
-    auto* second = new QLabel(shown, this);
-    second->setTextFormat(Qt::PlainText);
-    second->setFont(Theme::font(11.5, QFont::Medium, Theme::Design::standard));
-    ink(second, Theme::secondary(dark));
-    second->setAccessibleName(detail(mode));
-    Accessibility::describe(second, QAccessible::StaticText);
-    Accessibility::combine(second);
-    detailLine_ = second;
-    lines->addWidget(second);
-    layout->addLayout(lines, 1);
+    return shown;
+}
+
+QSize ModeLabel::sizeHint() const
+{
+    return hint_;
+}
+
+void ModeLabel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QFontMetricsF name(nameFont());
+    const QFontMetricsF second(lineFont());
+    const qreal top = (height() - name.height() - 3 - second.height()) / 2;
+    detailLine_->setGeometry(QRectF(textLeft, top + name.height() + 3, width() - textLeft, second.height()).toRect());
+}
+
+void ModeLabel::paintEvent(QPaintEvent*)
+{
+    const bool dark = Environment::isDark(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintModeMark(painter, QRectF(0, (height() - markSize) / 2, markSize, markSize), mode_, runs_, dark);
+    const QFontMetricsF name(nameFont());
+    const QFontMetricsF second(lineFont());
+    const qreal top = (height() - name.height() - 3 - second.height()) / 2;
+    const qreal room = width() - textLeft;
+    painter.setFont(nameFont());
+    painter.setPen(Theme::primary(dark));
+    const QString title = name.elidedText(name_, Qt::ElideRight, room);
+    painter.drawText(QPointF(textLeft, top + name.ascent()), title);
+    if (runs_) {
+        const QFont caption = Theme::font(11, QFont::DemiBold, Theme::Design::standard);
+        painter.setFont(caption);
+        painter.setPen(color(mode_.tint));
+        painter.drawText(QPointF(textLeft + name.horizontalAdvance(title) + 6, top + name.ascent()), L("On"));
+    }
+    painter.setFont(lineFont());
+    painter.setPen(Theme::secondary(dark));
+    painter.drawText(QPointF(textLeft, top + name.height() + 3 + second.ascent()),
+                     second.elidedText(line_, Qt::ElideRight, room));
 }
 
 QString ModeLabel::detail(const Mode& mode)

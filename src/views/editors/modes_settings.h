@@ -26,8 +26,20 @@ public:
     // The name a row shows: Recording Mode keeps its own name whatever is stored.
     static QString shownName(const Mode& mode);
     QWidget* detailLine() const { return detailLine_; }
+    // What the second line shows: what it does, then what starts it.
+    static QString line(const Mode& mode);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    Mode mode_;
+    bool runs_;
+    QString name_;
+    QString line_;
+    QSize hint_;
     QWidget* detailLine_;
 };
 

@@ -46,12 +46,19 @@ struct Offered {
 
 StepRow::StepRow(const RuleStep& step, std::function<void(RuleStep)> change, std::function<void()> remove,
                  QWidget* parent)
-    : QWidget(parent), step_(step), browsers_(DefaultBrowser::all())
+    : QWidget(parent), step_(step)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(11);
-    layout->addWidget(new IconBadge(step.symbol(), step.tint(), 26, false, std::nullopt, this));
+    auto* badge = new IconBadge(step.symbol(), step.tint(), 26, false, std::nullopt, this);
+    layout->addWidget(badge);
+    // A pick shows at once: the row takes the new step and the badge its symbol, then tells the owner.
+    const auto picked = [this, badge, change](const RuleStep& next) {
+        step_ = next;
+        badge->setSymbol(next.symbol());
+        change(next);
+    };
 
     if (const auto* tumbler = step.as<RuleStep::Tumbler>()) {
         layout->addWidget(label(tumbler->id.title(), 13.5, QFont::DemiBold, false, this));
@@ -60,15 +67,15 @@ StepRow::StepRow(const RuleStep& step, std::function<void(RuleStep)> change, std
             layout->addWidget(label(L("Runs"), 12, QFont::DemiBold, true, this));
         } else {
             const TumblerID id = tumbler->id;
-            const bool on = tumbler->on;
             auto* picks = new PillPicks<bool>({{true, L("On")}, {false, L("Off")}},
-                                              {[on] { return on; }, [id, change](const bool& value) {
-                                                   change(RuleStep::tumbler(id, value));
-                                               }},
+                                              {[this] { return step_.as<RuleStep::Tumbler>()->on; },
+                                               [id, picked](const bool& value) { picked(RuleStep::tumbler(id, value)); }},
                                               step.tint(), this);
             layout->addWidget(picks);
         }
     } else if (const auto* browser = step.as<RuleStep::Browser>()) {
+        // Only a browser step offers the installed browsers; read once, here.
+        browsers_ = DefaultBrowser::all();
         layout->addWidget(label(L("Default Browser"), 13, QFont::Normal, false, this));
         auto* picker = new QComboBox(this);
         picker->setAccessibleName(L("Default Browser"));
@@ -79,8 +86,8 @@ StepRow::StepRow(const RuleStep& step, std::function<void(RuleStep)> change, std
                 selected = picker->count() - 1;
         }
         picker->setCurrentIndex(selected);
-        connect(picker, &QComboBox::activated, this, [picker, change](int index) {
-            change(RuleStep::browser(picker->itemData(index).toString()));
+        connect(picker, &QComboBox::activated, this, [picker, picked](int index) {
+            picked(RuleStep::browser(picker->itemData(index).toString()));
         });
         layout->addWidget(picker, 1);
     } else if (step.as<RuleStep::Mode>()) {
@@ -103,8 +110,8 @@ StepRow::StepRow(const RuleStep& step, std::function<void(RuleStep)> change, std
         }
         const QString id = icon->id;
         const QString name = icon->name;
-        connect(picker, &QComboBox::activated, this, [picker, id, name, change](int index) {
-            change(RuleStep::icon(id, name, MenuBarIcons::Section(picker->itemData(index).toInt())));
+        connect(picker, &QComboBox::activated, this, [picker, id, name, picked](int index) {
+            picked(RuleStep::icon(id, name, MenuBarIcons::Section(picker->itemData(index).toInt())));
         });
         layout->addWidget(picker);
     }

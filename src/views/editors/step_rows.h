@@ -25,7 +25,8 @@ public:
     StepRow(const RuleStep& step, std::function<void(RuleStep)> change, std::function<void()> remove,
             QWidget* parent = nullptr);
     const RuleStep& step() const { return step_; }
-    // The installed browsers a browser step offers, read once when the row was made.
+    // The installed browsers a browser step offers, read once when the row was made (empty for
+    // other steps).
     const QList<DefaultBrowser::Browser>& browsers() const { return browsers_; }
 
 private:
