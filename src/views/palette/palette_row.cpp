@@ -177,8 +177,7 @@ void PaletteRow::paintMark(QPainter& painter, const QRectF& box) const
     }
     case PaletteItem::Kind::mode:
         if (const auto mode = Modes::shared().mode(item_.modeID()))
-            paintModeMark(painter, box, *mode, Modes::shared().session(mode->id).has_value(),
-                          Environment::isDark(this));
+            paintModeMark(painter, box, *mode, Modes::shared().session(mode->id).has_value() ? 1.0 : 0.0);
         break;
     case PaletteItem::Kind::calc:
         paintIconBadge(painter, box, BadgeFace{QStringLiteral("equal"), calcTint, std::nullopt, 0, {}, 1});

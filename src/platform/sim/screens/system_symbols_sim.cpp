@@ -103,9 +103,101 @@ QPainterPath inCircle(const QPainterPath& mark)
     return t.map(mark);
 }
 
+// A rounded screen frame with a Dock bar at one edge and an arrow pointing to that edge.
+Symbol dockEdge(int edge) // 0 left, 1 bottom, 2 right
+{
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(2.5, 4, 19, 16), 3, 3);
+    QPainterPath bar;
+    QPainterPath arrow;
+    switch (edge) {
+    case 0:
+        bar.addRoundedRect(QRectF(5, 7.5, 3, 9), 1.5, 1.5);
+        arrow = lines({{{17.5, 12}, {11.5, 12}}, {{14.2, 9.3}, {11.5, 12}, {14.2, 14.7}}});
+        break;
+    case 1:
+        bar.addRoundedRect(QRectF(7.5, 15, 9, 3), 1.5, 1.5);
+        arrow = lines({{{12, 6.5}, {12, 11.5}}, {{9.5, 9}, {12, 11.5}, {14.5, 9}}});
+        break;
+    default:
+        bar.addRoundedRect(QRectF(16, 7.5, 3, 9), 1.5, 1.5);
+        arrow = lines({{{6.5, 12}, {12.5, 12}}, {{9.8, 9.3}, {12.5, 12}, {9.8, 14.7}}});
+        break;
+    }
+    return Symbol{arrow, bar, frame};
+}
+
+QPainterPath gearOutline()
+{
+    // Eight teeth around a ring: each tooth a flat top between two slanted flanks.
+    QPainterPath gear;
+    const QPointF centre(12, 12);
+    for (int k = 0; k < 8; ++k) {
+        const qreal a = 45.0 * k;
+        const QPointF points[] = {polar(centre, 7, a - 22.5 + 6), polar(centre, 9.6, a - 9),
+                                  polar(centre, 9.6, a + 9), polar(centre, 7, a + 22.5 - 6)};
+        for (int i = 0; i < 4; ++i) {
+            if (k == 0 && i == 0)
+                gear.moveTo(points[i]);
+            else
+                gear.lineTo(points[i]);
+        }
+    }
+    gear.closeSubpath();
+    return gear;
+}
+
 const QHash<QString, std::function<Symbol()>>& table()
 {
     static const QHash<QString, std::function<Symbol()>> symbols = {
+        {"gearshape", [] { return Symbol{gearOutline().united(circle({12, 12}, 3))}; }},
+        {"envelope",
+         [] {
+             QPainterPath body;
+             body.addRoundedRect(QRectF(3, 5.5, 18, 13), 2.5, 2.5);
+             body.addPath(lines({{{3.8, 7}, {12, 13.2}, {20.2, 7}}}));
+             return Symbol{body};
+         }},
+        {"stethoscope",
+         [] {
+             QPainterPath tube(QPointF(6, 3.5));
+             tube.lineTo(6, 8.5);
+             tube.cubicTo(6, 12, 8, 14, 10, 14);
+             tube.cubicTo(12, 14, 14, 12, 14, 8.5);
+             tube.lineTo(14, 3.5);
+             tube.moveTo(10, 14);
+             tube.lineTo(10, 16.5);
+             tube.cubicTo(10, 19.5, 12, 21, 14.5, 21);
+             tube.cubicTo(17, 21, 18.5, 19.5, 18.5, 16.8);
+             tube.lineTo(18.5, 14.6);
+             return Symbol{tube, circle({18.5, 12.3}, 2.4), {}, dot({6, 3.5}, 1.3).united(dot({14, 3.5}, 1.3))};
+         }},
+        {"arrow.up.forward.app",
+         [] {
+             QPainterPath square;
+             square.addRoundedRect(QRectF(3.5, 3.5, 17, 17), 4.5, 4.5);
+             return Symbol{lines({{{8.5, 15.5}, {15.5, 8.5}}, {{10, 8.5}, {15.5, 8.5}, {15.5, 14}}}), {}, square};
+         }},
+        {"lock.shield.fill",
+         [] {
+             QPainterPath shield(QPointF(12, 2.5));
+             shield.lineTo(19.5, 5.5);
+             shield.lineTo(19.5, 11);
+             shield.cubicTo(19.5, 16, 16.2, 19.5, 12, 21.5);
+             shield.cubicTo(7.8, 19.5, 4.5, 16, 4.5, 11);
+             shield.lineTo(4.5, 5.5);
+             shield.closeSubpath();
+             QPainterPath body;
+             body.addRoundedRect(QRectF(8.6, 11, 6.8, 5.6), 1.2, 1.2);
+             QPainterPath shackle(QPointF(10.1, 11));
+             shackle.lineTo(10.1, 9.6);
+             shackle.arcTo(QRectF(10.1, 7.2, 3.8, 4.4), 180, -180);
+             shackle.lineTo(13.9, 11);
+             return Symbol{shackle, body, {}, shield};
+         }},
+        {"dock.arrow.left.rectangle", [] { return dockEdge(0); }},
+        {"dock.arrow.down.rectangle", [] { return dockEdge(1); }},
+        {"dock.arrow.right.rectangle", [] { return dockEdge(2); }},
         {"chevron.right", [] { return Symbol{lines({{{9, 5}, {16, 12}, {9, 19}}})}; }},
         {"chevron.left", [] { return Symbol{lines({{{15, 5}, {8, 12}, {15, 19}}})}; }},
         {"chevron.up", [] { return Symbol{lines({{{5, 15.5}, {12, 8.5}, {19, 15.5}}})}; }},
