@@ -143,7 +143,7 @@ void ModeLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintModeMark(painter, QRectF(0, (height() - markSize) / 2, markSize, markSize), mode_, runs_, dark);
+    paintModeMark(painter, QRectF(0, (height() - markSize) / 2, markSize, markSize), mode_, runs_ ? 1.0 : 0.0);
     const QFontMetricsF name(nameFont());
     const QFontMetricsF second(lineFont());
     const qreal top = (height() - name.height() - 3 - second.height()) / 2;
