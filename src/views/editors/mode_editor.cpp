@@ -25,18 +25,6 @@ namespace tumblers {
 
 namespace {
 
-// Spaces and tabs trimmed from both ends; line breaks stay.
-QString trimmed(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && (text.at(first) == u' ' || text.at(first) == u'\t'))
-        ++first;
-    while (last > first && (text.at(last - 1) == u' ' || text.at(last - 1) == u'\t'))
-        --last;
-    return text.mid(first, last - first);
-}
-
 QHBoxLayout* rowLayout(QWidget* row, int spacing)
 {
     auto* layout = new QHBoxLayout(row);
@@ -145,7 +133,7 @@ Trigger ModeEditor::startFor(Trigger::Kind kind)
 
 bool ModeEditor::canSave() const
 {
-    if (trimmed(mode_.name).isEmpty() || mode_.steps.isEmpty())
+    if (trimmedSpaces(mode_.name).isEmpty() || mode_.steps.isEmpty())
         return false;
     for (const Trigger& trigger : mode_.startsWith) {
         if (!trigger.isComplete())
@@ -425,7 +413,7 @@ void ModeEditor::doSave()
     if (!canSave())
         return;
     Mode saved = mode_;
-    saved.name = trimmed(saved.name);
+    saved.name = trimmedSpaces(saved.name);
     if (save_)
         save_(saved);
     accept();

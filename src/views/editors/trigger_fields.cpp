@@ -132,6 +132,17 @@ QString WeekdayPicker::symbol(qint64 day)
     return QLocale().standaloneDayName(qtDay(day), QLocale::NarrowFormat);
 }
 
+QString trimmedSpaces(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && (text.at(first) == u' ' || text.at(first) == u'\t'))
+        ++first;
+    while (last > first && (text.at(last - 1) == u' ' || text.at(last - 1) == u'\t'))
+        --last;
+    return text.mid(first, last - first);
+}
+
 Binding<QDateTime> clockBinding(qint64 minutes, std::function<void(qint64)> set)
 {
     const auto read = [minutes] {
@@ -283,16 +294,7 @@ WiFiFields::WiFiFields(const QString& ssid, std::function<void(QString)> change,
     openSettings_->setFont(Theme::font(11, QFont::Medium, Theme::Design::standard));
     column->addWidget(openSettings_, 0, Qt::AlignRight);
 
-    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // Spaces and tabs go from both ends; line breaks are left alone.
-        qsizetype first = 0;
-        qsizetype last = text.size();
-        while (first < last && (text.at(first) == u' ' || text.at(first) == u'\t'))
-            ++first;
-        while (last > first && (text.at(last - 1) == u' ' || text.at(last - 1) == u'\t'))
-            --last;
-        change_(text.mid(first, last - first));
-    });
+    connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) { change_(trimmedSpaces(text)); });
     connect(useCurrent_, &QAbstractButton::clicked, this, [this] {
         if (const std::optional<QString> current = WiFiWatch::shared().ssid())
             send(*current, true);

@@ -44,6 +44,9 @@ private:
     QList<qint64> days_;
 };
 
+// The text without spaces and tabs at either end; line breaks stay.
+QString trimmedSpaces(const QString& text);
+
 // A clock time as minutes after midnight, read as today's date at that time (a time that a clock
 // change skips gives the next one that exists) and written back as minutes.
 Binding<QDateTime> clockBinding(qint64 minutes, std::function<void(qint64)> set);
