@@ -19,6 +19,10 @@ struct OpenPanel {
     };
     // `done` gets whether the user chose OK and the file chosen (none for Cancel, or an OK without one).
     static void begin(const Options& options, std::function<void(bool ok, std::optional<QUrl> url)> done);
+
+    // Run modally for applications: only application bundles may be chosen, folders may not; the
+    // panel starts in `directory` ("/Applications"). The chosen app's file URL, or none on Cancel.
+    static std::optional<QUrl> chooseApplication(const QString& directory);
 };
 
 // The system's sampler that picks the colour of any point of the screen.

@@ -3,6 +3,7 @@
 #include "model/app/preferences.h"
 #include "support/notification_center.h"
 #include "support/notification_names.h"
+#include "views/editors/modes_settings.h"
 #include "views/kit/theme.h"
 
 #include <QHBoxLayout>
@@ -51,8 +52,9 @@ SettingsView::SettingsView(Section section, QWidget* parent) : QWidget(parent), 
     heading_->setObjectName(QStringLiteral("SettingsHeading"));
     heading_->setFont(Theme::font(20, QFont::Bold, Theme::Design::standard));
     pane->addWidget(heading_);
-    pane->addStretch(1);
+    pane_ = pane;
     layout->addLayout(pane, 1);
+    showBody();
 
     connect(sidebar_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < allSettingsSections().size())
@@ -73,7 +75,26 @@ void SettingsView::setSection(Section section)
     history_.append(section);
     sidebar_->setCurrentRow(int(allSettingsSections().indexOf(section)));
     heading_->setText(title(section));
+    showBody();
     Q_EMIT sectionChanged(section);
+}
+
+void SettingsView::showBody()
+{
+    if (body_) {
+        pane_->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+        body_ = nullptr;
+    } else if (pane_->count() > 1) {
+        delete pane_->takeAt(1);
+    }
+    if (section_ == Section::modes)
+        body_ = new ModesSettings(this);
+    if (body_)
+        pane_->addWidget(body_, 1);
+    else
+        pane_->addStretch(1);
 }
 
 } // namespace tumblers

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QListWidget;
+class QVBoxLayout;
 
 namespace tumblers {
 
@@ -23,6 +24,8 @@ public:
     void setSection(Section section);
     // The sections shown so far, the first one first.
     const QList<Section>& history() const { return history_; }
+    // The pane under the heading; none for a section without one.
+    QWidget* body() const { return body_; }
 
 Q_SIGNALS:
     void sectionChanged(tumblers::SettingsSection section);
@@ -32,6 +35,10 @@ private:
     QList<Section> history_;
     QListWidget* sidebar_;
     QLabel* heading_;
+    // The shown section's pane, where one exists yet.
+    QWidget* body_ = nullptr;
+    QVBoxLayout* pane_;
+    void showBody();
 };
 
 } // namespace tumblers

@@ -16,4 +16,12 @@ bool colorSamplerShown();
 // Ends the sampler with a colour, or cancels it.
 void answerColorSampler(std::optional<QColor> color);
 
+// The next application panel's answer: an absolute path of the Mac ("/Applications/Kite.app"), or
+// none for Cancel. Answers are used in order; without one the panel shows a file dialog on a display
+// and answers Cancel offscreen.
+void answerApplicationPanel(const std::optional<QString>& path);
+// How many application panels the app has run, and the folder the last one started in.
+int openPanelRuns();
+QString openPanelDirectory();
+
 } // namespace tumblers::platform::sim

@@ -40,6 +40,11 @@ GlyphArt filters();
 GlyphArt laptop();
 GlyphArt keyboard(bool dots);
 GlyphArt battery();
+// Conditions that start a mode.
+GlyphArt sharedScreen();
+GlyphArt batteryLevel(bool charging);
+GlyphArt twoDisplays();
+GlyphArt plugConnector();
 GlyphArt drive();
 GlyphArt camera();
 GlyphArt video();

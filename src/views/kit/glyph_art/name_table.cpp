@@ -52,6 +52,11 @@ const NamedDrawing table[] = {
     {"keyboard.badge.ellipsis.fill", [] { return keyboard(true); }},
     {"camera.filters", filters},
     {"battery.25percent", battery},
+    {"battery.75percent", [] { return batteryLevel(false); }},
+    {"battery.100percent.bolt", [] { return batteryLevel(true); }},
+    {"rectangle.dashed.badge.record", sharedScreen},
+    {"display.2", twoDisplays},
+    {"cable.connector", plugConnector},
     {"squares.leading.rectangle", sideWindows},
     {"doc.badge.ellipsis", [] { return document(Sheet::dots()); }},
     {"doc.text.fill", [] { return document(Sheet::withLines(3)); }},
@@ -141,7 +146,7 @@ const NamedDrawing table[] = {
     {"flame.fill", flame},
 };
 
-static_assert(std::size(table) == 129);
+static_assert(std::size(table) == 134);
 
 } // namespace
 

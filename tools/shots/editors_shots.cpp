@@ -1,0 +1,151 @@
+// The mode editor new and filled in, its menus open, the Modes pane and the weekday picker.
+
+#include "shots.h"
+
+#include "model/app/preferences.h"
+#include "model/modes/modes.h"
+#include "platform/sim/devices/watch_sources_control.h"
+#include "support/tasks.h"
+#include "views/editors/mode_editor.h"
+#include "views/editors/modes_settings.h"
+#include "views/editors/step_rows.h"
+#include "views/editors/trigger_fields.h"
+#include "views/pages/kit/menu_pill.h"
+#include "views/settings/settings_kit.h"
+#include "views/settings/settings_opener.h"
+#include "views/settings/settings_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QMenu>
+
+namespace tumblers::shots {
+
+namespace {
+
+using Appearance = Preferences::Appearance;
+
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400)
+        QApplication::processEvents();
+}
+
+Mode filled()
+{
+    Mode mode;
+    mode.id = QUuid::createUuid();
+    mode.name = QStringLiteral("Lecture");
+    mode.symbol = QStringLiteral("graduationcap.fill");
+    mode.tint = ModeTint::indigo;
+    mode.steps = {RuleStep::tumbler(TumblerID::doNotDisturb, true), RuleStep::tumbler(TumblerID::otherApps, true),
+                  RuleStep::tumbler(TumblerID::desktopIcons, false), RuleStep::tumbler(TumblerID::emptyTrash, true)};
+    mode.startsWith = {Trigger::time(9, 0, {2, 3, 4, 5, 6}, 720), Trigger::wifi(QStringLiteral("Campus")),
+                       Trigger::focus()};
+    mode.kept = {QStringLiteral("com.example.notes")};
+    mode.countsDown = true;
+    return mode;
+}
+
+QImage editor(Appearance appearance, bool isNew, bool scrolled = false)
+{
+    Preferences::shared().setAppearance(appearance);
+    if (!isNew)
+        platform::sim::setLocationAuthorization(platform::LocationAuthorization::denied);
+    Mode mode;
+    if (isNew) {
+        mode.id = QUuid::createUuid();
+        mode.symbol = QStringLiteral("sparkles");
+        mode.tint = ModeTint::orange;
+    } else {
+        mode = filled();
+    }
+    ModeEditor sheet(mode, isNew, [](const Mode&) {}, [] {});
+    sheet.show();
+    settle();
+    if (scrolled) {
+        sheet.form()->setScrollPosition(100000);
+        settle();
+    }
+    return grab(&sheet);
+}
+
+// A pill's menu as it opens.
+QImage menuOf(Appearance appearance, bool steps)
+{
+    Preferences::shared().setAppearance(appearance);
+    ModeEditor sheet(filled(), false, [](const Mode&) {}, [] {});
+    sheet.show();
+    settle();
+    MenuPill* pill = steps ? sheet.findChild<StepMenu*>()->pill() : sheet.findChild<MenuPill*>(QStringLiteral("SomethingElse"));
+    pill->openMenu();
+    settle();
+    const QImage image = grab(pill->menu());
+    pill->menu()->close();
+    return image;
+}
+
+QImage pane(Appearance appearance)
+{
+    Preferences::shared().setAppearance(appearance);
+    Mode call;
+    call.id = QUuid::createUuid();
+    call.name = QStringLiteral("Call");
+    call.symbol = QStringLiteral("video.fill");
+    call.tint = ModeTint::green;
+    call.steps = {RuleStep::tumbler(TumblerID::doNotDisturb, true), RuleStep::tumbler(TumblerID::microphone, false)};
+    call.startsWith = {Trigger::appOpen(QStringLiteral("us.zoom.xos"), QStringLiteral("Zoom")),
+                       Trigger::appOpen(QStringLiteral("com.apple.FaceTime"), QStringLiteral("FaceTime"))};
+    Mode empty;
+    empty.id = QUuid::createUuid();
+    empty.name = QStringLiteral("Evening");
+    empty.symbol = QStringLiteral("moon.fill");
+    empty.tint = ModeTint::purple;
+    QList<Mode> modes = Modes::shared().modes();
+    modes.append({call, empty});
+    Modes::shared().setModes(modes);
+    startTask([call]() -> QCoro::Task<> { co_await Modes::shared().start(call, false); });
+    settle();
+    SettingsOpener::open(SettingsSection::modes);
+    settle();
+    return grab(SettingsOpener::window());
+}
+
+QImage weekdays(Appearance appearance)
+{
+    Preferences::shared().setAppearance(appearance);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QWidget host;
+    host.setAutoFillBackground(true);
+    setSettingsTint(&host, color(ModeTint::teal));
+    auto* layout = new QHBoxLayout(&host);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(new WeekdayPicker({2, 3, 4, 5, 6}, [](const QList<qint64>&) {}, &host));
+    host.show();
+    settle();
+    const QImage image = grab(&host);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    return image;
+}
+
+const bool added = [] {
+    for (const auto& [suffix, appearance] :
+         {std::pair{QStringLiteral("dark"), Appearance::dark}, std::pair{QStringLiteral("light"), Appearance::light}}) {
+        const Appearance look = appearance;
+        add({QStringLiteral("mode-editor-new-") + suffix, [look] { return editor(look, true); }});
+        add({QStringLiteral("mode-editor-filled-") + suffix, [look] { return editor(look, false); }});
+        add({QStringLiteral("mode-editor-filled-starts-") + suffix, [look] { return editor(look, false, true); }});
+        add({QStringLiteral("mode-editor-step-menu-") + suffix, [look] { return menuOf(look, true); }});
+        add({QStringLiteral("mode-editor-something-else-") + suffix, [look] { return menuOf(look, false); }});
+        add({QStringLiteral("modes-pane-") + suffix, [look] { return pane(look); }});
+        add({QStringLiteral("weekday-picker-monday-first-") + suffix, [look] { return weekdays(look); }});
+    }
+    return true;
+}();
+
+} // namespace
+
+} // namespace tumblers::shots
