@@ -6,15 +6,14 @@
 
 namespace tumblers {
 
-// An installed app's icon by its bundle identifier, drawn at `size` points: the icon the workspace gives
-// for where the app is installed; the generic app icon when it is not installed.
+// An installed app's icon by its bundle identifier, `size` points square: the icon the workspace gives
+// for where the app is installed; nothing, and no room, when no installed app has that identifier.
 class AppIcon : public QWidget {
     Q_OBJECT
 public:
     AppIcon(const QString& bundleID, qreal size, QWidget* parent = nullptr);
     const QString& bundleID() const { return bundleID_; }
-    // The icon of the app with that identifier.
-    static QIcon icon(const QString& bundleID);
+    bool isEmpty() const { return icon_.isNull(); }
     QSize sizeHint() const override;
 
 protected:

@@ -172,34 +172,6 @@ QTimeEdit* clockPicker(const QString& label, Binding<QDateTime> value, QWidget* 
     return picker;
 }
 
-AppIcon::AppIcon(const QString& bundleID, qreal size, QWidget* parent) : QWidget(parent), size_(size)
-{
-    platform::Workspace& workspace = platform::Workspace::shared();
-    if (const std::optional<QUrl> url = workspace.urlForApplication(bundleID))
-        icon_ = workspace.icon(url->toLocalFile());
-    setAttribute(Qt::WA_TranslucentBackground);
-    if (icon_.isNull()) {
-        setFixedSize(0, 0);
-        hide();
-    } else {
-        setFixedSize(int(size), int(size));
-    }
-}
-
-QSize AppIcon::sizeHint() const
-{
-    return icon_.isNull() ? QSize(0, 0) : QSize(int(size_), int(size_));
-}
-
-void AppIcon::paintEvent(QPaintEvent*)
-{
-    if (icon_.isNull())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    icon_.paint(&painter, rect(), Qt::AlignCenter);
-}
-
 AppMenu::AppMenu(const std::optional<App>& chosen, std::function<void(QString, QString)> choose, QWidget* parent)
     : QWidget(parent), choose_(std::move(choose))
 {

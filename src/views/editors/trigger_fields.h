@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/editors/app_icon.h"
+
 #include "views/kit/binding.h"
 
 #include <QDateTime>
@@ -53,22 +55,6 @@ Binding<QDateTime> clockBinding(qint64 minutes, std::function<void(qint64)> set)
 
 // An hour-and-minute picker over a clock binding; its label is for assistive technology only.
 QTimeEdit* clockPicker(const QString& label, Binding<QDateTime> value, QWidget* parent);
-
-// An app's icon by bundle identifier, `size` points square; nothing, and no room, when no app has it.
-class AppIcon : public QWidget {
-    Q_OBJECT
-public:
-    AppIcon(const QString& bundleID, qreal size, QWidget* parent = nullptr);
-    bool isEmpty() const { return icon_.isNull(); }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QIcon icon_;
-    qreal size_;
-};
 
 // An app picked from the running apps or from disk: its icon and a pill menu.
 class AppMenu : public QWidget {
