@@ -3,7 +3,10 @@
 #include "model/app/preferences.h"
 #include "support/notification_center.h"
 #include "support/notification_names.h"
+#include "views/editors/custom_switch_section.h"
 #include "views/editors/modes_settings.h"
+#include "views/editors/rules_settings.h"
+#include "views/editors/shortcut_settings.h"
 #include "views/kit/theme.h"
 
 #include <QHBoxLayout>
@@ -91,6 +94,12 @@ void SettingsView::showBody()
     }
     if (section_ == Section::modes)
         body_ = new ModesSettings(this);
+    if (section_ == Section::rules)
+        body_ = new RulesSettings(this);
+    if (section_ == Section::shortcuts)
+        body_ = new ShortcutSettings(this);
+    if (section_ == Section::switches)
+        body_ = new CustomSwitchSection(this);
     if (body_)
         pane_->addWidget(body_, 1);
     else
