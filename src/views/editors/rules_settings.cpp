@@ -147,9 +147,8 @@ void RuleLabel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The host's appearance is known once the label sits in it.
-    QPalette colors = line_->palette();
-    colors.setColor(QPalette::WindowText, Theme::secondary(Environment::isDark(this)));
-    line_->setPalette(colors);
+    // A style sheet, so that the button around the label cannot hand it the primary colour.
+    line_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondary(Environment::isDark(this)).name(QColor::HexArgb)));
 }
 
 RuleLabel* RuleLabel::of(const Rule& rule, const std::optional<QDateTime>& lastRun, QWidget* parent)
