@@ -231,7 +231,9 @@ void SettingsView::rebuildSidebar()
 {
     while (QLayoutItem* item = sidebarLayout_->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
+            // Out of the tree now; a row may be handling the click that asked for this.
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;
@@ -284,11 +286,13 @@ void SettingsView::rebuildDetail()
     if (header_) {
         detail_->removeWidget(header_);
         header_->hide();
+        header_->setParent(nullptr);
         header_->deleteLater();
     }
     if (host_) {
         detail_->removeWidget(host_);
         host_->hide();
+        host_->setParent(nullptr);
         host_->deleteLater();
     }
     header_ = new QWidget(this);

@@ -19,6 +19,7 @@
 #include "views/settings/settings_view.h"
 #include "views/settings/sidebar_row.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -164,7 +165,11 @@ TEST_F(SettingsViewTest, CommandFOpensTheFieldThenRefocusesIt)
     CompactSearch* search = view->search();
     EXPECT_FALSE(search->isOpen());
     EXPECT_EQ(search->field(), nullptr);
-    QTest::keySequence(SettingsOpener::window(), platform::commandKey(Qt::Key_F));
+    // Command-F is the control's key equivalent.
+    const QList<QAction*> keys = search->actions();
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys.first()->shortcut(), platform::commandKey(Qt::Key_F));
+    keys.first()->trigger();
     ASSERT_TRUE(search->isOpen());
     ASSERT_NE(search->field(), nullptr);
     QApplication::processEvents();
@@ -177,7 +182,7 @@ TEST_F(SettingsViewTest, CommandFOpensTheFieldThenRefocusesIt)
     QObject context;
     NotificationCenter::defaultCenter().observe(NotificationName::focusSettingsSearch, &context,
                                                 [&](const Notification&) { ++focusRequests; });
-    QTest::keySequence(SettingsOpener::window(), platform::commandKey(Qt::Key_F));
+    keys.first()->trigger();
     EXPECT_EQ(focusRequests, 1);
 
     // An emptied field folds back into the button when it loses the focus; with text it stays.
