@@ -73,10 +73,6 @@ const bool added = [] {
                  return page(dark, TumblerID::darkMode);
              }});
         add({QStringLiteral("page-action-") + s, [dark] { return page(dark, TumblerID::flushDNS); }});
-        add({QStringLiteral("page-desktop-cover-") + s, [dark] {
-                 TumblerStore::shared().setDesktopIconsMethod(DesktopIconsMethod::cover);
-                 return page(dark, TumblerID::desktopIcons);
-             }});
         add({QStringLiteral("page-menu-bar-icons-") + s, [dark] {
                  platform::sim::setAccessibilityTrusted(false);
                  TumblerStore::shared().setMenuBarMethod(MenuBarMethod::icons);
