@@ -89,7 +89,6 @@ SwitchSettings::SwitchSettings(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     form_ = new GroupedForm(this);
     layout->addWidget(form_);
-    const bool dark = Environment::isDark(parent);
 
     form_->addSectionWidget(new CustomSwitchSection);
 
