@@ -90,6 +90,10 @@ SwitchSettings::SwitchSettings(QWidget* parent) : QWidget(parent)
     form_ = new GroupedForm(this);
     layout->addWidget(form_);
 
+    const bool dark = Environment::isDark(parent);
+    QPalette quiet = palette();
+    quiet.setColor(QPalette::WindowText, Theme::secondary(dark));
+
     form_->addSectionWidget(new CustomSwitchSection);
 
     for (const ShelfLook& look : shelfLooks) {
