@@ -32,6 +32,7 @@ void openItemMenu(StatusItem* item);
 void pressedAt(const QPointF& location);
 // The owner of the item whose menu is open, and its window's number; none while no menu is open.
 std::optional<QString> openMenuOwner();
+StatusItem* openMenuItem();
 std::optional<qint64> openMenuWindow();
 void closeMenu();
 

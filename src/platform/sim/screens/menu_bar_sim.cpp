@@ -432,6 +432,12 @@ std::optional<QString> openMenuOwner()
     return s.menu ? std::optional<QString>(s.menu->owner) : std::nullopt;
 }
 
+StatusItem* openMenuItem()
+{
+    const State& s = state();
+    return s.menu ? s.menu->item.data() : nullptr;
+}
+
 std::optional<qint64> openMenuWindow()
 {
     const State& s = state();
