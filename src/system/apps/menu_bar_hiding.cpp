@@ -6,12 +6,12 @@
 #include "platform/apps/workspace.h"
 #include "platform/input/accessibility.h"
 #include "platform/runtime/frameworks.h"
-#include "platform/runtime/log.h"
 #include "support/localization.h"
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "support/tumbler_error.h"
 #include "system/apps/clock_relay.h"
+#include "support/logging.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -67,12 +67,6 @@ platform::SystemObject objectOf(const QVariant& answer)
                                                                                : platform::SystemObject();
 }
 
-QString logSubsystem()
-{
-    const QString own = platform::Workspace::shared().currentApp().bundleID;
-    return own.isEmpty() ? QStringLiteral("Tumblers") : own;
-}
-
 } // namespace
 
 bool MenuBarHiding::isAvailable()
@@ -99,10 +93,9 @@ platform::SystemObject MenuBarHiding::activate(const QList<int>& systemItems, co
     if (!assertion)
         return {};
     // The agent may answer on any thread: the block only logs.
-    platform::CompletionBlock completion{[subsystem = logSubsystem()](const std::optional<QString>& error) {
+    platform::CompletionBlock completion{[](const std::optional<QString>& error) {
         if (error)
-            platform::UnifiedLog::write(subsystem, QStringLiteral("menubar"),
-                                        QStringLiteral("menu bar assertion: ") + *error);
+            qCWarning(logMenuBar).noquote() << QStringLiteral("menu bar assertion: ") + *error;
     }};
     QVariantList activateArguments{QVariant::fromValue(configuration), QVariant::fromValue(completion)};
     assertion.send(activateSelector, activateArguments);
