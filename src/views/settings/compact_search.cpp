@@ -5,8 +5,10 @@
 #include "support/notification_center.h"
 #include "support/notification_names.h"
 #include "views/kit/buttons.h"
+#include "views/kit/motion.h"
 
 #include <QAction>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QTimer>
@@ -118,9 +120,34 @@ void CompactSearch::setEditing(bool editing)
         });
 }
 
+namespace {
+
+// The button and the field take turns with an ease-out fade of 0.18 s.
+void fadeIn(QWidget* widget)
+{
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0);
+    widget->setGraphicsEffect(effect);
+    QPointer<QWidget> faded(widget);
+    Motion::easeOut(widget, "fadeIn", 0.18, 0.0, 1.0, [faded](const QVariant& value) {
+        if (!faded)
+            return;
+        if (value.toReal() >= 1) {
+            faded->setGraphicsEffect(nullptr);
+            return;
+        }
+        if (auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(faded->graphicsEffect()))
+            opacity->setOpacity(value.toReal());
+    });
+}
+
+} // namespace
+
 void CompactSearch::update()
 {
     const bool showsField = isOpen_ || !text_().isEmpty();
+    if (!showsField && button_->isHidden() && isVisible())
+        fadeIn(button_);
     button_->setVisible(!showsField);
     if (showsField && !field_) {
         QPointer<CompactSearch> self(this);
@@ -131,6 +158,8 @@ void CompactSearch::update()
                     }},
             this);
         layout()->addWidget(field_);
+        if (isVisible())
+            fadeIn(field_);
     } else if (!showsField && field_) {
         field_->hide();
         field_->deleteLater();

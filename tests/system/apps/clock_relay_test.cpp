@@ -5,6 +5,7 @@
 #include "system/apps/clock_relay.h"
 
 #include <atomic>
+#include <thread>
 
 namespace tumblers {
 namespace {
@@ -209,6 +210,34 @@ TEST_F(ClockClickTest, TwoPressesWithinASecondMakeOneNewAssertionAndNoneAfterRel
     advance(3s);
     EXPECT_EQ(activations(), 2);
     EXPECT_EQ(sim::postedMouseEvents().size(), 4);
+}
+
+TEST_F(ClockClickTest, PressesFromAnotherThreadWhileHidingIsHeldAndReleasedInALoop)
+{
+    // Every stop joins the relay's thread, so a press on its way never meets a freed relay.
+    std::atomic<bool> done = false;
+    std::atomic<int> sent = 0;
+    std::thread presser([&] {
+        while (!done) {
+            testing::passes(platform::InputEvent::mouse(leftMouseDown, clockAt));
+            testing::passes(platform::InputEvent::mouse(leftMouseUp, clockAt));
+            ++sent;
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        icons->hide();
+        EXPECT_EQ(icons->clockRelay(), nullptr);
+        icons->show();
+        ASSERT_NE(icons->clockRelay(), nullptr);
+        drain();
+    }
+    while (sent < 40)
+        drain();
+    done = true;
+    presser.join();
+    drain();
+    icons->hide();
+    EXPECT_TRUE(sim::taps().isEmpty());
 }
 
 } // namespace
