@@ -3,6 +3,7 @@
 
 #include "shots.h"
 
+#include "app/hooks.h"
 #include "platform/core/sim/home_control.h"
 #include "support/shared.h"
 #include "system/preferences/prefs.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
     tumblers::Fonts::installApplicationFont();
     tumblers::Tooltip::install();
     tumblers::MenuStyle::install();
+    // The windows and images the lower layers ask for, as the app sets them at launch.
+    tumblers::installHooks();
     const QString folder = arguments.value(0, QStringLiteral("shots"));
     QDir().mkpath(folder);
 
