@@ -120,6 +120,8 @@ void enter(QWidget* part, Duration delay, qreal drop, const Spring& spring)
     const bool rises = !Motion::reduced();
     auto* effect = new EntranceEffect(part);
     effect->set(0, rises ? drop : 0);
+    part->setProperty("entranceOpacity", 0.0);
+    part->setProperty("entranceDrop", rises ? drop : 0.0);
     part->setGraphicsEffect(effect);
     QPointer<QWidget> guarded(part);
     Clock::after(delay, part, [guarded, rises, drop, spring] {
@@ -131,6 +133,10 @@ void enter(QWidget* part, Duration delay, qreal drop, const Spring& spring)
             const qreal t = value.toReal();
             if (auto* effect = dynamic_cast<EntranceEffect*>(guarded->graphicsEffect()))
                 effect->set(std::clamp(t, 0.0, 1.0), rises ? drop * (1 - t) : 0);
+            guarded->setProperty("entranceOpacity", std::clamp(t, 0.0, 1.0));
+            guarded->setProperty("entranceDrop", rises ? drop * (1 - t) : 0.0);
+            if (QWidget* parent = guarded->parentWidget())
+                parent->update();
             if (t >= 1.0 && guarded->property("tourEntranceDone").isNull()) {
                 guarded->setProperty("tourEntranceDone", true);
                 guarded->setGraphicsEffect(nullptr);
@@ -196,6 +202,15 @@ void TourNote::paintEvent(QPaintEvent*)
 
 // --- TourCard --------------------------------------------------------------------------------------
 
+void paintTourCardShadow(QPainter& painter, const QRectF& rect, const QColor& tint, qreal lit, qreal radius)
+{
+    if (lit <= 0)
+        return;
+    QColor shadow = tint;
+    shadow.setAlphaF(0.32 * std::clamp(lit, 0.0, 1.0));
+    paintGlow(painter, rect, radius, shadow, 20, QPointF(0, 10));
+}
+
 void paintTourCard(QPainter& painter, const QRectF& rect, const QColor& tint, qreal lit, qreal hover, qreal radius,
                    bool isDark)
 {
@@ -204,8 +219,6 @@ void paintTourCard(QPainter& painter, const QRectF& rect, const QColor& tint, qr
         color.setAlphaF(std::clamp(a, 0.0, 1.0));
         return color;
     };
-    if (lit > 0)
-        paintGlow(painter, rect, radius, alpha(tint, 0.32 * lit), 20, QPointF(0, 10));
     // The unlit plate, then the lit gradient over it as the light comes up.
     painter.fillPath(plate, Theme::primary(isDark, 0.06 + 0.03 * hover));
     QLinearGradient border(rect.topLeft(), rect.bottomLeft());
@@ -268,7 +281,34 @@ void TourCardButton::setLit(bool lit)
     Motion::easeOut(this, "lit", 0.22, litFraction_, lit ? 1.0 : 0.0, [this](const QVariant& v) {
         litFraction_ = v.toReal();
         update();
+        for (QWidget* host = parentWidget(); host; host = host->parentWidget()) {
+            if (auto* frame = qobject_cast<TourFrame*>(host)) {
+                frame->update();
+                break;
+            }
+        }
     });
+}
+
+QRectF TourCardButton::plate() const
+{
+    // Room for the 1.015 hover scale.
+    return QRectF(rect()).adjusted(2, 2, -2, -2);
+}
+
+qreal TourCardButton::scale() const
+{
+    return (1.0 + 0.015 * hoverFraction_) * (1.0 - 0.03 * pressFraction_);
+}
+
+void TourCardButton::paintShadow(QPainter& painter, const QPointF& origin) const
+{
+    const QRectF card = plate().translated(origin);
+    const qreal s = scale();
+    const QPointF centre = card.center();
+    const QRectF scaled(centre.x() - card.width() * s / 2, centre.y() - card.height() * s / 2, card.width() * s,
+                        card.height() * s);
+    paintTourCardShadow(painter, scaled, tint_, litFraction_, radius_ * s);
 }
 
 void TourCardButton::paintEvent(QPaintEvent*)
@@ -278,8 +318,8 @@ void TourCardButton::paintEvent(QPaintEvent*)
     const bool dark = Environment::isDark(this);
     if (!isEnabled())
         painter.setOpacity(0.6);
-    const QRectF card = QRectF(rect());
-    const qreal scale = (1.0 + 0.015 * hoverFraction_) * (1.0 - 0.03 * pressFraction_);
+    const QRectF card = plate();
+    const qreal scale = this->scale();
     painter.translate(card.center());
     painter.scale(scale, scale);
     painter.translate(-card.center());
@@ -357,6 +397,18 @@ void drawFittedText(QPainter& painter, const QRectF& box, const QString& text, Q
         y += metrics.lineSpacing();
     }
     painter.restore();
+}
+
+void fitLabel(QLabel* label, int width, int maxLines)
+{
+    label->setWordWrap(true);
+    label->setFixedWidth(width);
+    int height = label->heightForWidth(width);
+    if (height < 0)
+        height = int(std::ceil(QFontMetricsF(label->font()).lineSpacing()));
+    if (maxLines > 0)
+        height = std::min(height, int(std::ceil(QFontMetricsF(label->font()).lineSpacing() * maxLines)) + 1);
+    label->setFixedHeight(height);
 }
 
 void paintTourPill(QPainter& painter, const QRectF& rightEdge, const QString& title, bool filled, bool isDark)
@@ -481,17 +533,15 @@ TourFrame::TourFrame(int index, const QColor& tint, const QString& title, const 
     TourEntrance::apply(eyebrow_, 0);
 
     title_ = label(title, welcomeTitle(32), textColumn);
-    title_->setWordWrap(true);
     title_->setObjectName(QStringLiteral("TourTitle"));
-    const QFontMetricsF titleMetrics(title_->font());
-    title_->setMaximumHeight(int(std::ceil(titleMetrics.lineSpacing() * 2)) + 2);
+    fitLabel(title_, 820 - 96, 2);
     column_->addSpacing(12);
     column_->addWidget(title_);
     TourEntrance::apply(title_, 0);
 
     text_ = label(text, welcomeFont(15), textColumn);
-    text_->setWordWrap(true);
     text_->setObjectName(QStringLiteral("TourText"));
+    fitLabel(text_, 820 - 96);
     column_->addSpacing(6);
     column_->addWidget(text_);
     TourEntrance::apply(text_, 1);
@@ -552,6 +602,7 @@ void TourFrame::setEyebrow(const QStringList& items)
 void TourFrame::setText(const QString& text)
 {
     text_->setText(text);
+    fitLabel(text_, 820 - 96);
 }
 
 QString TourFrame::title() const
@@ -571,12 +622,36 @@ void TourFrame::setContent(QWidget* content)
     column_->addStretch(1);
 }
 
+void TourFrame::paintCardShadows(QPainter& painter)
+{
+    // A lit card's coloured shadow reaches beyond the card: the page paints it, under the cards.
+    for (TourCardButton* card : findChildren<TourCardButton*>()) {
+        if (!card->isVisible() || !card->isLit())
+            continue;
+        qreal opacity = 1;
+        qreal drop = 0;
+        for (QWidget* part = card; part && part != this; part = part->parentWidget()) {
+            if (const QVariant entered = part->property("entranceOpacity"); entered.isValid()) {
+                opacity *= entered.toReal();
+                drop += part->property("entranceDrop").toReal();
+            }
+        }
+        if (opacity <= 0)
+            continue;
+        painter.save();
+        painter.setOpacity(opacity);
+        card->paintShadow(painter, QPointF(card->mapTo(this, QPoint(0, 0))) + QPointF(0, drop));
+        painter.restore();
+    }
+}
+
 void TourFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Environment::isDark(this);
     paintTourGround(painter, rect(), tint_, dark);
+    paintCardShadows(painter);
     // The eyebrow's dot.
     if (QWidget* dot = eyebrow_->findChild<QWidget*>(QStringLiteral("EyebrowDot"))) {
         const QRectF box(dot->mapTo(this, QPoint(0, 0)), QSizeF(7, 7));
@@ -597,9 +672,9 @@ void TourFrame::paintEvent(QPaintEvent*)
     // The dots lie over the footer's centre.
     if (QWidget* footer = dots_->parentWidget()) {
         const QSize size = dots_->sizeHint();
-        const QRect row = footer->contentsRect();
-        dots_->setGeometry(QRect(QPoint((footer->width() - size.width()) / 2, row.center().y() - size.height() / 2),
-                                 size));
+        // The row above the footer's 30 pt bottom margin.
+        const int rowHeight = footer->height() - 30;
+        dots_->setGeometry(QRect(QPoint((footer->width() - size.width()) / 2, (rowHeight - size.height()) / 2), size));
     }
 }
 

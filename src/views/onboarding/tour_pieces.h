@@ -78,13 +78,15 @@ public:
     void setLit(bool lit);
     bool isLit() const { return lit_; }
     bool isHovered() const { return hovered_; }
+    // The card's shadow, which its page paints under it, with the card's top-left at `origin`.
+    void paintShadow(QPainter& painter, const QPointF& origin) const;
 
 protected:
+    QRectF plate() const;
+    qreal scale() const;
     void paintEvent(QPaintEvent* event) override;
     // The tile's own drawing, in the card's coordinates.
     virtual void paintContent(QPainter& painter, const QRectF& card, bool isDark) = 0;
-    // The margin left around the card for its shadow.
-    static constexpr qreal shadowRoom = 0;
     QColor tint_;
 
 private:
@@ -96,6 +98,8 @@ private:
     qreal pressFraction_ = 0;
 };
 
+// Paints a lit card's coloured shadow for the plate `rect`.
+void paintTourCardShadow(QPainter& painter, const QRectF& rect, const QColor& tint, qreal lit, qreal radius);
 // Paints a card's plate into `rect`.
 void paintTourCard(QPainter& painter, const QRectF& rect, const QColor& tint, qreal lit, qreal hover, qreal radius,
                    bool isDark);
@@ -135,6 +139,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void paintCardShadows(QPainter& painter);
     int index_;
     QColor tint_;
     QWidget* eyebrow_;
@@ -156,6 +161,9 @@ void paintTourGround(QPainter& painter, const QRectF& rect, const QColor& tint, 
 // is cut.
 void drawFittedText(QPainter& painter, const QRectF& box, const QString& text, QFont font, int lines, qreal shrink,
                     const QColor& color);
+
+// Gives a wrapping label `width` and the height its lines need (at most `maxLines`, 0: any number).
+void fitLabel(QLabel* label, int width, int maxLines = 0);
 
 // A small capsule label in a tile's corner: "Try", "Add".
 void paintTourPill(QPainter& painter, const QRectF& rightEdge, const QString& title, bool filled, bool isDark);

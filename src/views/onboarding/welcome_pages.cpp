@@ -110,8 +110,7 @@ MeetStep::MeetStep(std::function<void()> next, QWidget* parent) : QWidget(parent
     column->addWidget(title_, 0, Qt::AlignHCenter);
     column->addSpacing(6);
     description_ = makeLabel(description(), welcomeFont(15), this);
-    description_->setWordWrap(true);
-    description_->setFixedWidth(440);
+    fitLabel(description_, 440);
     description_->setObjectName(QStringLiteral("MeetDescription"));
     column->addWidget(description_, 0, Qt::AlignHCenter);
     column->addSpacing(34);
@@ -222,8 +221,7 @@ DoneStep::DoneStep(QWidget* parent)
     QLabel* line = makeLabel(
         L("Click the asterisk in your menu bar to open Tumblers. \u2325\u2011click it to start Recording Mode."),
         welcomeFont(13), this);
-    line->setWordWrap(true);
-    line->setFixedWidth(360);
+    fitLabel(line, 360);
     column->addWidget(line, 0, Qt::AlignHCenter);
     column->addSpacing(22);
 
@@ -274,6 +272,7 @@ void DoneStep::showError()
 {
     const auto& error = Preferences::shared().loginItemError();
     error_->setText(error.value_or(QString()));
+    fitLabel(error_, 360);
     error_->setVisible(error.has_value());
 }
 
