@@ -10,6 +10,8 @@
 #include "support/tasks.h"
 #include "system/apps/menu_bar_icons.h"
 
+#include <QPointer>
+
 namespace tumblers {
 
 namespace {
@@ -169,7 +171,10 @@ QCoro::Task<> Tour::begin()
 {
     if (isReady_)
         co_return;
+    const QPointer<Tour> self(this);
     co_await store_.refresh();
+    if (!self)
+        co_return;
     // A second page may have begun meanwhile; the first to finish notes.
     if (isReady_)
         co_return;
@@ -193,10 +198,14 @@ QCoro::Task<> Tour::putBack()
     if (!isReady_ || isPuttingBack_)
         co_return;
     setPuttingBack(true);
+    const QPointer<Tour> self(this);
     if (demo_.isRunning()) {
         setEndsNow(true);
-        while (demo_.isRunning())
+        while (demo_.isRunning()) {
             co_await Clock::sleep(tick);
+            if (!self)
+                co_return;
+        }
     }
     for (const TumblerID& toy : toys()) {
         const auto noted = before_.constFind(toy);
@@ -207,6 +216,8 @@ QCoro::Task<> Tour::putBack()
         } catch (...) {
             // The store keeps the error for its views; the rest still go back.
         }
+        if (!self)
+            co_return;
     }
     if (menuBarMethod_ && !storeState(TumblerID::menuBar)) {
         store_.setMenuBarMethod(*menuBarMethod_);
@@ -220,9 +231,15 @@ QCoro::Task<> Tour::end()
     WelcomeKeys::record(WelcomeKeys::toured);
     // A put-back under way (a page change just before) would find `before` emptied and skip the
     // toys it has not reached: wait for it, then put back in full.
-    while (isPuttingBack_)
+    const QPointer<Tour> self(this);
+    while (isPuttingBack_) {
         co_await Clock::sleep(tick);
+        if (!self)
+            co_return;
+    }
     co_await putBack();
+    if (!self)
+        co_return;
     setReady(false);
     before_.clear();
     setDemo(Demo());
@@ -239,6 +256,8 @@ void Tour::runDemo()
 
 QCoro::Task<> Tour::demonstrate()
 {
+    // The tour may go (the shared objects are reset) while the demonstration waits.
+    const QPointer<Tour> self(this);
     Mode mode;
     mode.id = demoID();
     mode.name = L("Recording");
@@ -248,24 +267,32 @@ QCoro::Task<> Tour::demonstrate()
         mode.steps.append(RuleStep::tumbler(id, true));
     mode.timer = OffTimer::never();
 
-    const bool hasWindow = window.exists && window.exists();
-    if (hasWindow && window.setLevel)
+    auto windowExists = [] { return window.exists && window.exists(); };
+    if (windowExists() && window.setLevel)
         window.setLevel(3);
-    co_await modes_.start(mode, false);
+    Modes* modes = &modes_;
+    co_await modes->start(mode, false);
+    if (!self)
+        co_return;
     if (!modes_.session(demoID())) {
-        if (window.exists && window.exists() && window.setLevel)
+        if (windowExists() && window.setLevel)
             window.setLevel(0);
         setDemo(Demo());
         co_return;
     }
     for (int n = 5; n >= 1 && !endsNow_; --n) {
         setDemo(Demo::holding(n));
-        for (int i = 0; i < 10 && !endsNow_; ++i)
+        for (int i = 0; i < 10 && !endsNow_; ++i) {
             co_await Clock::sleep(tick);
+            if (!self)
+                co_return;
+        }
     }
     setDemo(Demo::of(Demo::Stage::restoring));
-    co_await modes_.stop(demoID(), false);
-    if (window.exists && window.exists()) {
+    co_await modes->stop(demoID(), false);
+    if (!self)
+        co_return;
+    if (windowExists()) {
         if (window.bringForward)
             window.bringForward();
         if (window.setLevel)
