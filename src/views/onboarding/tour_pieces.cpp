@@ -3,6 +3,7 @@
 #include "model/onboarding/tour.h"
 #include "support/localization.h"
 #include "support/tasks.h"
+#include "views/onboarding/try_mode_steps.h"
 #include "views/kit/accessibility.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/motion.h"
@@ -190,8 +191,7 @@ void TourNote::paintEvent(QPaintEvent*)
     const bool dark = Environment::isDark(this);
     qreal x = 0;
     if (good_) {
-        Glyphs::paint(painter, QRectF(0, (height() - 14) / 2.0, 14, 14), QStringLiteral("checkmark.circle.fill"),
-                      Theme::good(), 0.4);
+        paintCheckCircle(painter, QRectF(0, (height() - 14) / 2.0, 14, 14), Theme::good());
         x = 20;
     }
     painter.setFont(welcomeFont(13));
@@ -316,7 +316,8 @@ void TourCardButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Environment::isDark(this);
-    if (!isEnabled())
+    // A tile waiting for the tour fades; a lit one that is busy stays bright.
+    if (!isEnabled() && !lit_)
         painter.setOpacity(0.6);
     const QRectF card = plate();
     const qreal scale = this->scale();
@@ -396,6 +397,25 @@ void drawFittedText(QPainter& painter, const QRectF& box, const QString& text, Q
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, piece);
         y += metrics.lineSpacing();
     }
+    painter.restore();
+}
+
+void paintCheckCircle(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(box.width(), box.height());
+    const QRectF circle(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(circle);
+    QPainterPath tick;
+    tick.moveTo(circle.left() + side * 0.28, circle.top() + side * 0.52);
+    tick.lineTo(circle.left() + side * 0.44, circle.top() + side * 0.67);
+    tick.lineTo(circle.left() + side * 0.72, circle.top() + side * 0.36);
+    painter.setPen(QPen(Qt::white, std::max(1.2, side * 0.11), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
     painter.restore();
 }
 
@@ -625,24 +645,28 @@ void TourFrame::setContent(QWidget* content)
 void TourFrame::paintCardShadows(QPainter& painter)
 {
     // A lit card's coloured shadow reaches beyond the card: the page paints it, under the cards.
-    for (TourCardButton* card : findChildren<TourCardButton*>()) {
-        if (!card->isVisible() || !card->isLit())
-            continue;
+    auto paint = [this, &painter](QWidget* part, const std::function<void(const QPointF&)>& shadow) {
+        if (!part->isVisible())
+            return;
         qreal opacity = 1;
         qreal drop = 0;
-        for (QWidget* part = card; part && part != this; part = part->parentWidget()) {
-            if (const QVariant entered = part->property("entranceOpacity"); entered.isValid()) {
+        for (QWidget* level = part; level && level != this; level = level->parentWidget()) {
+            if (const QVariant entered = level->property("entranceOpacity"); entered.isValid()) {
                 opacity *= entered.toReal();
-                drop += part->property("entranceDrop").toReal();
+                drop += level->property("entranceDrop").toReal();
             }
         }
         if (opacity <= 0)
-            continue;
+            return;
         painter.save();
         painter.setOpacity(opacity);
-        card->paintShadow(painter, QPointF(card->mapTo(this, QPoint(0, 0))) + QPointF(0, drop));
+        shadow(QPointF(part->mapTo(this, QPoint(0, 0))) + QPointF(0, drop));
         painter.restore();
-    }
+    };
+    for (TourCardButton* card : findChildren<TourCardButton*>())
+        paint(card, [card, &painter](const QPointF& origin) { card->paintShadow(painter, origin); });
+    for (BigKey* key : findChildren<BigKey*>())
+        paint(key, [key, &painter](const QPointF& origin) { key->paintShadow(painter, origin); });
 }
 
 void TourFrame::paintEvent(QPaintEvent*)

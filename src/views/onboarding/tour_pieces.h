@@ -162,6 +162,9 @@ void paintTourGround(QPainter& painter, const QRectF& rect, const QColor& tint, 
 void drawFittedText(QPainter& painter, const QRectF& box, const QString& text, QFont font, int lines, qreal shrink,
                     const QColor& color);
 
+// The filled check mark of things done: a circle in `color` with a white tick.
+void paintCheckCircle(QPainter& painter, const QRectF& box, const QColor& color);
+
 // Gives a wrapping label `width` and the height its lines need (at most `maxLines`, 0: any number).
 void fitLabel(QLabel* label, int width, int maxLines = 0);
 

@@ -76,8 +76,7 @@ void TourModeTile::paintContent(QPainter& painter, const QRectF& card, bool isDa
         break;
     }
     case Corner::Kind::check:
-        Glyphs::paint(painter, QRectF(corner.right() - 24, corner.center().y() - 12, 24, 24),
-                      QStringLiteral("checkmark.circle.fill"), Theme::good(), 0.4);
+        paintCheckCircle(painter, QRectF(corner.right() - 22, corner.center().y() - 11, 22, 22), Theme::good());
         break;
     }
     const QFontMetricsF lineMetrics(welcomeFont(13.5));
@@ -303,9 +302,21 @@ BigKey::BigKey(const QString& key, const QColor& tint, QWidget* parent) : QWidge
 QSize BigKey::sizeHint() const
 {
     if (key_.size() <= 1)
-        return QSize(76 + 16, 76 + 20);
+        return QSize(76, 76);
     const qreal text = QFontMetricsF(welcomeFont(17, QFont::Medium)).horizontalAdvance(key_);
-    return QSize(int(std::ceil(std::max(76.0, text + 52))) + 16, 76 + 20);
+    return QSize(int(std::ceil(std::max(76.0, text + 52))), 76);
+}
+
+void BigKey::paintShadow(QPainter& painter, const QPointF& origin) const
+{
+    const QRectF key(origin, QSizeF(size()));
+    const qreal t = std::clamp(litFraction_, 0.0, 1.0);
+    paintGlow(painter, key, 16, QColor(0, 0, 0, int(255 * 0.18 * (1 - t))), 3, QPointF(0, 2));
+    if (t > 0) {
+        QColor glow = tint_;
+        glow.setAlphaF(0.40 * t);
+        paintGlow(painter, key, 16, glow, 16, QPointF(0, 8));
+    }
 }
 
 void BigKey::setLit(bool lit)
@@ -316,6 +327,8 @@ void BigKey::setLit(bool lit)
     Motion::spring(this, "lit", Spring{0.3, 1.0}, litFraction_, lit ? 1.0 : 0.0, [this](const QVariant& v) {
         litFraction_ = v.toReal();
         update();
+        if (QWidget* page = window())
+            page->update();
     });
 }
 
@@ -324,15 +337,12 @@ void BigKey::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Environment::isDark(this);
-    const QRectF key(8, 4, width() - 16, 76);
+    const QRectF key(rect());
     const qreal t = std::clamp(litFraction_, 0.0, 1.0);
     auto alpha = [](QColor color, qreal a) {
         color.setAlphaF(a);
         return color;
     };
-    paintGlow(painter, key, 16, QColor(0, 0, 0, int(255 * 0.18 * (1 - t))), 3, QPointF(0, 2));
-    if (t > 0)
-        paintGlow(painter, key, 16, alpha(tint_, 0.40 * t), 16, QPointF(0, 8));
     const QPainterPath shape = continuousRect(key, 16);
     painter.fillPath(shape, Theme::primary(dark, 0.07));
     if (t > 0) {
@@ -376,12 +386,12 @@ TryPaletteStep::TryPaletteStep(Actions actions, QWidget* parent)
     content->setFixedWidth(contentWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22 - 8);
+    column->setSpacing(22);
     if (!parts.isEmpty()) {
         auto* row = new QWidget(content);
         auto* keys = new QHBoxLayout(row);
         keys->setContentsMargins(0, 0, 0, 0);
-        keys->setSpacing(10 - 16);
+        keys->setSpacing(10);
         for (int p = 0; p < parts.size(); ++p) {
             auto* key = new BigKey(parts.at(p), tint(), row);
             keys->addWidget(key);
@@ -392,7 +402,7 @@ TryPaletteStep::TryPaletteStep(Actions actions, QWidget* parent)
         column->addWidget(row);
     }
     auto* status = new QWidget(content);
-    status->setFixedHeight(26 + 8);
+    status->setFixedHeight(26);
     auto* statusLayout = new QHBoxLayout(status);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     note_ = new TourNote(status);

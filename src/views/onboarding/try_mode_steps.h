@@ -90,6 +90,8 @@ public:
     bool isLit() const { return lit_; }
     QString key() const { return key_; }
     QSize sizeHint() const override;
+    // The key's shadow or glow, which its page paints under it, with the key's top-left at `origin`.
+    void paintShadow(QPainter& painter, const QPointF& origin) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

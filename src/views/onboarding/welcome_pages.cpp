@@ -194,7 +194,7 @@ protected:
         painter.translate(box.center());
         painter.scale(scale_, scale_);
         painter.translate(-box.center());
-        Glyphs::paint(painter, box, QStringLiteral("checkmark.circle.fill"), Theme::good(), 0.4);
+        paintCheckCircle(painter, box, Theme::good());
     }
 
 private:
