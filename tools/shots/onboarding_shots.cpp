@@ -1,6 +1,7 @@
 // The onboarding window on each of its pages, in the dark and light appearance.
 
 #include "shots.h"
+#include "menu_bar_mac.h"
 
 #include "model/app/preferences.h"
 #include "model/hotkeys/hotkey_center.h"
@@ -25,19 +26,13 @@ namespace {
 using Appearance = Preferences::Appearance;
 using Kind = WelcomeStep::Kind;
 
-// A Mac whose menu bar can be read and hidden, with a few apps' icons in it.
-void menuBarMac(bool trusted)
+// The settings pictures' Mac, with a battery and two more apps' icons.
+void fullerMenuBarMac(bool trusted)
 {
-    platform::sim::startMenuBarAgent();
-    platform::sim::installMenuBarHiding();
-    platform::sim::setAccessibilityTrusted(trusted);
-    platform::sim::addMenuExtra(QStringLiteral("com.apple.menuextra.clock"), "clock.fill", "Clock");
-    platform::sim::addMenuExtra(QStringLiteral("com.apple.menuextra.wifi"), "wifi", "Wi-Fi");
+    menuBarMac(trusted);
     platform::sim::addMenuExtra(QStringLiteral("com.apple.menuextra.battery"), "battery.100", "Battery");
-    for (const auto& [id, name] : {std::pair{"com.example.kite", "Kite"}, std::pair{"com.example.lantern", "Lantern"},
-                                   std::pair{"com.example.otter", "Otter Notes"},
-                                   std::pair{"com.example.compass", "Compass Weather"},
-                                   std::pair{"com.example.beacon", "Beacon"}}) {
+    for (const auto& [id, name] :
+         {std::pair{"com.example.compass", "Compass Weather"}, std::pair{"com.example.beacon", "Beacon"}}) {
         platform::sim::launchApp({QString::fromLatin1(id), QString::fromLatin1(name), platform::ActivationPolicy::accessory});
         platform::sim::addAppStatusItem(QString::fromLatin1(id), QStringLiteral("circle.fill"), {});
     }
@@ -63,16 +58,16 @@ const bool added = [] {
         const Appearance look = appearance;
         auto name = [&suffix](const QString& what) { return QStringLiteral("welcome-") + what + u'-' + suffix; };
         add({name(QStringLiteral("meet")), [look] {
-                 menuBarMac(true);
+                 fullerMenuBarMac(true);
                  return page(look, WelcomeStep::of(Kind::meet));
              }});
         add({name(QStringLiteral("meet-without-hiding")), [look] { return page(look, WelcomeStep::of(Kind::meet)); }});
         add({name(QStringLiteral("menubar-card")), [look] {
-                 menuBarMac(false);
+                 fullerMenuBarMac(false);
                  return page(look, WelcomeStep::of(Kind::tryMenuBar));
              }});
         add({name(QStringLiteral("menubar-grid")), [look] {
-                 menuBarMac(true);
+                 fullerMenuBarMac(true);
                  return page(look, WelcomeStep::of(Kind::tryMenuBar), [] {
                      auto* step = qobject_cast<TryMenuBarStep*>(WelcomeOpener::view()->page());
                      step->toggle(step->shown().at(1));

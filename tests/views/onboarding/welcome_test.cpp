@@ -137,6 +137,20 @@ TEST_F(WelcomeTest, TheDonePageShowsARefusedLoginItemAndKeepsTheSwitchOn)
     EXPECT_EQ(done->loginError()->text(), "Login items are managed by your organisation.");
 }
 
+TEST_F(WelcomeTest, OnlyRenderingTheDonePageLeavesTheLoginItemAlone)
+{
+    platform::sim::setLaunchArguments(QStringList{"-renderUI"});
+    WelcomeOpener::open(true);
+    page<TourFrame>()->skipButton()->click();
+    auto* done = page<DoneStep>();
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->opensAtLogin());
+    EXPECT_FALSE(Preferences::shared().opensAtLogin());
+    EXPECT_FALSE(WelcomeKeys::isSet(WelcomeKeys::loginAsked));
+    until([] { return !Tour::shared().isReady(); });
+    EXPECT_FALSE(WelcomeKeys::isSet(WelcomeKeys::toured));
+}
+
 TEST_F(WelcomeTest, ClosingTheWindowOrContinuingPutsTheDockBack)
 {
     for (const bool closes : {true, false}) {
