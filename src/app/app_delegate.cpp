@@ -5,6 +5,8 @@
 #include "model/hotkeys/hotkey_center.h"
 #include "model/links/tumbler_links.h"
 #include "model/modes/modes.h"
+#include "model/onboarding/tour.h"
+#include "model/onboarding/welcome_keys.h"
 #include "model/rules/rules.h"
 #include "model/store/tumbler_store.h"
 #include "platform/preferences/preferences.h"
@@ -16,6 +18,7 @@
 #include "system/preferences/prefs.h"
 #include "system/tools/command.h"
 #include "views/menubar/status_item_controller.h"
+#include "views/onboarding/welcome_opener.h"
 #include "support/logging.h"
 
 namespace tumblers {
@@ -46,6 +49,12 @@ AppDelegate::Steps AppDelegate::standardSteps()
     steps.handleLink = [](const QUrl& url) { TumblerLinks::handle(url); };
     steps.modesRunning = [] { return !Modes::shared().sessions().isEmpty(); };
     steps.stopAllModes = []() -> QCoro::Task<> { co_await Modes::shared().stopAll(); };
+    steps.welcomeNewUser = [] {
+        if (!WelcomeKeys::isSet(WelcomeKeys::met))
+            WelcomeOpener::open(false);
+    };
+    steps.tourNoted = [] { return Tour::shared().isReady(); };
+    steps.putBackTour = []() -> QCoro::Task<> { co_await Tour::shared().putBack(); };
     return steps;
 }
 
@@ -70,6 +79,8 @@ void AppDelegate::applicationDidFinishLaunching()
     if (steps_.updaterConfigured())
         steps_.startUpdater();
     steps_.startKeptApps();
+    if (steps_.welcomeNewUser)
+        steps_.welcomeNewUser();
     const Steps steps = steps_;
     startTask([steps, lifetime = lifetime_]() -> QCoro::Task<> {
         co_await steps.recoverModes();
@@ -100,10 +111,14 @@ void AppDelegate::openURLs(const QList<QUrl>& urls)
 platform::Application::TerminateReply AppDelegate::applicationShouldTerminate()
 {
     const bool soundsStopped = steps_.stopBackgroundSounds();
-    if (!steps_.modesRunning() && !soundsStopped)
+    const bool touring = steps_.tourNoted && steps_.tourNoted();
+    if (!steps_.modesRunning() && !soundsStopped && !touring)
         return platform::Application::TerminateReply::now;
     const Steps steps = steps_;
-    startTask([steps, soundsStopped]() -> QCoro::Task<> {
+    startTask([steps, soundsStopped, touring]() -> QCoro::Task<> {
+        // The tour first: a running demonstration ends through it.
+        if (touring)
+            co_await steps.putBackTour();
         if (steps.modesRunning())
             co_await steps.stopAllModes();
         if (soundsStopped)

@@ -35,6 +35,11 @@ public:
         std::function<void(const QUrl&)> handleLink;
         std::function<bool()> modesRunning;
         std::function<QCoro::Task<>()> stopAllModes;
+        // The onboarding: its window opens by itself at a launch until the welcome page was seen; a
+        // tour that noted tumblers puts them back before the app quits.
+        std::function<void()> welcomeNewUser;
+        std::function<bool()> tourNoted;
+        std::function<QCoro::Task<>()> putBackTour;
     };
     static Steps standardSteps();
 

@@ -3,6 +3,7 @@
 #include "model/catalog/tumbler_id.h"
 #include "model/hotkeys/hotkey_center.h"
 #include "model/modes/modes.h"
+#include "model/onboarding/tour.h"
 #include "model/store/tumbler_store.h"
 #include "platform/apps/application.h"
 #include "system/apps/menu_bar_icons.h"
@@ -13,6 +14,7 @@
 #include "views/menubar/menu_bar_glyph.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/overlays/overlay_windows.h"
+#include "views/onboarding/welcome_opener.h"
 #include "views/palette/palette.h"
 
 namespace tumblers {
@@ -55,6 +57,22 @@ void installHooks()
     MenuBarIcons::setMarkImage(MenuBarGlyph::mark);
     // Chimes stay quiet while the alert sounds are muted.
     Chime::setMutedCheck([] { return TumblerStore::shared().states().value(TumblerID::alertSounds); });
+    // The tour's demonstration keeps the onboarding window on screen and brings it back after.
+    Tour::window = {
+        [] { return WelcomeOpener::window() != nullptr; },
+        [](int level) {
+            if (QWidget* window = WelcomeOpener::window())
+                window->setProperty("windowLevel", level);
+        },
+        [] {
+            platform::Application::activate(true);
+            if (QWidget* window = WelcomeOpener::window()) {
+                window->show();
+                window->raise();
+                window->activateWindow();
+            }
+        },
+    };
 }
 
 } // namespace tumblers

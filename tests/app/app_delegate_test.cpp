@@ -1,6 +1,14 @@
 #include "kit/fixture.h"
 
 #include "app/app_delegate.h"
+#include "kit/clocked_task.h"
+#include "model/onboarding/tour.h"
+#include "model/onboarding/welcome_keys.h"
+#include "model/onboarding/welcome_step.h"
+#include "model/store/tumbler_store.h"
+#include "system/preferences/dock_prefs.h"
+#include "views/onboarding/welcome_opener.h"
+#include "views/onboarding/welcome_view.h"
 
 namespace tumblers {
 namespace {
@@ -34,6 +42,12 @@ protected:
             modesRunning = false;
             co_return;
         };
+        steps.welcomeNewUser = note("welcomeNewUser");
+        steps.tourNoted = [this] { return tourNoted; };
+        steps.putBackTour = [this]() -> QCoro::Task<> {
+            calls.append("putBackTour");
+            co_return;
+        };
         return steps;
     }
 
@@ -47,6 +61,7 @@ protected:
     bool soundsStopped = false;
     bool modesRunning = false;
     bool updaterConfigured = false;
+    bool tourNoted = false;
 };
 
 TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndWarmsUpAfterAPause)
@@ -54,8 +69,8 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndWarmsUpAfterAPause)
     updaterConfigured = true;
     AppDelegate delegate(recording());
     delegate.applicationDidFinishLaunching();
-    const QStringList synchronous{"stopBackgroundSounds", "applyAppearance", "startStatusItem",
-                                  "startHotkeys",         "startUpdater",    "startKeptApps"};
+    const QStringList synchronous{"stopBackgroundSounds", "applyAppearance", "startStatusItem", "startHotkeys",
+                                  "startUpdater",         "startKeptApps",   "welcomeNewUser"};
     EXPECT_EQ(calls, synchronous);
     drain();
     EXPECT_EQ(calls, synchronous + QStringList({"recoverModes", "resumeMenuBar", "watchSharing", "startRules"}));
@@ -98,6 +113,47 @@ TEST_F(AppDelegateTest, QuitWaitsForRunningModesWithoutAPause)
     platform::Application::terminate();
     drain();
     EXPECT_EQ(calls, (QStringList{"stopBackgroundSounds", "stopAllModes", "quit"}));
+}
+
+TEST_F(AppDelegateTest, QuitPutsTheTourBackBeforeStoppingModes)
+{
+    tourNoted = true;
+    modesRunning = true;
+    AppDelegate delegate(recording());
+    platform::Application::setTerminationHandler([&] { return delegate.applicationShouldTerminate(); });
+    platform::Application::terminate();
+    drain();
+    EXPECT_EQ(calls, (QStringList{"stopBackgroundSounds", "putBackTour", "stopAllModes", "quit"}));
+}
+
+TEST_F(AppDelegateTest, ANewUserIsWelcomedUntilTheWelcomePageWasSeen)
+{
+    const auto welcome = AppDelegate::standardSteps().welcomeNewUser;
+    welcome();
+    ASSERT_TRUE(WelcomeOpener::window());
+    EXPECT_EQ(WelcomeOpener::view()->step(), WelcomeStep::of(WelcomeStep::Kind::meet));
+    EXPECT_TRUE(WelcomeKeys::isSet(WelcomeKeys::met));
+    WelcomeOpener::close();
+    welcome();
+    EXPECT_EQ(WelcomeOpener::window(), nullptr);
+}
+
+TEST_F(AppDelegateTest, QuittingMidTourPutsTheDockBack)
+{
+    AppDelegate delegate;
+    auto begun = testing::startClocked(Tour::shared().begin());
+    for (int i = 0; i < 50 && !begun.done(); ++i)
+        advance(100ms);
+    auto set = testing::startClocked(TumblerStore::shared().set(TumblerID::dock, true));
+    for (int i = 0; i < 50 && !set.done(); ++i)
+        advance(100ms);
+    ASSERT_TRUE(DockPrefs::autohides());
+    platform::Application::setTerminationHandler([&] { return delegate.applicationShouldTerminate(); });
+    platform::Application::terminate();
+    for (int i = 0; i < 50 && !calls.contains("quit"); ++i)
+        advance(100ms);
+    EXPECT_TRUE(calls.contains("quit"));
+    EXPECT_FALSE(DockPrefs::autohides());
 }
 
 TEST_F(AppDelegateTest, QuitPausesAfterStoppingSounds)

@@ -1,6 +1,7 @@
 // The settings window on each section, its search and shelves, in the dark and light appearance.
 
 #include "shots.h"
+#include "menu_bar_mac.h"
 
 #include "model/app/preferences.h"
 #include "platform/sim/apps/workspace_control.h"
@@ -22,21 +23,6 @@ namespace tumblers::shots {
 namespace {
 
 using Appearance = Preferences::Appearance;
-
-// A Mac whose menu bar can be read and hidden, with a few apps' icons in it.
-void menuBarMac(bool trusted)
-{
-    platform::sim::startMenuBarAgent();
-    platform::sim::installMenuBarHiding();
-    platform::sim::setAccessibilityTrusted(trusted);
-    platform::sim::addMenuExtra(QStringLiteral("com.apple.menuextra.clock"), "clock.fill", "Clock");
-    platform::sim::addMenuExtra(QStringLiteral("com.apple.menuextra.wifi"), "wifi", "Wi-Fi");
-    for (const auto& [id, name] : {std::pair{"com.example.kite", "Kite"}, std::pair{"com.example.lantern", "Lantern"},
-                                   std::pair{"com.example.otter", "Otter Notes"}}) {
-        platform::sim::launchApp({QString::fromLatin1(id), QString::fromLatin1(name), platform::ActivationPolicy::accessory});
-        platform::sim::addAppStatusItem(QString::fromLatin1(id), QStringLiteral("circle.fill"), {});
-    }
-}
 
 QImage window(Appearance appearance, SettingsSection section, const QString& query = {},
               const std::function<void()>& then = {})
