@@ -8,7 +8,6 @@
 #include "views/feedback/review_stars.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/shapes.h"
-#include "views/kit/text_view.h"
 #include "views/kit/theme.h"
 #include "views/settings/settings_kit.h"
 
@@ -21,7 +20,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace tumblers {
@@ -112,18 +110,20 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
     setObjectName(QStringLiteral("ReviewForm"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(L("Write a Review"));
-    setFixedWidth(440);
     setAutoFillBackground(true);
     editorLook(this, settingsTintOrAccent(parent));
     setFont(Theme::font(13, QFont::Normal, Theme::Design::standard));
     const bool dark = Environment::isDark(this);
     const QColor secondary = Theme::secondary(dark);
 
-    pages_ = new QStackedLayout(this);
-    pages_->setContentsMargins(20, 20, 20, 20);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(20, 20, 20, 20);
+    root->setSizeConstraint(QLayout::SetFixedSize);
 
     // The form.
     auto* formPage = new QWidget(this);
+    formPage_ = formPage;
+    formPage->setFixedWidth(440 - 40);
     auto* form = group(14);
     formPage->setLayout(form);
     fields_ = new QWidget(formPage);
@@ -238,10 +238,12 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
     });
     buttons->addWidget(send_);
     form->addLayout(buttons);
-    pages_->addWidget(formPage);
+    root->addWidget(formPage);
 
     // The thanks page.
     auto* thanksPage = new QWidget(this);
+    thanksPage_ = thanksPage;
+    thanksPage->setFixedWidth(440 - 40);
     auto* thanks = group(10);
     thanks->setContentsMargins(0, 18, 0, 18);
     thanksPage->setLayout(thanks);
@@ -249,15 +251,16 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
     thanks->addWidget(mark, 0, Qt::AlignHCenter);
     auto* title = text(L("Thank you"), headline(), Theme::primary(dark), thanksPage, false);
     thanks->addWidget(title, 0, Qt::AlignHCenter);
-    thanks_ = new TextView(QString(), font(), TextView::Style::secondary, true, thanksPage);
+    thanks_ = text(QString(), font(), secondary, thanksPage);
     thanks_->setObjectName(QStringLiteral("ReviewThanks"));
+    thanks_->setAlignment(Qt::AlignHCenter);
     thanks->addWidget(thanks_);
     thanks->addSpacing(6);
     done_ = new FilledPillButton(L("Done"), settingsTintOrAccent(this), false, thanksPage);
     done_->setObjectName(QStringLiteral("ReviewDone"));
     connect(done_, &QAbstractButton::clicked, this, [this] { reject(); });
     thanks->addWidget(done_, 0, Qt::AlignHCenter);
-    pages_->addWidget(thanksPage);
+    root->addWidget(thanksPage);
 
     refresh();
 }
@@ -284,8 +287,11 @@ QString ReviewForm::thanksMessage() const
 
 QCoro::Task<> ReviewForm::load()
 {
-    if (phase_ == Phase::loading)
+    if (phase_ == Phase::loading) {
         setPhase(Phase::editing);
+        // The text takes the keys first; the stars are a Tab away.
+        body_->setFocus(Qt::OtherFocusReason);
+    }
     co_return;
 }
 
@@ -353,8 +359,12 @@ void ReviewForm::refresh()
     thanks_->setText(review_.mayPublish
                          ? L("Your review is on its way. If it’s published, it helps other people find Tumblers.")
                          : L("Your review is on its way. It won’t be published."));
-    pages_->setCurrentIndex(phase_ == Phase::sent ? 1 : 0);
-    adjustSize();
+    const bool sent = phase_ == Phase::sent;
+    if (thanksPage_->isHidden() == sent) {
+        formPage_->setVisible(!sent);
+        thanksPage_->setVisible(sent);
+        adjustSize();
+    }
 }
 
 void ReviewForm::showEvent(QShowEvent* event)

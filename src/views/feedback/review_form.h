@@ -13,12 +13,10 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QStackedLayout;
 
 namespace tumblers {
 
 class ReviewStars;
-class TextView;
 
 // The review form, a 440-point sheet over the settings window: a rating, the review and optional
 // credits, sent as one request; then a thanks page. Each sheet starts empty.
@@ -70,7 +68,8 @@ private:
     std::optional<QString> failure_;
     bool loadStarted_ = false;
 
-    QStackedLayout* pages_;
+    QWidget* formPage_;
+    QWidget* thanksPage_;
     QWidget* fields_;
     ReviewStars* stars_;
     QLabel* bodyLabel_;
@@ -83,7 +82,7 @@ private:
     QAbstractButton* send_;
     QAbstractButton* cancel_;
     QAbstractButton* done_;
-    TextView* thanks_;
+    QLabel* thanks_;
 };
 
 } // namespace tumblers

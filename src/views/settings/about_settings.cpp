@@ -73,7 +73,10 @@ QWidget* detailRow(const QString& title, const QString& detail, QWidget* control
     line->setSpacing(12);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(label(title, Theme::font(13, QFont::Normal, Theme::Design::standard), Theme::primary(dark), row));
+    // The title in the pane's row font, like the other rows' labels.
+    auto* heading = new QLabel(title, row);
+    heading->setTextFormat(Qt::PlainText);
+    column->addWidget(heading);
     QLabel* words = label(detail, Theme::font(12, QFont::Normal, Theme::Design::standard), Theme::secondary(dark), row);
     words->setWordWrap(true);
     column->addWidget(words);
@@ -184,7 +187,7 @@ AboutSettings::AboutSettings(QWidget* parent) : QWidget(parent)
     auto* versionLine = new QHBoxLayout(versionRow);
     versionLine->setContentsMargins(0, 6, 0, 6);
     versionLine->setSpacing(6);
-    availableMark_ = new GlyphView(QStringLiteral("arrow.down.circle.fill"), 14, settingsTintOrAccent(parent), 0, versionRow);
+    availableMark_ = new GlyphView(QStringLiteral("arrow.down.circle.fill"), 17, settingsTintOrAccent(parent), 0, versionRow);
     versionLine->addWidget(availableMark_);
     versionLabel_ = new QLabel(versionRow);
     versionLabel_->setObjectName(QStringLiteral("AboutVersionRow"));
