@@ -9,6 +9,11 @@ function(tumblers_layer_root target folder)
   target_include_directories(${target} PUBLIC "${root}")
 endfunction()
 
+# The maker's addresses in the app's information property list. A build that names no feedback
+# service sends no review.
+set(TUMBLERS_SUPPORT_ADDRESS "support@tumblers.app" CACHE STRING "The support e-mail address that feedback mail goes to")
+set(TUMBLERS_FEEDBACK_URL "" CACHE STRING "The feedback service's base URL (http or https); empty: none")
+
 # The app's identity, generated from the build settings, for every layer and the helper daemon.
 configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/bundle_identity.h.in
   ${PROJECT_BINARY_DIR}/generated/support/bundle_identity.h @ONLY)

@@ -3,6 +3,7 @@
 #include "support/bundle_identity.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,5 +24,9 @@ QString bundlePath();
 // A text entry of the app's information property list ("CFBundleShortVersionString"); nothing when the
 // entry is missing or no text.
 std::optional<QString> infoString(const QString& key);
+
+// The bundle's localisations in the order the user prefers them ("pt-BR", "en"); the first is the
+// language the app shows.
+QStringList preferredLocalizations();
 
 } // namespace tumblers::platform

@@ -3,10 +3,10 @@
 #include "model/app/updater.h"
 #include "model/catalog/tumbler_group.h"
 #include "model/catalog/tumbler_id.h"
+#include "model/feedback/review_client.h"
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
 #include "platform/apps/application.h"
-#include "platform/apps/process_info.h"
 #include "platform/input/key_equivalents.h"
 #include "support/localization.h"
 #include "system/apps/default_browser.h"
@@ -27,7 +27,7 @@ namespace {
 
 QString version()
 {
-    return platform::infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QStringLiteral("0"));
+    return ReviewClient::appVersion();
 }
 
 QAction* add(QMenu* menu, const QString& title, const QString& symbol, const QColor& ink)

@@ -37,7 +37,7 @@ namespace tumblers {
 
 namespace {
 constexpr qreal footerHeight = 48;
-constexpr qreal reviewHeight = 34;
+constexpr qreal reviewHeight = 37;
 constexpr qreal fadeBand = 18;
 
 void clear(QLayout* layout)
@@ -196,6 +196,11 @@ PanelView::PanelView(QWidget* parent)
         setPage(page.value<PanelPage>(), true);
     });
 
+    // "Not now" or a sent review hides the row at once; queued, as the row's own click may be the cause.
+    connect(&ReviewPrompt::shared(), &ReviewPrompt::revisionChanged, this, [this] {
+        rebuildFoot();
+        relayout();
+    }, Qt::QueuedConnection);
     connect(&Preferences::shared(), &Preferences::appearanceChanged, this, &PanelView::applyEnvironment);
     connect(&Preferences::shared(), &Preferences::glassChanged, this, &PanelView::applyEnvironment);
     connect(&platform::Appearance::shared(), &platform::Appearance::changed, this, &PanelView::applyEnvironment);
@@ -306,12 +311,6 @@ void PanelView::rebuildFoot()
         row->setContentsMargins(8, 2, 8, 2);
         row->addWidget(review_);
         box->addLayout(row);
-        connect(review_, &ReviewAskRow::answered, this, [this] {
-            QMetaObject::invokeMethod(this, [this] {
-                rebuildFoot();
-                relayout();
-            }, Qt::QueuedConnection);
-        });
         column_->insertWidget(2, reviewBox_);
     }
     if (page_.isHome() && !footer_) {

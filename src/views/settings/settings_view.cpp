@@ -12,6 +12,7 @@
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
 #include "views/kit/theme.h"
+#include "views/settings/about_settings.h"
 #include "views/settings/compact_search.h"
 #include "views/settings/general_settings.h"
 #include "views/settings/menu_bar_settings.h"
@@ -54,19 +55,6 @@ protected:
     }
 };
 
-// A pane still to come: one caption line that says what will be there.
-QWidget* placeholder(const QString& caption, QWidget* parent)
-{
-    auto* pane = new GroupedForm(parent);
-    pane->setObjectName(QStringLiteral("SettingsPlaceholder"));
-    auto* line = label(caption, Theme::font(11.5, QFont::Normal), Theme::secondary(Environment::isDark(parent)),
-                       pane->content());
-    line->setObjectName(QStringLiteral("PlaceholderCaption"));
-    line->setWordWrap(true);
-    pane->addSection({})->addRow(line);
-    return pane;
-}
-
 } // namespace
 
 SettingsView::PaneMaker SettingsView::paneMaker(Section section)
@@ -85,9 +73,7 @@ SettingsView::PaneMaker SettingsView::paneMaker(Section section)
     case Section::rules:
         return [](QWidget* parent) { return new RulesSettings(parent); };
     case Section::about:
-        return [](QWidget* parent) {
-            return placeholder(L("The version, updates, feedback and the diagnostic report will be here."), parent);
-        };
+        return [](QWidget* parent) { return new AboutSettings(parent); };
     }
     return {};
 }

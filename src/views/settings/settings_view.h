@@ -46,7 +46,7 @@ public:
     GlyphButton* forwardButton() const { return forward_; }
     CompactSearch* search() const { return search_; }
 
-    // Makes each section's pane; a section without one gets a placeholder that says what will be there.
+    // Makes each section's pane.
     using PaneMaker = std::function<QWidget*(QWidget* parent)>;
     static PaneMaker paneMaker(Section section);
 

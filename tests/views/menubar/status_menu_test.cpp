@@ -180,6 +180,7 @@ TEST_F(StatusMenuTest, CopiedReportShowsInTheTooltipForEightSeconds)
 
 TEST_F(StatusMenuTest, FeedbackOpensAMessageOnlyWithAnAddress)
 {
+    platform::sim::setInfoString(QStringLiteral("TumblersSupportAddress"), std::nullopt);
     const qsizetype before = platform::sim::openedURLs().size();
     controller().sendFeedback();
     EXPECT_EQ(platform::sim::openedURLs().size(), before);

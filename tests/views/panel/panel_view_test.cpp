@@ -227,9 +227,21 @@ TEST_F(PanelViewTest, ReviewRowShowsWhenDue)
     EXPECT_TRUE(panel.asksForReview());
     EXPECT_TRUE(panel.reviewRow());
     EXPECT_TRUE(panel.footer()->scrolls());
-    EXPECT_DOUBLE_EQ(panel.maxHeight(), 800 - panel.topHeight() - 48 - 34);
+    EXPECT_DOUBLE_EQ(panel.maxHeight(), 800 - panel.topHeight() - 48 - 37);
 
     panel.open(PanelPage::tumbler(TumblerID::dock));
+    EXPECT_FALSE(panel.asksForReview());
+}
+
+// "Not now" takes the row away while the panel stays open.
+TEST_F(PanelViewTest, NotNowHidesTheReviewRowAtOnce)
+{
+    Prefs::set(QStringLiteral("reviewClockStart"), clock->now().addDays(-8), platform::appDomain());
+    PanelView panel;
+    ASSERT_TRUE(panel.reviewRow());
+    panel.reviewRow()->closeButton()->click();
+    drain();
+    EXPECT_FALSE(panel.reviewRow());
     EXPECT_FALSE(panel.asksForReview());
 }
 

@@ -13,6 +13,7 @@
 #include "views/kit/buttons.h"
 #include "views/kit/switch_toggle.h"
 #include "views/settings/compact_search.h"
+#include "views/settings/about_settings.h"
 #include "views/settings/general_settings.h"
 #include "views/settings/settings_kit.h"
 #include "views/settings/settings_opener.h"
@@ -195,15 +196,13 @@ TEST_F(SettingsViewTest, CommandFOpensTheFieldThenRefocusesIt)
     EXPECT_FALSE(search->button()->isHidden());
 }
 
-TEST_F(SettingsViewTest, PanesAreMadeAfreshAndPlaceholdersSayWhatWillBeThere)
+TEST_F(SettingsViewTest, PanesAreMadeAfresh)
 {
     SettingsView* view = open(S::general);
     QWidget* general = view->body();
     EXPECT_NE(qobject_cast<GeneralSettings*>(general), nullptr);
     view->show(S::about);
-    auto* caption = view->body()->findChild<QLabel*>(QStringLiteral("PlaceholderCaption"));
-    ASSERT_NE(caption, nullptr);
-    EXPECT_FALSE(caption->text().isEmpty());
+    EXPECT_NE(qobject_cast<AboutSettings*>(view->body()), nullptr);
     view->go(-1);
     EXPECT_NE(qobject_cast<GeneralSettings*>(view->body()), nullptr);
     EXPECT_NE(view->body(), general);

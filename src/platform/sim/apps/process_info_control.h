@@ -12,4 +12,7 @@ void setBundlePath(const QString& path);
 // reset of the shared objects.
 void setInfoString(const QString& key, const std::optional<QString>& value);
 
+// The bundle's preferred localisations until the next reset (which goes back to English alone).
+void setPreferredLocalizations(const QStringList& localizations);
+
 } // namespace tumblers::platform::sim

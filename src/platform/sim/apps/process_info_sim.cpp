@@ -31,6 +31,16 @@ QHash<QString, std::optional<QString>>& infoOverrides()
     Q_UNUSED(registered);
     return overrides;
 }
+QStringList& localizations()
+{
+    static QStringList list{QStringLiteral("en")};
+    static const bool registered = [] {
+        Shared::onReset([] { list = {QStringLiteral("en")}; });
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return list;
+}
 } // namespace
 
 std::optional<QString> infoString(const QString& key)
@@ -41,7 +51,16 @@ std::optional<QString> infoString(const QString& key)
         return QString::fromLatin1(shortVersion);
     if (key == QLatin1String("CFBundleIdentifier"))
         return appDomain();
+    if (key == QLatin1String("TumblersSupportAddress") && supportAddress[0] != '\0')
+        return QString::fromUtf8(supportAddress);
+    if (key == QLatin1String("TumblersFeedbackURL") && feedbackURL[0] != '\0')
+        return QString::fromUtf8(feedbackURL);
     return std::nullopt;
+}
+
+QStringList preferredLocalizations()
+{
+    return localizations();
 }
 
 QString bundlePath()
@@ -55,6 +74,11 @@ namespace sim {
 void setBundlePath(const QString& path)
 {
     bundleOverride() = path.isEmpty() ? QString() : QDir(path).absolutePath();
+}
+
+void setPreferredLocalizations(const QStringList& list)
+{
+    localizations() = list;
 }
 
 void setInfoString(const QString& key, const std::optional<QString>& value)

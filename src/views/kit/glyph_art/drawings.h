@@ -104,6 +104,7 @@ GlyphArt eject();
 GlyphArt capsLock();
 GlyphArt bolt();
 GlyphArt star();
+GlyphArt starOutline();
 GlyphArt house();
 GlyphArt cap();
 

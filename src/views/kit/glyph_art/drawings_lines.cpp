@@ -356,6 +356,18 @@ GlyphArt star()
     return {roundedPolygon(points, 1.6), {}};
 }
 
+GlyphArt starOutline()
+{
+    // The filled star's edge, drawn as a line inside and outside it.
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.7);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath outline = stroker.createStroke(star().solid);
+    outline.setFillRule(Qt::WindingFill);
+    return {outline.simplified(), {}};
+}
+
 GlyphArt house()
 {
     const QPainterPath roof = roundedPolygon({{12, 4}, {20.4, 11.2}, {3.6, 11.2}}, 1.8);

@@ -107,6 +107,7 @@ const NamedDrawing table[] = {
     {"waveform", waveform},
     {"bolt.fill", bolt},
     {"star.fill", star},
+    {"star", starOutline},
     {"heart.fill", heart},
     {"house.fill", house},
     {"display", display},
@@ -146,7 +147,7 @@ const NamedDrawing table[] = {
     {"flame.fill", flame},
 };
 
-static_assert(std::size(table) == 134);
+static_assert(std::size(table) == 135);
 
 } // namespace
 
