@@ -10,6 +10,7 @@ function(tumblers_layer_root target folder)
 endfunction()
 
 # The app's identity, generated from the build settings, for every layer and the helper daemon.
+set(TUMBLERS_BUNDLE_VERSION "1" CACHE STRING "The app's build number, CFBundleVersion of its information property list")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/bundle_identity.h.in
   ${PROJECT_BINARY_DIR}/generated/support/bundle_identity.h @ONLY)
 add_library(tumblers_identity INTERFACE)
