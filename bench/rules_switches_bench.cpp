@@ -1,5 +1,6 @@
 // The Shortcuts pane with many targets and one change of a binding, and the Rules pane, offscreen.
 
+#include "custom_switches_fill.h"
 #include "model/catalog/custom_switches.h"
 #include "model/hotkeys/hotkey_center.h"
 #include "model/modes/modes.h"
@@ -20,15 +21,7 @@ void fill()
 {
     if (CustomSwitches::shared().switches().size() >= 20)
         return;
-    QList<CustomSwitch> switches;
-    for (int i = 0; i < 20; ++i) {
-        CustomSwitch item;
-        item.name = QStringLiteral("Switch %1").arg(i);
-        item.on = QStringLiteral("true");
-        item.off = QStringLiteral("true");
-        switches.append(item);
-    }
-    CustomSwitches::shared().setSwitches(switches);
+    bench::fillCustomSwitches(20);
     QList<Mode> modes = Modes::shared().modes();
     for (int i = 0; modes.size() < 10; ++i) {
         Mode mode;

@@ -15,6 +15,7 @@ set(TUMBLERS_SUPPORT_ADDRESS "support@tumblers.app" CACHE STRING "The support e-
 set(TUMBLERS_FEEDBACK_URL "" CACHE STRING "The feedback service's base URL (http or https); empty: none")
 
 # The app's identity, generated from the build settings, for every layer and the helper daemon.
+set(TUMBLERS_BUNDLE_VERSION "1" CACHE STRING "The app's build number, CFBundleVersion of its information property list")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/bundle_identity.h.in
   ${PROJECT_BINARY_DIR}/generated/support/bundle_identity.h @ONLY)
 add_library(tumblers_identity INTERFACE)

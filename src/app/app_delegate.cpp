@@ -2,6 +2,7 @@
 
 #include "model/app/preferences.h"
 #include "model/app/updater.h"
+#include "model/feedback/diagnostic_report.h"
 #include "model/hotkeys/hotkey_center.h"
 #include "model/links/tumbler_links.h"
 #include "model/modes/modes.h"
@@ -65,6 +66,8 @@ AppDelegate::~AppDelegate()
 
 AppDelegate::AppDelegate(Steps steps) : steps_(std::move(steps))
 {
+    // The report's running time counts from here.
+    DiagnosticReport::noteLaunch();
     // Scroll bars in every window of the app show only while scrolling.
     Prefs::set(QStringLiteral("AppleShowScrollBars"), QStringLiteral("WhenScrolling"), platform::appDomain());
 }

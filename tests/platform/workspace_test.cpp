@@ -9,6 +9,11 @@
 #include "kit/run_task.h"
 #include "system/tools/command.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace tumblers {
 namespace {
 
@@ -108,6 +113,29 @@ TEST_F(StandInMacTest, TheUnifiedLogIsReadBackByTimeAndSubsystem)
     EXPECT_EQ(UnifiedLog::read(middle.addSecs(-3600), Clock::now()).size(), 3);
     EXPECT_EQ(UnifiedLog::read(middle.addSecs(-3600), middle.addSecs(-1)).value(0).message,
               QString("first\twith a tab"));
+}
+
+// The store of this process holds what it wrote, with the level; lines written before levels were
+// kept still read, as notices of no known process.
+TEST_F(StandInMacTest, TheLogStoreHoldsThisProcesssEntries)
+{
+    QDir().mkpath(QFileInfo(UnifiedLog::file()).absolutePath());
+    QFile file(UnifiedLog::file());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Clock::now().toString(Qt::ISODateWithMs).toUtf8() + "\tcom.wrenfield.Tumblers\tapp\tolder line\n");
+    file.close();
+    UnifiedLog::write("com.wrenfield.Tumblers", "menubar", "mine", LogLevel::fault);
+
+    const QList<LogEntry> all = UnifiedLog::read(Clock::now().addSecs(-1), Clock::now());
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].message, QString("older line"));
+    EXPECT_EQ(all[0].level, LogLevel::notice);
+    EXPECT_EQ(all[0].pid, 0);
+    const auto mine = LogStore::openCurrentProcess()->entries(Clock::now().addSecs(-1), "com.wrenfield.Tumblers");
+    ASSERT_TRUE(mine);
+    ASSERT_EQ(mine->size(), 1);
+    EXPECT_EQ(mine->at(0).level, LogLevel::fault);
+    EXPECT_EQ(mine->at(0).pid, QCoreApplication::applicationPid());
 }
 
 TEST_F(StandInMacTest, SystemPathsStayInsideTheSimulatedRoot)

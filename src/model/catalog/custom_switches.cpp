@@ -13,6 +13,7 @@
 #include "support/tumbler_error.h"
 #include "support/notifying.h"
 #include "support/aside_name.h"
+#include "support/characters.h"
 #include "support/logging.h"
 
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -124,20 +124,6 @@ void unfoldAndShow(TumblerStore& store, const TumblerID& tumbler)
     QSet<TumblerID> hidden = store.hidden();
     hidden.remove(tumbler);
     store.setHidden(std::move(hidden));
-}
-
-// The first `count` characters as the user sees them (a character never split in two).
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-    }
-    return text.left(end);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 
 namespace tumblers::platform {
@@ -25,8 +26,21 @@ QString bundlePath();
 // entry is missing or no text.
 std::optional<QString> infoString(const QString& key);
 
-// The bundle's localisations in the order the user prefers them ("pt-BR", "en"); the first is the
-// language the app shows.
+// The bundle's localisations that the user's languages pick, best first ("en").
 QStringList preferredLocalizations();
+// The user's preferred languages, best first ("en-GB", "de-DE").
+QStringList preferredLanguages();
+
+// Seconds since the Mac started, not counting the time it slept.
+double systemUptime();
+// The operating system's version as the system words it ("Version 15.3 (Build 24D60)").
+QString operatingSystemVersionString();
+// The number of processors the Mac has.
+int processorCount();
+
+// A kernel value by name ("hw.model"), as the kernel answers it: with no buffer, `size` becomes the
+// value's size in bytes; with one, up to `size` bytes of the value are copied into it and `size`
+// becomes the number copied. False when the name is unknown or the buffer is too small.
+bool sysctlByName(const char* name, void* buffer, std::size_t* size);
 
 } // namespace tumblers::platform

@@ -15,6 +15,7 @@
 #include "views/settings/about_settings.h"
 
 #include <QMenu>
+#include <QThreadPool>
 
 namespace tumblers {
 namespace {
@@ -169,8 +170,13 @@ TEST_F(StatusMenuTest, AHiddenTumblerIsLeftOutAndASwitchThrows)
 TEST_F(StatusMenuTest, CopiedReportShowsInTheTooltipForEightSeconds)
 {
     rightClick([](QMenu* menu) { platform::sim::pickMenuItem(menu, {"Copy Diagnostic Report"}); });
+    // The report reads crash reports and the log on the thread pool; its end comes back as an event.
     drain();
-    EXPECT_TRUE(platform::sim::pasteboardText().startsWith(QStringLiteral("Tumblers 2.0\n")));
+    QThreadPool::globalInstance()->waitForDone();
+    drain();
+    EXPECT_TRUE(platform::sim::pasteboardText().startsWith(
+        QStringLiteral("Tumblers diagnostic report\n\n## Mac\nTumblers: 2.0 (")));
+    EXPECT_TRUE(platform::sim::pasteboardText().contains(QStringLiteral("\n## Tumblers log, last 30 minutes\n")));
     EXPECT_EQ(controller().item()->toolTip(), QStringLiteral("Diagnostic report copied"));
     advance(7s);
     EXPECT_EQ(controller().item()->toolTip(), QStringLiteral("Diagnostic report copied"));

@@ -1,17 +1,41 @@
 #include "platform/runtime/log.h"
 
 #include "support/clock.h"
+#include "support/shared.h"
 #include "platform/core/home.h"
+#include "platform/sim/runtime/log_control.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 
+#include <array>
+#include <atomic>
+
 namespace tumblers::platform {
 
 namespace {
 QMutex logLock;
+
+// A line of the file: time, subsystem, category, level, process and message, separated by tabs.
+// Lines of four fields (time, subsystem, category, message) come from before levels were kept.
+constexpr std::array<const char*, 6> levelWords{"undefined", "debug", "info", "notice", "error", "fault"};
+
+QString levelWord(LogLevel level)
+{
+    return QString::fromLatin1(levelWords.at(std::size_t(level)));
+}
+
+LogLevel levelFromWord(QStringView word)
+{
+    for (std::size_t i = 0; i < levelWords.size(); ++i) {
+        if (word == QLatin1String(levelWords[i]))
+            return LogLevel(i);
+    }
+    return LogLevel::undefined;
+}
 
 QString escaped(QString text)
 {
@@ -36,6 +60,102 @@ QString unescaped(const QString& text)
     }
     return out;
 }
+
+void append(const LogEntry& entry)
+{
+    const QString line = entry.time.toUTC().toString(Qt::ISODateWithMs) + QLatin1Char('\t') +
+                         escaped(entry.subsystem) + QLatin1Char('\t') + escaped(entry.category) + QLatin1Char('\t') +
+                         levelWord(entry.level) + QLatin1Char('\t') + QString::number(entry.pid) + QLatin1Char('\t') +
+                         escaped(entry.message) + QLatin1Char('\n');
+    QMutexLocker locker(&logLock);
+    const QString path = UnifiedLog::file();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    if (out.open(QIODevice::Append))
+        out.write(line.toUtf8());
+}
+
+// A time as the log writes it ("2026-12-16T09:15:02.123Z"), read without the general parser, which
+// would dominate a read of thousands of lines; other forms go through it.
+QDateTime parseTime(QByteArrayView text)
+{
+    const auto digits = [&](qsizetype at, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char c = text[i];
+            if (c < '0' || c > '9')
+                return -1;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    if (text.size() == 24 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
+        text[16] == ':' && text[19] == '.' && text[23] == 'Z') {
+        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        const QTime time(digits(11, 2), digits(14, 2), digits(17, 2), digits(20, 3));
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time, Qt::UTC);
+    }
+    return QDateTime::fromString(QString::fromUtf8(text), Qt::ISODateWithMs);
+}
+
+QString field(QByteArrayView bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    return bytes.contains('\\') ? unescaped(text) : text;
+}
+
+// Every entry from `from` on that `keep` accepts, in the file's order.
+template <class Keep>
+QList<LogEntry> scan(const QDateTime& from, Keep keep)
+{
+    QByteArray bytes;
+    {
+        QMutexLocker locker(&logLock);
+        QFile in(UnifiedLog::file());
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        bytes = in.readAll();
+    }
+    QList<LogEntry> entries;
+    QByteArrayView rest(bytes);
+    while (!rest.isEmpty()) {
+        qsizetype end = rest.indexOf('\n');
+        if (end < 0)
+            end = rest.size();
+        const QByteArrayView line = rest.first(end);
+        rest = rest.sliced(std::min(end + 1, rest.size()));
+        std::array<QByteArrayView, 7> fields;
+        qsizetype count = 0;
+        for (qsizetype start = 0; count < qsizetype(fields.size());) {
+            const qsizetype tab = line.indexOf('\t', start);
+            fields[std::size_t(count++)] = line.sliced(start, (tab < 0 ? line.size() : tab) - start);
+            if (tab < 0)
+                break;
+            start = tab + 1;
+        }
+        if (count != 4 && count != 6)
+            continue;
+        LogEntry entry;
+        entry.time = parseTime(fields[0]);
+        if (!entry.time.isValid() || entry.time < from)
+            continue;
+        entry.subsystem = field(fields[1]);
+        entry.category = field(fields[2]);
+        if (count == 6) {
+            entry.level = levelFromWord(QString::fromLatin1(fields[3]));
+            entry.pid = fields[4].toLongLong();
+            entry.message = field(fields[5]);
+        } else {
+            entry.message = field(fields[3]);
+        }
+        if (keep(entry))
+            entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+std::atomic<sim::LogStoreFailure> storeFailure{sim::LogStoreFailure::none};
 } // namespace
 
 QString UnifiedLog::file()
@@ -43,42 +163,47 @@ QString UnifiedLog::file()
     return libraryPath(QStringLiteral("Logs/unified.log"));
 }
 
-void UnifiedLog::write(const QString& subsystem, const QString& category, const QString& message)
+void UnifiedLog::write(const QString& subsystem, const QString& category, const QString& message, LogLevel level)
 {
-    const QString line = Clock::now().toString(Qt::ISODateWithMs) + QLatin1Char('\t') + escaped(subsystem) +
-                         QLatin1Char('\t') + escaped(category) + QLatin1Char('\t') + escaped(message) +
-                         QLatin1Char('\n');
-    QMutexLocker locker(&logLock);
-    const QString path = file();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile out(path);
-    if (out.open(QIODevice::Append))
-        out.write(line.toUtf8());
+    append({Clock::now(), subsystem, category, message, level, QCoreApplication::applicationPid()});
 }
 
 QList<LogEntry> UnifiedLog::read(const QDateTime& from, const QDateTime& to, const QString& subsystem)
 {
-    QList<LogEntry> entries;
-    QMutexLocker locker(&logLock);
-    QFile in(file());
-    if (!in.open(QIODevice::ReadOnly))
-        return entries;
-    while (!in.atEnd()) {
-        QString line = QString::fromUtf8(in.readLine());
-        if (line.endsWith(QLatin1Char('\n')))
-            line.chop(1);
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() != 4)
-            continue;
-        LogEntry entry{QDateTime::fromString(fields[0], Qt::ISODateWithMs), unescaped(fields[1]),
-                       unescaped(fields[2]), unescaped(fields[3])};
-        if (!entry.time.isValid() || entry.time < from || entry.time > to)
-            continue;
-        if (!subsystem.isEmpty() && entry.subsystem != subsystem)
-            continue;
-        entries.append(entry);
-    }
-    return entries;
+    return scan(from, [&](const LogEntry& entry) {
+        return entry.time <= to && (subsystem.isEmpty() || entry.subsystem == subsystem);
+    });
 }
+
+std::optional<LogStore> LogStore::openCurrentProcess()
+{
+    if (storeFailure.load() == sim::LogStoreFailure::opening)
+        return std::nullopt;
+    return LogStore(QCoreApplication::applicationPid());
+}
+
+std::optional<QList<LogEntry>> LogStore::entries(const QDateTime& from, const QString& subsystem) const
+{
+    if (storeFailure.load() == sim::LogStoreFailure::query)
+        return std::nullopt;
+    return scan(from, [&](const LogEntry& entry) { return entry.pid == pid_ && entry.subsystem == subsystem; });
+}
+
+namespace sim {
+void writeLogEntry(const LogEntry& entry)
+{
+    append(entry);
+}
+
+void failLogStore(LogStoreFailure failure)
+{
+    static const bool registered = [] {
+        Shared::onReset([] { storeFailure.store(LogStoreFailure::none); });
+        return true;
+    }();
+    Q_UNUSED(registered);
+    storeFailure.store(failure);
+}
+} // namespace sim
 
 } // namespace tumblers::platform
