@@ -1,5 +1,6 @@
 #include "app/hooks.h"
 
+#include "model/app/updater.h"
 #include "model/catalog/tumbler_id.h"
 #include "model/hotkeys/hotkey_center.h"
 #include "model/modes/modes.h"
@@ -12,6 +13,7 @@
 #include "views/menubar/status_item_controller.h"
 #include "views/overlays/overlay_windows.h"
 #include "views/palette/palette.h"
+#include "views/updates/update_window.h"
 
 namespace tumblers {
 
@@ -51,6 +53,9 @@ void installHooks()
     });
     // Chimes stay quiet while the alert sounds are muted.
     Chime::setMutedCheck([] { return TumblerStore::shared().states().value(TumblerID::alertSounds); });
+    // The updater's window; a check the user asks for takes the screen from the panel.
+    installUpdateWindows();
+    Updater::closePanel = closePanel;
 }
 
 } // namespace tumblers

@@ -14,6 +14,7 @@ Q_LOGGING_CATEGORY(logPreferences, "preferences")
 Q_LOGGING_CATEGORY(logScreenShare, "ScreenShare")
 Q_LOGGING_CATEGORY(logTasks, "tasks")
 Q_LOGGING_CATEGORY(logWiFi, "WiFi")
+Q_LOGGING_CATEGORY(logUpdates, "updates")
 
 const QString& appLogSubsystem()
 {
@@ -30,6 +31,7 @@ std::optional<QString> logSubsystem(const char* category)
     } areas[] = {
         {&logApp, false},         {&logBluetooth, false},  {&logCustomSwitches, false}, {&logMenuBar, false},
         {&logPreferences, false}, {&logScreenShare, true}, {&logTasks, false},          {&logWiFi, true},
+        {&logUpdates, false},
     };
     if (!category)
         return std::nullopt;

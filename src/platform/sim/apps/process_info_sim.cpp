@@ -41,6 +41,11 @@ std::optional<QString> infoString(const QString& key)
         return QString::fromLatin1(shortVersion);
     if (key == QLatin1String("CFBundleIdentifier"))
         return appDomain();
+    // Empty build settings leave the entries out.
+    if (key == QLatin1String("TumblersUpdateFeedURL") && updateFeedURL[0])
+        return QString::fromUtf8(updateFeedURL);
+    if (key == QLatin1String("TumblersUpdatePublicKey") && updatePublicKey[0])
+        return QString::fromUtf8(updatePublicKey);
     return std::nullopt;
 }
 
