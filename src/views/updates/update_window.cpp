@@ -62,6 +62,21 @@ private:
     qreal fraction_ = 0;
 };
 
+// The notes' ground: a soft rounded card.
+class NotesCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const bool dark = Environment::isDark(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(continuousRect(QRectF(rect()), 8), Theme::primary(dark, dark ? 0.06 : 0.045));
+    }
+};
+
 namespace {
 
 constexpr int iconSide = 64;
@@ -87,12 +102,14 @@ QPixmap iconPicture(bool warning, qreal ratio)
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    platform::Application::icon().paint(&painter, QRect(0, 0, iconSide, iconSide));
-    if (warning) {
-        const QRectF mark(iconSide - 30, iconSide - 28, 28, 28);
-        Glyphs::icon(QStringLiteral("exclamationmark.triangle.fill"), Theme::warning())
-            .paint(&painter, mark.toRect());
+    if (!warning) {
+        platform::Application::icon().paint(&painter, QRect(0, 0, iconSide, iconSide));
+        return picture;
     }
+    // An alert's picture: the warning sign, with the app's icon on its corner.
+    Glyphs::paint(painter, QRectF(0, 0, iconSide, iconSide), QStringLiteral("exclamationmark.triangle.fill"),
+                  Theme::warning(), 0.55);
+    platform::Application::icon().paint(&painter, QRect(iconSide - 30, iconSide - 30, 30, 30));
     return picture;
 }
 
@@ -137,11 +154,18 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     notesCaption_ = label(Theme::font(11.5, QFont::DemiBold, Theme::Design::standard), notesBox_);
     notesCaption_->setText(L("What’s New"));
     notesLayout->addWidget(notesCaption_);
-    notesScroll_ = new QScrollArea(notesBox_);
-    notesScroll_->setFixedSize(columnWidth, 132);
+    auto* card = new NotesCard(notesBox_);
+    card->setFixedSize(columnWidth, 132);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(0, 2, 0, 2);
+    notesScroll_ = new QScrollArea(card);
+    cardLayout->addWidget(notesScroll_);
     notesScroll_->setFrameShape(QFrame::NoFrame);
     notesScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     notesScroll_->setWidgetResizable(true);
+    // The card shows through.
+    notesScroll_->setAutoFillBackground(false);
+    notesScroll_->viewport()->setAutoFillBackground(false);
     notes_ = new QLabel;
     notes_->setFont(Theme::font(12, QFont::Normal, Theme::Design::standard));
     notes_->setWordWrap(true);
@@ -151,7 +175,8 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     notes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     notes_->setAccessibleName(L("What’s New"));
     notesScroll_->setWidget(notes_);
-    notesLayout->addWidget(notesScroll_);
+    notes_->setAutoFillBackground(false);
+    notesLayout->addWidget(card);
     column->addWidget(notesBox_);
 
     progressRow_ = new QWidget(this);
@@ -263,13 +288,9 @@ void UpdateWindow::setContent(const platform::UpdateWindowContent& content, Upda
 
     notesBox_->setVisible(notes);
     notes_->setText(notes ? content.update->notes.trimmed() : QString());
-    QPalette notesColors = notesScroll_->palette();
-    notesColors.setColor(QPalette::Window, Theme::primary(dark, dark ? 0.06 : 0.035));
+    QPalette notesColors = notes_->palette();
     notesColors.setColor(QPalette::WindowText, Theme::primary(dark, 0.85));
-    notesScroll_->viewport()->setAutoFillBackground(true);
-    notesScroll_->viewport()->setPalette(notesColors);
     notes_->setPalette(notesColors);
-    notesScroll_->setStyleSheet(QStringLiteral("QScrollArea { border-radius: 8px; }"));
 
     progressRow_->setVisible(spinning || bar);
     spinner_->setVisible(spinning);
