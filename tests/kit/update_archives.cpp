@@ -1,5 +1,13 @@
 #include "kit/update_archives.h"
 
+#include "platform/sim/apps/process_info_control.h"
+#include "platform/updates/updater.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QUrl>
+
 #include <openssl/evp.h>
 
 #include <cstring>
@@ -85,6 +93,36 @@ QByteArray tarArchive(const QList<TarMember>& members)
     }
     archive += QByteArray(1024, '\0');
     return archive;
+}
+
+void LocalUpdateFeed::install() const
+{
+    QDir().mkpath(bundle());
+    platform::sim::setBundlePath(bundle());
+    platform::sim::setInfoString(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0"));
+    platform::sim::setInfoString(platform::updateFeedURLKey, QUrl::fromLocalFile(path("feed.json")).toString());
+    platform::sim::setInfoString(platform::updatePublicKeyKey, key_.publicBase64());
+}
+
+void LocalUpdateFeed::publish(const QByteArray& archive, const QString& version, const QJsonObject& entries) const
+{
+    const QString name = QStringLiteral("Tumblers-%1.tar").arg(version);
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(archive) != archive.size())
+        throw std::runtime_error("the archive could not be written");
+    file.close();
+    QJsonObject feed{{"version", version},
+                     {"build", "11"},
+                     {"archiveURL", name},
+                     {"archiveSize", archive.size()},
+                     {"signature", QString::fromLatin1(key_.sign(archive).toBase64())},
+                     {"notes", "Faster switches.\nA calmer menu."}};
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        feed.insert(it.key(), it.value());
+    QFile written(path(QStringLiteral("feed.json")));
+    if (!written.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("the feed could not be written");
+    written.write(QJsonDocument(feed).toJson());
 }
 
 } // namespace tumblers::testing

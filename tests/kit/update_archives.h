@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace tumblers::testing {
 
@@ -34,5 +36,25 @@ struct TarMember {
 
 // An uncompressed ustar archive of the members.
 QByteArray tarArchive(const QList<TarMember>& members);
+
+// A local update feed for one test: a folder that holds the bundle ("Tumblers.app"), the feed and its
+// archives.
+class LocalUpdateFeed {
+public:
+    QString path(const QString& name) const { return folder_.filePath(name); }
+    QString bundle() const { return path(QStringLiteral("Tumblers.app")); }
+    const SigningKey& key() const { return key_; }
+    // Sets the simulated Mac up (after the fixture's SetUp): the bundle is the app's, the build names the
+    // feed and the key, and the running version is 1.0. Again later, it names the feed and key again.
+    void install() const;
+    // Puts `archive` beside the feed and offers it as `version` with notes, signed by the key unless
+    // `entries` say otherwise.
+    void publish(const QByteArray& archive, const QString& version = QStringLiteral("1.1"),
+                 const QJsonObject& entries = {}) const;
+
+private:
+    QTemporaryDir folder_;
+    SigningKey key_;
+};
 
 } // namespace tumblers::testing

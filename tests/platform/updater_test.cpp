@@ -90,13 +90,8 @@ protected:
     void SetUp() override
     {
         TumblersTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        bundle = folder.filePath(QStringLiteral("Tumblers.app"));
+        feed.install();
         writeFile(bundle + "/Tumblers", "old app");
-        sim::setBundlePath(bundle);
-        sim::setInfoString(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0"));
-        sim::setInfoString(updateFeedURLKey, QUrl::fromLocalFile(folder.filePath("feed.json")).toString());
-        sim::setInfoString(updatePublicKeyKey, key.publicBase64());
         previous = UpdateWindows::install(std::make_unique<RecordedWindows>(window));
     }
 
@@ -106,20 +101,9 @@ protected:
         TumblersTest::TearDown();
     }
 
-    // Puts an archive beside the feed and names it there, signed by the build's key unless the feed
-    // entries given say otherwise.
     void publish(const QByteArray& archive, const QString& version = QStringLiteral("1.1"), QJsonObject entries = {})
     {
-        writeFile(folder.filePath("Tumblers-" + version + ".tar"), archive);
-        QJsonObject feed{{"version", version},
-                         {"build", "11"},
-                         {"archiveURL", "Tumblers-" + version + ".tar"},
-                         {"archiveSize", archive.size()},
-                         {"signature", QString::fromLatin1(key.sign(archive).toBase64())},
-                         {"notes", "Faster switches."}};
-        for (auto it = entries.begin(); it != entries.end(); ++it)
-            feed.insert(it.key(), it.value());
-        writeFile(folder.filePath("feed.json"), QJsonDocument(feed).toJson());
+        feed.publish(archive, version, entries);
     }
 
     // Waits for the real work (reading, tar) of a download to end at `ready` or `failed`.
@@ -135,9 +119,9 @@ protected:
 
     QString staged() const { return updates::stagedPath(bundle); }
 
-    QTemporaryDir folder;
-    QString bundle;
-    SigningKey key;
+    testing::LocalUpdateFeed feed;
+    const QString bundle = feed.bundle();
+    const SigningKey& key = feed.key();
     std::shared_ptr<WindowRecord> window = std::make_shared<WindowRecord>();
     std::unique_ptr<UpdateWindows> previous;
 };
@@ -244,7 +228,7 @@ TEST_F(UpdaterTest, ASignedArchiveUnpacksBesideTheBundleAndGoesInAtQuit)
     drain();
     ASSERT_EQ(updater.content().step, UpdateStep::available);
     EXPECT_EQ(window->last.update->version, "1.1");
-    EXPECT_EQ(window->last.update->notes, "Faster switches.");
+    EXPECT_EQ(window->last.update->notes, "Faster switches.\nA calmer menu.");
     EXPECT_EQ(window->last.currentVersion, "1.0");
     EXPECT_EQ(delegate.calls, QStringList({"will handle 1.1 shown", "attended 1.1"}));
 
@@ -313,8 +297,8 @@ TEST_F(UpdaterTest, MembersOutsideTheFolderAreRefusedEvenWhenSigned)
     } cases[] = {
         {"dot-dot", {{"./Tumblers", "new app"}, {"../escape", "outside"}}},
         {"dot-dot inside a path", {{"./Tumblers", "new app"}, {"Library/../../escape", "outside"}}},
-        {"absolute", {{"./Tumblers", "new app"}, {folder.filePath("escape"), "outside"}}},
-        {"link out", {{"./Tumblers", "new app"}, {"escape", {}, '2', folder.path()}}},
+        {"absolute", {{"./Tumblers", "new app"}, {feed.path("escape"), "outside"}}},
+        {"link out", {{"./Tumblers", "new app"}, {"escape", {}, '2', feed.path(".")}}},
     };
     for (const auto& c : cases) {
         publish(testing::tarArchive(c.members));
@@ -326,7 +310,7 @@ TEST_F(UpdaterTest, MembersOutsideTheFolderAreRefusedEvenWhenSigned)
         EXPECT_EQ(updater.content().step, UpdateStep::failed) << c.name;
         EXPECT_TRUE(window->last.detail.contains(QStringLiteral("outside its own folder"))) << c.name << ": "
                                                                                               << window->last.detail.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(folder.filePath("escape"))) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(feed.path("escape"))) << c.name;
         EXPECT_FALSE(QFileInfo::exists(staged())) << c.name;
         EXPECT_FALSE(updater.pendingUpdate()) << c.name;
         updater.dismiss();
@@ -446,7 +430,7 @@ TEST_F(UpdaterTest, FeedProblemsShowInTheWindowOfAUserCheckOnly)
         const char* detail;
     } cases[] = {
         {"no feed file", [] {}, "The update feed could not be read. The file “feed.json” could not be read."},
-        {"not our feed", [this] { writeFile(folder.filePath("feed.json"), "[1, 2]"); },
+        {"not our feed", [this] { writeFile(feed.path("feed.json"), "[1, 2]"); },
          "The update feed could not be read (not a JSON object)."},
         {"a bad key", [] { sim::setInfoString(updatePublicKeyKey, QStringLiteral("c2hvcnQ=")); },
          "This build’s update key is not an Ed25519 public key."},
@@ -454,7 +438,7 @@ TEST_F(UpdaterTest, FeedProblemsShowInTheWindowOfAUserCheckOnly)
          "This build names no update feed that Tumblers can read."},
     };
     for (const auto& c : cases) {
-        QFile::remove(folder.filePath("feed.json"));
+        QFile::remove(feed.path("feed.json"));
         c.arrange();
         RecordingDelegate delegate;
         UpdaterController updater(&delegate);
@@ -470,8 +454,7 @@ TEST_F(UpdaterTest, FeedProblemsShowInTheWindowOfAUserCheckOnly)
         EXPECT_EQ(window->last.detail, QString::fromUtf8(c.detail)) << c.name;
         updater.dismiss();
         window->steps.clear();
-        sim::setInfoString(updateFeedURLKey, QUrl::fromLocalFile(folder.filePath("feed.json")).toString());
-        sim::setInfoString(updatePublicKeyKey, key.publicBase64());
+        feed.install();
     }
 }
 

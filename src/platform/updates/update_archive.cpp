@@ -1,5 +1,6 @@
 #include "platform/updates/update_archive.h"
 
+#include "support/process_end.h"
 #include "support/localization.h"
 #include "support/logging.h"
 
@@ -15,31 +16,6 @@
 namespace tumblers::platform::updates {
 
 namespace {
-
-// Resumes the awaiting coroutine once the process has finished or failed to start.
-struct ProcessEnd {
-    QProcess* process;
-    bool await_ready() const noexcept { return process->state() == QProcess::NotRunning; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        auto resumed = std::make_shared<bool>(false);
-        auto resumeOnce = [handle, resumed] {
-            if (*resumed)
-                return;
-            *resumed = true;
-            handle.resume();
-        };
-        QObject::connect(process, &QProcess::finished, process, resumeOnce, Qt::QueuedConnection);
-        QObject::connect(
-            process, &QProcess::errorOccurred, process,
-            [resumeOnce](QProcess::ProcessError error) {
-                if (error == QProcess::FailedToStart)
-                    resumeOnce();
-            },
-            Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept {}
-};
 
 struct TarResult {
     bool ok = false;

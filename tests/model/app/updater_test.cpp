@@ -8,12 +8,7 @@
 #include "platform/sim/apps/process_info_control.h"
 #include "platform/sim/apps/workspace_control.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 namespace tumblers {
 namespace {
@@ -52,12 +47,7 @@ protected:
     void SetUp() override
     {
         TumblersTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        platform::sim::setBundlePath(folder.filePath("Tumblers.app"));
-        platform::sim::setInfoString(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0"));
-        platform::sim::setInfoString(platform::updateFeedURLKey,
-                                     QUrl::fromLocalFile(folder.filePath("feed.json")).toString());
-        platform::sim::setInfoString(platform::updatePublicKeyKey, key.publicBase64());
+        feed.install();
         previous = platform::UpdateWindows::install(nullptr);
     }
 
@@ -68,28 +58,12 @@ protected:
     }
 
     // A feed offering `version` (its archive is never fetched here).
-    void offer(const QString& version)
-    {
-        const QByteArray archive = testing::tarArchive({{"Tumblers", "new"}});
-        QFile(folder.filePath("u.tar")).remove();
-        QFile file(folder.filePath("u.tar"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(archive);
-        file.close();
-        QFile feed(folder.filePath("feed.json"));
-        ASSERT_TRUE(feed.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        feed.write(QJsonDocument(QJsonObject{{"version", version},
-                                             {"archiveURL", "u.tar"},
-                                             {"archiveSize", archive.size()},
-                                             {"signature", QString::fromLatin1(key.sign(archive).toBase64())}})
-                       .toJson());
-    }
+    void offer(const QString& version) { feed.publish(testing::tarArchive({{"Tumblers", "new"}}), version); }
 
     // The day's check, found while the user works in another app.
     void scheduledCheck() { testing::runTask(Updater::shared().controller().checkInBackground()); }
 
-    QTemporaryDir folder;
-    testing::SigningKey key;
+    testing::LocalUpdateFeed feed;
     std::unique_ptr<platform::UpdateWindows> previous;
 };
 
@@ -151,7 +125,7 @@ TEST_F(UpdaterTest, TheUsersCheckClosesThePanelAndComesForwardOnlyWhenConfigured
     EXPECT_EQ(platform::Application::activations(), 0);
     EXPECT_EQ(updater.controller().content().step, UpdateStep::idle);
 
-    platform::sim::setInfoString(platform::updateFeedURLKey, QUrl::fromLocalFile(folder.filePath("feed.json")).toString());
+    feed.install();
     updater.checkForUpdates();
     EXPECT_EQ(panelCloses, 1);
     EXPECT_EQ(platform::Application::activations(), 1);

@@ -9,11 +9,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace tumblers {
@@ -35,13 +30,7 @@ protected:
     void SetUp() override
     {
         TumblersTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        platform::sim::setBundlePath(folder.filePath("Tumblers.app"));
-        QDir().mkpath(folder.filePath("Tumblers.app"));
-        platform::sim::setInfoString(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.0"));
-        platform::sim::setInfoString(platform::updateFeedURLKey,
-                                     QUrl::fromLocalFile(folder.filePath("feed.json")).toString());
-        platform::sim::setInfoString(platform::updatePublicKeyKey, key.publicBase64());
+        feed.install();
         previous = platform::UpdateWindows::install(nullptr);
         installUpdateWindows();
         platform::Application::setQuitAction([this] { ++quits; });
@@ -53,22 +42,7 @@ protected:
         TumblersTest::TearDown();
     }
 
-    void publish()
-    {
-        const QByteArray archive = testing::tarArchive({{"Tumblers", "new app", '0', {}, 0755}});
-        QFile file(folder.filePath("u.tar"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(archive);
-        file.close();
-        QFile feed(folder.filePath("feed.json"));
-        ASSERT_TRUE(feed.open(QIODevice::WriteOnly));
-        feed.write(QJsonDocument(QJsonObject{{"version", "1.1"},
-                                             {"archiveURL", "u.tar"},
-                                             {"archiveSize", archive.size()},
-                                             {"signature", QString::fromLatin1(key.sign(archive).toBase64())},
-                                             {"notes", "Faster switches.\nA calmer menu."}})
-                       .toJson());
-    }
+    void publish() { feed.publish(testing::tarArchive({{"Tumblers", "new app", '0', {}, 0755}})); }
 
     static UpdateWindow* window()
     {
@@ -80,8 +54,7 @@ protected:
 
     static void press(QWidget* to, Qt::Key pressed) { QTest::keyClick(to, pressed); }
 
-    QTemporaryDir folder;
-    testing::SigningKey key;
+    testing::LocalUpdateFeed feed;
     std::unique_ptr<platform::UpdateWindows> previous;
     int quits = 0;
 };
