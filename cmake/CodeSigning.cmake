@@ -16,3 +16,8 @@ function(tumblers_sign target identifier team)
       -P ${PROJECT_SOURCE_DIR}/cmake/sign.cmake
     VERBATIM)
 endfunction()
+
+# Updates: the feed's address (file: or https:) and the Ed25519 public key (base64 of its 32 bytes) that
+# signs update archives. Both empty: the build has no updates.
+set(TUMBLERS_UPDATE_FEED_URL "" CACHE STRING "The update feed's address (file: or https:); empty for no updates")
+set(TUMBLERS_UPDATE_PUBLIC_KEY "" CACHE STRING "The Ed25519 public key that signs update archives, base64; empty for no updates")

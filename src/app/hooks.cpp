@@ -1,5 +1,6 @@
 #include "app/hooks.h"
 
+#include "model/app/updater.h"
 #include "model/catalog/tumbler_id.h"
 #include "model/hotkeys/hotkey_center.h"
 #include "model/modes/modes.h"
@@ -16,6 +17,7 @@
 #include "views/overlays/overlay_windows.h"
 #include "views/onboarding/welcome_opener.h"
 #include "views/palette/palette.h"
+#include "views/updates/update_window.h"
 
 namespace tumblers {
 
@@ -73,6 +75,9 @@ void installHooks()
             }
         },
     };
+    // The updater's window; a check the user asks for takes the screen from the panel.
+    installUpdateWindows();
+    Updater::closePanel = closePanel;
 }
 
 } // namespace tumblers

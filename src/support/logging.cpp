@@ -17,6 +17,7 @@ Q_LOGGING_CATEGORY(logScreenShare, "ScreenShare")
 Q_LOGGING_CATEGORY(logTasks, "tasks")
 Q_LOGGING_CATEGORY(logTumblers, "tumblers")
 Q_LOGGING_CATEGORY(logWiFi, "WiFi")
+Q_LOGGING_CATEGORY(logUpdates, "updates")
 
 const QString& appLogSubsystem()
 {
@@ -33,7 +34,7 @@ std::optional<QString> logSubsystem(const char* category)
     } areas[] = {
         {&logApp, false},      {&logBluetooth, false},   {&logCustomSwitches, false}, {&logMenuBar, false},
         {&logModes, false},    {&logPreferences, false}, {&logRules, false},          {&logScreenShare, true},
-        {&logTasks, false},    {&logTumblers, false},    {&logWiFi, true},
+        {&logTasks, false},    {&logTumblers, false},    {&logWiFi, true},            {&logUpdates, false},
     };
     if (!category)
         return std::nullopt;

@@ -21,6 +21,7 @@ Q_DECLARE_LOGGING_CATEGORY(logScreenShare)    // "ScreenShare"
 Q_DECLARE_LOGGING_CATEGORY(logTasks)          // "tasks"
 Q_DECLARE_LOGGING_CATEGORY(logTumblers)       // "tumblers"
 Q_DECLARE_LOGGING_CATEGORY(logWiFi)           // "WiFi"
+Q_DECLARE_LOGGING_CATEGORY(logUpdates)        // "updates"
 
 // The subsystem the app's own entries carry: its bundle identifier, "Tumblers" without one.
 const QString& appLogSubsystem();

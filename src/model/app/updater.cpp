@@ -1,5 +1,6 @@
 #include "model/app/updater.h"
 
+#include "platform/apps/application.h"
 #include "platform/apps/process_info.h"
 #include "support/shared.h"
 
@@ -12,26 +13,34 @@ Updater& Updater::shared()
     return Shared::instance<Updater>();
 }
 
+Updater::Updater() : controller_(std::make_unique<platform::UpdaterController>(static_cast<platform::UpdaterDelegate*>(this))) {}
+
+Updater::~Updater()
+{
+    // The updater tells its delegate nothing more once it goes.
+    controller_.reset();
+}
+
 bool Updater::isConfigured()
 {
-    const auto feed = platform::infoString(QStringLiteral("TumblersUpdateFeedURL"));
+    const auto feed = platform::infoString(platform::updateFeedURLKey);
     if (!feed || feed->isEmpty())
         return false;
     const QUrl url(*feed, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+    if (!url.isValid() || url.scheme().isEmpty() || (url.host().isEmpty() && !url.isLocalFile()))
         return false;
-    const auto key = platform::infoString(QStringLiteral("TumblersUpdatePublicKey"));
+    const auto key = platform::infoString(platform::updatePublicKeyKey);
     return key && !key->isEmpty();
 }
 
 void Updater::start()
 {
-    started_ = true;
+    controller_->startUpdater();
 }
 
-void Updater::found(const QString& version, bool shownByFramework)
+void Updater::found(const QString& version, bool shownByUpdater)
 {
-    setAvailableVersion(shownByFramework ? std::nullopt : std::optional<QString>(version));
+    setAvailableVersion(shownByUpdater ? std::nullopt : std::optional<QString>(version));
 }
 
 void Updater::clear()
@@ -51,18 +60,30 @@ void Updater::checkForUpdates()
 {
     if (!isConfigured())
         return;
-    // The framework's user-initiated check comes with the updater itself.
-    ++userChecks_;
+    if (closePanel)
+        closePanel();
+    platform::Application::activate(true);
+    controller_->checkForUpdates();
 }
 
-void Updater::setAutomaticallyChecks(bool on)
+bool Updater::showsScheduledUpdate(const platform::AppUpdate&, bool inFocus)
 {
-    automaticallyChecks_ = on;
+    return inFocus;
 }
 
-void Updater::setAutomaticallyDownloads(bool on)
+void Updater::willHandleUpdate(const platform::AppUpdate& update, bool shownByUpdater)
 {
-    automaticallyDownloads_ = on;
+    found(update.version, shownByUpdater);
+}
+
+void Updater::userAttended(const platform::AppUpdate&)
+{
+    clear();
+}
+
+void Updater::sessionWillEnd()
+{
+    clear();
 }
 
 } // namespace tumblers

@@ -1,5 +1,6 @@
 #include "system/tools/command.h"
 
+#include "support/process_end.h"
 #include "platform/core/home.h"
 #include "support/localization.h"
 #include "platform/runtime/tools.h"
@@ -23,34 +24,6 @@
 namespace tumblers {
 
 namespace {
-
-// Resumes the awaiting coroutine once the process has finished or failed to start.
-struct ProcessEnd {
-    QProcess* process;
-    bool await_ready() const noexcept
-    {
-        return process->state() == QProcess::NotRunning;
-    }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        auto resumed = std::make_shared<bool>(false);
-        auto resumeOnce = [handle, resumed] {
-            if (*resumed)
-                return;
-            *resumed = true;
-            handle.resume();
-        };
-        QObject::connect(process, &QProcess::finished, process, resumeOnce, Qt::QueuedConnection);
-        QObject::connect(
-            process, &QProcess::errorOccurred, process,
-            [resumeOnce](QProcess::ProcessError error) {
-                if (error == QProcess::FailedToStart)
-                    resumeOnce();
-            },
-            Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept {}
-};
 
 // Why the program at `file` (a path of this machine) did not start.
 QString launchFailureAt(const QString& file, const QString& systemReason)

@@ -233,7 +233,7 @@ void StatusItemController::checkForUpdates()
     if (panel_)
         panel_->close();
     platform::Application::activate(true);
-    Updater::shared().checkForUpdates();
+    Updater::shared().controller().checkForUpdates();
 }
 
 void StatusItemController::copyReport()

@@ -90,8 +90,11 @@ TEST_F(StatusMenuTest, UpdatesItemByConfigurationAndAnnouncement)
     ASSERT_NE(install, nullptr);
     EXPECT_TRUE(install->enabled);
     EXPECT_TRUE(rightClick([](QMenu* menu) { platform::sim::pickMenuItem(menu, {"Install Tumblers 2.1…"}); }).size());
-    EXPECT_EQ(Updater::shared().userChecks(), 1);
-    Updater::shared().clear();
+    // The item asks the updater for a check on the user's behalf: its window shows from the start.
+    EXPECT_EQ(Updater::shared().controller().content().step, platform::UpdateStep::checking);
+    EXPECT_TRUE(Updater::shared().controller().isWindowShown());
+    Updater::shared().controller().dismiss();
+    EXPECT_EQ(Updater::shared().availableVersion(), std::nullopt) << "the session's end takes the announcement back";
     EXPECT_NE(find(rightClick(), "Check for Updates…"), nullptr);
 
     // A feed that is no address is no configuration.

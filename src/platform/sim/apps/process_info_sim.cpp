@@ -79,6 +79,11 @@ std::optional<QString> infoString(const QString& key)
         return QString::fromUtf8(supportAddress);
     if (key == QLatin1String("TumblersFeedbackURL") && feedbackURL[0] != '\0')
         return QString::fromUtf8(feedbackURL);
+    // Empty build settings leave the entries out.
+    if (key == QLatin1String("TumblersUpdateFeedURL") && updateFeedURL[0])
+        return QString::fromUtf8(updateFeedURL);
+    if (key == QLatin1String("TumblersUpdatePublicKey") && updatePublicKey[0])
+        return QString::fromUtf8(updatePublicKey);
     return std::nullopt;
 }
 
