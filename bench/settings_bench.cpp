@@ -27,6 +27,14 @@ void fill()
     KeptApps::shared().setIds({QStringLiteral("com.example.app0"), QStringLiteral("com.example.app1")});
 }
 
+// What the event loop does after a keystroke or a drop: paints, and deletes what was replaced (no event
+// loop runs here, so deferred deletions would otherwise pile up in the queue).
+void settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void BM_SwitchesPaneOpen(benchmark::State& state)
 {
     fill();
@@ -47,7 +55,7 @@ void BM_SettingsSearchKeystroke(benchmark::State& state)
     int at = 0;
     for (auto _ : state) {
         view.setQuery(queries.at(at++ % queries.size()));
-        QApplication::processEvents();
+        settle();
     }
 }
 BENCHMARK(BM_SettingsSearchKeystroke)->Unit(benchmark::kMicrosecond);
@@ -62,7 +70,7 @@ void BM_SwitchesDrop(benchmark::State& state)
     int at = 0;
     for (auto _ : state) {
         pane.drop(at++ % 2 ? TumblerShelf::first : TumblerShelf::more, {first}, std::nullopt);
-        QApplication::processEvents();
+        settle();
     }
 }
 BENCHMARK(BM_SwitchesDrop)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,13 @@
 // the one item that shows it.
 
 #include "model/store/tumbler_store.h"
+#include "platform/sim/control.h"
+#include "support/shared.h"
+#include "views/kit/text_view.h"
 #include "views/pages/faces/pomodoro_face.h"
 #include "views/pages/faces/spotlight_face.h"
 #include "views/pages/kit/capsule_level.h"
+#include "views/pages/kit/minute_ruler.h"
 #include "views/pages/tumbler_page.h"
 
 #include <QApplication>
@@ -13,9 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 using namespace tumblers;
+using namespace std::chrono_literals;
 
 QImage canvas(QSize size)
 {
@@ -49,15 +56,26 @@ BENCHMARK(PageOpenBuildAndPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond
 
 void FocusFaceSecond(benchmark::State& state)
 {
+    // A focus phase counts down on a manual clock; each second the face reads the clocks again and the
+    // time and the tape, the two things a second moves, are painted again over the card behind them.
+    Shared::resetAll();
+    const auto clock = platform::sim::useManualClock();
+    QCoro::waitFor(TumblerStore::shared().set(TumblerID::focusSessions, true));
     PomodoroFace face(TumblerID::focusSessions.tint());
     face.resize(404, face.sizeHint().height());
     QImage image = canvas(face.size());
     paint(face, image);
+    auto* time = face.findChild<TextView*>();
     for (auto _ : state) {
+        clock->advance(1s);
         face.refresh();
-        paint(face, image);
+        const QRegion changed = QRegion(QRect(time->mapTo(&face, QPoint()), time->size())) +
+                                QRegion(QRect(face.ruler()->mapTo(&face, QPoint()), face.ruler()->size()));
+        face.render(&image, changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
         benchmark::DoNotOptimize(image.bits());
     }
+    QCoro::waitFor(TumblerStore::shared().set(TumblerID::focusSessions, false));
+    platform::sim::useRealClock();
 }
 BENCHMARK(FocusFaceSecond)->Unit(benchmark::kMicrosecond);
 

@@ -127,14 +127,20 @@ ShelfGrid::ShelfGrid(qreal columnWidth, QWidget* parent) : QWidget(parent), colu
 
 void ShelfGrid::setTiles(const QList<ShelfTile*>& tiles)
 {
-    // A tile may be handling the drop that asked for this.
+    // A tile may be handling the drop that asked for this: those that go are deleted later. A tile that
+    // stays, or that another grid has taken over, is kept.
     for (ShelfTile* old : std::as_const(tiles_)) {
-        old->hide();
-        old->deleteLater();
+        if (old->parentWidget() == this && !tiles.contains(old)) {
+            old->hide();
+            old->deleteLater();
+        }
     }
     tiles_ = tiles;
     for (ShelfTile* tile : tiles_) {
-        tile->setParent(this);
+        if (tile->parentWidget() != this)
+            tile->setParent(this);
+        // Stacked in the grid's order, which assistive technology follows.
+        tile->raise();
         tile->show();
     }
     empty_->setVisible(tiles_.isEmpty() && !empty_->text().isEmpty());

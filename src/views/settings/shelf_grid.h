@@ -51,7 +51,8 @@ class ShelfGrid : public QWidget {
     Q_OBJECT
 public:
     ShelfGrid(qreal columnWidth, QWidget* parent = nullptr);
-    // Replaces the tiles; the grid takes them over.
+    // Replaces the tiles; the grid takes them over. Tiles of the old list that are not in the new one
+    // are deleted, unless another grid has taken them over meanwhile.
     void setTiles(const QList<ShelfTile*>& tiles);
     const QList<ShelfTile*>& tiles() const { return tiles_; }
     // The text shown over an empty grid; none by default.

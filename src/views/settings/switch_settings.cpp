@@ -11,6 +11,7 @@
 #include "views/settings/settings_kit.h"
 
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -52,27 +53,43 @@ void SwitchTile::paintEvent(QPaintEvent* event)
 {
     ShelfTile::paintEvent(event);
     const bool dark = Environment::isDark(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(available_ ? 1.0 : 0.45);
-    const QFont font = Theme::font(10, QFont::Normal);
-    const qreal textHeight = QFontMetricsF(font).height();
-    const qreal top = (height() - (30 + 5 + textHeight)) / 2;
-    BadgeFace face;
-    face.symbol = id_.symbol(false);
-    face.tint = id_.tint();
-    paintIconBadge(painter, QRectF((width() - 30) / 2.0, top, 30, 30), face);
-    // The title may shrink to 0.8 of its size before it is cut short.
-    QFont fitted = font;
     const QString text = id_.tileTitle();
-    const qreal room = width() - 4;
-    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
-    if (natural > room)
-        fitted.setPointSizeF(font.pointSizeF() * std::max(0.8, room / natural));
-    painter.setFont(fitted);
-    painter.setPen(Theme::primary(dark));
-    painter.drawText(QRectF(2, top + 35, room, textHeight), Qt::AlignCenter,
-                     QFontMetrics(fitted).elidedText(text, Qt::ElideRight, int(room)));
+    const QString symbol = id_.symbol(false);
+    const qreal ratio = devicePixelRatioF();
+    // The badge and title are drawn once and kept: tiles move often (every drop shifts a shelf's tiles)
+    // and their faces change seldom.
+    const QString key = QStringList{text, symbol, id_.tint().name(QColor::HexArgb), QString::number(ratio),
+                                    QString::number(width()), QString::number(height()),
+                                    QString::number(int(dark) * 2 + int(available_))}
+                            .join(QLatin1Char('\n'));
+    if (key != faceKey_) {
+        faceKey_ = key;
+        face_ = QPixmap(size() * ratio);
+        face_.setDevicePixelRatio(ratio);
+        face_.fill(Qt::transparent);
+        QPainter painter(&face_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(available_ ? 1.0 : 0.45);
+        const QFont font = Theme::font(10, QFont::Normal);
+        const qreal textHeight = QFontMetricsF(font).height();
+        const qreal top = (height() - (30 + 5 + textHeight)) / 2;
+        BadgeFace badge;
+        badge.symbol = symbol;
+        badge.tint = id_.tint();
+        paintIconBadge(painter, QRectF((width() - 30) / 2.0, top, 30, 30), badge);
+        // The title may shrink to 0.8 of its size before it is cut short.
+        QFont fitted = font;
+        const qreal room = width() - 4;
+        const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+        if (natural > room)
+            fitted.setPointSizeF(font.pointSizeF() * std::max(0.8, room / natural));
+        painter.setFont(fitted);
+        painter.setPen(Theme::primary(dark));
+        painter.drawText(QRectF(2, top + 35, room, textHeight), Qt::AlignCenter,
+                         QFontMetrics(fitted).elidedText(text, Qt::ElideRight, int(room)));
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, face_);
 }
 
 void SwitchTile::contextMenuEvent(QContextMenuEvent* event)
@@ -132,10 +149,20 @@ ShelfGrid* SwitchSettings::shelf(TumblerShelf shelf) const
 void SwitchSettings::rebuild()
 {
     TumblerStore& store = TumblerStore::shared();
+    // The tiles already made are moved, not made again; a tile whose availability changed is made anew.
+    QHash<QString, SwitchTile*> made;
+    for (ShelfGrid* grid : std::as_const(shelves_)) {
+        for (ShelfTile* tile : grid->tiles())
+            made.insert(tile->payload(), static_cast<SwitchTile*>(tile));
+    }
     QList<QList<ShelfTile*>> tiles(shelves_.size());
     for (const TumblerID& id : store.order()) {
         const TumblerShelf on = store.shelf(id);
-        auto* tile = new SwitchTile(id);
+        SwitchTile* tile = made.take(id.rawValue());
+        if (!tile || tile->isAvailable() != store.isAvailable(id))
+            tile = new SwitchTile(id);
+        else if (tile->parentWidget() != shelves_.at(int(on)))
+            tile->setParent(shelves_.at(int(on)));
         tile->setDropHandler([this, on, id](const QStringList& lines) { drop(on, lines, id); });
         tiles[int(on)].append(tile);
     }

@@ -4,6 +4,7 @@
 #include "model/catalog/tumbler_id.h"
 #include "views/settings/shelf_grid.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -29,6 +30,9 @@ protected:
 private:
     TumblerID id_;
     bool available_;
+    // The painted badge and title, and what they were painted for.
+    QPixmap face_;
+    QString faceKey_;
 };
 
 // The Switches pane: the dropdown's three shelves, sorted by dragging tiles or through their menus,

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 
 namespace tumblers {
 namespace {
@@ -132,6 +133,24 @@ TEST_F(SwitchSettingsTest, ADropTakesEachNonEmptyLineInOrder)
     switches->drop(Shelf::hidden, droppedLines(&data), std::nullopt);
     EXPECT_EQ(order(), (QStringList{"darkMode", "wifi", "bluetooth", "dock", "snow"}));
     EXPECT_EQ(payloads(switches->shelf(Shelf::hidden)), (QStringList{"bluetooth", "dock", "snow"}));
+}
+
+TEST_F(SwitchSettingsTest, ADropMovesTheTilesThatExistAndEachShelfHoldsOnlyItsOwnInOrder)
+{
+    SwitchSettings* switches = pane();
+    const QPointer<ShelfTile> dock = switches->shelf(Shelf::first)->tiles().at(1);
+    switches->drop(Shelf::hidden, {"dock"}, id("bluetooth"));
+    switches->drop(Shelf::more, {"bluetooth"}, id("snow"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(dock);
+    EXPECT_EQ(dock->parentWidget(), switches->shelf(Shelf::hidden));
+    for (const Shelf shelf : {Shelf::first, Shelf::more, Shelf::hidden}) {
+        ShelfGrid* grid = switches->shelf(shelf);
+        EXPECT_EQ(grid->findChildren<ShelfTile*>(QString(), Qt::FindDirectChildrenOnly), grid->tiles());
+        for (ShelfTile* tile : grid->tiles())
+            EXPECT_TRUE(tile->isVisibleTo(grid)) << tile->payload().toStdString();
+    }
+    EXPECT_EQ(payloads(switches->shelf(Shelf::more)), (QStringList{"bluetooth", "snow", "wifi"}));
 }
 
 TEST_F(SwitchSettingsTest, AMenuShelfChangeLeavesTheOrderAndUnavailableTilesAreDimmed)

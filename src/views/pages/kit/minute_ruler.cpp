@@ -11,6 +11,7 @@
 
 #include <QMouseEvent>
 #include <QLineF>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -65,6 +66,24 @@ std::optional<std::pair<qint64, qint64>> visibleTicks(qreal width, double positi
     return std::make_pair(first, last);
 }
 
+namespace {
+// The tint fading towards both edges of a tape `width` wide: at the edges it keeps `least` of its
+// opacity. One brush paints every tick (and one pen every number), so the tape takes two fills, not one
+// per tick.
+QBrush fading(const QColor& tint, qreal width, qreal least)
+{
+    QLinearGradient gradient(QPointF(0, 0), QPointF(std::max(width, 1.0), 0));
+    constexpr int steps = 64;
+    for (int k = 0; k <= steps; ++k) {
+        const qreal t = qreal(k) / steps;
+        QColor color = tint;
+        color.setAlphaF(float(std::pow(1 - std::abs(2 * t - 1), 1.3) * (1 - least) + least));
+        gradient.setColorAt(t, color);
+    }
+    return gradient;
+}
+} // namespace
+
 void paint(QPainter& painter, const QRectF& box, double position, Range range, const QColor& tint, qreal gap)
 {
     const auto ticks = visibleTicks(box.width(), position, range, gap);
@@ -79,31 +98,34 @@ void paint(QPainter& painter, const QRectF& box, double position, Range range, c
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const qreal h = box.height();
+    const qreal baseline = 9 + (metrics.ascent() - metrics.descent()) / 2;
+    const QPen faded(fading(tint, box.width(), 0.08), 0);
+    QPainterPath fadedTicks;
     for (qint64 i = ticks->first; i <= ticks->second; ++i) {
         const qreal x = (double(i) - position) * gap + middle;
-        const qreal fade = std::pow(1 - std::min(std::abs(x - middle) / middle, 1.0), 1.3);
         const bool isCentre = i == centre;
         const bool isFifth = i % 5 == 0;
         const qreal length = isCentre ? 32 : isFifth ? 26 : 16;
-        QColor fill = isCentre ? QColor(Qt::white) : tint;
-        if (!isCentre)
-            fill.setAlphaF(float(fade * 0.9 + 0.1));
-        painter.fillPath(continuousRect(QRectF(x - 1.25, h - length, 2.5, length), 1.25), fill);
+        const QPainterPath tick = continuousRect(QRectF(x - 1.25, h - length, 2.5, length), 1.25);
+        if (isCentre)
+            painter.fillPath(tick, Qt::white);
+        else
+            fadedTicks.addPath(tick);
         if (isFifth) {
-            QColor ink = isCentre ? QColor(Qt::white) : tint;
-            if (!isCentre)
-                ink.setAlphaF(float(fade * 0.92 + 0.08));
-            painter.setPen(ink);
+            if (isCentre)
+                painter.setPen(Qt::white);
+            else
+                painter.setPen(faded);
             const QString digits = QString::number(i);
             const qreal width = digits.size() * digitWidth();
             qreal at = x - width / 2;
-            const qreal baseline = 9 + (metrics.ascent() - metrics.descent()) / 2;
             for (QChar c : digits) {
                 painter.drawText(QPointF(at + (digitWidth() - metrics.horizontalAdvance(c)) / 2, baseline), QString(c));
                 at += digitWidth();
             }
         }
     }
+    painter.fillPath(fadedTicks, fading(tint, box.width(), 0.1));
     painter.restore();
 }
 
