@@ -20,6 +20,7 @@ struct MonitoredEvent {
     quint16 keyCode = 0;       // the Mac's virtual key code (53 Escape)
     QString characters;        // what the key types
     QWidget* window = nullptr; // the app's window the event goes to; none for other apps' events
+    double timestamp = 0;      // seconds since the Mac started
 };
 
 // Masks of the event types a monitor wants.

@@ -8,6 +8,7 @@
 #include "views/overlays/hold_note.h"
 #include "views/overlays/keyboard_lock_note.h"
 #include "views/overlays/look_view.h"
+#include "views/overlays/snow_view.h"
 
 namespace tumblers {
 
@@ -76,6 +77,7 @@ void installOverlayWindows()
     KeyTapWindows::install(std::make_unique<KeyTapWindowViews>());
     ClockWindows::install(makeClockWindows());
     CoverWindows::install(std::make_unique<CoverWindowViews>());
+    SnowWindows::install(makeSnowWindows());
 }
 
 } // namespace tumblers

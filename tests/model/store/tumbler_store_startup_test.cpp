@@ -177,7 +177,7 @@ TEST_F(StartUpTest, StickyTumblersComeBackButNotAHolidaySnowThatEnded)
         advance(100ms);
     EXPECT_TRUE(store().states().value(TumblerID::hourlyChime));
     EXPECT_FALSE(store().states().value(TumblerID::snow));
-    EXPECT_FALSE(store().snow().isOn);
+    EXPECT_FALSE(store().snow().isOn());
     EXPECT_FALSE(stored("snowEnds").isValid());
     EXPECT_FALSE(rawSet(stored("stickyOn")).contains(TumblerID::snow));
     // A restored tumbler that fails keeps its error; the others still come back. The refusal comes
@@ -192,7 +192,7 @@ TEST_F(StartUpTest, ASnowThatEndsLaterTodayComesBack)
     put("snowEnds", Clock::now().addSecs(3600));
     store();
     advance(100ms);
-    EXPECT_TRUE(store().snow().isOn);
+    EXPECT_TRUE(store().snow().isOn());
     EXPECT_TRUE(store().states().value(TumblerID::snow));
 }
 

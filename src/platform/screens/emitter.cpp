@@ -1,0 +1,196 @@
+#include "platform/screens/emitter.h"
+
+#include "support/clock.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tumblers::platform {
+
+double mediaTime()
+{
+    return double(Clock::uptimeMs()) / 1000;
+}
+
+namespace {
+
+// How far below the bottom edge a particle may be before it is dropped: half the largest image.
+constexpr double bottomMargin = 40;
+
+QPixmap tinted(const EmitterCell& cell)
+{
+    if (cell.contents.isNull())
+        return {};
+    QImage image = cell.contents.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), QColor(cell.color.red(), cell.color.green(), cell.color.blue()));
+    painter.end();
+    return QPixmap::fromImage(std::move(image));
+}
+
+} // namespace
+
+EmitterLayer::EmitterLayer(quint32 seed)
+    : random_(seed)
+{
+}
+
+void EmitterLayer::setCells(std::vector<EmitterCell> cells)
+{
+    cells_ = std::move(cells);
+    states_.assign(cells_.size(), {});
+    for (std::size_t i = 0; i < cells_.size(); ++i)
+        states_[i].tinted = tinted(cells_[i]);
+    particles_.clear();
+    last_.reset();
+}
+
+const EmitterCell* EmitterLayer::cell(const QString& name) const
+{
+    const auto found = std::find_if(cells_.begin(), cells_.end(), [&](const EmitterCell& c) { return c.name == name; });
+    return found == cells_.end() ? nullptr : &*found;
+}
+
+bool EmitterLayer::setValue(const QString& name, EmitterField field, double value)
+{
+    const auto found = std::find_if(cells_.begin(), cells_.end(), [&](const EmitterCell& c) { return c.name == name; });
+    if (found == cells_.end())
+        return false;
+    switch (field) {
+    case EmitterField::xAcceleration: found->xAcceleration = value; break;
+    case EmitterField::yAcceleration: found->yAcceleration = value; break;
+    case EmitterField::velocity: found->velocity = value; break;
+    case EmitterField::emissionLongitude: found->emissionLongitude = value; break;
+    case EmitterField::birthRate: found->birthRate = float(value); break;
+    }
+    return true;
+}
+
+void EmitterLayer::addSwing(Swing swing)
+{
+    swings_.push_back(std::move(swing));
+}
+
+double EmitterLayer::translationX(double media) const
+{
+    double sum = 0;
+    for (const Swing& swing : swings_) {
+        const double progress = (media - swing.start) / swing.duration;
+        if (progress <= 0 || progress >= 1 || swing.values.size() < 2)
+            continue;
+        std::size_t k = 1;
+        while (k + 1 < swing.keyTimes.size() && swing.keyTimes[k] < progress)
+            ++k;
+        const double t0 = swing.keyTimes[k - 1];
+        const double t1 = swing.keyTimes[k];
+        double local = (progress - t0) / (t1 - t0);
+        // The first segment eases out, the later ones ease in and out.
+        local = k == 1 ? 1 - (1 - local) * (1 - local) : local * local * (3 - 2 * local);
+        sum += swing.values[k - 1] + (swing.values[k] - swing.values[k - 1]) * local;
+    }
+    return sum;
+}
+
+QPointF EmitterLayer::positionOf(const Particle& particle, double time) const
+{
+    const EmitterCell& cell = cells_[std::size_t(particle.cell)];
+    const double age = time - particle.born;
+    return particle.origin + particle.velocity * age
+        + QPointF(cell.xAcceleration, cell.yAcceleration) * (0.5 * age * age);
+}
+
+void EmitterLayer::spawn(int index, double time)
+{
+    const EmitterCell& cell = cells_[std::size_t(index)];
+    std::uniform_real_distribution<double> unit(-0.5, 0.5);
+    const double angle = cell.emissionLongitude + cell.emissionRange * unit(random_);
+    const double velocity = cell.velocity + 2 * cell.velocityRange * unit(random_);
+    const double x = emitterPosition.x() + emitterWidth * unit(random_);
+    Particle particle{
+        .cell = index,
+        .born = time,
+        .origin = {x, emitterPosition.y()},
+        .velocity = QPointF(std::cos(angle), std::sin(angle)) * velocity,
+        .scale = std::max(0.0, cell.scale + 2 * cell.scaleRange * unit(random_)),
+        .angle = 2 * std::numbers::pi * unit(random_),
+        .spin = cell.spin + 2 * cell.spinRange * unit(random_),
+        .alpha = std::clamp(cell.color.alphaF() + 2 * cell.alphaRange * unit(random_), 0.0, 1.0),
+    };
+    particles_.push_back(particle);
+}
+
+void EmitterLayer::step(double media)
+{
+    const double time = layerTime(media);
+    now_ = time;
+    const double from = last_.value_or(0);
+    if (time > from) {
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            const double rate = double(cells_[i].birthRate) * double(birthRate);
+            if (rate <= 0)
+                continue;
+            // Older than a lifetime would be retired at once: start no earlier than that.
+            const double start = std::max(from, time - double(cells_[i].lifetime));
+            double owed = states_[i].owed + rate * (time - start);
+            const int count = int(owed);
+            const double first = start + (1 - states_[i].owed) / rate;
+            for (int k = 0; k < count; ++k)
+                spawn(int(i), first + k / rate);
+            states_[i].owed = owed - count;
+        }
+        last_ = time;
+    }
+    std::erase_if(swings_, [&](const Swing& swing) { return media >= swing.start + swing.duration; });
+    const double floor = bounds.top() - bottomMargin;
+    std::erase_if(particles_, [&](const Particle& particle) {
+        return time - particle.born > double(cells_[std::size_t(particle.cell)].lifetime)
+            || positionOf(particle, time).y() < floor;
+    });
+}
+
+QList<QPointF> EmitterLayer::positions() const
+{
+    QList<QPointF> list;
+    list.reserve(qsizetype(particles_.size()));
+    for (const Particle& particle : particles_)
+        list.append(positionOf(particle, now_));
+    return list;
+}
+
+void EmitterLayer::paint(QPainter& painter, double media) const
+{
+    const double time = now_;
+    const double shift = translationX(media);
+    const double height = bounds.height();
+    std::vector<std::vector<QPainter::PixmapFragment>> batches(cells_.size());
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    for (const Particle& particle : particles_) {
+        const CellState& state = states_[std::size_t(particle.cell)];
+        if (state.tinted.isNull())
+            continue;
+        const QPointF at = positionOf(particle, time);
+        const double x = at.x() + shift;
+        const double y = height - at.y();
+        const double age = time - particle.born;
+        const double degrees = -(particle.angle + particle.spin * age) * 180 / std::numbers::pi;
+        const QSizeF size = state.tinted.deviceIndependentSize();
+        batches[std::size_t(particle.cell)].push_back(QPainter::PixmapFragment::create(
+            {x, y}, QRectF(QPointF(), size), particle.scale, particle.scale, degrees, particle.alpha));
+        const double reach = std::max(size.width(), size.height()) * particle.scale * 0.75;
+        left = std::min(left, x - reach);
+        right = std::max(right, x + reach);
+        top = std::min(top, y - reach);
+        bottom = std::max(bottom, y + reach);
+    }
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        if (!batches[i].empty())
+            painter.drawPixmapFragments(batches[i].data(), int(batches[i].size()), states_[i].tinted);
+    }
+    painted_ = right < left ? QRectF() : QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+} // namespace tumblers::platform
