@@ -1,0 +1,42 @@
+// One frame of a snow window (step and paint) on a 1728 × 1117 screen, each kind at amount 100 with
+// the slowest fall (wind blowing upwards), after the pre-roll; the same at scale 2.
+
+#include "system/overlays/snow_window.h"
+#include "views/overlays/snow_view.h"
+
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace tumblers;
+
+void SnowFrame(benchmark::State& state)
+{
+    const auto kind = Snow::Kind(state.range(0));
+    const double scale = double(state.range(1));
+    platform::ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 1728, 1117);
+    SnowWindow window(screen, Snow::Place::desktop, kind, Snow::thickness(100), 100, {0, 1});
+    const QPainterPath pile = SnowView::pilePath(window);
+    QImage image(int(1728 * scale), int(1117 * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    double time = window.time();
+    window.far.step(time);
+    window.near.step(time);
+    for (auto _ : state) {
+        time += 1.0 / 60;
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SnowView::paintFrame(painter, window, time, pile);
+    }
+    state.counters["flakes"] = window.far.particleCount() + window.near.particleCount();
+}
+BENCHMARK(SnowFrame)
+    ->ArgNames({"kind", "scale"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->Args({2, 2})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
