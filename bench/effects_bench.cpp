@@ -1,8 +1,10 @@
 // One frame of a snow window (step and paint) on a 1728 × 1117 screen, each kind at amount 100 with
-// the slowest fall (wind blowing upwards), after the pre-roll; the same at scale 2.
+// the slowest fall (wind blowing upwards), after the pre-roll; the same at scale 2. The spotlight
+// following the pointer with the repaint of its view.
 
 #include "system/overlays/snow_window.h"
 #include "views/overlays/snow_view.h"
+#include "views/overlays/spotlight_view.h"
 
 #include <QPainter>
 
@@ -38,5 +40,27 @@ BENCHMARK(SnowFrame)
     ->ArgsProduct({{0, 1, 2, 3}, {1}})
     ->Args({2, 2})
     ->Unit(benchmark::kMillisecond);
+
+void SpotlightFollow(benchmark::State& state)
+{
+    platform::ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 1728, 1117);
+    screen.backingScale = 2;
+    SpotlightWindow window(screen, Spotlight::Shape::circle, Spotlight::Size::medium);
+    SpotlightView view(window);
+    view.resize(1728, 1117);
+    QImage image(1728 * 2, 1117 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    double x = 300;
+    for (auto _ : state) {
+        x = x > 1400 ? 300 : x + 7;
+        window.place({x, 500});
+        QPainter painter(&image);
+        // What the view repaints: the hole's old and new places.
+        painter.setClipRect(window.holeFrame().adjusted(-10, -10, 10, 10));
+        SpotlightView::paintSpotlight(painter, window);
+    }
+}
+BENCHMARK(SpotlightFollow)->Unit(benchmark::kMillisecond);
 
 } // namespace
