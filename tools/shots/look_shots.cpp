@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QTemporaryDir>
 

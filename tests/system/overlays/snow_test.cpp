@@ -116,15 +116,15 @@ TEST_F(SnowTest, SharingAndSleepTakeTheWindowsAwayAndBringThemBack)
     Snow snow;
     snow.show();
     ASSERT_EQ(snow.windows().size(), 1);
-    const SnowWindow* first = snow.windows()[0];
+    QPointer<SnowWindow> first = snow.windows()[0];
 
     share(true);
-    EXPECT_TRUE(snow.windows().isEmpty()) << "closed at once";
+    EXPECT_TRUE(snow.windows().isEmpty());
+    EXPECT_FALSE(first) << "closed at once";
     EXPECT_TRUE(snow.isOn());
     EXPECT_FALSE(snow.hasPointerMonitor());
     share(false);
     ASSERT_EQ(snow.windows().size(), 1);
-    EXPECT_NE(snow.windows()[0], first);
     EXPECT_NEAR(snow.windows()[0]->pile->scaleAt(snow.windows()[0]->time()), 0.02, 1e-6) << "a new pile, from flat";
 
     Q_EMIT Workspace::shared().screensDidSleep();
