@@ -70,6 +70,13 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const bool screen = arguments.removeAll(QStringLiteral("--screen")) > 0;
+    // "--only=settings-" draws only the pictures whose names start so.
+    QString only;
+    for (const QString& argument : std::as_const(arguments)) {
+        if (argument.startsWith(QStringLiteral("--only=")))
+            only = argument.mid(7);
+    }
+    arguments.removeIf([](const QString& argument) { return argument.startsWith(QStringLiteral("--only=")); });
     if (!screen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // No simulated Mac until a picture makes its own.
@@ -86,7 +93,7 @@ int main(int argc, char** argv)
     int written = 0;
     int failed = 0;
     for (const tumblers::shots::Shot& shot : tumblers::shots::registry()) {
-        if (shot.wholeScreen != screen)
+        if (shot.wholeScreen != screen || !shot.name.startsWith(only))
             continue;
         // Each picture on a fresh simulated Mac of its own, holding only the state the picture names.
         QTemporaryDir home;

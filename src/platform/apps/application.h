@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QString>
 
 #include <functional>
 
@@ -24,6 +25,10 @@ struct Application {
     // Brings the app to the front.
     static void activate(bool ignoringOtherApps);
     static int activations();
+
+    // Posted on the default notification centre, without an object, each time the app becomes the
+    // active app.
+    static const QString& didBecomeActiveNotification();
 
     // The app's icon, as the Dock shows it.
     static QIcon icon();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -20,8 +21,16 @@ struct OpenPanel {
     // `done` gets whether the user chose OK and the file chosen (none for Cancel, or an OK without one).
     static void begin(const Options& options, std::function<void(bool ok, std::optional<QUrl> url)> done);
 
-    // Run modally for applications: only application bundles may be chosen, folders may not; the
-    // panel starts in `directory` ("/Applications"). The chosen app's file URL, or none on Cancel.
+    // A panel for applications, run modally: only application bundles may be chosen, folders may not.
+    struct ApplicationOptions {
+        QString directory;          // where it starts: "/Applications"
+        bool multipleFiles = false; // several apps at once
+        QString prompt;             // the confirm button's title; the system's own when empty
+        bool operator==(const ApplicationOptions&) const = default;
+    };
+    // The chosen apps' file URLs in the panel's order, or none on Cancel.
+    static std::optional<QList<QUrl>> chooseApplications(const ApplicationOptions& options);
+    // One app from `directory`: its file URL, or none on Cancel.
     static std::optional<QUrl> chooseApplication(const QString& directory);
 };
 

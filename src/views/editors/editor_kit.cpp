@@ -15,8 +15,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaEnum>
 #include <QPainter>
+#include <QToolButton>
+#include <QWidgetAction>
 
 #include <cmath>
 
@@ -188,7 +191,8 @@ EditorTitle::EditorTitle(const QString& symbol, const QColor& tint, const QStrin
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(22, 22, 22, 4);
     layout->setSpacing(14);
-    layout->addWidget(new IconBadge(symbol, tint, 44, true, std::nullopt, this), 0, Qt::AlignVCenter);
+    badge_ = new IconBadge(symbol, tint, 44, true, std::nullopt, this);
+    layout->addWidget(badge_, 0, Qt::AlignVCenter);
     title_ = new QLabel(this);
     title_->setFont(Theme::font(19, QFont::Bold, Theme::Design::rounded));
     title_->setWordWrap(true);
@@ -394,6 +398,31 @@ void RemoveButton::paintEvent(QPaintEvent*)
                                         grey.blueF() + (1 - grey.blueF()) * hover);
     painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(6.5, 10), QPointF(13.5, 10));
+}
+
+QAction* addDestructiveAction(QMenu* menu, const QString& text)
+{
+    auto* action = new QWidgetAction(menu);
+    action->setText(text);
+    auto* entry = new QToolButton(menu);
+    entry->setText(text);
+    entry->setAccessibleName(text);
+    entry->setAutoRaise(true);
+    entry->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    entry->setCursor(Qt::PointingHandCursor);
+    const QColor red(0xFF, 0x3B, 0x30);
+    entry->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; border-radius: 4px; padding: 3px 20px;"
+                                        " text-align: left; }"
+                                        "QToolButton:hover { background: %1; color: white; }")
+                             .arg(red.name()));
+    QObject::connect(entry, &QToolButton::clicked, menu, [menu, action] {
+        menu->close();
+        action->trigger();
+    });
+    action->setDefaultWidget(entry);
+    menu->addAction(action);
+    return action;
 }
 
 QIcon symbolIcon(const QString& symbol, const QColor& color)

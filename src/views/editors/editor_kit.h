@@ -13,8 +13,10 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 
 namespace tumblers {
 
@@ -43,8 +45,10 @@ class EditorTitle : public QWidget {
 public:
     EditorTitle(const QString& symbol, const QColor& tint, const QString& title, QWidget* parent = nullptr);
     QLabel* titleLabel() const { return title_; }
+    IconBadge* badge() const { return badge_; }
 
 private:
+    IconBadge* badge_;
     QLabel* title_;
 };
 
@@ -137,6 +141,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Adds an entry in red to a context menu, for an action that removes something.
+QAction* addDestructiveAction(QMenu* menu, const QString& text);
 
 // A symbol of the icon set as a menu entry's icon, 16 points square.
 QIcon symbolIcon(const QString& symbol, const QColor& color);

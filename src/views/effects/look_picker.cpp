@@ -240,7 +240,13 @@ void LookPicker::rememberColor()
 void LookPicker::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    rememberColor();
+    // A picker hides while the page that holds it is being destroyed: the store's listeners (that page
+    // among them) hear of the remembered colour once that is over.
+    const Look held = look_.get();
+    if (const auto* color = held.as<Look::ColorLook>()) {
+        QMetaObject::invokeMethod(
+            &store(), [c = color->c] { store().remember(c); }, Qt::QueuedConnection);
+    }
 }
 
 void LookPicker::choose(const Look& look, bool closesMixer)

@@ -3,10 +3,12 @@
 #include "support/localization.h"
 #include "views/kit/buttons.h"
 #include "views/kit/glyphs.h"
+#include "views/kit/shapes.h"
 #include "views/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QKeyEvent>
 
 namespace tumblers {
 
@@ -24,7 +26,7 @@ public:
 
     QSize sizeHint() const override
     {
-        return {int(QFontMetricsF(Theme::font(13, QFont::DemiBold)).horizontalAdvance(text())) + 30, 26};
+        return {int(QFontMetricsF(Theme::font(13, QFont::DemiBold)).horizontalAdvance(text())) + 32, 26};
     }
 
 protected:
@@ -34,10 +36,13 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const bool dark = isDark();
         const QColor ink = hoverFraction() > 0.5 ? Theme::primary(dark) : Theme::secondary(dark);
-        Glyphs::paint(painter, QRectF(2, 6, 14, 14), QStringLiteral("chevron.left"), ink, 0.4);
+        // The capsule behind the label, while hovered.
+        if (hoverFraction() > 0)
+            painter.fillPath(capsule(QRectF(rect())), Theme::primary(dark, 0.12 * hoverFraction()));
+        Glyphs::paint(painter, QRectF(6, 6, 14, 14), QStringLiteral("chevron.left"), ink, 0.4);
         painter.setFont(Theme::font(13, QFont::DemiBold));
         painter.setPen(ink);
-        painter.drawText(QRectF(20, 0, width() - 20, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(QRectF(24, 0, width() - 24, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 };
 } // namespace
@@ -47,9 +52,37 @@ PageHeader::PageHeader(std::function<void()> back, QWidget* parent) : QWidget(pa
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto* button = new BackButton(this);
-    connect(button, &QAbstractButton::clicked, this, [back = std::move(back)] { back(); });
+    connect(button, &QAbstractButton::clicked, this, [back] {
+        if (back)
+            back();
+    });
+    back_ = std::move(back);
     row->addWidget(button);
     row->addStretch();
+}
+
+void PageHeader::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (window() != watched_) {
+        if (watched_)
+            watched_->removeEventFilter(this);
+        watched_ = window();
+        watched_->installEventFilter(this);
+    }
+}
+
+bool PageHeader::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape that reaches the window (no control took it, and no key monitor before it) goes back.
+    if (watched == watched_ && event->type() == QEvent::KeyPress && isVisible()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && back_) {
+            back_();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tumblers

@@ -1,38 +1,48 @@
 #include "views/pages/tumbler_page.h"
 
+#include "model/clocks/clocks.h"
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
-#include "views/effects/look_picker.h"
+#include "platform/apps/workspace.h"
+#include "platform/input/accessibility.h"
+#include "support/localization.h"
 #include "system/helper/helper.h"
+#include "views/effects/look_picker.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
+#include "views/kit/glyphs.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
 #include "views/kit/theme.h"
+#include "views/pages/choice_lists.h"
 #include "views/pages/clocks/clock_faces.h"
+#include "views/pages/faces/mic_face.h"
+#include "views/pages/faces/pomodoro_face.h"
+#include "views/pages/faces/sound_picker.h"
+#include "views/pages/faces/spotlight_face.h"
+#include "views/pages/focus_setup.h"
+#include "views/pages/in_modes_row.h"
 #include "views/pages/kit/row_card.h"
 #include "views/pages/kit/session_timer.h"
 #include "views/pages/kit/turn_off_row.h"
-#include "views/pages/choice_lists.h"
-#include "views/pages/focus_setup.h"
-#include "views/pages/in_modes_row.h"
 #include "views/pages/page_header.h"
 #include "views/pages/tumbler_cards.h"
+#include "views/pages/tumbler_options.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tumblers {
 
 namespace {
-QVBoxLayout* column(QWidget* page, std::function<void()> back, bool hasHeader, int spacing)
+QVBoxLayout* slotIn(QVBoxLayout* layout)
 {
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    if (hasHeader)
-        layout->addWidget(new PageHeader(std::move(back), page));
-    return layout;
+    auto* slot = new QVBoxLayout;
+    slot->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(slot);
+    return slot;
 }
 
 bool isOn(const TumblerID& id)
@@ -45,6 +55,8 @@ std::optional<QDateTime> entry(const QHash<TumblerID, QDateTime>& table, const T
     const auto found = table.constFind(id);
     return found == table.constEnd() ? std::nullopt : std::optional<QDateTime>(*found);
 }
+
+const char* const accessibilityPane = "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
 } // namespace
 
 bool TumblerPage::hasTurnOffRow(const TumblerID& id)
@@ -53,6 +65,30 @@ bool TumblerPage::hasTurnOffRow(const TumblerID& id)
         return false;
     return id != TumblerID::keepAwake && id != TumblerID::timer && id != TumblerID::stopwatch &&
            id != TumblerID::focusSessions;
+}
+
+std::optional<QString> TumblerPage::accessibilityNeed(const TumblerID& id)
+{
+    TumblerStore& store = TumblerStore::shared();
+    if (id == TumblerID::menuBar)
+        return store.menuBarMethod() == MenuBarMethod::icons
+                   ? std::optional<QString>(L("Tumblers needs Accessibility to see the menu bar's icons."))
+                   : std::nullopt;
+    if (id == TumblerID::keyboardLock || id == TumblerID::cleaning)
+        return L("Tumblers needs Accessibility to hold the keys back.");
+    if (id == TumblerID::askBeforeQuit)
+        return L("Tumblers needs Accessibility to hold ⌘Q back.");
+    if (id == TumblerID::quitOnLastWindow)
+        return L("Tumblers needs Accessibility to count an app's windows.");
+    if (id == TumblerID::capsLockEscape)
+        return store.capsLockRole() == CapsLock::Role::hyper
+                   ? std::optional<QString>(L("Tumblers needs Accessibility for the Hyper key."))
+                   : std::nullopt;
+    if (id == TumblerID::pastePlain)
+        return L("Tumblers needs Accessibility to paste for you. Without it, it strips the formatting and you paste.");
+    if (id == TumblerID::copyWindowTitle)
+        return L("Tumblers needs Accessibility to read the window's title.");
+    return std::nullopt;
 }
 
 LookPicker* TumblerPage::lookPicker(const TumblerID& id, QWidget* page)
@@ -91,12 +127,17 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
     : QWidget(parent), id_(id)
 {
     TumblerStore& store = TumblerStore::shared();
-    QVBoxLayout* layout = column(this, std::move(back), hasHeader, 18);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(18);
+    if (hasHeader)
+        layout->addWidget(new PageHeader(std::move(back), this));
 
+    // The title row: badge, title, then the action button, nothing (a choice) or the switch.
     auto* title = new QHBoxLayout;
     title->setSpacing(12);
     const bool on = isOn(id_);
-    badge_ = new IconBadge(id_.symbol(on), id_.tint(), 40, on, std::nullopt, this);
+    badge_ = new IconBadge(id_.symbol(on), id_.tint(), 40, on, store.badgeLook(id_), this);
     title->addWidget(badge_);
     title->addWidget(new TextView(id_.title(), Theme::font(19, QFont::Bold, Theme::Design::standard),
                                   TextView::Style::primary, false, this));
@@ -106,6 +147,7 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
         auto* action = new PillButton(id_.actionVerb(), QString(), false, this);
         connect(action, &QAbstractButton::clicked, this, [this] { TumblerStore::shared().toggle(id_); });
         title->addWidget(action);
+        action_ = action;
     } else if (!id_.isChoice()) {
         // Turning the switch asks the store; the switch follows the store's state.
         switch_ = new SwitchToggle({[this] { return isOn(id_); }, [this](const bool&) { TumblerStore::shared().toggle(id_); }},
@@ -117,10 +159,21 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
     layout->addWidget(new TextView(id_.summary(), Theme::font(12.5, QFont::Medium, Theme::Design::standard),
                                    TextView::Style::secondary, true, this));
 
-    // The cards of what stands between the tumbler and its work, and the choice lists.
-    errorSlot_ = new QVBoxLayout;
-    errorSlot_->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(errorSlot_);
+    // The note, above the error card.
+    note_ = new QWidget(this);
+    auto* noteRow = new QHBoxLayout(note_);
+    noteRow->setContentsMargins(0, 0, 0, 0);
+    noteRow->setSpacing(5);
+    noteRow->addWidget(new GlyphView(QStringLiteral("checkmark.circle.fill"), 13, Theme::good(), 0.4, note_));
+    noteText_ = new TextView(QString(), Theme::font(12, QFont::Medium, Theme::Design::standard), TextView::Style::primary,
+                             true, note_);
+    noteText_->setColor(Theme::good());
+    noteRow->addWidget(noteText_, 1);
+    layout->addWidget(note_);
+    connect(&store, &TumblerStore::notesChanged, this, &TumblerPage::followNote);
+    followNote();
+
+    errorSlot_ = slotIn(layout);
     connect(&store, &TumblerStore::errorsChanged, this, &TumblerPage::followError);
     followError();
     if (id_ == TumblerID::lowPower || id_ == TumblerID::flushDNS) {
@@ -139,45 +192,83 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
     if (id_ == TumblerID::doNotDisturb)
         layout->addWidget(new FocusSetup(this));
 
-    if (id_ == TumblerID::keepAwake) {
-        SessionTimer::Setup setup;
+    // The Accessibility card: trust is not observed, so it is checked on each change of what the
+    // sentence depends on, when the page shows and when the app becomes active.
+    accessSlot_ = slotIn(layout);
+    for (auto signal : {&TumblerStore::menuBarMethodChanged, &TumblerStore::capsLockRoleChanged})
+        connect(&store, signal, this, &TumblerPage::followTrust);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            followTrust();
+    });
+    followTrust();
+
+    if (id_ == TumblerID::microphone) {
+        micFace_ = new MicFace(on, this);
+        layout->addWidget(micFace_);
+    }
+    if (id_ == TumblerID::spotlight) {
+        spotlightFace_ = new SpotlightFace(store.spotlightShape(), store.spotlightSize(), store.spotlightDim(), id_.tint(),
+                                           148, this);
+        layout->addWidget(spotlightFace_);
+        const auto followSpotlight = [this] {
+            TumblerStore& s = TumblerStore::shared();
+            spotlightFace_->set(s.spotlightShape(), s.spotlightSize(), s.spotlightDim());
+        };
+        for (auto signal : {&TumblerStore::spotlightShapeChanged, &TumblerStore::spotlightSizeChanged,
+                            &TumblerStore::spotlightDimChanged})
+            connect(&store, signal, this, followSpotlight);
+    }
+
+    // The session timers of keep-awake and the countdown timer.
+    if (id_ == TumblerID::keepAwake || id_ == TumblerID::timer) {
         const TumblerID keep = id_;
-        setup.timer = {[keep] { return TumblerStore::shared().offTimers().value(keep, OffTimer::never()); },
+        const bool awake = id_ == TumblerID::keepAwake;
+        SessionTimer::Setup setup;
+        const OffTimer fallback = awake ? OffTimer::never() : OffTimer::after(25);
+        setup.timer = {[keep, fallback] { return TumblerStore::shared().offTimers().value(keep, fallback); },
                        [keep](const OffTimer& timer) { TumblerStore::shared().setOffTimer(timer, keep); }};
         setup.tint = id_.tint();
         setup.extend = [keep](int minutes) { TumblerStore::shared().extend(keep, minutes); };
-        setup.keepOn = [keep] { TumblerStore::shared().keepOn(keep); };
-        setup.endless = true;
-        setup.presets = OffTimer::presets();
-        setup.minuteStep = 5;
+        setup.keepOn = awake ? std::function<void()>([keep] { TumblerStore::shared().keepOn(keep); })
+                             : std::function<void()>([] {});
+        setup.endless = awake;
+        setup.presets = awake ? OffTimer::presets() : QList<int>{5, 10, 15, 25, 45, 60};
+        setup.minuteStep = awake ? 5 : 1;
         sessionTimer_ = new SessionTimer(std::move(setup), this);
         layout->addWidget(sessionTimer_);
         connect(&store, &TumblerStore::offTimersChanged, this, [this] { sessionTimer_->refresh(); });
         for (auto signal : {&TumblerStore::statesChanged, &TumblerStore::deadlinesChanged, &TumblerStore::onSinceChanged})
             connect(&store, signal, this, &TumblerPage::followSession);
+        if (!awake)
+            connect(&Clocks::shared(), &Clocks::changed, this, &TumblerPage::followSession);
         followSession();
     }
 
-    addClockRows(layout);
-    if (LookPicker* picker = lookPicker(id_, this))
-        layout->addWidget(picker);
+    if (id_ == TumblerID::stopwatch)
+        layout->addWidget(new StopwatchFace(id_.tint(), this));
+    else if (id_ == TumblerID::breakReminder)
+        layout->addWidget(breakFace_ = new BreakFace(id_.tint(), on, this));
+    else if (id_ == TumblerID::hourlyChime)
+        layout->addWidget(chimeFace_ = new ChimeFace(id_.tint(), on, this));
+    if (id_ == TumblerID::focusSessions) {
+        pomodoroFace_ = new PomodoroFace(id_.tint(), this);
+        layout->addWidget(pomodoroFace_);
+    }
+    if (id_ == TumblerID::backgroundSounds) {
+        soundPicker_ = new SoundPicker(on, this);
+        layout->addWidget(soundPicker_);
+    }
+    if (id_ == TumblerID::backdrop)
+        layout->addWidget(lookPicker(id_, this));
 
-    if (!id_.isAction() && !id_.isChoice()) {
-        auto* card = new RowCard(std::nullopt, this);
-        if (hasTurnOffRow(id_)) {
-            turnOffRow_ = new TurnOffRow(id_, card);
-            card->add(turnOffRow_);
-        }
-        // "In modes" while there is a mode; the card shows while it holds a row.
-        inModesRow_ = InModesRow::make(id_, card);
-        card->add(inModesRow_);
-        const auto followModes = [this, card] {
-            inModesRow_->setVisible(!Modes::shared().modes().isEmpty());
-            card->setVisible(!card->shownRows().isEmpty());
-        };
-        connect(&Modes::shared(), &Modes::modesChanged, this, followModes);
-        followModes();
-        layout->addWidget(card);
+    addOptions(layout);
+
+    // The desktop cover's look, while the icons hide under the cover.
+    coverSlot_ = slotIn(layout);
+    if (id_ == TumblerID::desktopIcons) {
+        connect(&store, &TumblerStore::desktopIconsMethodChanged, this, &TumblerPage::followCover);
+        followCover();
     }
 
     for (auto signal : {&TumblerStore::statesChanged, &TumblerStore::busyChanged})
@@ -185,20 +276,52 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
     follow();
 }
 
-void TumblerPage::addClockRows(QVBoxLayout* layout)
+void TumblerPage::addOptions(QVBoxLayout* layout)
 {
-    if (id_ == TumblerID::stopwatch)
-        layout->addWidget(new StopwatchFace(id_.tint(), this));
-    else if (id_ == TumblerID::breakReminder)
-        layout->addWidget(breakFace_ = new BreakFace(id_.tint(), isOn(id_), this));
-    else if (id_ == TumblerID::hourlyChime)
-        layout->addWidget(chimeFace_ = new ChimeFace(id_.tint(), isOn(id_), this));
-    if (id_ == TumblerID::timer || id_ == TumblerID::stopwatch || id_ == TumblerID::focusSessions) {
-        auto* card = new RowCard(std::nullopt, this);
-        cornerRow_ = new CornerRow(card);
-        card->add(cornerRow_->rows());
-        layout->addWidget(card);
+    const QList<QWidget*> options = TumblerOptions::rows(id_, this);
+    if (id_.isAction() || id_.isChoice()) {
+        if (id_ != TumblerID::runShortcut && id_ != TumblerID::sortDesktop)
+            return;
+        optionsCard_ = new RowCard(std::nullopt, this);
+        optionsCard_->add(options);
+        layout->addWidget(optionsCard_);
+        return;
     }
+    optionsCard_ = new RowCard(std::nullopt, this);
+    optionsCard_->add(options);
+    if (hasTurnOffRow(id_)) {
+        turnOffRow_ = new TurnOffRow(id_, optionsCard_);
+        optionsCard_->add(turnOffRow_);
+    }
+    // "In modes" while there is a mode; the card shows while it holds a row.
+    inModesRow_ = InModesRow::make(id_, optionsCard_);
+    optionsCard_->add(inModesRow_);
+    const auto followModes = [this] {
+        inModesRow_->setVisible(!Modes::shared().modes().isEmpty());
+        optionsCard_->setVisible(!optionsCard_->shownRows().isEmpty());
+    };
+    connect(&Modes::shared(), &Modes::modesChanged, this, followModes);
+    followModes();
+    layout->addWidget(optionsCard_);
+}
+
+CornerRow* TumblerPage::cornerRow() const
+{
+    return findChild<CornerRow*>();
+}
+
+std::optional<QString> TumblerPage::note() const
+{
+    return note_->isVisibleTo(this) ? std::optional<QString>(noteText_->text()) : std::nullopt;
+}
+
+void TumblerPage::followNote()
+{
+    const auto& notes = TumblerStore::shared().notes();
+    const auto found = notes.constFind(id_);
+    note_->setVisible(found != notes.constEnd());
+    if (found != notes.constEnd())
+        noteText_->setText(*found);
 }
 
 void TumblerPage::followError()
@@ -213,6 +336,42 @@ void TumblerPage::followError()
     errorSlot_->addWidget(errorCard_);
 }
 
+void TumblerPage::followTrust()
+{
+    const std::optional<QString> need = accessibilityNeed(id_);
+    const bool shows = need && !platform::Accessibility::isTrusted(false);
+    if (accessCard_ && (!shows || accessCard_->text() != L(*need))) {
+        delete accessCard_;
+        accessCard_ = nullptr;
+    }
+    if (!shows || accessCard_)
+        return;
+    accessCard_ = new AccessCard(*need, [] {
+        platform::Accessibility::isTrusted(true);
+        platform::Workspace::shared().openURL(QUrl(QString::fromLatin1(accessibilityPane)));
+    }, this);
+    accessSlot_->addWidget(accessCard_);
+}
+
+void TumblerPage::followCover()
+{
+    const bool covers = TumblerStore::shared().desktopIconsMethod() == DesktopIconsMethod::cover;
+    if (covers == (coverPicker_ != nullptr))
+        return;
+    delete coverPicker_;
+    coverPicker_ = nullptr;
+    if (covers) {
+        coverPicker_ = lookPicker(id_, this);
+        coverSlot_->addWidget(coverPicker_);
+    }
+}
+
+void TumblerPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followTrust();
+}
+
 void TumblerPage::follow()
 {
     TumblerStore& store = TumblerStore::shared();
@@ -223,16 +382,25 @@ void TumblerPage::follow()
         breakFace_->setOn(on);
     if (chimeFace_)
         chimeFace_->setOn(on);
+    if (micFace_ && micFace_->isMuted() != on)
+        micFace_->setMuted(on);
+    if (soundPicker_ && soundPicker_->isOn() != on)
+        soundPicker_->setOn(on);
+    const bool usable = !store.busy().contains(id_) && !store.needsSetup(id_);
     if (switch_) {
         switch_->refresh();
-        switch_->setEnabled(!store.busy().contains(id_) && !store.needsSetup(id_));
+        switch_->setEnabled(usable);
     }
+    if (action_)
+        action_->setEnabled(usable);
 }
 
 void TumblerPage::followSession()
 {
     TumblerStore& store = TumblerStore::shared();
-    sessionTimer_->setRunning(isOn(id_), entry(store.deadlines(), id_), entry(store.onSince(), id_));
+    const std::optional<QDateTime> started =
+        id_ == TumblerID::timer ? Clocks::shared().timerStart() : entry(store.onSince(), id_);
+    sessionTimer_->setRunning(isOn(id_), entry(store.deadlines(), id_), started);
 }
 
 } // namespace tumblers

@@ -1,11 +1,14 @@
 #include "views/settings/settings_kit.h"
 
+#include "views/kit/glyphs.h"
 #include "views/kit/shapes.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -80,7 +83,7 @@ SettingsSwitch::SettingsSwitch(const QString& label, Binding<bool> isOn, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     label_ = new QLabel(label, this);
-    toggle_ = new SwitchToggle(std::move(isOn), 32, settingsTint(parent), this);
+    toggle_ = new SwitchToggle(std::move(isOn), 36, settingsTint(parent), this);
     toggle_->setAccessibleName(label);
     layout->addWidget(label_);
     layout->addStretch(1);
@@ -96,14 +99,14 @@ SettingsButton::SettingsButton(const QString& title, qreal height, QWidget* pare
 {
     setText(title);
     setAccessibleName(title);
-    setFont(Theme::font(13, QFont::Medium, Theme::Design::standard));
+    setFont(Theme::font(12.5, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize SettingsButton::sizeHint() const
 {
     const int width = fontMetrics().horizontalAdvance(text());
-    return {width + 28, int(height_)};
+    return {width + 26, int(height_)};
 }
 
 void SettingsButton::paintEvent(QPaintEvent*)
@@ -111,13 +114,115 @@ void SettingsButton::paintEvent(QPaintEvent*)
     const bool dark = isDark();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.4);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.45);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal fill = isDown() ? 0.18 : 0.09 + 0.04 * hoverFraction();
-    painter.fillPath(continuousRect(box, std::min(box.height() / 2, 8.0)), Theme::primary(dark, fill));
+    const qreal fill = isDown() ? 0.2 : 0.1;
+    painter.fillPath(continuousRect(box, box.height() / 2), Theme::primary(dark, fill));
     painter.setPen(Theme::primary(dark));
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+SettingsPicker::SettingsPicker(Style style, const QStringList& options, Binding<int> index, QWidget* parent)
+    : QWidget(parent), style_(style), options_(options), index_(std::move(index)), shown_(index_())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(Theme::font(12.5, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleDescription(options_.value(shown_));
+}
+
+void SettingsPicker::choose(int index)
+{
+    if (index < 0 || index >= options_.size())
+        return;
+    index_.set(index);
+    refresh();
+}
+
+void SettingsPicker::refresh()
+{
+    shown_ = index_();
+    setAccessibleDescription(options_.value(shown_));
+    update();
+}
+
+QSize SettingsPicker::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    if (style_ == Style::menu) {
+        int widest = 0;
+        for (const QString& option : options_)
+            widest = std::max(widest, metrics.horizontalAdvance(option));
+        return {widest + 40, 24};
+    }
+    int width = 4;
+    for (const QString& option : options_)
+        width += metrics.horizontalAdvance(option) + 24;
+    return {width, 24};
+}
+
+QRectF SettingsPicker::segment(int index) const
+{
+    const QFontMetrics metrics(font());
+    qreal left = 2;
+    for (int i = 0; i < index; ++i)
+        left += metrics.horizontalAdvance(options_.at(i)) + 24;
+    return {left, 2, qreal(metrics.horizontalAdvance(options_.value(index)) + 24), height() - 4.0};
+}
+
+void SettingsPicker::paintEvent(QPaintEvent*)
+{
+    const bool dark = Environment::isDark(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.45);
+    painter.setFont(font());
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.fillPath(continuousRect(box, 7), Theme::primary(dark, 0.08));
+    if (style_ == Style::menu) {
+        painter.setPen(Theme::primary(dark));
+        painter.drawText(box.adjusted(10, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft, options_.value(shown_));
+        // Up and down chevrons at the trailing edge.
+        painter.setPen(QPen(Theme::secondary(dark), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF mid(box.right() - 12, box.center().y());
+        painter.drawPolyline(QPolygonF{mid + QPointF(-3, -2), mid + QPointF(0, -5), mid + QPointF(3, -2)});
+        painter.drawPolyline(QPolygonF{mid + QPointF(-3, 2), mid + QPointF(0, 5), mid + QPointF(3, 2)});
+        return;
+    }
+    for (int i = 0; i < options_.size(); ++i) {
+        const QRectF part = segment(i);
+        if (i == shown_) {
+            painter.fillPath(continuousRect(part, 5), dark ? Theme::primary(dark, 0.22) : QColor(Qt::white));
+            painter.setPen(Theme::primary(dark));
+        } else {
+            painter.setPen(Theme::primary(dark, 0.75));
+        }
+        painter.drawText(part, Qt::AlignCenter, options_.at(i));
+    }
+}
+
+void SettingsPicker::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    if (style_ == Style::menu)
+        return openMenu();
+    for (int i = 0; i < options_.size(); ++i) {
+        if (segment(i).contains(event->position()))
+            choose(i);
+    }
+}
+
+void SettingsPicker::openMenu()
+{
+    QMenu menu(this);
+    for (int i = 0; i < options_.size(); ++i) {
+        QAction* action = menu.addAction(options_.at(i), this, [this, i] { choose(i); });
+        action->setCheckable(true);
+        action->setChecked(i == shown_);
+    }
+    menu.exec(mapToGlobal(QPoint(0, height())));
 }
 
 FormSection::FormSection(const QString& header, const QString& footer, QWidget* parent)
@@ -136,6 +241,7 @@ FormSection::FormSection(const QString& header, const QString& footer, QWidget* 
         colors.setColor(QPalette::WindowText, Theme::primary(dark));
         title->setPalette(colors);
         layout->addWidget(title);
+        title_ = title;
     }
     card_ = new FormCard(this);
     rows_ = new QVBoxLayout(card_);
@@ -153,6 +259,31 @@ FormSection::FormSection(const QString& header, const QString& footer, QWidget* 
         note->setPalette(colors);
         layout->addWidget(note);
     }
+}
+
+void FormSection::setHeader(const QString& symbol, const QString& detail)
+{
+    if (!title_)
+        return;
+    const bool dark = Environment::isDark(this);
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("FormHeaderRow"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(4, 0, 0, 0);
+    line->setSpacing(6);
+    line->addWidget(new GlyphView(symbol, 13, Theme::primary(dark), 0, row));
+    static_cast<QVBoxLayout*>(layout())->replaceWidget(title_, row);
+    title_->setParent(row);
+    static_cast<QLabel*>(title_)->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(title_);
+    auto* more = new QLabel(detail, row);
+    more->setObjectName(QStringLiteral("FormHeaderDetail"));
+    more->setFont(Theme::font(13, QFont::Normal, Theme::Design::standard));
+    QPalette colors = more->palette();
+    colors.setColor(QPalette::WindowText, Theme::secondary(dark));
+    more->setPalette(colors);
+    line->addWidget(more);
+    line->addStretch(1);
 }
 
 void FormSection::addRow(QWidget* row)
@@ -226,6 +357,12 @@ FormSection* GroupedForm::addSection(const QString& header, const QString& foote
     auto* section = new FormSection(header, footer, content_);
     layout_->insertWidget(layout_->count() - 1, section);
     return section;
+}
+
+void GroupedForm::addSectionWidget(QWidget* section)
+{
+    section->setParent(content_);
+    layout_->insertWidget(layout_->count() - 1, section);
 }
 
 QList<FormSection*> GroupedForm::sections() const

@@ -51,6 +51,37 @@ private:
     qreal height_;
 };
 
+// A choice among a few texts. Shows the bound index; a choice writes the index and then shows
+// whatever the binding holds.
+class SettingsPicker : public QWidget {
+    Q_OBJECT
+public:
+    enum class Style { segmented, menu };
+    SettingsPicker(Style style, const QStringList& options, Binding<int> index, QWidget* parent = nullptr);
+    Style style() const { return style_; }
+    QStringList options() const { return options_; }
+    // The shown option's index.
+    int current() const { return shown_; }
+    // Chooses as the user does.
+    void choose(int index);
+    // Reads the bound index again.
+    void refresh();
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QRectF segment(int index) const;
+    void openMenu();
+
+    Style style_;
+    QStringList options_;
+    Binding<int> index_;
+    int shown_;
+};
+
 // One section of a grouped form: an optional header, rows on a rounded card with hairlines between
 // them, and an optional footer.
 class FormSection : public QWidget {
@@ -61,6 +92,8 @@ public:
     void addRow(QWidget* row);
     // A row of a label at the leading edge and `control` after it.
     void addLabeledRow(const QString& label, QWidget* control);
+    // Puts a symbol before the header's title and a quieter detail after it.
+    void setHeader(const QString& symbol, const QString& detail);
     int rowCount() const;
     QWidget* row(int index) const;
     QString header() const { return header_; }
@@ -69,6 +102,7 @@ public:
 private:
     QString header_;
     QString footer_;
+    QWidget* title_ = nullptr;
     QWidget* card_;
     QVBoxLayout* rows_;
 };
@@ -80,6 +114,8 @@ class GroupedForm : public QWidget {
 public:
     explicit GroupedForm(QWidget* parent = nullptr);
     FormSection* addSection(const QString& header, const QString& footer = {});
+    // A section built elsewhere (with its own header and footer), placed after the others.
+    void addSectionWidget(QWidget* section);
     QList<FormSection*> sections() const;
     QWidget* content() const { return content_; }
     // Removes the sections after the first `keep`; they are deleted once the event that asked for it

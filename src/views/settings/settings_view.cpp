@@ -1,100 +1,325 @@
 #include "views/settings/settings_view.h"
 
 #include "model/app/preferences.h"
+#include "model/settings/settings_search.h"
+#include "platform/apps/application.h"
+#include "support/localization.h"
 #include "support/notification_center.h"
 #include "support/notification_names.h"
 #include "views/editors/modes_settings.h"
+#include "views/editors/rules_settings.h"
+#include "views/editors/shortcut_settings.h"
+#include "views/kit/badges/icon_badge.h"
+#include "views/kit/buttons.h"
 #include "views/kit/theme.h"
+#include "views/settings/compact_search.h"
+#include "views/settings/general_settings.h"
+#include "views/settings/menu_bar_settings.h"
+#include "views/settings/settings_kit.h"
+#include "views/settings/sidebar_row.h"
+#include "views/settings/switch_settings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tumblers {
 
-SettingsView::SettingsView(Section section, QWidget* parent) : QWidget(parent), section_(section), history_{section}
+namespace {
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* made = new QLabel(text, parent);
+    made->setFont(font);
+    QPalette colors = made->palette();
+    colors.setColor(QPalette::WindowText, color);
+    made->setPalette(colors);
+    return made;
+}
+
+// The sidebar's ground: a shade apart from the detail column.
+class SidebarColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const bool dark = Environment::isDark(this);
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::primary(dark, dark ? 0.04 : 0.03));
+        painter.fillRect(QRectF(width() - 1, 0, 1, height()), Theme::primary(dark, 0.09));
+    }
+};
+
+// A pane still to come: one caption line that says what will be there.
+QWidget* placeholder(const QString& caption, QWidget* parent)
+{
+    auto* pane = new GroupedForm(parent);
+    pane->setObjectName(QStringLiteral("SettingsPlaceholder"));
+    auto* line = label(caption, Theme::font(11.5, QFont::Normal), Theme::secondary(Environment::isDark(parent)),
+                       pane->content());
+    line->setObjectName(QStringLiteral("PlaceholderCaption"));
+    line->setWordWrap(true);
+    pane->addSection({})->addRow(line);
+    return pane;
+}
+
+} // namespace
+
+SettingsView::PaneMaker SettingsView::paneMaker(Section section)
+{
+    switch (section) {
+    case Section::general:
+        return [](QWidget* parent) { return new GeneralSettings(parent); };
+    case Section::shortcuts:
+        return [](QWidget* parent) { return new ShortcutSettings(parent); };
+    case Section::switches:
+        return [](QWidget* parent) { return new SwitchSettings(parent); };
+    case Section::menuBar:
+        return [](QWidget* parent) { return new MenuBarSettings(parent); };
+    case Section::modes:
+        return [](QWidget* parent) { return new ModesSettings(parent); };
+    case Section::rules:
+        return [](QWidget* parent) { return new RulesSettings(parent); };
+    case Section::about:
+        return [](QWidget* parent) {
+            return placeholder(L("The version, updates, feedback and the diagnostic report will be here."), parent);
+        };
+    }
+    return {};
+}
+
+SettingsView::SettingsView(Section section, QWidget* parent)
+    : QWidget(parent), section_(section), history_{section}
 {
     setObjectName(QStringLiteral("SettingsView"));
+    Environment::setPanelContext(this, PanelContext::window);
+    setFont(Theme::font(13, QFont::Normal));
+    const bool dark = Environment::isDark(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    sidebar_ = new QListWidget(this);
-    sidebar_->setObjectName(QStringLiteral("SettingsSidebar"));
-    sidebar_->setFixedWidth(200);
-    sidebar_->setFrameShape(QFrame::NoFrame);
-    sidebar_->setSpacing(2);
-    sidebar_->setStyleSheet(QStringLiteral("QListWidget { background: palette(alternate-base); padding: 4px 8px; outline: 0; }"
-                                           "QListWidget::item { padding: 5px 8px; border-radius: 6px; }"
-                                           "QListWidget::item:selected { background: palette(highlight);"
-                                           " color: palette(highlighted-text); }"));
-    sidebar_->setAccessibleName(QStringLiteral("Sections"));
-    for (const Section item : allSettingsSections())
-        sidebar_->addItem(title(item));
-    sidebar_->setCurrentRow(int(allSettingsSections().indexOf(section_)));
-    auto* version = new QLabel(QStringLiteral("Tumblers ") + Brand::version(), this);
-    version->setObjectName(QStringLiteral("SettingsVersion"));
-    version->setContentsMargins(16, 8, 0, 12);
-    version->setAutoFillBackground(true);
-    version->setBackgroundRole(QPalette::AlternateBase);
-    version->setForegroundRole(QPalette::PlaceholderText);
-    auto* side = new QVBoxLayout;
+    // The sidebar: the app's name, the sections or the results, the version.
+    auto* sidebar = new SidebarColumn(this);
+    sidebar->setObjectName(QStringLiteral("SettingsSidebar"));
+    sidebar->setFixedWidth(220);
+    auto* side = new QVBoxLayout(sidebar);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(0);
-    side->addWidget(sidebar_, 1);
+    auto* name = new QHBoxLayout;
+    name->setContentsMargins(16, 14, 16, 14);
+    name->setSpacing(9);
+    auto* icon = new QLabel(sidebar);
+    icon->setFixedSize(26, 26);
+    const QIcon appIcon = platform::Application::icon();
+    if (!appIcon.isNull())
+        icon->setPixmap(appIcon.pixmap(QSize(26, 26)));
+    icon->setAccessibleName(QString());
+    name->addWidget(icon);
+    name->addWidget(label(QStringLiteral("Tumblers"), Theme::font(16, QFont::Bold), Theme::primary(dark, 0.98), sidebar));
+    name->addStretch(1);
+    side->addLayout(name);
+    auto* scroll = new QScrollArea(sidebar);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    sidebarList_ = new QWidget;
+    sidebarList_->setObjectName(QStringLiteral("SettingsSidebarList"));
+    sidebarList_->setAutoFillBackground(false);
+    sidebarLayout_ = new QVBoxLayout(sidebarList_);
+    sidebarLayout_->setContentsMargins(0, 0, 0, 8);
+    sidebarLayout_->setSpacing(2);
+    scroll->setWidget(sidebarList_);
+    side->addWidget(scroll, 1);
+    auto* version = label(QStringLiteral("Tumblers ") + Brand::version(), Theme::font(10, QFont::Normal),
+                          Theme::tertiary(dark), sidebar);
+    version->setObjectName(QStringLiteral("SettingsVersion"));
+    version->setContentsMargins(20, 14, 20, 14);
     side->addWidget(version);
-    layout->addLayout(side);
+    layout->addWidget(sidebar);
 
-    auto* pane = new QVBoxLayout;
-    pane->setContentsMargins(28, 20, 28, 20);
-    heading_ = new QLabel(title(section_), this);
-    heading_->setObjectName(QStringLiteral("SettingsHeading"));
-    heading_->setFont(Theme::font(20, QFont::Bold, Theme::Design::standard));
-    pane->addWidget(heading_);
-    pane_ = pane;
-    layout->addLayout(pane, 1);
-    showBody();
+    // The detail column: the toolbar, the header and the pane.
+    auto* column = new QWidget(this);
+    detail_ = new QVBoxLayout(column);
+    detail_->setContentsMargins(0, 0, 0, 0);
+    detail_->setSpacing(0);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(16, 10, 16, 0);
+    toolbar->setSpacing(4);
+    back_ = new GlyphButton(QStringLiteral("chevron.left"), L("Back"), column);
+    back_->setObjectName(QStringLiteral("SettingsBack"));
+    forward_ = new GlyphButton(QStringLiteral("chevron.right"), L("Forward"), column);
+    forward_->setObjectName(QStringLiteral("SettingsForward"));
+    connect(back_, &QAbstractButton::clicked, this, [this] { go(-1); });
+    connect(forward_, &QAbstractButton::clicked, this, [this] { go(1); });
+    toolbar->addWidget(back_);
+    toolbar->addWidget(forward_);
+    toolbar->addStretch(1);
+    search_ = new CompactSearch({[this] { return query_; }, [this](const QString& text) { setQuery(text); }}, column);
+    toolbar->addWidget(search_);
+    detail_->addLayout(toolbar);
+    layout->addWidget(column, 1);
 
-    connect(sidebar_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < allSettingsSections().size())
-            setSection(allSettingsSections().at(row));
-    });
+    rebuildSidebar();
+    rebuildDetail();
+
     NotificationCenter::defaultCenter().observe(NotificationName::showSettingsSection, this,
                                                 [this](const Notification& note) {
-                                                    if (note.object.canConvert<Section>())
-                                                        setSection(note.object.value<Section>());
+                                                    // Only an object of the section type names a section.
+                                                    if (note.object.metaType() == QMetaType::fromType<Section>())
+                                                        show(note.object.value<Section>());
                                                 });
 }
 
-void SettingsView::setSection(Section section)
+void SettingsView::show(Section section)
 {
-    if (section_ == section)
+    if (section == section_)
         return;
-    section_ = section;
+    history_ = history_.mid(0, place_ + 1);
     history_.append(section);
-    sidebar_->setCurrentRow(int(allSettingsSections().indexOf(section)));
-    heading_->setText(title(section));
-    showBody();
-    Q_EMIT sectionChanged(section);
+    place_ = int(history_.size()) - 1;
+    showSection(section);
 }
 
-void SettingsView::showBody()
+void SettingsView::go(int offset)
 {
-    if (body_) {
-        pane_->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-        body_ = nullptr;
-    } else if (pane_->count() > 1) {
-        delete pane_->takeAt(1);
+    const int target = place_ + offset;
+    if (target < 0 || target >= history_.size())
+        return;
+    place_ = target;
+    showSection(history_.at(place_));
+}
+
+void SettingsView::showSection(Section section)
+{
+    const bool changed = section != section_;
+    section_ = section;
+    rebuildSidebar();
+    rebuildDetail();
+    if (changed)
+        Q_EMIT sectionChanged(section);
+}
+
+void SettingsView::setQuery(const QString& query)
+{
+    if (query == query_)
+        return;
+    query_ = query;
+    rebuildSidebar();
+    search_->refresh();
+}
+
+QList<SidebarRow*> SettingsView::sidebarRows() const
+{
+    return sidebarList_->findChildren<SidebarRow*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QLabel* SettingsView::noResults() const
+{
+    return sidebarList_->findChild<QLabel*>(QStringLiteral("SettingsNoResults"), Qt::FindDirectChildrenOnly);
+}
+
+void SettingsView::rebuildSidebar()
+{
+    while (QLayoutItem* item = sidebarLayout_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // Out of the tree now; a row may be handling the click that asked for this.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
     }
-    if (section_ == Section::modes)
-        body_ = new ModesSettings(this);
-    if (body_)
-        pane_->addWidget(body_, 1);
-    else
-        pane_->addStretch(1);
+    const bool dark = Environment::isDark(this);
+    auto addRow = [this](SidebarRow* row, Section section) {
+        connect(row, &QAbstractButton::clicked, this, [this, section] { show(section); });
+        sidebarLayout_->addWidget(row);
+    };
+    if (query_.isEmpty()) {
+        for (const SettingsSectionGroup& group : settingsSectionGroups()) {
+            if (group.label) {
+                auto* heading = label(*group.label, Theme::font(11.5, QFont::Bold), Theme::primary(dark, 0.42),
+                                      sidebarList_);
+                heading->setContentsMargins(20, 18, 20, 5);
+                sidebarLayout_->addWidget(heading);
+            }
+            for (const Section section : group.sections)
+                addRow(new SidebarRow(title(section), std::nullopt, symbol(section), tint(section), section == section_,
+                                      sidebarList_),
+                       section);
+        }
+    } else {
+        const QList<SettingsSearch::Entry> found = SettingsSearch::results(query_);
+        if (found.isEmpty()) {
+            auto* none = label(L("No Results for “%1”").arg(query_), Theme::font(12, QFont::Normal),
+                               Theme::secondary(dark), sidebarList_);
+            none->setObjectName(QStringLiteral("SettingsNoResults"));
+            none->setWordWrap(true);
+            none->setContentsMargins(20, 12, 20, 0);
+            sidebarLayout_->addWidget(none);
+        }
+        for (const SettingsSearch::Entry& entry : found) {
+            const bool own = entry.title == title(entry.section);
+            addRow(new SidebarRow(entry.title, own ? std::nullopt : std::optional(title(entry.section)),
+                                  symbol(entry.section), tint(entry.section), own && entry.section == section_,
+                                  sidebarList_),
+                   entry.section);
+        }
+    }
+    sidebarLayout_->addStretch(1);
+    back_->setEnabled(place_ > 0);
+    forward_->setEnabled(place_ < history_.size() - 1);
+}
+
+void SettingsView::rebuildDetail()
+{
+    const bool dark = Environment::isDark(this);
+    // The header and the pane are made afresh for each section.
+    if (header_) {
+        detail_->removeWidget(header_);
+        header_->hide();
+        header_->setParent(nullptr);
+        header_->deleteLater();
+    }
+    if (host_) {
+        detail_->removeWidget(host_);
+        host_->hide();
+        host_->setParent(nullptr);
+        host_->deleteLater();
+    }
+    header_ = new QWidget(this);
+    header_->setObjectName(QStringLiteral("SettingsHeader"));
+    auto* row = new QHBoxLayout(header_);
+    row->setContentsMargins(24, 14, 24, 10);
+    row->setSpacing(13);
+    row->addWidget(new IconBadge(symbol(section_), tint(section_), 40, true, std::nullopt, header_), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* heading = label(title(section_), Theme::font(21, QFont::Bold), Theme::primary(dark), header_);
+    heading->setObjectName(QStringLiteral("SettingsHeading"));
+    auto* line = label(summary(section_), Theme::font(12.5, QFont::Medium), Theme::secondary(dark), header_);
+    line->setObjectName(QStringLiteral("SettingsSummary"));
+    line->setWordWrap(true);
+    texts->addWidget(heading);
+    texts->addWidget(line);
+    row->addLayout(texts, 1);
+    detail_->addWidget(header_);
+
+    // The host hands the section's tint down to the pane.
+    host_ = new QWidget(this);
+    host_->setObjectName(QStringLiteral("SettingsPaneHost"));
+    setSettingsTint(host_, tint(section_));
+    auto* hosting = new QVBoxLayout(host_);
+    hosting->setContentsMargins(0, 0, 0, 0);
+    body_ = paneMaker(section_)(host_);
+    hosting->addWidget(body_);
+    detail_->addWidget(host_, 1);
 }
 
 } // namespace tumblers

@@ -7,6 +7,7 @@
 #include "model/store/tumbler_store.h"
 #include "platform/sim/control.h"
 #include "platform/sim/input/hot_keys_control.h"
+#include "platform/sim/screens/menu_bar_control.h"
 #include "system/apps/menu_bar_icons.h"
 #include "system/preferences/prefs.h"
 
@@ -134,7 +135,7 @@ TEST_F(HotkeyCenterTest, ThePaletteShortcutOpensThenClosesThePaletteAfterTheHand
 TEST_F(HotkeyCenterTest, TargetsOfAPress)
 {
     // Menu-bar icons can be hidden on this Mac (worked out once per run: before anything asks).
-    testing::installFramework("/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore");
+    platform::sim::installMenuBarHiding();
     platform::sim::setAccessibilityTrusted(true);
     TumblerStore& store = TumblerStore::shared();
     center().start();

@@ -173,16 +173,19 @@ TEST_F(StartUpTest, StickyTumblersComeBackButNotAHolidaySnowThatEnded)
     testing::FakeTool hidutil("/usr/bin/hidutil");
     hidutil.exits(1); // the key mapping is refused
     store();
-    for (int i = 0; i < 10; ++i)
+    // The tumblers come back one after another, in no set order; the refusal comes from a real
+    // process, so the restore is awaited rather than clocked.
+    const auto restored = [&] {
         advance(100ms);
-    EXPECT_TRUE(store().states().value(TumblerID::hourlyChime));
+        return store().errors().contains(TumblerID::capsLockEscape) &&
+               store().states().value(TumblerID::hourlyChime);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(restored, 10'000));
     EXPECT_FALSE(store().states().value(TumblerID::snow));
     EXPECT_FALSE(store().snow().isOn());
     EXPECT_FALSE(stored("snowEnds").isValid());
     EXPECT_FALSE(rawSet(stored("stickyOn")).contains(TumblerID::snow));
-    // A restored tumbler that fails keeps its error; the others still come back. The refusal comes
-    // from a real process, so it is awaited rather than clocked.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store().errors().contains(TumblerID::capsLockEscape); }, 10'000));
+    // A restored tumbler that fails keeps its error; the others still come back.
     EXPECT_FALSE(store().states().value(TumblerID::capsLockEscape));
 }
 

@@ -48,9 +48,9 @@ TEST_F(ModesTest, AModeMadeInThePaneIsStoredAndStartingItSetsItsStep)
     run(modes().start(*made, false));
     EXPECT_EQ(log(), QStringList{QStringLiteral("Lamp on")});
 
-    // Another section has no modes pane under its heading.
-    SettingsOpener::view()->setSection(SettingsSection::general);
-    EXPECT_EQ(SettingsOpener::view()->body(), nullptr);
+    // Another section has its own pane under its heading.
+    SettingsOpener::view()->show(SettingsSection::general);
+    EXPECT_EQ(qobject_cast<ModesSettings*>(SettingsOpener::view()->body()), nullptr);
 }
 
 } // namespace

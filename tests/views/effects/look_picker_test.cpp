@@ -12,6 +12,7 @@
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/overlays/look_view.h"
+#include "views/pages/tumbler_page.h"
 
 #include <QLineEdit>
 #include <QSlider>
@@ -134,6 +135,7 @@ TEST_F(LookPickerTest, AMixedColourIsRememberedWhenTheMixerClosesOrThePageGoes)
 
     store().setBackdropLook(Look::color(hex("#123456")));
     picker->hide();
+    drain();
     EXPECT_EQ(store().savedColors(), (QList<RGB>{hex("#123456"), hex("#AABBCC")}));
     EXPECT_EQ(Prefs::get("savedColors", platform::appDomain()).toStringList(), (QStringList{"#123456", "#AABBCC"}));
 }
@@ -385,6 +387,18 @@ TEST_F(ColorMixerTest, TheSamplerHoldsThePanelUntilItEnds)
     EXPECT_EQ(rgb.get().hex(), "#0080FF");
     EXPECT_EQ(mixer.hexField()->text(), "#0080FF");
     EXPECT_EQ(panel->holds(), 0);
+}
+
+TEST_F(LookPickerTest, ThePageHoldingThePickerGoesAndTheColourIsRememberedAfter)
+{
+    store().setBackdropLook(Look::color(hex("#345678")));
+    auto page = std::make_unique<TumblerPage>(TumblerID::backdrop, std::function<void()>{}, false);
+    page->resize(360, 700);
+    page->show();
+    ASSERT_NE(page->findChild<LookPicker*>(), nullptr);
+    page.reset();
+    drain();
+    EXPECT_EQ(store().savedColors(), QList<RGB>{hex("#345678")});
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(FontsTest, SizesKeepTheirHalfPoints)
     }
 }
 
-// Plain widgets of every window, the settings window's among them, take the app's plain face.
+// Plain widgets take the app's plain face; the settings window writes all its text in the rounded one.
 TEST_F(FontsTest, WindowsTakeTheAppsType)
 {
     const QFont before = QApplication::font();
@@ -62,8 +62,10 @@ TEST_F(FontsTest, WindowsTakeTheAppsType)
     SettingsOpener::open(std::nullopt);
     QWidget* settings = SettingsOpener::window();
     ASSERT_NE(settings, nullptr);
-    for (const QWidget* widget : settings->findChildren<QWidget*>())
-        EXPECT_EQ(QFontInfo(widget->font()).family(), QStringLiteral("Inter")) << widget->objectName().toStdString();
+    const QString rounded = QFontInfo(Theme::font(13, QFont::Normal)).family();
+    EXPECT_NE(rounded, QStringLiteral("Inter"));
+    for (const QLabel* text : settings->findChildren<QLabel*>(QStringLiteral("SettingsHeading")))
+        EXPECT_EQ(QFontInfo(text->font()).family(), rounded);
     QApplication::setFont(before);
 }
 

@@ -1,4 +1,5 @@
 #include "page_test_support.h"
+#include "kit/fake_tool.h"
 
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
@@ -94,7 +95,9 @@ TEST_F(TumblerCardsTest, DockEdgesWaitWhileBusyAndKeepTheReadBackAfterAFailure)
     store.setBusy({});
     EXPECT_TRUE(list.rows()[2]->isEnabled());
 
-    // This Mac cannot move the Dock: the error is kept and the tick stays where the Dock is.
+    // This Mac refuses to move the Dock: the error is kept and the tick stays where the Dock is.
+    testing::FakeTool osascript("/usr/bin/osascript");
+    osascript.exits(1);
     emit list.rows()[0]->clicked();
     drain();
     advance(300ms);

@@ -17,9 +17,9 @@ namespace tumblers::platform {
 namespace {
 
 struct State {
-    QList<std::optional<QString>> answers;
+    QList<std::optional<QStringList>> answers;
     int runs = 0;
-    QString directory;
+    std::optional<OpenPanel::ApplicationOptions> last;
 };
 
 State& state()
@@ -35,8 +35,9 @@ bool hasDisplay()
 }
 
 // A file dialog on the simulated Mac's disk; the answer in the Mac's own paths.
-std::optional<QString> askOnDisplay(const QString& directory)
+std::optional<QString> askOnDisplay(const OpenPanel::ApplicationOptions& options)
 {
+    const QString& directory = options.directory;
     const QString root = QDir::cleanPath(systemPath(QStringLiteral("/")));
     QDir().mkpath(systemPath(directory));
     QFileDialog dialog(nullptr, QString(), systemPath(directory));
@@ -44,6 +45,8 @@ std::optional<QString> askOnDisplay(const QString& directory)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setNameFilter(QStringLiteral("Applications (*.app)"));
+    if (!options.prompt.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, options.prompt);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = QDir::cleanPath(dialog.selectedFiles().constFirst());
@@ -55,26 +58,50 @@ std::optional<QString> askOnDisplay(const QString& directory)
 
 } // namespace
 
-std::optional<QUrl> OpenPanel::chooseApplication(const QString& directory)
+std::optional<QList<QUrl>> OpenPanel::chooseApplications(const ApplicationOptions& options)
 {
     State& held = state();
     ++held.runs;
-    held.directory = directory;
-    std::optional<QString> path;
-    if (!held.answers.isEmpty())
-        path = held.answers.takeFirst();
-    else if (hasDisplay())
-        path = askOnDisplay(directory);
-    if (!path)
+    held.last = options;
+    std::optional<QStringList> paths;
+    if (!held.answers.isEmpty()) {
+        paths = held.answers.takeFirst();
+    } else if (hasDisplay()) {
+        // The chooser on a display takes one app at a time.
+        if (const std::optional<QString> path = askOnDisplay(options))
+            paths = QStringList{*path};
+    }
+    if (!paths)
         return std::nullopt;
-    return QUrl::fromLocalFile(*path);
+    QList<QUrl> urls;
+    for (const QString& path : *paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+std::optional<QUrl> OpenPanel::chooseApplication(const QString& directory)
+{
+    const std::optional<QList<QUrl>> urls = chooseApplications({.directory = directory});
+    if (!urls || urls->isEmpty())
+        return std::nullopt;
+    return urls->constFirst();
 }
 
 namespace sim {
 
 void answerApplicationPanel(const std::optional<QString>& path)
 {
-    state().answers.append(path);
+    state().answers.append(path ? std::optional(QStringList{*path}) : std::nullopt);
+}
+
+void answerApplicationPanel(const QStringList& paths)
+{
+    state().answers.append(paths);
+}
+
+std::optional<OpenPanel::ApplicationOptions> lastApplicationPanel()
+{
+    return state().last;
 }
 
 int openPanelRuns()
@@ -84,7 +111,7 @@ int openPanelRuns()
 
 QString openPanelDirectory()
 {
-    return state().directory;
+    return state().last ? state().last->directory : QString();
 }
 
 } // namespace sim

@@ -1,6 +1,8 @@
 #include "platform/apps/application.h"
 
+#include "platform/sim/apps/application_control.h"
 #include "platform/sim/fresh_state.h"
+#include "support/notification_center.h"
 
 #include <QCoreApplication>
 
@@ -76,5 +78,20 @@ int Application::activations()
 {
     return state().activations;
 }
+
+const QString& Application::didBecomeActiveNotification()
+{
+    static const QString name = QStringLiteral("NSApplicationDidBecomeActiveNotification");
+    return name;
+}
+
+namespace sim {
+
+void bringAppBack()
+{
+    NotificationCenter::defaultCenter().post(Application::didBecomeActiveNotification());
+}
+
+} // namespace sim
 
 } // namespace tumblers::platform

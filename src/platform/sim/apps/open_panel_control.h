@@ -20,6 +20,10 @@ void answerColorSampler(std::optional<QColor> color);
 // none for Cancel. Answers are used in order; without one the panel shows a file dialog on a display
 // and answers Cancel offscreen.
 void answerApplicationPanel(const std::optional<QString>& path);
+// The same with several apps chosen at once, in the panel's order.
+void answerApplicationPanel(const QStringList& paths);
+// The options of the last application panel run.
+std::optional<OpenPanel::ApplicationOptions> lastApplicationPanel();
 // How many application panels the app has run, and the folder the last one started in.
 int openPanelRuns();
 QString openPanelDirectory();

@@ -218,6 +218,21 @@ const QHash<QString, std::function<Symbol()>>& table()
         {"dock.arrow.left.rectangle", [] { return dockEdge(0); }},
         {"dock.arrow.down.rectangle", [] { return dockEdge(1); }},
         {"dock.arrow.right.rectangle", [] { return dockEdge(2); }},
+        {"light.max",
+         [] {
+             // A lit lamp: a half disc on a base, with long rays above it.
+             QPainterPath lamp;
+             lamp.moveTo(5, 18);
+             lamp.arcTo(QRectF(5, 11, 14, 14), 180, -180);
+             lamp.closeSubpath();
+             QPainterPath rays;
+             for (qreal degrees : {180.0, 216.0, 252.0, 288.0, 324.0, 360.0}) {
+                 rays.moveTo(polar({12, 18}, 9.5, degrees));
+                 rays.lineTo(polar({12, 18}, 12.5, degrees));
+             }
+             rays.addPath(lines({{{3.5, 20.5}, {20.5, 20.5}}}));
+             return Symbol{rays, lamp};
+         }},
         {"chevron.right", [] { return Symbol{lines({{{9, 5}, {16, 12}, {9, 19}}})}; }},
         {"chevron.left", [] { return Symbol{lines({{{15, 5}, {8, 12}, {15, 19}}})}; }},
         {"chevron.up", [] { return Symbol{lines({{{5, 15.5}, {12, 8.5}, {19, 15.5}}})}; }},

@@ -1,0 +1,217 @@
+#include "views/editors/custom_switch_section.h"
+
+#include "model/catalog/tumbler_id.h"
+#include "model/store/tumbler_store.h"
+#include "support/localization.h"
+#include "views/editors/custom_switch_editor.h"
+#include "views/editors/editor_kit.h"
+#include "views/kit/badges/icon_badge.h"
+#include "views/kit/buttons.h"
+#include "views/kit/theme.h"
+#include "views/settings/settings_kit.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace tumblers {
+
+namespace {
+
+// A user-defined tumbler's row: the whole row opens the editor; its context menu edits or deletes.
+class SwitchRow : public KitButton {
+public:
+    SwitchRow(const CustomSwitch& item, std::function<void()> edit, std::function<void()> remove, QWidget* parent)
+        : KitButton(parent), edit_(std::move(edit)), remove_(std::move(remove))
+    {
+        const bool dark = Environment::isDark(parent);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 6, 0, 6);
+        layout->setSpacing(10);
+        layout->addWidget(new IconBadge(item.symbol, color(item.tint), 28, true, std::nullopt, this), 0, Qt::AlignVCenter);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(2);
+        auto* name = new QLabel(item.name, this);
+        name->setTextFormat(Qt::PlainText);
+        text->addWidget(name);
+        const QString summary = CustomSwitchSection::line(item);
+        auto* line = new QLabel(this);
+        line->setTextFormat(Qt::PlainText);
+        line->setFont(Theme::font(11, QFont::Normal, Theme::Design::standard));
+        // One line: a long command is cut.
+        line->setText(line->fontMetrics().elidedText(QString(summary).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                                     Qt::ElideRight, 300));
+        line->setToolTip(summary);
+        QPalette colors = line->palette();
+        colors.setColor(QPalette::WindowText, Theme::secondary(dark));
+        line->setPalette(colors);
+        text->addWidget(line);
+        layout->addLayout(text, 1);
+        QString badge;
+        QColor ink;
+        if (!item.isComplete()) {
+            badge = L("Not finished");
+            ink = Theme::warning();
+        } else if (TumblerStore::shared().states().value(TumblerID::custom(item.id), false)) {
+            badge = L("On");
+            ink = color(item.tint);
+        }
+        if (!badge.isEmpty()) {
+            auto* mark = new QLabel(badge, this);
+            mark->setObjectName(QStringLiteral("SwitchBadge"));
+            mark->setFont(Theme::font(10.5, QFont::DemiBold, Theme::Design::standard));
+            QPalette tone = mark->palette();
+            tone.setColor(QPalette::WindowText, ink);
+            mark->setPalette(tone);
+            layout->addWidget(mark, 0, Qt::AlignVCenter);
+        }
+        for (QLabel* label : findChildren<QLabel*>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(item.name);
+        setAccessibleDescription(badge.isEmpty() ? summary : summary + QStringLiteral(", ") + badge);
+        setCursor(Qt::PointingHandCursor);
+        connect(this, &QAbstractButton::clicked, this, [this] { edit_(); });
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+    QMenu* menu()
+    {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        connect(menu->addAction(L("Edit…")), &QAction::triggered, this, [this] { edit_(); });
+        menu->addSeparator();
+        connect(addDestructiveAction(menu, L("Delete")), &QAction::triggered, this, [this] { remove_(); });
+        return menu;
+    }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override { menu()->popup(event->globalPos()); }
+    void paintEvent(QPaintEvent*) override {}
+
+private:
+    std::function<void()> edit_;
+    std::function<void()> remove_;
+};
+
+} // namespace
+
+CustomSwitchSection::CustomSwitchSection(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CustomSwitchSection"));
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->addStretch(1);
+    connect(&CustomSwitches::shared(), &CustomSwitches::switchesChanged, this, [this] { build(); });
+    connect(&TumblerStore::shared(), &TumblerStore::statesChanged, this, [this] { build(); });
+    build();
+}
+
+CustomSwitch CustomSwitchSection::fresh()
+{
+    CustomSwitch item;
+    item.id = QUuid::createUuid();
+    item.symbol = QStringLiteral("terminal.fill");
+    item.tint = ModeTint::blue;
+    item.kind = CustomSwitch::Kind::command;
+    return item;
+}
+
+QString CustomSwitchSection::line(const CustomSwitch& item)
+{
+    switch (item.kind) {
+    case CustomSwitch::Kind::command:
+        return item.readsState() ? L("Commands, state read") : L("Commands");
+    case CustomSwitch::Kind::shortcut:
+        // The two shortcuts a user-defined tumbler runs: 'Shortcuts: Lights On / Lights Off'.
+        return L("Shortcuts: %1 / %2").arg(item.on, item.off);
+    case CustomSwitch::Kind::action:
+        return item.on;
+    }
+    return {};
+}
+
+CustomSwitchEditor* CustomSwitchSection::editor() const
+{
+    return editor_;
+}
+
+void CustomSwitchSection::add()
+{
+    open(fresh(), true);
+}
+
+void CustomSwitchSection::edit(const CustomSwitch& item)
+{
+    open(item, false);
+}
+
+void CustomSwitchSection::remove(const QUuid& id)
+{
+    CustomSwitches::shared().remove(id);
+}
+
+void CustomSwitchSection::open(const CustomSwitch& item, bool isNew)
+{
+    if (editor_) {
+        editor_->close();
+        editor_->deleteLater();
+    }
+    isNew_ = isNew;
+    editing_ = item;
+    const QUuid id = item.id;
+    auto* sheet = new CustomSwitchEditor(
+        item, isNew, [](const CustomSwitch& saved) { CustomSwitches::shared().update(saved); },
+        [id] { CustomSwitches::shared().remove(id); }, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [this] { editing_.reset(); });
+    editor_ = sheet;
+    sheet->open();
+}
+
+QWidget* CustomSwitchSection::switchRow(const CustomSwitch& item)
+{
+    const QUuid id = item.id;
+    return new SwitchRow(
+        item,
+        [this, id] {
+            for (const CustomSwitch& each : CustomSwitches::shared().switches()) {
+                if (each.id == id) {
+                    edit(each);
+                    return;
+                }
+            }
+        },
+        [this, id] { remove(id); }, this);
+}
+
+void CustomSwitchSection::build()
+{
+    if (section_) {
+        // The old rows go once the event that asked for the change has run.
+        layout_->removeWidget(section_);
+        section_->hide();
+        section_->setParent(nullptr);
+        section_->deleteLater();
+    }
+    section_ = new FormSection(L("Yours"),
+                               L("A switch of your own: a command or a shortcut for on and one for off. It works in the "
+                                 "dropdown, the palette, modes, hotkeys and links like any other."),
+                               this);
+    for (const CustomSwitch& item : CustomSwitches::shared().switches())
+        section_->addRow(switchRow(item));
+    auto* adding = new QWidget;
+    auto* row = new QHBoxLayout(adding);
+    row->setContentsMargins(0, 6, 0, 6);
+    auto* button = new SettingsButton(L("Add Switch…"), 28, adding);
+    button->setObjectName(QStringLiteral("AddSwitch"));
+    connect(button, &QAbstractButton::clicked, this, [this] { add(); });
+    row->addWidget(button);
+    row->addStretch(1);
+    section_->addRow(adding);
+    layout_->insertWidget(0, section_);
+}
+
+} // namespace tumblers

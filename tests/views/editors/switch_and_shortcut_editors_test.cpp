@@ -1,0 +1,279 @@
+#include "kit/fixture.h"
+
+#include "model/catalog/custom_switches.h"
+#include "model/hotkeys/hotkey_center.h"
+#include "model/modes/modes.h"
+#include "model/store/tumbler_store.h"
+#include "platform/apps/process_info.h"
+#include "platform/sim/input/hot_keys_control.h"
+#include "platform/sim/screens/menu_bar_control.h"
+#include "system/preferences/prefs.h"
+#include "views/editors/custom_switch_editor.h"
+#include "views/editors/custom_switch_section.h"
+#include "views/editors/editor_kit.h"
+#include "views/editors/hotkey_recorder.h"
+#include "views/editors/shortcut_settings.h"
+#include "views/pages/kit/pill_picks.h"
+#include "views/settings/settings_kit.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace tumblers {
+namespace {
+
+using testing::TumblersTest;
+using Target = HotkeyCenter::Target;
+
+class SwitchEditorTest : public TumblersTest {
+protected:
+    void SetUp() override
+    {
+        TumblersTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override
+    {
+        qDeleteAll(sheets);
+        TumblersTest::TearDown();
+    }
+    CustomSwitchEditor* editor(const CustomSwitch& item, bool isNew)
+    {
+        auto* sheet = new CustomSwitchEditor(item, isNew, [this](const CustomSwitch& s) { saved.append(s); }, [this] { ++deleted; });
+        sheets.append(sheet);
+        return sheet;
+    }
+    static void type(CommandField* field, const QString& text) { field->field()->setPlainText(text); }
+    static void chooseKind(CustomSwitchEditor* sheet, CustomSwitch::Kind kind)
+    {
+        auto* picks = sheet->findChild<PillPicks<CustomSwitch::Kind>*>(QStringLiteral("SwitchKind"));
+        ASSERT_NE(picks, nullptr);
+        picks->clicked(int(kind));
+    }
+
+    QList<CustomSwitchEditor*> sheets;
+    QList<CustomSwitch> saved;
+    int deleted = 0;
+};
+
+TEST_F(SwitchEditorTest, CommandsNeedNameOnAndOffAndOneCommandOnlyNameAndRuns)
+{
+    CustomSwitchEditor* sheet = editor(CustomSwitchSection::fresh(), true);
+    EXPECT_EQ(sheet->header()->nameField()->placeholderText(), QStringLiteral("Quiet Hours, VPN, Lights…"));
+    EXPECT_EQ(sheet->footer()->saveButton()->text(), QStringLiteral("Add Switch"));
+    EXPECT_EQ(sheet->footer()->deleteButton(), nullptr);
+    ASSERT_NE(sheet->command(QStringLiteral("State")), nullptr);
+    QTest::keyClicks(sheet->header()->nameField(), QStringLiteral("  Lamp  "));
+    type(sheet->command(QStringLiteral("On")), QStringLiteral("lamp on"));
+    EXPECT_FALSE(sheet->footer()->saveButton()->isEnabled());
+    type(sheet->command(QStringLiteral("Off")), QStringLiteral("lamp off"));
+    EXPECT_TRUE(sheet->footer()->saveButton()->isEnabled());
+
+    // Another kind and back keeps the texts.
+    chooseKind(sheet, CustomSwitch::Kind::action);
+    EXPECT_EQ(sheet->command(QStringLiteral("On")), nullptr);
+    EXPECT_EQ(sheet->command(QStringLiteral("Runs"))->field()->toPlainText(), QStringLiteral("lamp on"));
+    type(sheet->command(QStringLiteral("Runs")), QStringLiteral(" \t"));
+    EXPECT_FALSE(sheet->command(QStringLiteral("Runs"))->tryButton()->isEnabled());
+    EXPECT_FALSE(sheet->footer()->saveButton()->isEnabled());
+    type(sheet->command(QStringLiteral("Runs")), QStringLiteral("lamp on"));
+    chooseKind(sheet, CustomSwitch::Kind::command);
+    EXPECT_EQ(sheet->command(QStringLiteral("Off"))->field()->toPlainText(), QStringLiteral("lamp off"));
+
+    sheet->footer()->saveButton()->click();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().name, QStringLiteral("Lamp"));
+    EXPECT_EQ(saved.first().on, QStringLiteral("lamp on"));
+}
+
+TEST_F(SwitchEditorTest, TryShowsTheStatusAndTheFirstLine)
+{
+    struct Case {
+        qint32 status;
+        QByteArray out;
+        QString err;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {0, "\nhello\nworld\n", {}, QStringLiteral("Exit 0 · hello")},
+        {3, {}, {}, QStringLiteral("Exit 3")},
+        {127, "\xff\xfe", QStringLiteral("sh: nope: not found\n"), QStringLiteral("Exit 127 · sh: nope: not found")},
+        {-1, {}, QStringLiteral("No such file"), QStringLiteral("Exit -1 · No such file")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CustomSwitchEditor::triedText(c.status, c.out, c.err), c.expected) << c.expected.toStdString();
+
+    CustomSwitch item = CustomSwitchSection::fresh();
+    item.kind = CustomSwitch::Kind::action;
+    item.on = QStringLiteral("exit 3");
+    CustomSwitchEditor* sheet = editor(item, true);
+    CommandField* runs = sheet->command(QStringLiteral("Runs"));
+    EXPECT_FALSE(runs->resultLabel()->isVisibleTo(sheet));
+    runs->tryButton()->click();
+    EXPECT_EQ(runs->resultLabel()->text(), QStringLiteral("Running…"));
+    // A new text has no result; the old text shows it again.
+    type(runs, QStringLiteral("exit 4"));
+    EXPECT_FALSE(runs->resultLabel()->isVisibleTo(sheet));
+    type(runs, QStringLiteral("exit 3"));
+    EXPECT_EQ(runs->resultLabel()->text(), QStringLiteral("Running…"));
+}
+
+TEST_F(SwitchEditorTest, TheSectionLineAndBadgeFollowTheKindAndTheState)
+{
+    CustomSwitch command = CustomSwitchSection::fresh();
+    command.name = QStringLiteral("VPN");
+    command.on = QStringLiteral("vpn up");
+    command.off = QStringLiteral("vpn down");
+    CustomSwitch reads = command;
+    reads.state = QStringLiteral("vpn status");
+    CustomSwitch shortcut = command;
+    shortcut.kind = CustomSwitch::Kind::shortcut;
+    shortcut.on = QStringLiteral("A");
+    shortcut.off = QStringLiteral("B");
+    CustomSwitch half = shortcut;
+    half.off.clear();
+    struct Case {
+        CustomSwitch item;
+        QString expected;
+    };
+    for (const Case& c : {Case{command, QStringLiteral("Commands")}, Case{reads, QStringLiteral("Commands, state read")},
+                          Case{shortcut, QStringLiteral("Shortcuts: A / B")}, Case{half, QStringLiteral("Shortcuts: A / ")}})
+        EXPECT_EQ(CustomSwitchSection::line(c.item), c.expected);
+
+    CustomSwitches::shared().setSwitches({half});
+    TumblerStore::shared().setStates({{TumblerID::custom(half.id), true}});
+    CustomSwitchSection section;
+    auto* badge = section.section()->findChild<QLabel*>(QStringLiteral("SwitchBadge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), QStringLiteral("Not finished"));
+}
+
+TEST_F(SwitchEditorTest, AddSwitchThenCancelAddsNothingAndSaveStoresIt)
+{
+    CustomSwitches::shared().setSwitches({});
+    CustomSwitchSection section;
+    EXPECT_EQ(section.section()->rowCount(), 1);
+    section.findChild<QAbstractButton*>(QStringLiteral("AddSwitch"))->click();
+    ASSERT_NE(section.editor(), nullptr);
+    section.editor()->footer()->cancelButton()->click();
+    EXPECT_TRUE(CustomSwitches::shared().switches().isEmpty());
+
+    section.add();
+    CustomSwitchEditor* sheet = section.editor();
+    QTest::keyClicks(sheet->header()->nameField(), QStringLiteral("Lamp"));
+    auto* picks = sheet->findChild<PillPicks<CustomSwitch::Kind>*>(QStringLiteral("SwitchKind"));
+    picks->clicked(int(CustomSwitch::Kind::action));
+    sheet->command(QStringLiteral("Runs"))->field()->setPlainText(QStringLiteral("echo hi"));
+    sheet->footer()->saveButton()->click();
+    ASSERT_EQ(CustomSwitches::shared().switches().size(), 1);
+    EXPECT_EQ(CustomSwitches::shared().switches().first().on, QStringLiteral("echo hi"));
+    EXPECT_EQ(section.section()->rowCount(), 2);
+}
+
+class RecorderTest : public TumblersTest {
+protected:
+    void SetUp() override
+    {
+        TumblersTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        HotkeyCenter::shared().start();
+    }
+    static QJsonObject stored()
+    {
+        return QJsonObject::fromVariantMap(Prefs::get(QStringLiteral("hotkeys"), platform::appDomain()).toMap());
+    }
+};
+
+TEST_F(RecorderTest, KeysWhileListening)
+{
+    struct Case {
+        Target target;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool listensOn;
+        QString shown;
+    };
+    const Target dark = Target::tumbler(TumblerID::darkMode);
+    const QList<Case> cases = {
+        {Target::palette(), Qt::Key_Escape, Qt::NoModifier, false, QStringLiteral("⌃ ⌥ Space")},
+        {Target::palette(), Qt::Key_Escape, Qt::ShiftModifier, true, QStringLiteral("Press keys…")},
+        {Target::palette(), Qt::Key_A, Qt::NoModifier, true, QStringLiteral("Press keys…")},
+        {Target::palette(), Qt::Key_Backspace, Qt::NoModifier, false, QStringLiteral("Record")},
+        {dark, Qt::Key_Backspace, Qt::MetaModifier, false, QStringLiteral("⌘ ⌫")},
+        {dark, Qt::Key_F6, Qt::NoModifier, false, QStringLiteral("F6")},
+    };
+    for (const Case& c : cases) {
+        HotkeyCenter::shared().set(HotkeyCenter::defaults().value(Target::palette()), Target::palette());
+        HotkeyRecorder recorder(c.target);
+        recorder.face()->click();
+        ASSERT_TRUE(recorder.isRecording());
+        EXPECT_TRUE(platform::sim::hotKeyRegistrations().isEmpty());
+        EXPECT_FALSE(recorder.removeButton()->isVisibleTo(&recorder));
+        QTest::keyClick(recorder.face(), Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(recorder.isRecording(), c.listensOn) << c.shown.toStdString();
+        EXPECT_EQ(recorder.shown(), c.shown);
+        recorder.stop();
+        EXPECT_FALSE(platform::sim::hotKeyRegistrations().isEmpty());
+    }
+    EXPECT_EQ(stored().value(QStringLiteral("darkMode")).toString(), QStringLiteral("97:0"));
+}
+
+TEST_F(RecorderTest, ASecondRecorderStopsTheFirstAndTheHotKeysStayOffUntilItEnds)
+{
+    HotkeyRecorder first(Target::palette());
+    HotkeyRecorder second(Target::pushToTalk());
+    first.face()->click();
+    second.face()->click();
+    EXPECT_FALSE(first.isRecording());
+    EXPECT_TRUE(second.isRecording());
+    EXPECT_TRUE(platform::sim::hotKeyRegistrations().isEmpty());
+    second.face()->click();
+    EXPECT_FALSE(platform::sim::hotKeyRegistrations().isEmpty());
+}
+
+TEST_F(RecorderTest, ThePaneRecordsDarkModeAndThePaletteGivesItUp)
+{
+    ShortcutSettings pane;
+    HotkeyRecorder* dark = pane.recorder(Target::tumbler(TumblerID::darkMode));
+    HotkeyRecorder* palette = pane.recorder(Target::palette());
+    ASSERT_NE(dark, nullptr);
+    ASSERT_NE(palette, nullptr);
+    dark->face()->click();
+    QTest::keyClick(dark->face(), Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(palette->shown(), QStringLiteral("Record"));
+    EXPECT_EQ(dark->shown(), QStringLiteral("⌃ ⌥ Space"));
+    const QJsonObject table = stored();
+    EXPECT_EQ(table.value(QStringLiteral("darkMode")).toString(), QStringLiteral("49:786432"));
+    EXPECT_EQ(table.value(QStringLiteral("palette")).toString(), QString());
+    EXPECT_TRUE(table.contains(QStringLiteral("palette")));
+    EXPECT_EQ(table.value(QStringLiteral("recording")).toString(), QStringLiteral("15:1835008"));
+    // The keys are registered again, now for Dark Mode.
+    EXPECT_TRUE(platform::sim::pressHotKey(49, 0x1800));
+}
+
+TEST_F(RecorderTest, ThePaneListsAvailableTargetsAndRecordingModeByName)
+{
+    platform::sim::removeMenuBarHiding();
+    HotkeyCenter::shared().set(Hotkey::fromStored(QStringLiteral("4:786432")), Target::hiddenIcons());
+    ShortcutSettings pane;
+    QStringList headers;
+    for (const FormSection* section : pane.form()->sections())
+        headers.append(section->header());
+    EXPECT_FALSE(headers.contains(QStringLiteral("Menu Bar")));
+    EXPECT_EQ(pane.recorder(Target::hiddenIcons()), nullptr);
+    EXPECT_TRUE(HotkeyCenter::shared().binding(Target::hiddenIcons()).has_value());
+    for (const TumblerID& id : TumblerStore::shared().order())
+        EXPECT_EQ(pane.recorder(Target::tumbler(id)) != nullptr, TumblerStore::shared().isAvailable(id)) << id.rawValue().toStdString();
+    HotkeyRecorder* recording = pane.recorder(Target::mode(Mode::recordingID()));
+    ASSERT_NE(recording, nullptr);
+    QStringList titles;
+    for (QLabel* label : recording->parentWidget()->findChildren<QLabel*>())
+        titles.append(label->text());
+    EXPECT_TRUE(titles.contains(QStringLiteral("Recording Mode")));
+}
+
+} // namespace
+} // namespace tumblers

@@ -1,0 +1,132 @@
+// The tumbler pages: the title row, note and cards, the option rows and the live faces.
+
+#include "shots.h"
+
+#include "backdrop.h"
+#include "model/app/preferences.h"
+#include "model/clocks/clocks.h"
+#include "model/hotkeys/hotkey_center.h"
+#include "model/store/tumbler_store.h"
+#include "platform/sim/control.h"
+#include "platform/sim/input/accessibility_control.h"
+#include "views/kit/theme.h"
+#include "views/pages/faces/spotlight_face.h"
+#include "views/pages/tumbler_page.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QVBoxLayout>
+
+namespace tumblers::shots {
+
+namespace {
+
+QString scheme(bool dark)
+{
+    return dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+void settleEvents()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+void setOn(const TumblerID& id, bool on)
+{
+    auto states = TumblerStore::shared().states();
+    states[id] = on;
+    TumblerStore::shared().setStates(states);
+}
+
+// The page on the panel's ground, at the panel's width.
+QImage page(bool dark, const TumblerID& id, const std::function<void(TumblerPage&)>& after = {})
+{
+    Preferences::shared().setAppearance(dark ? Preferences::Appearance::dark : Preferences::Appearance::light);
+    QWidget host;
+    Environment::setDark(&host, dark);
+    Environment::setPanelContext(&host, dark ? PanelContext::black : PanelContext::window);
+    host.setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(&host);
+    column->setContentsMargins(18, 18, 18, 18);
+    auto* shown = new TumblerPage(id, [] {}, true, &host);
+    column->addWidget(shown);
+    const int width = 440;
+    const auto height = [&] { return std::max(host.sizeHint().height(), column->totalHeightForWidth(width)); };
+    host.resize(width, height());
+    host.show();
+    settleEvents();
+    if (after)
+        after(*shown);
+    settle(350);
+    host.resize(width, height());
+    settleEvents();
+    return onGround(grab(&host), dark ? Theme::ground() : QColor(236, 236, 236));
+}
+
+const bool added = [] {
+    for (bool dark : {true, false}) {
+        const QString s = scheme(dark);
+        add({QStringLiteral("page-switch-off-timer-") + s, [dark] {
+                 TumblerStore::shared().setOffTimer(OffTimer::after(30), TumblerID::darkMode);
+                 QCoro::waitFor(TumblerStore::shared().set(TumblerID::darkMode, true));
+                 return page(dark, TumblerID::darkMode);
+             }});
+        add({QStringLiteral("page-action-") + s, [dark] { return page(dark, TumblerID::flushDNS); }});
+        add({QStringLiteral("page-menu-bar-icons-") + s, [dark] {
+                 platform::sim::setAccessibilityTrusted(false);
+                 TumblerStore::shared().setMenuBarMethod(MenuBarMethod::icons);
+                 return page(dark, TumblerID::menuBar);
+             }});
+        add({QStringLiteral("page-spotlight-") + s, [dark] { return page(dark, TumblerID::spotlight); }});
+        add({QStringLiteral("page-spotlight-pointer-") + s, [dark] {
+                 TumblerStore::shared().setSpotlightShape(Spotlight::Shape::rectangle);
+                 TumblerStore::shared().setSpotlightDim(Spotlight::Dim::dark);
+                 return page(dark, TumblerID::spotlight,
+                             [](TumblerPage& p) { p.spotlightFace()->setPointer(QPointF(110, 60)); });
+             }});
+        add({QStringLiteral("page-keyboard-off-") + s, [dark] {
+                 TumblerStore::shared().setKeyboardLevel(0);
+                 return page(dark, TumblerID::keyboardBacklight);
+             }});
+        add({QStringLiteral("page-keyboard-70-") + s, [dark] {
+                 TumblerStore::shared().setKeyboardLevel(70);
+                 return page(dark, TumblerID::keyboardBacklight);
+             }});
+        add({QStringLiteral("page-microphone-muted-") + s, [dark] {
+                 TumblerStore::shared().setShowsMicSign(true);
+                 HotkeyCenter::shared().set(Hotkey{40, 0x40000 | 0x80000}, HotkeyCenter::Target::pushToTalk());
+                 setOn(TumblerID::microphone, true);
+                 return page(dark, TumblerID::microphone);
+             }});
+        add({QStringLiteral("page-microphone-talking-") + s, [dark] {
+                 TumblerStore::shared().setShowsMicSign(true);
+                 setOn(TumblerID::microphone, true);
+                 TumblerStore::shared().setTalking(true);
+                 return page(dark, TumblerID::microphone);
+             }});
+        add({QStringLiteral("page-focus-idle-") + s, [dark] { return page(dark, TumblerID::focusSessions); }});
+        add({QStringLiteral("page-focus-running-") + s, [dark] {
+                 QCoro::waitFor(TumblerStore::shared().set(TumblerID::focusSessions, true));
+                 return page(dark, TumblerID::focusSessions);
+             }});
+        add({QStringLiteral("page-background-sounds-") + s, [dark] { return page(dark, TumblerID::backgroundSounds); }});
+        add({QStringLiteral("page-hourly-chime-") + s, [dark] { return page(dark, TumblerID::hourlyChime); }});
+        add({QStringLiteral("page-caps-lock-") + s, [dark] {
+                 platform::sim::setAccessibilityTrusted(false);
+                 TumblerStore::shared().setCapsLockRole(CapsLock::Role::hyper);
+                 return page(dark, TumblerID::capsLockEscape);
+             }});
+        add({QStringLiteral("page-note-error-") + s, [dark] {
+                 TumblerStore::shared().setNotes({{TumblerID::grayscale, QStringLiteral("Turned on by Deep Work")}});
+                 TumblerStore::shared().setErrors(
+                     {{TumblerID::grayscale, TumblerError::failed(QStringLiteral("The display did not answer."))}});
+                 return page(dark, TumblerID::grayscale);
+             }});
+    }
+    return true;
+}();
+
+} // namespace
+
+} // namespace tumblers::shots
