@@ -35,11 +35,18 @@ QImage spotlight(Spotlight::Shape shape)
     const platform::ScreenInfo screen = platform::sim::makeScreen(1, QRectF(0, 0, 960, 600), 25, false);
     SpotlightWindow window(screen, shape, Spotlight::Size::medium);
     window.place({420, 330});
+    // The window's alpha dims its content as a whole, strips and hole together.
+    QImage dimming(960, 600, QImage::Format_ARGB32_Premultiplied);
+    dimming.fill(Qt::transparent);
+    {
+        QPainter layer(&dimming);
+        SpotlightView::paintSpotlight(layer, window);
+    }
     QImage image(960, 600, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     paintSky(painter, image.rect(), false);
     painter.setOpacity(Spotlight::opacity(Spotlight::Dim::medium));
-    SpotlightView::paintSpotlight(painter, window);
+    painter.drawImage(0, 0, dimming);
     return image;
 }
 
