@@ -7,6 +7,7 @@
 #include "support/shared.h"
 #include "system/preferences/prefs.h"
 #include "views/kit/fonts/fonts.h"
+#include "views/kit/menu_style.h"
 #include "views/kit/tooltip.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     tumblers::Fonts::installApplicationFont();
     tumblers::Tooltip::install();
+    tumblers::MenuStyle::install();
     const QString folder = arguments.value(0, QStringLiteral("shots"));
     QDir().mkpath(folder);
 

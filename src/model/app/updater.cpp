@@ -55,4 +55,14 @@ void Updater::checkForUpdates()
     ++userChecks_;
 }
 
+void Updater::setAutomaticallyChecks(bool on)
+{
+    automaticallyChecks_ = on;
+}
+
+void Updater::setAutomaticallyDownloads(bool on)
+{
+    automaticallyDownloads_ = on;
+}
+
 } // namespace tumblers

@@ -32,6 +32,12 @@ public:
     void checkForUpdates();
     int userChecks() const { return userChecks_; }
 
+    // The update facility's own switches, read and written by the About pane.
+    bool automaticallyChecks() const { return automaticallyChecks_; }
+    void setAutomaticallyChecks(bool on);
+    bool automaticallyDownloads() const { return automaticallyDownloads_; }
+    void setAutomaticallyDownloads(bool on);
+
 Q_SIGNALS:
     void availableVersionChanged();
 
@@ -41,6 +47,8 @@ private:
     bool started_ = false;
     std::optional<QString> availableVersion_;
     int userChecks_ = 0;
+    bool automaticallyChecks_ = true;
+    bool automaticallyDownloads_ = false;
 };
 
 } // namespace tumblers

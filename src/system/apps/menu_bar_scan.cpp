@@ -8,6 +8,7 @@
 #include "platform/screens/screens.h"
 #include "platform/screens/status_bar.h"
 #include "support/localization.h"
+#include "support/variant_number.h"
 #include "system/apps/clock_relay.h"
 
 #include <QCoreApplication>
@@ -56,23 +57,6 @@ QRectF frame(const AXElement& element)
     if (error != AXError::success || value.typeId() != QMetaType::QRectF)
         return {};
     return value.toRectF();
-}
-
-bool isInteger(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
 }
 
 struct Found {
@@ -215,7 +199,7 @@ QSet<qint64> MenuBarScan::raisedWindows(qint32 pid)
         const QVariant number = window.value(QLatin1String(platform::windowKey::number));
         const QVariant owner = window.value(QLatin1String(platform::windowKey::ownerPID));
         const QVariant layer = window.value(QLatin1String(platform::windowKey::layer));
-        if (!isInteger(number) || !isInteger(owner) || !isInteger(layer))
+        if (!isPlatformInteger(number) || !isPlatformInteger(owner) || !isPlatformInteger(layer))
             continue;
         if (qint32(owner.toLongLong()) == pid && layer.toLongLong() > 0)
             numbers.insert(number.toLongLong());

@@ -1,6 +1,7 @@
 #include "system/display/window_list.h"
 
 #include "platform/screens/screens.h"
+#include "support/variant_number.h"
 
 #include <limits>
 
@@ -10,32 +11,15 @@ namespace key = platform::windowKey;
 
 namespace {
 
-bool isInteger(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isNumber(const QVariant& value)
 {
-    return isInteger(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+    return isPlatformInteger(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
 }
 
 // An integer that fits 32 bits.
 std::optional<qint32> int32Value(const QVariant& value)
 {
-    if (!isInteger(value))
+    if (!isPlatformInteger(value))
         return std::nullopt;
     bool ok = false;
     const qlonglong wide = value.toLongLong(&ok);
@@ -49,7 +33,7 @@ std::optional<qint32> int32Value(const QVariant& value)
 bool isLayerZero(const QVariantMap& window)
 {
     const QVariant layer = window.value(QLatin1String(key::layer));
-    return isInteger(layer) && layer.toLongLong() == 0;
+    return isPlatformInteger(layer) && layer.toLongLong() == 0;
 }
 
 std::optional<QVariantList> windows()
@@ -106,7 +90,7 @@ QList<qint64> WindowList::topRun(qint32 pid, qint32 other)
         const auto owner = int32Value(window.value(QLatin1String(key::ownerPID)));
         if (owner && *owner == pid) {
             const QVariant number = window.value(QLatin1String(key::number));
-            numbers.append(isInteger(number) ? number.toLongLong() : 0);
+            numbers.append(isPlatformInteger(number) ? number.toLongLong() : 0);
         } else if (owner && *owner == other) {
             continue;
         } else if (!numbers.isEmpty()) {

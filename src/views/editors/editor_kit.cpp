@@ -425,18 +425,6 @@ QAction* addDestructiveAction(QMenu* menu, const QString& text)
     return action;
 }
 
-QIcon symbolIcon(const QString& symbol, const QColor& color)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Glyphs::paint(painter, QRectF(0, 0, 16, 16), symbol, color, 0.45);
-    painter.end();
-    return QIcon(pixmap);
-}
-
 void editorLook(QWidget* sheet, const QColor& tint)
 {
     QFont font = Theme::font(13, QFont::Normal, Theme::Design::rounded);

@@ -145,9 +145,6 @@ protected:
 // Adds an entry in red to a context menu, for an action that removes something.
 QAction* addDestructiveAction(QMenu* menu, const QString& text);
 
-// A symbol of the icon set as a menu entry's icon, 16 points square.
-QIcon symbolIcon(const QString& symbol, const QColor& color);
-
 // Styles a whole editor sheet in its item's colour: the rounded design for its text, the colour as
 // its tint and as the settings tint its switches and menus read.
 void editorLook(QWidget* sheet, const QColor& tint);

@@ -7,6 +7,7 @@
 #include "views/editors/step_rows.h"
 #include "views/editors/trigger_fields.h"
 #include "views/kit/badges/icon_badge.h"
+#include "views/kit/glyphs.h"
 #include "views/kit/theme.h"
 #include "views/pages/kit/menu_pill.h"
 #include "views/panel/modes/mode_mark.h"
@@ -351,7 +352,7 @@ void ModeEditor::buildStarts()
                 continue;
             const Trigger trigger = startFor(kind);
             QAction* entry = menu->addAction(Trigger::title(kind));
-            entry->setIcon(symbolIcon(Trigger::symbol(kind), Theme::primary(Environment::isDark(this), 0.85)));
+            entry->setIcon(Glyphs::icon(Trigger::symbol(kind), Theme::primary(Environment::isDark(this), 0.85)));
             bool enabled = !mode_.startsWith.contains(trigger);
             if (kind == Trigger::Kind::sharing && !ScreenShareWatch::shared().present())
                 enabled = false;

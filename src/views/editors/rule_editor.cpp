@@ -5,6 +5,7 @@
 #include "views/editors/step_rows.h"
 #include "views/editors/trigger_fields.h"
 #include "views/kit/badges/icon_badge.h"
+#include "views/kit/glyphs.h"
 #include "views/kit/theme.h"
 #include "views/settings/settings_kit.h"
 
@@ -117,7 +118,7 @@ void RuleEditor::build()
     const QColor glyphs = Theme::primary(Environment::isDark(this), 0.85);
     const QList<Trigger::Kind> kinds = allKinds();
     for (const Trigger::Kind kind : kinds)
-        kinds_->addItem(symbolIcon(Trigger::symbol(kind), glyphs), Trigger::title(kind));
+        kinds_->addItem(Glyphs::icon(Trigger::symbol(kind), glyphs), Trigger::title(kind));
     kinds_->setCurrentIndex(int(kinds.indexOf(rule_.when.kind())));
     connect(kinds_, &QComboBox::activated, this, [this, kinds](int index) {
         if (index >= 0 && index < kinds.size())

@@ -41,6 +41,17 @@ IconBadge* badge(const QString& symbol, const QColor& tint)
     return new IconBadge(symbol, tint, 22, true);
 }
 
+// A mode's mark in the 22-point square of the badges beside it; an idle mark has no glow to show in
+// the margin it keeps round itself.
+QWidget* markOf(const Mode& mode)
+{
+    auto* square = new QWidget;
+    square->setFixedSize(22, 22);
+    auto* mark = new ModeMark(mode, false, 22, square);
+    mark->move(-modeMarkGlowMargin, -modeMarkGlowMargin);
+    return square;
+}
+
 } // namespace
 
 ShortcutSettings::ShortcutSettings(QWidget* parent) : QWidget(parent)
@@ -92,7 +103,7 @@ void ShortcutSettings::build()
 
     FormSection* modes = form_->addSection(L("Modes"));
     for (const Mode& mode : Modes::shared().modes())
-        modes->addRow(targetRow(new ModeMark(mode, false, 22), ModeLabel::shownName(mode), Target::mode(mode.id)));
+        modes->addRow(targetRow(markOf(mode), ModeLabel::shownName(mode), Target::mode(mode.id)));
 
     FormSection* switches = form_->addSection(L("Switches"));
     TumblerStore& store = TumblerStore::shared();

@@ -9,6 +9,7 @@
 #include "system/apps/menu_bar_icons.h"
 #include "views/editors/editor_kit.h"
 #include "views/kit/badges/icon_badge.h"
+#include "views/kit/glyphs.h"
 #include "views/kit/theme.h"
 #include "views/pages/kit/menu_pill.h"
 #include "views/pages/kit/pill_picks.h"
@@ -175,14 +176,14 @@ void StepMenu::fill(QMenu* menu)
         menu->addSection(title(group));
         for (const TumblerID& id : shown) {
             QAction* entry = menu->addAction(id.title());
-            entry->setIcon(symbolIcon(id.symbol(true), ink));
+            entry->setIcon(Glyphs::icon(id.symbol(true), ink));
             connect(entry, &QAction::triggered, this, [this, id] { add_(RuleStep::tumbler(id, true)); });
         }
     }
     menu->addSeparator();
     if (store.isAvailable(TumblerID::browser)) {
         QAction* entry = menu->addAction(L("Default Browser"));
-        entry->setIcon(symbolIcon(TumblerID::browser.symbol(true), ink));
+        entry->setIcon(Glyphs::icon(TumblerID::browser.symbol(true), ink));
         connect(entry, &QAction::triggered, this, [this] {
             QString id;
             if (const auto& current = TumblerStore::shared().browser())
@@ -195,14 +196,14 @@ void StepMenu::fill(QMenu* menu)
     if (withModes_) {
         for (const Mode& mode : Modes::shared().modes()) {
             QAction* entry = menu->addAction(mode.id == Mode::recordingID() ? L("Recording Mode") : mode.name);
-            entry->setIcon(symbolIcon(mode.symbol, ink));
+            entry->setIcon(Glyphs::icon(mode.symbol, ink));
             const QUuid id = mode.id;
             connect(entry, &QAction::triggered, this, [this, id] { add_(RuleStep::mode(id)); });
         }
     }
     if (MenuBarHiding::isAvailable()) {
         menu->addSeparator();
-        QMenu* icons = menu->addMenu(symbolIcon(QStringLiteral("menubar.rectangle"), ink), L("Menu Bar Icon"));
+        QMenu* icons = menu->addMenu(Glyphs::icon(QStringLiteral("menubar.rectangle"), ink), L("Menu Bar Icon"));
         const QList<QPair<QString, QString>> known = store.menuBarIcons().known();
         if (known.isEmpty())
             icons->addAction(L("Open Settings › Menu Bar first, so Tumblers can see your icons."))->setEnabled(false);

@@ -3,7 +3,9 @@
 #include "platform/screens/system_symbols.h"
 #include "views/kit/glyph_art/name_table.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
 #include <QPaintEvent>
 
 #include <algorithm>
@@ -88,6 +90,27 @@ void paint(QPainter& painter, const QRectF& box, const QString& symbol, const QC
     }
     painter.fillPath(drawing->solid, color);
     painter.restore();
+}
+
+QIcon icon(const QString& symbol, const QColor& color)
+{
+    static QHash<QString, QIcon> icons;
+    const QString key = symbol + QLatin1Char('|') + color.name(QColor::HexArgb);
+    if (const auto found = icons.constFind(key); found != icons.constEnd())
+        return *found;
+    QIcon made;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap(int(16 * ratio), int(16 * ratio));
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(painter, QRectF(0, 0, 16, 16), symbol, color, 0.45);
+        painter.end();
+        made.addPixmap(pixmap);
+    }
+    icons.insert(key, made);
+    return made;
 }
 
 } // namespace Glyphs

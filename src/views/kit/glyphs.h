@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPainterPath>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ bool isCached(const QString& symbol);
 // stand-in's system symbol of that name at 0.78 of the side; an unknown name draws nothing.
 void paint(QPainter& painter, const QRectF& box, const QString& symbol, const QColor& color,
            qreal softness);
+
+// `symbol` as a 16-point menu or list image in `color`, made once per symbol and colour.
+QIcon icon(const QString& symbol, const QColor& color);
 
 } // namespace Glyphs
 

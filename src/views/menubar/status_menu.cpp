@@ -25,27 +25,6 @@ namespace tumblers {
 
 namespace {
 
-// A symbol as a menu image in the menu's text colour, made once per symbol and colour.
-QIcon symbolIcon(const QString& symbol, const QColor& ink)
-{
-    static QHash<QString, QIcon> icons;
-    const QString key = symbol + QLatin1Char('|') + ink.name(QColor::HexArgb);
-    if (const auto found = icons.constFind(key); found != icons.constEnd())
-        return *found;
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(int(16 * ratio), int(16 * ratio));
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        Glyphs::paint(painter, QRectF(0, 0, 16, 16), symbol, ink, 0.45);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    icons.insert(key, icon);
-    return icon;
-}
-
 QString version()
 {
     return platform::infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QStringLiteral("0"));
@@ -55,7 +34,7 @@ QAction* add(QMenu* menu, const QString& title, const QString& symbol, const QCo
 {
     QAction* action = menu->addAction(title);
     if (!symbol.isEmpty())
-        action->setIcon(symbolIcon(symbol, ink));
+        action->setIcon(Glyphs::icon(symbol, ink));
     return action;
 }
 
@@ -140,7 +119,7 @@ QMenu* StatusMenu::make(StatusItemController& controller, QWidget* parent)
 
     QMenu* switches = makeSwitches(controller, menu);
     QAction* switchesItem = menu->addMenu(switches);
-    switchesItem->setIcon(symbolIcon(QStringLiteral("switch.2"), ink));
+    switchesItem->setIcon(Glyphs::icon(QStringLiteral("switch.2"), ink));
     menu->addSeparator();
 
     const Updater& updater = Updater::shared();

@@ -299,8 +299,9 @@ void StatusItem::performClick(const StatusClick& click)
             if (const auto respond = menuState().respond)
                 respond(menu);
         } else {
-            const QRectF frame = buttonFrame();
-            menu->exec(QPoint(int(frame.left()), int(frame.bottom()) + 1));
+            // The frame is in the Mac's upward coordinates: the menu opens under the button on screen.
+            const QRect button = Screens::windowGeometry(buttonFrame());
+            menu->exec(QPoint(button.left(), button.bottom() + 1));
         }
         return;
     }
