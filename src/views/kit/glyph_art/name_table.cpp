@@ -144,9 +144,10 @@ const NamedDrawing table[] = {
     {"wrench.fill", wrench},
     {"cloud.fill", cloud},
     {"flame.fill", flame},
+    {"wind", wind},
 };
 
-static_assert(std::size(table) == 134);
+static_assert(std::size(table) == 135);
 
 } // namespace
 
