@@ -21,7 +21,7 @@ void SnowFrame(benchmark::State& state)
     platform::ScreenInfo screen;
     screen.frame = QRectF(0, 0, 1728, 1117);
     SnowWindow window(screen, Snow::Place::desktop, kind, Snow::thickness(100), 100, {0, 1});
-    const QPainterPath pile = SnowView::pilePath(window);
+    const QImage pile = SnowView::pileImage(window, scale);
     QImage image(int(1728 * scale), int(1117 * scale), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     double time = window.time();

@@ -26,7 +26,7 @@ QImage snow(Snow::Kind kind)
     QImage image(960, 600, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     paintSky(painter, image.rect(), true);
-    SnowView::paintFrame(painter, window, window.time(), SnowView::pilePath(window));
+    SnowView::paintFrame(painter, window, window.time(), SnowView::pileImage(window, 1));
     return image;
 }
 

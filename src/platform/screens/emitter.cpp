@@ -116,7 +116,8 @@ void EmitterLayer::spawn(int index, double time)
         .origin = {x, emitterPosition.y()},
         .velocity = QPointF(std::cos(angle), std::sin(angle)) * velocity,
         .scale = std::max(0.0, cell.scale + 2 * cell.scaleRange * unit(random_)),
-        .angle = 2 * std::numbers::pi * unit(random_),
+        // Born upright; only spin turns a particle.
+        .angle = 0,
         .spin = cell.spin + 2 * cell.spinRange * unit(random_),
         .alpha = std::clamp(cell.color.alphaF() + 2 * cell.alphaRange * unit(random_), 0.0, 1.0),
     };

@@ -113,33 +113,6 @@ struct Ridge {
     }
 };
 
-// Blurs a small picture in place: `passes` passes of a 3 × 3 box.
-void soften(QImage& image, int passes)
-{
-    const int w = image.width(), h = image.height();
-    if (w < 1 || h < 1)
-        return;
-    QImage next(image.size(), image.format());
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            auto* out = reinterpret_cast<QRgb*>(next.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                int r = 0, g = 0, b = 0, a = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const int sy = std::clamp(y + dy, 0, h - 1);
-                    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(sy));
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const QRgb pixel = in[std::clamp(x + dx, 0, w - 1)];
-                        r += qRed(pixel), g += qGreen(pixel), b += qBlue(pixel), a += qAlpha(pixel);
-                    }
-                }
-                out[x] = qRgba(r / 9, g / 9, b / 9, a / 9);
-            }
-        }
-        std::swap(image, next);
-    }
-}
-
 void fillTriangle(QPainter& painter, const QPointF& a, const QPointF& b, const QPointF& c, const QColor& color)
 {
     QPainterPath path(a);
@@ -288,9 +261,10 @@ void indicator(QPainter& painter, const QSizeF& size, double t, const SnowScene:
         small.setRenderHint(QPainter::Antialiasing);
         small.scale(0.25, 0.25);
         small.translate(-glowBox.topLeft());
-        small.fillPath(arrow, withAlpha(inputs.tint, 0.9));
+        small.fillPath(arrow, Qt::black);
     }
-    soften(glow, 2);
+    blurAlpha(glow, 2);
+    tintAlpha(glow, withAlpha(inputs.tint, 0.9));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(glowBox.topLeft(), QSizeF(glow.size()) * 4), glow);
@@ -747,7 +721,7 @@ void SnowScene::paintHint(QPainter& painter, const QRectF& area) const
             ink.setPen(QColor::fromRgbF(0, 0, 0, 0.5f));
             ink.drawText(QRectF(QPointF(), room), Qt::AlignCenter, text);
         }
-        soften(shadow, int(std::round(2 * ratio)));
+        blurAlpha(shadow, int(std::round(2 * ratio)));
         shadow.setDevicePixelRatio(ratio);
     }
     painter.setOpacity(std::clamp(hint_, 0.0, 1.0));

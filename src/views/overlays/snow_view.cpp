@@ -1,6 +1,7 @@
 #include "views/overlays/snow_view.h"
 
 #include "system/overlays/snow_window.h"
+#include "views/kit/shapes.h"
 
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -14,7 +15,6 @@ namespace tumblers {
 SnowView::SnowView(SnowWindow& snow, QWidget* parent)
     : QWidget(parent)
     , snow_(&snow)
-    , pile_(pilePath(snow))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -24,32 +24,68 @@ SnowView::SnowView(SnowWindow& snow, QWidget* parent)
     connect(&snow, &SnowWindow::pausedChanged, this, &SnowView::follow);
 }
 
-QPainterPath SnowView::pilePath(const SnowWindow& snow)
+namespace {
+// Room round the pile's picture for its soft edge.
+constexpr qreal pileMargin = 6;
+} // namespace
+
+QImage SnowView::pileImage(const SnowWindow& snow, qreal ratio)
 {
-    QPainterPath path;
-    if (snow.pile)
-        path.addPolygon(snow.pile->outline);
-    path.closeSubpath();
-    return path;
+    if (!snow.pile)
+        return {};
+    const qreal width = snow.far.bounds.width();
+    const QSizeF logical(width, SnowWindow::pileHeight + pileMargin);
+    const QSize pixels = (logical * ratio).toSize();
+    if (pixels.isEmpty())
+        return {};
+    // The outline has y up from the bottom edge; the picture's y runs down from its top.
+    QPainterPath outline;
+    outline.addPolygon(snow.pile->outline);
+    outline.closeSubpath();
+    QTransform flip;
+    flip.translate(0, logical.height());
+    flip.scale(1, -1);
+    outline = flip.map(outline);
+
+    QImage edge(pixels, QImage::Format_ARGB32_Premultiplied);
+    edge.fill(Qt::transparent);
+    {
+        QPainter painter(&edge);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        painter.fillPath(outline, Qt::black);
+    }
+    blurAlpha(edge, int(std::lround(3 * ratio)));
+    tintAlpha(edge, QColor::fromRgbF(1, 1, 1, 0.6f));
+
+    QPainter painter(&edge);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(ratio, ratio);
+    QLinearGradient fill(0, logical.height(), 0, logical.height() - SnowWindow::pileHeight);
+    fill.setColorAt(0, QColor::fromRgbF(0.86f, 0.91f, 0.97f, 0.95f));
+    fill.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0.97f));
+    painter.fillPath(outline, fill);
+    painter.end();
+    edge.setDevicePixelRatio(ratio);
+    return edge;
 }
 
-void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, const QPainterPath& pile)
+void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, const QImage& pile)
 {
     const double height = snow.far.bounds.height();
     snow.far.step(time);
     snow.near.step(time);
-    if (snow.pile) {
+    if (snow.pile && !pile.isNull()) {
+        const QSizeF size = pile.deviceIndependentSize();
+        const double grown = snow.pile->scaleAt(time);
         painter.save();
-        // The pile's outline has y up from the bottom edge; it grows about that edge.
+        // The pile grows about the bottom edge.
         painter.translate(0, height);
-        painter.scale(1, -snow.pile->scaleAt(time));
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.35f), 3));
-        QLinearGradient fill(0, 0, 0, SnowWindow::pileHeight);
-        fill.setColorAt(0, QColor::fromRgbF(0.86f, 0.91f, 0.97f, 0.95f));
-        fill.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0.97f));
-        painter.setBrush(fill);
-        painter.drawPath(pile);
+        if (grown < 1) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.scale(1, grown);
+        }
+        painter.drawImage(QRectF(QPointF(0, -size.height()), size), pile);
         painter.restore();
     }
     snow.far.paint(painter, time);
@@ -64,6 +100,8 @@ void SnowView::paintEvent(QPaintEvent*)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (pile_.isNull() || pile_.devicePixelRatio() != devicePixelRatioF())
+        pile_ = pileImage(*snow_, devicePixelRatioF());
     paintFrame(painter, *snow_, snow_->time(), pile_);
 }
 

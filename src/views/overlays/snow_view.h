@@ -2,7 +2,7 @@
 
 #include "system/overlays/snow_windows.h"
 
-#include <QPainterPath>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -21,9 +21,12 @@ class SnowView : public QWidget {
 public:
     explicit SnowView(SnowWindow& snow, QWidget* parent = nullptr);
 
-    // Steps the emitters to now and paints a frame into the painter, which starts cleared.
-    static void paintFrame(QPainter& painter, SnowWindow& snow, double time, const QPainterPath& pile);
-    static QPainterPath pilePath(const SnowWindow& snow);
+    // Steps the emitters to now and paints a frame into the painter, which starts cleared, with the
+    // pile's picture grown to its height at that time.
+    static void paintFrame(QPainter& painter, SnowWindow& snow, double time, const QImage& pile);
+    // The pile at its full height with its soft white edge, drawn once per window and pixel ratio;
+    // null for kinds that do not pile up. Its bottom edge is the screen's.
+    static QImage pileImage(const SnowWindow& snow, qreal ratio);
 
     bool isRunning() const { return frames_.isActive(); }
 
@@ -37,7 +40,7 @@ private:
     void tick();
 
     QPointer<SnowWindow> snow_;
-    QPainterPath pile_;
+    QImage pile_;
     QTimer frames_;
 };
 

@@ -333,7 +333,7 @@ TEST_F(SnowTest, AViewPaintsTheFlakesAndStopsWhenCovered)
     QImage image(1512, 982, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    SnowView::paintFrame(painter, *window, window->time(), SnowView::pilePath(*window));
+    SnowView::paintFrame(painter, *window, window->time(), SnowView::pileImage(*window, 1));
     painter.end();
     int lit = 0;
     for (int y = 0; y < image.height(); y += 4)
