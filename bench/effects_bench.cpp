@@ -1,8 +1,9 @@
 // One frame of a snow window (step and paint) on a 1728 × 1117 screen, each kind at amount 100 with
 // the slowest fall (wind blowing upwards), after the pre-roll; the same at scale 2. The spotlight
-// following the pointer with the repaint of its view.
+// following the pointer with the repaint of its view. A frame of the snow page's wind preview.
 
 #include "system/overlays/snow_window.h"
+#include "views/effects/snow_scene.h"
 #include "views/overlays/snow_view.h"
 #include "views/overlays/spotlight_view.h"
 
@@ -62,5 +63,19 @@ void SpotlightFollow(benchmark::State& state)
     }
 }
 BENCHMARK(SpotlightFollow)->Unit(benchmark::kMillisecond);
+
+// The preview's picture at the page's size, at amount 100 (93 particles) with wind, for each kind.
+void WindPreviewFrame(benchmark::State& state)
+{
+    const SnowScene::Inputs inputs{{0.35, 0.2}, Snow::Kind(state.range(0)), 100, QColor(124, 196, 255)};
+    QImage image(400, 178, QImage::Format_ARGB32_Premultiplied);
+    double t = 1000;
+    for (auto _ : state) {
+        t += 1.0 / 30;
+        QPainter painter(&image);
+        SnowScene::draw(painter, QSizeF(400, 178), t, inputs);
+    }
+}
+BENCHMARK(WindPreviewFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,7 +20,11 @@ namespace {
 // How far below the bottom edge a particle may be before it is dropped: half the largest image.
 constexpr double bottomMargin = 40;
 
-QPixmap tinted(const EmitterCell& cell)
+// Turns are drawn in steps of this many degrees.
+constexpr double turnStep = 6;
+constexpr int turnSteps = int(360 / turnStep);
+
+QImage tinted(const EmitterCell& cell)
 {
     if (cell.contents.isNull())
         return {};
@@ -29,7 +33,7 @@ QPixmap tinted(const EmitterCell& cell)
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), QColor(cell.color.red(), cell.color.green(), cell.color.blue()));
     painter.end();
-    return QPixmap::fromImage(std::move(image));
+    return image;
 }
 
 } // namespace
@@ -162,35 +166,63 @@ QList<QPointF> EmitterLayer::positions() const
     return list;
 }
 
+const QPixmap& EmitterLayer::sprite(const CellState& state, int size, int turn, qreal ratio) const
+{
+    const quint32 key = quint32(size) << 8 | quint32(turn);
+    auto found = state.sprites.constFind(key);
+    if (found != state.sprites.constEnd())
+        return *found;
+    // Room for the image turned any way: its diagonal.
+    const double scale = double(size) / std::max(state.tinted.width(), state.tinted.height());
+    const int side = int(std::ceil(std::hypot(state.tinted.width(), state.tinted.height()) * scale)) + 2;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+        painter.translate(side / 2.0, side / 2.0);
+        painter.rotate(turn * turnStep);
+        painter.scale(scale, scale);
+        painter.drawImage(QPointF(-state.tinted.width() / 2.0, -state.tinted.height() / 2.0), state.tinted);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(ratio);
+    return *state.sprites.insert(key, pixmap);
+}
+
 void EmitterLayer::paint(QPainter& painter, double media) const
 {
     const double time = now_;
     const double shift = translationX(media);
     const double height = bounds.height();
-    std::vector<std::vector<QPainter::PixmapFragment>> batches(cells_.size());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal opacity = painter.opacity();
     double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
     for (const Particle& particle : particles_) {
         const CellState& state = states_[std::size_t(particle.cell)];
-        if (state.tinted.isNull())
+        if (state.tinted.isNull() || particle.alpha <= 0)
+            continue;
+        const int size = int(std::lround(std::max(state.tinted.width(), state.tinted.height()) * particle.scale * ratio
+                                         / state.tinted.devicePixelRatio()));
+        if (size < 1 || size > 0xFFFFFF)
             continue;
         const QPointF at = positionOf(particle, time);
         const double x = at.x() + shift;
         const double y = height - at.y();
-        const double age = time - particle.born;
-        const double degrees = -(particle.angle + particle.spin * age) * 180 / std::numbers::pi;
-        const QSizeF size = state.tinted.deviceIndependentSize();
-        batches[std::size_t(particle.cell)].push_back(QPainter::PixmapFragment::create(
-            {x, y}, QRectF(QPointF(), size), particle.scale, particle.scale, degrees, particle.alpha));
-        const double reach = std::max(size.width(), size.height()) * particle.scale * 0.75;
-        left = std::min(left, x - reach);
-        right = std::max(right, x + reach);
-        top = std::min(top, y - reach);
-        bottom = std::max(bottom, y + reach);
+        const double degrees = -(particle.angle + particle.spin * (time - particle.born)) * 180 / std::numbers::pi;
+        int turn = int(std::lround(degrees / turnStep)) % turnSteps;
+        if (turn < 0)
+            turn += turnSteps;
+        const QPixmap& picture = sprite(state, size, turn, ratio);
+        const double half = picture.width() / (2 * ratio);
+        painter.setOpacity(opacity * particle.alpha);
+        painter.drawPixmap(QPointF(x - half, y - half), picture);
+        left = std::min(left, x - half);
+        right = std::max(right, x + half);
+        top = std::min(top, y - half);
+        bottom = std::max(bottom, y + half);
     }
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        if (!batches[i].empty())
-            painter.drawPixmapFragments(batches[i].data(), int(batches[i].size()), states_[i].tinted);
-    }
+    painter.setOpacity(opacity);
     painted_ = right < left ? QRectF() : QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 

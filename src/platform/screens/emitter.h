@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -106,9 +107,13 @@ private:
         double alpha;
     };
     struct CellState {
-        QPixmap tinted;
+        QImage tinted;
         double owed = 0; // the fraction of a particle carried to the next step
+        // The tinted image drawn at each size (whole device pixels) and turn (whole steps), made
+        // when first needed, so that a frame only copies pictures into place.
+        mutable QHash<quint32, QPixmap> sprites;
     };
+    const QPixmap& sprite(const CellState& state, int size, int turn, qreal ratio) const;
 
     QPointF positionOf(const Particle& particle, double time) const;
     void spawn(int cell, double time);
