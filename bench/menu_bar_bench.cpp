@@ -7,6 +7,8 @@
 #include "platform/sim/input/accessibility_control.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "support/shared.h"
+#include "platform/sim/input/event_monitors_control.h"
+#include "system/apps/clock_relay.h"
 #include "system/apps/menu_bar_icons.h"
 
 #include <benchmark/benchmark.h>
@@ -52,9 +54,40 @@ void MenuBarApplyWhileHeld(benchmark::State& state)
                        {QStringLiteral("com.apple.menuextra.wifi"), MenuBarIcons::Section::alwaysHidden}});
     icons.show();
     for (auto _ : state)
-        icons.setRevealed(false); // re-applies the assertion
+        icons.toggleRevealed(false); // reveals or folds: re-applies the assertion
     Shared::resetAll();
 }
 BENCHMARK(MenuBarApplyWhileHeld);
+
+// The clock relay's decision on its tap's thread for the events it sees most: a press away from the
+// clock and a release with no swallowed press before it.
+void ClockRelayDecision(benchmark::State& state)
+{
+    ClockRelay relay([](QPointF) {});
+    relay.setFrames({QRectF(1300, 0, 120, 25)});
+    const platform::InputEvent press = platform::InputEvent::mouse(platform::eventType::leftMouseDown, {400, 300});
+    const platform::InputEvent release = platform::InputEvent::mouse(platform::eventType::leftMouseUp, {400, 300});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(relay.handle(platform::eventType::leftMouseDown, press));
+        benchmark::DoNotOptimize(relay.handle(platform::eventType::leftMouseUp, release));
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(ClockRelayDecision)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One pointer move over another app while hiding is held in the hover mode, as the global monitor
+// hands it to the icons: the zone is looked up and has not changed.
+void MenuBarPointerMove(benchmark::State& state)
+{
+    fillMenuBar();
+    MenuBarIcons icons;
+    icons.setSections({{QStringLiteral("com.example.App3"), MenuBarIcons::Section::hidden}});
+    icons.show();
+    qint64 n = 0;
+    for (auto _ : state)
+        sim::movePointerInOtherApp(QPointF(200 + double(++n % 400), 500));
+    Shared::resetAll();
+}
+BENCHMARK(MenuBarPointerMove)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "model/modes/modes.h"
 #include "model/store/tumbler_store.h"
 #include "platform/apps/application.h"
+#include "system/apps/menu_bar_icons.h"
 #include "system/audio/chime.h"
 #include "system/tools/confirm.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/link_windows.h"
+#include "views/menubar/menu_bar_glyph.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/overlays/overlay_windows.h"
 #include "views/palette/palette.h"
@@ -49,6 +51,8 @@ void installHooks()
         closePanel();
         platform::Application::activate(true);
     });
+    // The mark of the hidden menu-bar icons is the views' drawing.
+    MenuBarIcons::setMarkImage(MenuBarGlyph::mark);
     // Chimes stay quiet while the alert sounds are muted.
     Chime::setMutedCheck([] { return TumblerStore::shared().states().value(TumblerID::alertSounds); });
 }

@@ -7,7 +7,6 @@
 #include "platform/apps/application.h"
 #include "platform/core/home.h"
 #include "platform/apps/process_info.h"
-#include "platform/runtime/log.h"
 #include "support/logging.h"
 
 #include <QCoreApplication>
@@ -76,7 +75,7 @@ constexpr std::chrono::seconds idleConnection{3};
 
 void note(const QString& message)
 {
-    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("app"), message);
+    qCInfo(logApp).noquote() << message;
 }
 } // namespace
 

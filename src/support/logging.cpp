@@ -10,9 +10,12 @@ Q_LOGGING_CATEGORY(logApp, "app")
 Q_LOGGING_CATEGORY(logBluetooth, "bluetooth")
 Q_LOGGING_CATEGORY(logCustomSwitches, "customSwitches")
 Q_LOGGING_CATEGORY(logMenuBar, "menubar")
+Q_LOGGING_CATEGORY(logModes, "modes")
 Q_LOGGING_CATEGORY(logPreferences, "preferences")
+Q_LOGGING_CATEGORY(logRules, "rules")
 Q_LOGGING_CATEGORY(logScreenShare, "ScreenShare")
 Q_LOGGING_CATEGORY(logTasks, "tasks")
+Q_LOGGING_CATEGORY(logTumblers, "tumblers")
 Q_LOGGING_CATEGORY(logWiFi, "WiFi")
 
 const QString& appLogSubsystem()
@@ -28,8 +31,9 @@ std::optional<QString> logSubsystem(const char* category)
         const QLoggingCategory& (*category)();
         bool fixed;
     } areas[] = {
-        {&logApp, false},         {&logBluetooth, false},  {&logCustomSwitches, false}, {&logMenuBar, false},
-        {&logPreferences, false}, {&logScreenShare, true}, {&logTasks, false},          {&logWiFi, true},
+        {&logApp, false},      {&logBluetooth, false},   {&logCustomSwitches, false}, {&logMenuBar, false},
+        {&logModes, false},    {&logPreferences, false}, {&logRules, false},          {&logScreenShare, true},
+        {&logTasks, false},    {&logTumblers, false},    {&logWiFi, true},
     };
     if (!category)
         return std::nullopt;

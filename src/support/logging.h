@@ -14,9 +14,12 @@ Q_DECLARE_LOGGING_CATEGORY(logApp)            // "app"
 Q_DECLARE_LOGGING_CATEGORY(logBluetooth)      // "bluetooth"
 Q_DECLARE_LOGGING_CATEGORY(logCustomSwitches) // "customSwitches"
 Q_DECLARE_LOGGING_CATEGORY(logMenuBar)        // "menubar"
+Q_DECLARE_LOGGING_CATEGORY(logModes)          // "modes"
 Q_DECLARE_LOGGING_CATEGORY(logPreferences)    // "preferences"
+Q_DECLARE_LOGGING_CATEGORY(logRules)          // "rules"
 Q_DECLARE_LOGGING_CATEGORY(logScreenShare)    // "ScreenShare"
 Q_DECLARE_LOGGING_CATEGORY(logTasks)          // "tasks"
+Q_DECLARE_LOGGING_CATEGORY(logTumblers)       // "tumblers"
 Q_DECLARE_LOGGING_CATEGORY(logWiFi)           // "WiFi"
 
 // The subsystem the app's own entries carry: its bundle identifier, "Tumblers" without one.

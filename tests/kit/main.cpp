@@ -2,6 +2,8 @@
 
 #include "platform/runtime/log.h"
 #include "platform/sim/services/services_control.h"
+#include "system/apps/menu_bar_icons.h"
+#include "views/menubar/menu_bar_glyph.h"
 #include "views/overlays/overlay_windows.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // The windows of the controllers below the views, as the app installs them at launch.
     tumblers::installOverlayWindows();
+    tumblers::MenuBarIcons::setMarkImage(tumblers::MenuBarGlyph::mark);
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     tumblers::platform::sim::endDaemons();

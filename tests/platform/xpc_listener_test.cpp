@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -22,6 +23,11 @@
 
 namespace tumblers {
 namespace {
+
+// How long a step may take before the test gives up: each peer check reads the client's program, which
+// takes seconds on a loaded machine.
+constexpr std::chrono::milliseconds patience{60'000};
+
 
 using namespace platform;
 namespace wire = xpc::wire;
@@ -84,7 +90,7 @@ protected:
         for (const int fd : clients_)
             ::close(fd);
         // Every connection has ended before the delegate goes.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return delegate_.events().count("accepted") == ended(); }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return delegate_.events().count("accepted") == ended(); }, int(patience.count())));
         listener_.reset();
         TumblersTest::TearDown();
     }
@@ -123,7 +129,7 @@ protected:
             }
             pollfd p{fd, POLLIN, 0};
             char byte = 0;
-            if (::poll(&p, 1, 10'000) <= 0 || ::read(fd, &byte, 1) != 1)
+            if (::poll(&p, 1, int(patience.count())) <= 0 || ::read(fd, &byte, 1) != 1)
                 return false;
             reader.append(QByteArray(1, byte));
         }
@@ -184,7 +190,7 @@ public:
     bool awaitEntered(int count)
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return entered_ >= count; });
+        return changed_.wait_for(lock, patience, [&] { return entered_ >= count; });
     }
 
     int most() const
@@ -214,12 +220,12 @@ TEST_F(ListenerTest, TheLastConnectionEndingWaitsForANewcomerStillBeingChecked)
     // The first connection ends while the second is being checked: the listener has closed its side.
     const int before = openSockets();
     closeClient(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openSockets() <= before - 2; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openSockets() <= before - 2; }, int(patience.count())));
     gate.letAllGo();
     ASSERT_TRUE(taken(second));
 
     closeClient(second);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 2; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() == 2; }, int(patience.count())));
     // The count never reached zero under the newcomer: only the last end leaves none.
     EXPECT_EQ(delegate_.events(), (QStringList{"accepted", "accepted", "ended", "ended, none left"}));
 }

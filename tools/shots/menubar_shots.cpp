@@ -12,6 +12,9 @@
 #include "platform/apps/workspace.h"
 #include "support/tumbler_error.h"
 #include "platform/sim/screens/menu_bar_control.h"
+#include "platform/sim/input/event_monitors_control.h"
+#include "platform/sim/input/event_taps_control.h"
+#include "system/apps/clock_relay.h"
 #include "system/apps/menu_bar_icons.h"
 #include "platform/screens/status_bar.h"
 #include "support/clock.h"
@@ -109,8 +112,9 @@ void hideChosenIcons()
     }
 }
 
-// The whole strip of a Mac's menu bar with other apps' icons, optionally with icons hidden.
-QImage iconsStrip(bool hiding)
+// The whole strip of a Mac's menu bar with other apps' icons, optionally with icons hidden and then
+// something done to them.
+QImage iconsStrip(bool hiding, const std::function<void(MenuBarIcons&)>& then = {})
 {
     platform::sim::installMenuBar();
     platform::sim::installMenuBarHiding();
@@ -118,14 +122,19 @@ QImage iconsStrip(bool hiding)
     StatusItemController::shared().start();
     if (hiding)
         hideChosenIcons();
+    if (then) {
+        then(TumblerStore::shared().menuBarIcons());
+        settle(400);
+    }
     settle();
     QWidget* strip = platform::StatusBar::system().strip();
     constexpr int width = 560;
     return grab(strip, QRect(strip->width() - width, 0, width, strip->height()));
 }
 
-// The whole screen with the Mac's menu bar, optionally with icons hidden.
-QImage iconsScreen(bool hiding)
+// The whole screen with the Mac's menu bar, optionally with icons hidden and then something done to
+// them.
+QImage iconsScreen(bool hiding, const std::function<void(MenuBarIcons&)>& then = {})
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -136,6 +145,10 @@ QImage iconsScreen(bool hiding)
     if (hiding)
         hideChosenIcons();
     settle(300);
+    if (then) {
+        then(TumblerStore::shared().menuBarIcons());
+        settle(1600);
+    }
     return screen->grabWindow(0).toImage();
 }
 
@@ -189,9 +202,39 @@ const bool added = [] {
                  systemDark(dark);
                  return iconsStrip(true);
              }});
+        add({QStringLiteral("menubar-icons-revealed") + suffix, [dark] {
+                 systemDark(dark);
+                 return iconsStrip(true, [](MenuBarIcons& icons) { icons.toggleRevealed(false); });
+             }});
     }
     add({QStringLiteral("screen-menubar-icons"), [] { return iconsScreen(false); }, true});
     add({QStringLiteral("screen-menubar-icons-hiding"), [] { return iconsScreen(true); }, true});
+    // Resting on the mark: the hidden ones come back and the mark fades.
+    add({QStringLiteral("screen-menubar-icons-hover"),
+         [] {
+             return iconsScreen(true, [](MenuBarIcons& icons) {
+                 if (platform::StatusItem* mark = icons.mark())
+                     platform::sim::movePointerInOtherApp(mark->windowFrame().value_or(QRectF()).center());
+             });
+         },
+         true});
+    add({QStringLiteral("screen-menubar-icons-pinned-all"), [] {
+             Prefs::set(QStringLiteral("menuBarSections"),
+                        QVariantMap{{QStringLiteral("com.apple.menuextra.wifi"), QStringLiteral("hidden")},
+                                    {QStringLiteral("com.northpeak.Lantern"), QStringLiteral("alwaysHidden")}},
+                        platform::appDomain());
+             return iconsScreen(true, [](MenuBarIcons& icons) { icons.toggleRevealed(true); });
+         }, true});
+    // A click on the clock while icons are hidden: its menu opens through the relay, the rest stays away.
+    add({QStringLiteral("screen-menubar-clock-menu"),
+         [] {
+             return iconsScreen(true, [](MenuBarIcons& icons) {
+                 if (ClockRelay* relay = icons.clockRelay(); relay && !relay->frames().isEmpty())
+                     platform::sim::inject(platform::InputEvent::mouse(platform::eventType::leftMouseDown,
+                                                                       relay->frames().first().center()));
+             });
+         },
+         true});
     // The whole screen with the strip and the open panel over a desktop picture, on a real display.
     add({QStringLiteral("screen-panel-open"),
          [] {

@@ -5,11 +5,11 @@
 
 #include "model/store/tumbler_store.h"
 #include "platform/apps/process_info.h"
-#include "platform/runtime/log.h"
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
 #include "support/raw_value.h"
 #include "support/aside_name.h"
+#include "support/logging.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -210,13 +210,12 @@ void Modes::setJournalAside(const QStringList& problems)
     const QString path = journalURL();
     const QString aside = asideName(path, [](const QString& name) { return QFileInfo::exists(name); });
     const bool moved = QFile::rename(path, aside);
-    platform::UnifiedLog::write(
-        QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("modes"),
-        (moved ? QStringLiteral("The modes journal %1 could not be read whole (%2); what read is put back and the file "
-                                "was moved aside to %3.")
-                     .arg(path, problems.join(QStringLiteral("; ")), aside)
-               : QStringLiteral("The modes journal %1 could not be read whole (%2) nor moved aside.")
-                     .arg(path, problems.join(QStringLiteral("; ")))));
+    qCWarning(logModes).noquote()
+        << (moved ? QStringLiteral("The modes journal %1 could not be read whole (%2); what read is put back and the "
+                                   "file was moved aside to %3.")
+                        .arg(path, problems.join(QStringLiteral("; ")), aside)
+                  : QStringLiteral("The modes journal %1 could not be read whole (%2) nor moved aside.")
+                        .arg(path, problems.join(QStringLiteral("; "))));
 }
 
 QCoro::Task<> Modes::recoverIfNeeded()

@@ -3,7 +3,6 @@
 #include "model/modes/modes.h"
 #include "platform/preferences/preferences.h"
 #include "platform/apps/process_info.h"
-#include "platform/runtime/log.h"
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
 #include "support/raw_value.h"
@@ -11,6 +10,7 @@
 #include "support/tasks.h"
 #include "system/preferences/prefs.h"
 #include "support/notifying.h"
+#include "support/logging.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,9 +37,9 @@ QJsonValue storedJson(const QVariant& stored)
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
 }
 
-void logRules(const QString& message)
+void noteRulesProblem(const QString& message)
 {
-    platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("rules"), message);
+    qCWarning(logRules).noquote() << message;
 }
 
 // The stored list as read: the rules, and the later rules of an identifier that an earlier one already
@@ -65,7 +65,7 @@ Stored decodeRules(const QVariant& stored)
         decoded.rules.append(std::move(rule));
     }
     if (!decoded.repeated.isEmpty())
-        logRules(QStringLiteral("The stored rules repeat an identifier %1 times; only the first rule of an "
+        noteRulesProblem(QStringLiteral("The stored rules repeat an identifier %1 times; only the first rule of an "
                                 "identifier runs, the others are kept as they are.").arg(decoded.repeated.size()));
     return decoded;
 }
@@ -85,7 +85,7 @@ Rules::Running decodeRunning(const QVariant& stored, bool& partly)
             running.insert(rule, changes);
         } catch (const DecodingError& error) {
             partly = true;
-            logRules(QStringLiteral("The changes of the running rule %1 could not be read (%2); they are not put back.")
+            noteRulesProblem(QStringLiteral("The changes of the running rule %1 could not be read (%2); they are not put back.")
                          .arg(it.key(), error.description()));
         }
     }

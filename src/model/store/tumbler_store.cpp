@@ -8,11 +8,11 @@
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "platform/apps/process_info.h"
-#include "platform/runtime/log.h"
 #include "system/power/keyboard_backlight.h"
 #include "system/apps/menu_bar_icons.h"
 #include "system/overlays/mic_sign.h"
 #include "support/notifying.h"
+#include "support/logging.h"
 
 #include <QPointer>
 
@@ -149,10 +149,9 @@ QCoro::Task<> TumblerStore::set(TumblerID id, bool on)
         co_await apply(id, on);
     } catch (const TumblerError& error) {
         tumblerFailure = true;
-        platform::UnifiedLog::write(QString::fromLatin1(platform::bundleIdentifier), QStringLiteral("tumblers"),
-                                    QStringLiteral("%1 could not be turned %2: %3")
-                                        .arg(id.rawValue(), on ? QStringLiteral("on") : QStringLiteral("off"),
-                                             error.errorDescription()));
+        qCWarning(logTumblers).noquote() << QStringLiteral("%1 could not be turned %2: %3")
+                                                .arg(id.rawValue(), on ? QStringLiteral("on") : QStringLiteral("off"),
+                                                     error.errorDescription());
         errors_.insert(id, error);
         Q_EMIT errorsChanged();
         failure = std::current_exception();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QtGlobal>
 
 #include <functional>
@@ -76,22 +77,43 @@ struct InputEvent {
     quint64 flags = 0;
     bool autorepeat = false;   // a key-down the system repeats while the key is held
     qint64 userData = 0;       // the event source's user data
+    QPointF location;          // mouse events: where, in Qt's global space (y grows downwards)
 
     static InputEvent key(quint16 code, bool down, quint64 flags = 0)
     {
-        return {down ? eventType::keyDown : eventType::keyUp, code, flags, false, 0};
+        return {down ? eventType::keyDown : eventType::keyUp, code, flags, false, 0, {}};
     }
-    static InputEvent of(quint32 type) { return {type, 0, 0, false, 0}; }
+    static InputEvent of(quint32 type) { return {type, 0, 0, false, 0, {}}; }
+    static InputEvent mouse(quint32 type, const QPointF& location, quint64 flags = 0)
+    {
+        return {type, 0, flags, false, 0, location};
+    }
 
     bool operator==(const InputEvent&) const = default;
+};
+
+// A synthetic mouse event of the left button, made without an event source.
+struct MouseEvent {
+    quint32 type = eventType::leftMouseDown;
+    QPointF location; // Qt's global space (y grows downwards)
+    // The event source's user data; the app marks its own events with it.
+    qint64 userData = 0;
+
+    bool operator==(const MouseEvent&) const = default;
 };
 
 struct EventPosting {
     // A key going down or up; none when the system cannot make the event.
     static std::optional<KeyboardEvent> keyboardEvent(quint16 keyCode, bool keyDown);
+    // A left-button press (leftMouseDown) or release (leftMouseUp) at the point; none when the system
+    // cannot make the event.
+    static std::optional<MouseEvent> mouseEvent(quint32 type, const QPointF& location);
     // Posts the event at the HID event tap, where it enters the system as if typed and passes the
     // session's taps.
     static void postAtHIDTap(const KeyboardEvent& event);
+    // Posts the event at the HID event tap: it passes the session's taps and then reaches whatever
+    // lies under its location.
+    static void postAtHIDTap(const MouseEvent& event);
 };
 
 // An active filter on the login session's events, inserted at the head of the taps. Its callback

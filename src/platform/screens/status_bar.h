@@ -10,11 +10,17 @@
 #include <QRectF>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class QWidget;
 
 namespace tumblers::platform {
+
+struct InputEvent;
+namespace sim {
+void deliverMouse(const InputEvent& event);
+}
 
 // An image for the menu bar: a template image is drawn in the bar's own text colour (only its alpha
 // counts); any other keeps its colours. The image's device pixel ratio gives its size in points.
@@ -70,9 +76,23 @@ public:
     // hiding assertion does not allow them, and the others close up.
     bool isShown() const { return shown_; }
 
+    // The button's opacity: the value it goes to, and where an animation towards it is now.
+    double alphaValue() const { return alpha_; }
+    double presentedAlpha() const;
+    // Goes to the opacity linearly over `duration` (at once for zero).
+    void setAlphaValue(double alpha, std::chrono::milliseconds duration = std::chrono::milliseconds(0));
+
+    // The mouse-up events that send the button's action (eventMaskBit of leftMouseUp, rightMouseUp);
+    // both by default. A click of another button does nothing.
+    quint64 sendsActionOn() const { return actionMask_; }
+    void setSendsActionOn(quint64 mask) { actionMask_ = mask; }
+
     // The button's frame in screen coordinates (empty while the item is not shown); while a click from
     // the tray is delivered, the tray icon's frame.
     QRectF buttonFrame() const;
+    // The frame of the item's own window in screen coordinates: the button's place in the bar; none
+    // while the item is not shown or the bar has no window.
+    std::optional<QRectF> windowFrame() const;
     // The window that holds the button (the menu-bar strip); none when the bar has none.
     QWidget* buttonWindow() const;
     // The backing scale factor of the button's window; none without a window.
@@ -111,6 +131,11 @@ private:
     bool removalAllowed_ = true;
     std::optional<QRectF> clickFrame_;
     bool shown_ = true;
+    double alpha_ = 1;
+    double alphaFrom_ = 1;
+    qint64 alphaStart_ = 0;
+    qint64 alphaDuration_ = 0;
+    quint64 actionMask_;
     QPointer<QMenu> menu_;
 };
 
@@ -135,6 +160,8 @@ public:
     QRectF frame() const;
     // Whether the bar draws itself dark (the Mac's dark appearance).
     bool isDark() const;
+    // Whether an item's opacity animates now.
+    bool fading() const;
 
     // The strip window, made on first use.
     QWidget* strip();
@@ -149,6 +176,7 @@ Q_SIGNALS:
 private:
     friend class StatusItem;
     friend struct MenuBarAgentAccess;
+    friend void sim::deliverMouse(const InputEvent& event);
     void relayout();
     void updateTray();
 

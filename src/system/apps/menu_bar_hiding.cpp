@@ -6,15 +6,18 @@
 #include "platform/apps/workspace.h"
 #include "platform/input/accessibility.h"
 #include "platform/runtime/frameworks.h"
-#include "platform/runtime/log.h"
 #include "support/localization.h"
 #include "support/shared.h"
+#include "support/tasks.h"
 #include "support/tumbler_error.h"
 #include "system/apps/clock_relay.h"
+#include "support/logging.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tumblers {
 
@@ -64,12 +67,6 @@ platform::SystemObject objectOf(const QVariant& answer)
                                                                                : platform::SystemObject();
 }
 
-QString logSubsystem()
-{
-    const QString own = platform::Workspace::shared().currentApp().bundleID;
-    return own.isEmpty() ? QStringLiteral("Tumblers") : own;
-}
-
 } // namespace
 
 bool MenuBarHiding::isAvailable()
@@ -96,10 +93,9 @@ platform::SystemObject MenuBarHiding::activate(const QList<int>& systemItems, co
     if (!assertion)
         return {};
     // The agent may answer on any thread: the block only logs.
-    platform::CompletionBlock completion{[subsystem = logSubsystem()](const std::optional<QString>& error) {
+    platform::CompletionBlock completion{[](const std::optional<QString>& error) {
         if (error)
-            platform::UnifiedLog::write(subsystem, QStringLiteral("menubar"),
-                                        QStringLiteral("menu bar assertion: ") + *error);
+            qCWarning(logMenuBar).noquote() << QStringLiteral("menu bar assertion: ") + *error;
     }};
     QVariantList activateArguments{QVariant::fromValue(configuration), QVariant::fromValue(completion)};
     assertion.send(activateSelector, activateArguments);
@@ -231,10 +227,14 @@ QSet<QString> MenuBarIcons::staying(const QStringList& gone) const
 
 void MenuBarIcons::release()
 {
-    ++opening_;
-    for (const QMetaObject::Connection& connection : std::as_const(runningWatch_))
+    if (pending_)
+        std::exchange(pending_, std::nullopt)->cancel();
+    if (opening_)
+        std::exchange(opening_, std::nullopt)->cancel();
+    for (const platform::EventMonitors::Token token : std::exchange(monitors_, {}))
+        platform::EventMonitors::remove(token);
+    for (const QMetaObject::Connection& connection : std::exchange(runningWatch_, {}))
         disconnect(connection);
-    runningWatch_.clear();
     listed_.clear();
     if (clockRelay_) {
         clockRelay_->stop();
@@ -246,6 +246,7 @@ void MenuBarIcons::release()
         ended.send(invalidateSelector);
     }
     held_ = false;
+    pointerInBar_ = false;
     fold();
 }
 
@@ -274,50 +275,49 @@ void MenuBarIcons::runningChanged()
     }
 }
 
-void MenuBarIcons::toggleRevealed(bool all)
-{
-    if (!active_)
-        return;
-    setRevealed(!revealed_, all);
-}
-
-void MenuBarIcons::setRevealed(bool revealed, bool all)
-{
-    const bool changed = revealed != revealed_;
-    revealed_ = revealed;
-    revealedAll_ = revealed && all;
-    if (!revealed)
-        pinned_ = false;
-    if (changed)
-        Q_EMIT revealedChanged();
-    if (held_)
-        apply();
-}
-
-void MenuBarIcons::watch()
-{
-    // The running apps: an app that starts is allowed at once unless it is away.
-    auto& workspace = platform::Workspace::shared();
-    runningWatch_.append(connect(&workspace, &platform::Workspace::didLaunchApplication, this,
-                                 [this] { runningChanged(); }));
-    runningWatch_.append(connect(&workspace, &platform::Workspace::didTerminateApplication, this,
-                                 [this] { runningChanged(); }));
-}
-
-void MenuBarIcons::updateMark()
-{
-    // The mark status item comes with revealing.
-}
-
 void MenuBarIcons::startClockRelay()
 {
     QPointer<MenuBarIcons> self = this;
-    clockRelay_ = std::make_unique<ClockRelay>([self](QPointF) {
-        // Clicks on the clock are passed through once revealing lands.
-        Q_UNUSED(self);
+    // On the relay's thread: only a call queued to the main thread.
+    clockRelay_ = std::make_unique<ClockRelay>([self](QPointF location) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, location] {
+                if (self)
+                    self->clockClicked(location);
+            },
+            Qt::QueuedConnection);
     });
     clockRelay_->setFrames(clockFrames_);
     clockRelay_->start();
+}
+
+void MenuBarIcons::clockClicked(const QPointF& point)
+{
+    if (!held_)
+        return;
+    // The assertion goes, so that the clock's own menu can open; hiding stays held.
+    if (assertion_) {
+        const platform::SystemObject ended = assertion_;
+        assertion_ = {};
+        ended.send(invalidateSelector);
+    }
+    QPointer<MenuBarIcons> self = this;
+    startTask([self, point]() -> QCoro::Task<> {
+        co_await Clock::sleep(350ms);
+        if (self && self->clockRelay_) {
+            using namespace platform;
+            for (const quint32 type : {eventType::leftMouseDown, eventType::leftMouseUp}) {
+                if (std::optional<MouseEvent> event = EventPosting::mouseEvent(type, point)) {
+                    event->userData = ClockRelay::ownEventMarker;
+                    EventPosting::postAtHIDTap(*event);
+                }
+            }
+        }
+        co_await Clock::sleep(700ms);
+        if (self && self->held_ && !self->assertion_)
+            self->apply();
+    });
 }
 
 } // namespace tumblers

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/input/accessibility.h"
+#include "platform/input/event_monitors.h"
 #include "platform/runtime/objects.h"
+#include "platform/screens/status_bar.h"
+#include "support/clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -9,11 +12,13 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -146,18 +151,25 @@ public:
     // Removes the owner's placement of the icon (none: all of the owner's).
     void unplace(const std::optional<QString>& id, const QString& owner);
 
-    // Shows the hidden icons again (with `all` also the always hidden ones) or puts them away.
-    void setRevealed(bool revealed, bool all = false);
-    // While hiding is in force: puts revealed icons away again, or reveals the hidden ones (with `all`
-    // the always hidden ones too).
+    // While hiding is held (the mark's click, the hotkey): puts shown icons away, or pins a reveal of
+    // the hidden ones (with `all` the always hidden ones too).
     void toggleRevealed(bool all);
     bool revealedAll() const { return revealedAll_; }
+    // The reveal stays until a click, the hotkey or the end of an open puts it away.
+    bool pinned() const { return pinned_; }
 
     // Refreshes the items, the names and the clock's frame from the menu bar.
     void scan();
-    // Opens the menu of the owner's index-th icon: presses it through Accessibility. Cancels an
-    // earlier opening.
-    QCoro::Task<> open(QString owner, int index);
+    // Opens the menu of the owner's index-th icon (left to right; out of range: the leftmost),
+    // revealing it first while it is hidden and putting it away after its menu closed. Returns at
+    // once; a new open ends the one before.
+    void open(const QString& owner, int index);
+
+    // The status item that stands for the hidden icons, while hiding is held and it is wanted.
+    platform::StatusItem* mark() const { return mark_; }
+    // The mark's image at a backing scale; the app hands in the views' drawing at launch.
+    using MarkImage = std::function<platform::StatusImage(double scale)>;
+    static void setMarkImage(MarkImage image);
 
     // The clock relay while hiding is held.
     ClockRelay* clockRelay() const { return clockRelay_.get(); }
@@ -188,10 +200,21 @@ private:
     void fold();
     void runningChanged();
 
-    // Revealing and the clock relay's clicks are built on these.
+    // Revealing.
+    void setRevealed(bool revealed);
     void watch();
     void updateMark();
+    void drawMark();
+    void markClicked();
+    void pointerMoved();
+    void clickedElsewhere();
+    static bool inMenuBar(const QPointF& point);
+    // The clock relay and the click it reports.
     void startClockRelay();
+    void clockClicked(const QPointF& point);
+    // Opening an icon's menu; `self` is checked after every pause.
+    static QCoro::Task<> opening(QPointer<MenuBarIcons> self, QString id, int index, CancelToken token);
+    void foldBack(const CancelToken& token);
 
     QHash<QString, Section> sections_;
     QHash<QString, QString> names_;
@@ -203,13 +226,17 @@ private:
     QList<MenuBarItem> items_;
     platform::SystemObject assertion_;
     bool held_ = false;
-    quint64 opening_ = 0;
+    std::optional<CancelToken> opening_;
     bool revealed_ = false;
+    QList<platform::EventMonitors::Token> monitors_;
     QList<QMetaObject::Connection> runningWatch_;
     QSet<QString> listed_;
     bool active_ = false;
     std::unique_ptr<ClockRelay> clockRelay_;
     QList<QRectF> clockFrames_;
+    QPointer<platform::StatusItem> mark_;
+    std::optional<CancelToken> pending_;
+    bool pointerInBar_ = false;
 };
 
 } // namespace tumblers

@@ -261,21 +261,4 @@ void MenuBarIcons::scan()
     }
 }
 
-QCoro::Task<> MenuBarIcons::open(QString owner, int index)
-{
-    const quint64 opening = ++opening_;
-    QList<platform::StatusItem*> mine;
-    const QList<platform::StatusItem*> items = platform::StatusBar::system().items();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if ((*it)->owner() == owner)
-            mine.append(*it);
-    }
-    std::stable_sort(mine.begin(), mine.end(), [](platform::StatusItem* a, platform::StatusItem* b) {
-        return a->buttonFrame().x() < b->buttonFrame().x();
-    });
-    if (opening != opening_ || index < 0 || index >= mine.size() || !platform::Accessibility::isTrusted(false))
-        co_return;
-    mine[index]->performClick({});
-}
-
 } // namespace tumblers

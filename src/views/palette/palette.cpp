@@ -142,7 +142,7 @@ void PaletteView::throwItem(const Item& item, bool options)
         const int index = item.iconIndex();
         startTask([owner, index]() -> QCoro::Task<> {
             co_await Clock::sleep(180ms);
-            co_await TumblerStore::shared().menuBarIcons().open(owner, index);
+            TumblerStore::shared().menuBarIcons().open(owner, index);
         });
         break;
     }

@@ -45,12 +45,12 @@ protected:
         return std::nullopt;
     }
 
-    // The owners of the items the bar shows, right to left.
+    // The owners of other apps' items the bar shows, right to left.
     static QStringList shown()
     {
         QStringList owners;
         for (platform::StatusItem* item : platform::StatusBar::system().items()) {
-            if (item->isShown() && !owners.contains(item->owner()))
+            if (item->isShown() && !item->owner().isEmpty() && !owners.contains(item->owner()))
                 owners << item->owner();
         }
         return owners;

@@ -64,10 +64,10 @@ TEST_F(MenuBarHidingTest, TheAssertionAllowsAllButTheIconsThatAreAway)
     EXPECT_EQ(icons.items(Section::hidden).size(), 1);
 
     // Revealed: the hidden app comes back, the always hidden battery only with everything.
-    icons.setRevealed(true);
+    icons.toggleRevealed(false);
     EXPECT_EQ(sim::menuBarAssertions().mid(1),
               (QStringList{"activate 2 [1,2,3,4,5,6,7,8] [" + allowedBundles({}, {"com.z"}) + "]", "invalidate 1"}));
-    icons.setRevealed(true, true);
+    icons.toggleRevealed(true);
     EXPECT_EQ(sim::menuBarAssertions().value(3), "activate 3 [0,1,2,3,4,5,6,7,8] [" + allowedBundles({}, {"com.z"}) + "]");
     EXPECT_TRUE(shown(extra("battery")));
 
@@ -167,13 +167,17 @@ TEST_F(MenuBarHidingTest, AStartingAppIsAllowedOnceUnlessItIsAway)
 
     // The hidden app starting changes nothing: it is left out anyway.
     sim::launchApp({"com.x", "Ex"});
+    drain();
     EXPECT_EQ(sim::menuBarAssertions().size(), 1);
 
+    // The observation's task runs after the change.
     sim::launchApp({"com.n", "New"});
+    drain();
     ASSERT_EQ(sim::menuBarAssertions().size(), 3);
     EXPECT_TRUE(sim::menuBarAssertions()[1].contains("com.n"));
     sim::quitApp(platform::Workspace::shared().runningApps("com.n").first().pid);
     sim::launchApp({"com.n", "New"});
+    drain();
     EXPECT_EQ(sim::menuBarAssertions().size(), 3);
 }
 
@@ -198,7 +202,7 @@ TEST_F(MenuBarHidingTest, ShowAgainFoldsAndReplacesTheAssertion)
     store("menuBarSections", QVariantMap{{"com.x", "hidden"}});
     MenuBarIcons icons;
     icons.show();
-    icons.setRevealed(true);
+    icons.toggleRevealed(false);
     icons.show();
     EXPECT_FALSE(icons.revealed());
     const QStringList journal = sim::menuBarAssertions();

@@ -406,20 +406,19 @@ TEST_F(PaletteViewTest, AMenuBarIconOpensAfterThePaletteHasGone)
     sim::launchApp({"com.example.Kite", "Kite"});
     platform::StatusBar::system().addOtherAppItem("com.example.Kite", {});
     platform::StatusItem* second = platform::StatusBar::system().addOtherAppItem("com.example.Kite", {});
-    int clicks = 0;
-    QObject::connect(second, &platform::StatusItem::clicked, [&] { ++clicks; });
     open();
     for (const bool command : {false, true}) {
         SCOPED_TRACE(command);
+        sim::closeMenu();
         open();
         type("kite");
         // The leftmost of Kite's icons is its first.
         ASSERT_EQ(view().items().value(0), PaletteItem::icon("com.example.Kite", 0));
         key(Qt::Key_Return, command ? Qt::MetaModifier : Qt::NoModifier);
         advance(170ms);
-        EXPECT_EQ(clicks, int(command));
+        EXPECT_EQ(sim::openMenuItem(), nullptr);
         advance(20ms);
-        EXPECT_EQ(clicks, int(command) + 1);
+        EXPECT_EQ(sim::openMenuItem(), second);
     }
 }
 

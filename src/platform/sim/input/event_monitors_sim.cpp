@@ -9,6 +9,7 @@
 #include "platform/sim/input/event_monitors_control.h"
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/input/qt_keys.h"
+#include "platform/sim/screens/menu_bar_control.h"
 #include "platform/sim/screens/screens_control.h"
 #include "support/clock.h"
 
@@ -137,6 +138,10 @@ protected:
 
         MonitoredEvent input;
         input.window = widget->window();
+        // The menu bar belongs to the system: presses there reach the global monitors.
+        const bool bar = isMenuBar(input.window);
+        if (bar)
+            input.window = nullptr;
         if (type == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton)
@@ -164,10 +169,19 @@ protected:
                 input.characters = QString(QChar(char16_t(0xF704 + (key->key() - Qt::Key_F1))));
             input.location = Pointer::location();
         }
+        if (bar && type == QEvent::MouseButtonPress) {
+            dispatch(input, true);
+            return false;
+        }
         return !dispatch(input, false);
     }
 
 private:
+    static bool isMenuBar(const QWidget* window)
+    {
+        return window && window->objectName() == QLatin1String("MenuBarStrip");
+    }
+
     // A move seen by the window it happens in; its parents see the same event again and pass it.
     bool moved(QWidget* widget, QMouseEvent* mouse)
     {
@@ -181,6 +195,11 @@ private:
                                                                : MonitoredEvent::Type::mouseMoved;
         input.location = Screens::pointFromQt(mouse->globalPosition());
         input.modifierFlags = macFlags(mouse->modifiers());
+        if (isMenuBar(input.window)) {
+            input.window = nullptr;
+            dispatch(input, true);
+            return false;
+        }
         return !dispatch(input, false);
     }
 
@@ -439,6 +458,8 @@ bool watchingButtons()
 
 void clickInOtherApp(const QPointF& location, bool right)
 {
+    // The press closes a menu that is open elsewhere.
+    pressedAt(location);
     MonitoredEvent event;
     event.type = right ? MonitoredEvent::Type::rightMouseDown : MonitoredEvent::Type::leftMouseDown;
     event.location = location;

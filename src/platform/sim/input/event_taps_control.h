@@ -13,9 +13,15 @@ namespace tumblers::platform::sim {
 void setKeyboardEventsFail(bool fail);
 // The events posted at the HID tap, oldest first.
 QList<KeyboardEvent> postedEvents();
+// The system cannot make mouse events.
+void setMouseEventsFail(bool fail);
+// The mouse events posted at the HID tap, oldest first.
+QList<MouseEvent> postedMouseEvents();
 
 // Sends an event through the session's taps, head first, from any thread, and answers it as it
-// leaves the last tap, or none when a tap dropped it. Everything that passes is also kept as delivered.
+// leaves the last tap, or none when a tap dropped it. Everything that passes is also kept as delivered;
+// a mouse button's press or release that passes then reaches the menu bar (sim::deliverMouse), on the
+// main thread.
 std::optional<InputEvent> inject(const InputEvent& event);
 // The events that passed every tap, oldest first, and forgetting them.
 QList<InputEvent> deliveredEvents();

@@ -7,6 +7,7 @@
 #include "platform/input/accessibility.h"
 #include "platform/sim/input/event_taps_control.h"
 #include "platform/sim/input/qt_keys.h"
+#include "platform/sim/screens/status_bar_control.h"
 #include "support/shared.h"
 
 #include <QEventLoop>
@@ -93,7 +94,9 @@ private:
 struct State {
     QMutex lock;
     bool fail = false;
+    bool mouseFail = false;
     QList<KeyboardEvent> posted;
+    QList<MouseEvent> postedMouse;
     QList<InputEvent> delivered;
     QList<std::weak_ptr<SimTap>> chain; // head first
     std::atomic<bool> refuseEnabling = false;
@@ -123,7 +126,9 @@ State& state()
                 tap->invalidate();
             QMutexLocker locker(&instance.lock);
             instance.fail = false;
+            instance.mouseFail = false;
             instance.posted.clear();
+            instance.postedMouse.clear();
             instance.delivered.clear();
             instance.chain.clear();
             instance.refuseEnabling = false;
@@ -353,6 +358,29 @@ std::optional<KeyboardEvent> EventPosting::keyboardEvent(quint16 keyCode, bool k
     return KeyboardEvent{keyCode, keyDown, 0, 0};
 }
 
+std::optional<MouseEvent> EventPosting::mouseEvent(quint32 type, const QPointF& location)
+{
+    if (type != eventType::leftMouseDown && type != eventType::leftMouseUp)
+        return std::nullopt;
+    State& s = state();
+    QMutexLocker locker(&s.lock);
+    if (s.mouseFail)
+        return std::nullopt;
+    return MouseEvent{type, location, 0};
+}
+
+void EventPosting::postAtHIDTap(const MouseEvent& event)
+{
+    {
+        State& s = state();
+        QMutexLocker locker(&s.lock);
+        s.postedMouse.append(event);
+    }
+    InputEvent input = InputEvent::mouse(event.type, event.location);
+    input.userData = event.userData;
+    sim::inject(input);
+}
+
 void EventPosting::postAtHIDTap(const KeyboardEvent& event)
 {
     {
@@ -374,6 +402,20 @@ void setKeyboardEventsFail(bool fail)
     s.fail = fail;
 }
 
+void setMouseEventsFail(bool fail)
+{
+    State& s = state();
+    QMutexLocker locker(&s.lock);
+    s.mouseFail = fail;
+}
+
+QList<MouseEvent> postedMouseEvents()
+{
+    State& s = state();
+    QMutexLocker locker(&s.lock);
+    return s.postedMouse;
+}
+
 QList<KeyboardEvent> postedEvents()
 {
     State& s = state();
@@ -392,9 +434,27 @@ std::optional<InputEvent> inject(const InputEvent& event)
         if (!current)
             return std::nullopt;
     }
-    State& s = state();
-    QMutexLocker locker(&s.lock);
-    s.delivered.append(*current);
+    {
+        State& s = state();
+        QMutexLocker locker(&s.lock);
+        s.delivered.append(*current);
+    }
+    // A mouse event that passed reaches what lies under it: the menu bar's items, on the main thread.
+    switch (current->type) {
+    case eventType::leftMouseDown:
+    case eventType::leftMouseUp:
+    case eventType::rightMouseDown:
+    case eventType::rightMouseUp: {
+        auto* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() == app->thread())
+            deliverMouse(*current);
+        else
+            QMetaObject::invokeMethod(app, [event = *current] { deliverMouse(event); }, Qt::QueuedConnection);
+        break;
+    }
+    default:
+        break;
+    }
     return current;
 }
 

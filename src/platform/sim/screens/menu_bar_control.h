@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tumblers::platform::sim {
 
 // The system's menu-bar agent ("com.apple.MenuBarAgent", an accessory app) starts running. Its
@@ -21,6 +23,18 @@ StatusItem* addMenuExtra(const QString& identifier, const QString& symbol, const
 // as "AXDescription" and "AXHelp".
 StatusItem* addAppStatusItem(const QString& bundleID, const QString& symbol, const QString& title,
                              const QString& description = {}, const QString& help = {});
+
+// The menu of another app's item or of a system extra opens: a window of the pop-up menu layer (101)
+// owned by the item's process (the agent's for an extra), drawn under the item where a display exists.
+// A press of the item's button or "AXPress" on its element opens it; one menu is open at a time.
+void openItemMenu(StatusItem* item);
+// A press somewhere on the screen (the Mac's coordinates): an open menu closes unless the press is in it.
+void pressedAt(const QPointF& location);
+// The owner of the item whose menu is open, and its window's number; none while no menu is open.
+std::optional<QString> openMenuOwner();
+StatusItem* openMenuItem();
+std::optional<qint64> openMenuWindow();
+void closeMenu();
 
 // A Mac's menu bar: the agent, the clock (date and time), the system extras, three running apps of
 // our own invention (one with two items, one titled with its name, one with a blank title and a

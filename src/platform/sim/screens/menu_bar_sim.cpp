@@ -14,6 +14,7 @@
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/input/accessibility_control.h"
 #include "platform/sim/runtime/objects_control.h"
+#include "platform/sim/screens/screens_control.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +23,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 #include <thread>
@@ -53,6 +56,53 @@ struct Assertion {
     QStringList bundles;
 };
 
+// An open menu drawn under its item: a rounded panel of a few lines.
+class MenuWindow : public QWidget {
+public:
+    explicit MenuWindow(QStringList lines)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+          lines_(std::move(lines))
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("MenuBarItemMenu"));
+    }
+
+    static constexpr int rowHeight = 22;
+    QSize sizeFor() const { return QSize(240, 12 + rowHeight * int(lines_.size())); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool dark = StatusBar::system().isDark();
+        painter.setPen(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 40));
+        painter.setBrush(dark ? QColor(44, 44, 46, 245) : QColor(246, 246, 246, 245));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        QFont font = painter.font();
+        font.setPixelSize(13);
+        for (int i = 0; i < lines_.size(); ++i) {
+            font.setWeight(i == 0 ? QFont::DemiBold : QFont::Normal);
+            painter.setFont(font);
+            painter.setPen(dark ? QColor(255, 255, 255, i == 0 ? 235 : 200) : QColor(0, 0, 0, i == 0 ? 217 : 190));
+            painter.drawText(QRectF(14, 6 + i * rowHeight, width() - 28, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                             lines_[i]);
+        }
+    }
+
+private:
+    QStringList lines_;
+};
+
+struct OpenMenu {
+    QPointer<StatusItem> item;
+    QString owner;
+    qint64 number = 0;
+    std::unique_ptr<MenuWindow> window;
+};
+
 struct State {
     qint32 agentPid = 0;
     QList<AXElement> elements; // the agent's tree below its application element
@@ -67,6 +117,8 @@ struct State {
     QList<Assertion> active; // newest last
     QStringList journal;
     std::vector<std::thread> completions;
+    std::optional<OpenMenu> menu;
+    qint64 nextMenuWindow = 9001;
 
     ~State()
     {
@@ -160,7 +212,13 @@ void rebuildTree()
                                    {QStringLiteral("AXFrame"), frame}};
             if (!description.isEmpty())
                 attributes.insert(QStringLiteral("AXDescription"), description);
-            add(extras, attributes);
+            const AXElement element = add(extras, attributes);
+            QPointer<StatusItem> pressed = item;
+            sim::onAction(element, QStringLiteral("AXPress"), [pressed] {
+                if (pressed)
+                    sim::openItemMenu(pressed);
+                return AXError::success;
+            });
             continue;
         }
         // Every other status item has a window of its own.
@@ -182,7 +240,13 @@ void rebuildTree()
             attributes.insert(QStringLiteral("AXDescription"), shownDescription);
         if (!item->toolTip().isEmpty())
             attributes.insert(QStringLiteral("AXHelp"), item->toolTip());
-        add(group, attributes, pid);
+        const AXElement element = add(group, attributes, pid);
+        QPointer<StatusItem> pressed = item;
+        sim::onAction(element, QStringLiteral("AXPress"), [pressed] {
+            if (pressed)
+                sim::openItemMenu(pressed);
+            return AXError::success;
+        });
     }
 }
 
@@ -299,9 +363,95 @@ void defineHidingClasses()
     });
 }
 
+// What an item's menu says: its name, then a few lines.
+QStringList menuLines(const StatusItem* item)
+{
+    const QString owner = item->owner();
+    if (owner == extraPrefix + QStringLiteral("clock")) {
+        const QDateTime now = QDateTime::currentDateTime();
+        return {QLocale(QLocale::English).toString(now, QStringLiteral("dddd d MMMM")),
+                QLocale(QLocale::English).toString(now, QStringLiteral("HH:mm")), QStringLiteral("Open Calendar…"),
+                QStringLiteral("Notification Center")};
+    }
+    QString name = item->property(descriptionProperty).toString();
+    if (name.isEmpty())
+        name = item->title().text.trimmed();
+    if (name.isEmpty())
+        name = owner;
+    return {name, QStringLiteral("Settings…"), QStringLiteral("Quit")};
+}
+
 } // namespace
 
 namespace sim {
+
+void openItemMenu(StatusItem* item)
+{
+    State& s = state();
+    if (!item || !item->isShown())
+        return;
+    closeMenu();
+    const QString owner = ownerOf(item);
+    qint32 pid = s.agentPid;
+    if (!owner.startsWith(extraPrefix)) {
+        const QList<RunningApp> apps = Workspace::shared().runningApps(owner);
+        if (apps.isEmpty())
+            return;
+        pid = apps.first().pid;
+    }
+    OpenMenu menu;
+    menu.item = item;
+    menu.owner = owner;
+    menu.number = s.nextMenuWindow++;
+    const QRectF button = item->buttonFrame();
+    auto window = std::make_unique<MenuWindow>(menuLines(item));
+    const QSize size = window->sizeFor();
+    const QRectF frame(button.left(), button.top() - size.height() - 2, size.width(), size.height());
+    addSystemWindow({pid, menu.number, frame, 101, 1.0, true, false});
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window->setGeometry(Screens::windowGeometry(frame));
+        window->show();
+        menu.window = std::move(window);
+    }
+    s.menu = std::move(menu);
+}
+
+void pressedAt(const QPointF& location)
+{
+    State& s = state();
+    if (!s.menu)
+        return;
+    if (s.menu->window && QRectF(Screens::fromQt(QRectF(s.menu->window->geometry()))).contains(location))
+        return;
+    closeMenu();
+}
+
+std::optional<QString> openMenuOwner()
+{
+    const State& s = state();
+    return s.menu ? std::optional<QString>(s.menu->owner) : std::nullopt;
+}
+
+StatusItem* openMenuItem()
+{
+    const State& s = state();
+    return s.menu ? s.menu->item.data() : nullptr;
+}
+
+std::optional<qint64> openMenuWindow()
+{
+    const State& s = state();
+    return s.menu ? std::optional<qint64>(s.menu->number) : std::nullopt;
+}
+
+void closeMenu()
+{
+    State& s = state();
+    if (!s.menu)
+        return;
+    removeSystemWindow(s.menu->number);
+    s.menu.reset();
+}
 
 void startMenuBarAgent()
 {

@@ -41,6 +41,10 @@ QVariantMap windowDescription(const WindowSpec& window);
 // leave keys out or give them another type), and count as on-screen, ordinary windows.
 void setWindows(const QList<WindowSpec>& windows);
 void setWindowDescriptions(const QVariantList& descriptions);
+// A window of the system's own (an open menu), in front of the others and kept whatever list a test
+// sets; removed by its number.
+void addSystemWindow(const WindowSpec& window);
+void removeSystemWindow(qint64 number);
 // The window server gives no list at all.
 void failWindowList();
 

@@ -21,6 +21,7 @@ struct Entry {
 
 struct State {
     std::optional<QList<Entry>> windows = QList<Entry>{};
+    QList<std::pair<qint64, Entry>> systemWindows; // the system's own (open menus), in front, by number
     QList<ScreenInfo> screens{sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false)};
     QList<quint32> builtin{1};
     QPointF pointer;
@@ -69,6 +70,8 @@ std::optional<QVariantList> WindowServer::windowsOnScreen(bool excludeDesktopEle
     if (!windows)
         return std::nullopt;
     QVariantList list;
+    for (const auto& [number, entry] : state().systemWindows)
+        list.append(entry.description);
     for (const Entry& entry : *windows) {
         if (!entry.onScreen || (excludeDesktopElements && entry.desktopElement))
             continue;
@@ -149,6 +152,8 @@ std::optional<QVariantList> WindowServer::allWindows()
     if (!windows)
         return std::nullopt;
     QVariantList list;
+    for (const auto& [number, entry] : state().systemWindows)
+        list.append(entry.description);
     for (const Entry& entry : *windows)
         list.append(entry.description);
     return list;
@@ -221,6 +226,17 @@ void setWindowDescriptions(const QVariantList& descriptions)
     for (const QVariant& description : descriptions)
         entries.append({description, true, false});
     state().windows = entries;
+}
+
+void addSystemWindow(const WindowSpec& window)
+{
+    removeSystemWindow(window.number);
+    state().systemWindows.prepend({window.number, Entry{windowDescription(window), true, false}});
+}
+
+void removeSystemWindow(qint64 number)
+{
+    state().systemWindows.removeIf([number](const auto& entry) { return entry.first == number; });
 }
 
 void failWindowList()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/input/event_taps.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -30,6 +32,12 @@ struct ShownMenuItem {
 void setMenuResponder(std::function<void(QMenu*)> respond);
 // The items of the last menu that popped up, as they were then.
 QList<ShownMenuItem> lastShownMenu();
+// A mouse button's press or release that passed the session's taps reaches the menu bar (main
+// thread). A press on another app's item or a system extra opens its menu; a press anywhere else
+// closes an open one; this app's items send their action when the button goes up over the item it
+// went down on. A strip on a display sends its presses and releases through the taps first.
+void deliverMouse(const InputEvent& event);
+
 // Chooses the enabled item at the path of titles ("Switches", "Dark Mode"), opening submenus on the
 // way; false when there is none or it is disabled.
 bool pickMenuItem(QMenu* menu, const QStringList& path);

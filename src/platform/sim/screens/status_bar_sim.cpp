@@ -9,6 +9,9 @@
 #include "platform/sim/input/qt_keys.h"
 #include "platform/screens/screens.h"
 #include "platform/sim/fresh_state.h"
+#include "platform/sim/input/event_taps_control.h"
+#include "platform/sim/screens/menu_bar_control.h"
+#include "support/clock.h"
 #include "support/shared.h"
 
 #include <QApplication>
@@ -18,9 +21,13 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace tumblers::platform {
 
@@ -47,6 +54,13 @@ QImage tinted(const QImage& image, const QColor& color)
     return result;
 }
 
+// The item of this app that the left or right button went down on, until it goes up.
+QPointer<StatusItem>& pressedItem()
+{
+    static QPointer<StatusItem> item;
+    return item;
+}
+
 class Strip : public QWidget {
 public:
     explicit Strip(StatusBar* bar)
@@ -60,7 +74,20 @@ public:
         setWindowTitle(QStringLiteral("Menu Bar"));
         setMouseTracking(true);
         connect(&Appearance::shared(), &Appearance::changed, this, [this] { update(); });
+        fading_.setInterval(16);
+        connect(&fading_, &QTimer::timeout, this, [this] {
+            update();
+            if (!bar_->fading())
+                fading_.stop();
+        });
         place();
+    }
+
+    // Repaints while an item's opacity animates.
+    void fade()
+    {
+        if (!fading_.isActive())
+            fading_.start();
     }
 
     void place()
@@ -98,7 +125,8 @@ protected:
             if (!item->isShown())
                 continue;
             const QRectF box = rectOf(item);
-            if (item == pressed_) {
+            painter.setOpacity(item->presentedAlpha());
+            if (item == pressedItem()) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 40));
                 painter.drawRoundedRect(box.adjusted(0, 2, 0, -2), 4, 4);
@@ -126,20 +154,21 @@ protected:
         }
     }
 
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        pressed_ = itemAt(event->position());
-        update();
-    }
+    // Presses and releases pass the session's taps first, like any other app's: one a tap swallows
+    // does nothing here.
+    void mousePressEvent(QMouseEvent* event) override { send(event, true); }
+    void mouseReleaseEvent(QMouseEvent* event) override { send(event, false); }
 
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void send(QMouseEvent* event, bool down)
     {
-        StatusItem* item = itemAt(event->position());
-        const bool same = item && item == pressed_;
-        pressed_ = nullptr;
-        update();
-        if (same)
-            item->performClick({event->button() == Qt::RightButton, macFlags(event->modifiers())});
+        quint32 type = 0;
+        if (event->button() == Qt::LeftButton)
+            type = down ? eventType::leftMouseDown : eventType::leftMouseUp;
+        else if (event->button() == Qt::RightButton)
+            type = down ? eventType::rightMouseDown : eventType::rightMouseUp;
+        else
+            return;
+        sim::inject(InputEvent::mouse(type, event->globalPosition(), macFlags(event->modifiers())));
     }
 
     bool event(QEvent* event) override
@@ -157,7 +186,7 @@ protected:
 
 private:
     StatusBar* bar_;
-    QPointer<StatusItem> pressed_;
+    QTimer fading_;
 };
 
 } // namespace
@@ -171,7 +200,38 @@ QSizeF StatusImage::size() const
 
 // --- StatusItem ---------------------------------------------------------------------------------
 
-StatusItem::StatusItem(StatusBar* bar, QString owner) : QObject(bar), bar_(bar), owner_(std::move(owner)) {}
+StatusItem::StatusItem(StatusBar* bar, QString owner)
+    : QObject(bar), bar_(bar), owner_(std::move(owner)),
+      actionMask_(eventMaskBit(eventType::leftMouseUp) | eventMaskBit(eventType::rightMouseUp))
+{
+}
+
+double StatusItem::presentedAlpha() const
+{
+    const qint64 elapsed = Clock::uptimeMs() - alphaStart_;
+    if (alphaDuration_ <= 0 || elapsed >= alphaDuration_)
+        return alpha_;
+    const double progress = std::max<double>(elapsed, 0) / double(alphaDuration_);
+    return alphaFrom_ + (alpha_ - alphaFrom_) * progress;
+}
+
+void StatusItem::setAlphaValue(double alpha, std::chrono::milliseconds duration)
+{
+    alphaFrom_ = presentedAlpha();
+    alpha_ = std::clamp(alpha, 0.0, 1.0);
+    alphaStart_ = Clock::uptimeMs();
+    alphaDuration_ = duration.count();
+    if (bar_->strip_)
+        static_cast<Strip*>(bar_->strip_.data())->fade();
+    Q_EMIT changed();
+}
+
+std::optional<QRectF> StatusItem::windowFrame() const
+{
+    if (!shown_ || !bar_->strip_)
+        return std::nullopt;
+    return buttonFrame();
+}
 
 void StatusItem::setLength(double length)
 {
@@ -292,6 +352,8 @@ bool drawsNothing()
 
 void StatusItem::performClick(const StatusClick& click)
 {
+    if (!(actionMask_ & eventMaskBit(click.right ? eventType::rightMouseUp : eventType::leftMouseUp)))
+        return;
     if (QPointer<QMenu> menu = menu_) {
         if (drawsNothing()) {
             // Offscreen the menu is "open" while the test's responder runs.
@@ -449,7 +511,41 @@ void StatusBar::updateTray()
     tray->setToolTip(ours->toolTip());
 }
 
+bool StatusBar::fading() const
+{
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const StatusItem* item) { return item->presentedAlpha() != item->alphaValue(); });
+}
+
 namespace sim {
+
+void deliverMouse(const InputEvent& event)
+{
+    StatusBar& bar = StatusBar::system();
+    const QPointF at = Screens::pointFromQt(event.location);
+    StatusItem* item = nullptr;
+    for (StatusItem* candidate : bar.items()) {
+        if (candidate->isShown() && candidate->buttonFrame().contains(at)) {
+            item = candidate;
+            break;
+        }
+    }
+    const bool right = event.type == eventType::rightMouseDown || event.type == eventType::rightMouseUp;
+    if (event.type == eventType::leftMouseDown || event.type == eventType::rightMouseDown) {
+        pressedAt(at);
+        pressedItem() = nullptr;
+        if (item && !item->owner().isEmpty())
+            openItemMenu(item);
+        else
+            pressedItem() = item;
+    } else {
+        QPointer<StatusItem> pressed = std::exchange(pressedItem(), nullptr);
+        if (pressed && pressed == item)
+            item->performClick({right, event.flags});
+    }
+    if (bar.strip_)
+        bar.strip_->update();
+}
 
 void setMenuResponder(std::function<void(QMenu*)> respond)
 {
