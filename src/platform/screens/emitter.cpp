@@ -23,6 +23,24 @@ constexpr double bottomMargin = 40;
 // Turns are drawn in steps of this many degrees.
 constexpr double turnStep = 6;
 constexpr int turnSteps = int(360 / turnStep);
+// Sizes are drawn in whole pixels up to this many, and in steps of 5 % above.
+constexpr int exactSizes = 16;
+constexpr double sizeStep = 1.05;
+// How many kilobytes of pictures each cell keeps, and the largest particle (in pixels) kept as one.
+constexpr int spriteKilobytes = 4096;
+constexpr double largestSprite = 512;
+
+int sizeBucket(double pixels)
+{
+    if (pixels <= exactSizes)
+        return int(std::lround(pixels));
+    return exactSizes + int(std::lround(std::log(pixels / exactSizes) / std::log(sizeStep)));
+}
+
+double bucketPixels(int bucket)
+{
+    return bucket <= exactSizes ? bucket : exactSizes * std::pow(sizeStep, bucket - exactSizes);
+}
 
 QImage tinted(const EmitterCell& cell)
 {
@@ -47,8 +65,10 @@ void EmitterLayer::setCells(std::vector<EmitterCell> cells)
 {
     cells_ = std::move(cells);
     states_.assign(cells_.size(), {});
-    for (std::size_t i = 0; i < cells_.size(); ++i)
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
         states_[i].tinted = tinted(cells_[i]);
+        states_[i].sprites = std::make_shared<QCache<quint32, QPixmap>>(spriteKilobytes);
+    }
     particles_.clear();
     last_.reset();
 }
@@ -169,11 +189,10 @@ QList<QPointF> EmitterLayer::positions() const
 const QPixmap& EmitterLayer::sprite(const CellState& state, int size, int turn, qreal ratio) const
 {
     const quint32 key = quint32(size) << 8 | quint32(turn);
-    auto found = state.sprites.constFind(key);
-    if (found != state.sprites.constEnd())
-        return *found;
+    if (const QPixmap* kept = state.sprites->object(key))
+        return *kept;
     // Room for the image turned any way: its diagonal.
-    const double scale = double(size) / std::max(state.tinted.width(), state.tinted.height());
+    const double scale = bucketPixels(size) / std::max(state.tinted.width(), state.tinted.height());
     const int side = int(std::ceil(std::hypot(state.tinted.width(), state.tinted.height()) * scale)) + 2;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -185,9 +204,10 @@ const QPixmap& EmitterLayer::sprite(const CellState& state, int size, int turn, 
         painter.scale(scale, scale);
         painter.drawImage(QPointF(-state.tinted.width() / 2.0, -state.tinted.height() / 2.0), state.tinted);
     }
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    pixmap.setDevicePixelRatio(ratio);
-    return *state.sprites.insert(key, pixmap);
+    auto* pixmap = new QPixmap(QPixmap::fromImage(std::move(image)));
+    pixmap->setDevicePixelRatio(ratio);
+    state.sprites->insert(key, pixmap, std::max(1, side * side * 4 / 1024));
+    return *pixmap;
 }
 
 void EmitterLayer::paint(QPainter& painter, double media) const
@@ -202,20 +222,34 @@ void EmitterLayer::paint(QPainter& painter, double media) const
         const CellState& state = states_[std::size_t(particle.cell)];
         if (state.tinted.isNull() || particle.alpha <= 0)
             continue;
-        const int size = int(std::lround(std::max(state.tinted.width(), state.tinted.height()) * particle.scale * ratio
-                                         / state.tinted.devicePixelRatio()));
-        if (size < 1 || size > 0xFFFFFF)
+        const double pixels =
+            std::max(state.tinted.width(), state.tinted.height()) * particle.scale * ratio / state.tinted.devicePixelRatio();
+        if (!(pixels >= 0.5) || !std::isfinite(pixels))
             continue;
         const QPointF at = positionOf(particle, time);
         const double x = at.x() + shift;
         const double y = height - at.y();
         const double degrees = -(particle.angle + particle.spin * (time - particle.born)) * 180 / std::numbers::pi;
-        int turn = int(std::lround(degrees / turnStep)) % turnSteps;
+        painter.setOpacity(opacity * particle.alpha);
+        if (pixels > largestSprite) {
+            // Too large to keep: drawn turned and scaled in place.
+            painter.save();
+            painter.translate(x, y);
+            painter.rotate(degrees);
+            painter.scale(particle.scale, particle.scale);
+            const QSizeF size = state.tinted.deviceIndependentSize();
+            painter.drawImage(QPointF(-size.width() / 2, -size.height() / 2), state.tinted);
+            painter.restore();
+            continue;
+        }
+        const int size = sizeBucket(pixels);
+        // A symmetric image turned by its period looks the same: keep only the turns within it.
+        const int period = std::max(1, turnSteps / std::max(1, cells_[std::size_t(particle.cell)].symmetry));
+        int turn = int(std::lround(degrees / turnStep)) % period;
         if (turn < 0)
-            turn += turnSteps;
+            turn += period;
         const QPixmap& picture = sprite(state, size, turn, ratio);
         const double half = picture.width() / (2 * ratio);
-        painter.setOpacity(opacity * particle.alpha);
         painter.drawPixmap(QPointF(x - half, y - half), picture);
         left = std::min(left, x - half);
         right = std::max(right, x + half);

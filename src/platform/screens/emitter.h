@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QHash>
+#include <QCache>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -39,6 +40,9 @@ struct EmitterCell {
     double spin = 0; // radians per second
     double spinRange = 0;
     float alphaRange = 0;
+    // The image looks the same turned by a full turn ÷ symmetry (6 for a six-armed crystal), so
+    // fewer turned pictures of it are kept.
+    int symmetry = 1;
 };
 
 // The fields of a cell that can be written by name after it is placed.
@@ -109,9 +113,9 @@ private:
     struct CellState {
         QImage tinted;
         double owed = 0; // the fraction of a particle carried to the next step
-        // The tinted image drawn at each size (whole device pixels) and turn (whole steps), made
-        // when first needed, so that a frame only copies pictures into place.
-        mutable QHash<quint32, QPixmap> sprites;
+        // The tinted image drawn at each size step and turn step, made when first needed and kept
+        // up to a bound, so that a frame mostly copies pictures into place.
+        std::shared_ptr<QCache<quint32, QPixmap>> sprites;
     };
     const QPixmap& sprite(const CellState& state, int size, int turn, qreal ratio) const;
 

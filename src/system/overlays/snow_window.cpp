@@ -50,6 +50,13 @@ SnowWindow::Flake flake(const CellSpec& spec)
     cell.spin = spec.spin;
     cell.spinRange = spec.spinRange;
     cell.alphaRange = 0.25f;
+    // The crystal has six arms, the star four points, the slip two ends alike.
+    if (&spec.image == &Snow::crystal())
+        cell.symmetry = 6;
+    else if (&spec.image == &Snow::star())
+        cell.symmetry = 4;
+    else if (&spec.image == &Snow::paper())
+        cell.symmetry = 2;
     return {cell.name, spec.near, cell, spec.velocity, spec.gravity, spec.drift, spec.push};
 }
 

@@ -2,7 +2,11 @@
 
 #include "support/clock.h"
 
+#include <QPainter>
+#include <QRadialGradient>
 #include <QTimeZone>
+
+#include <algorithm>
 
 #include <cmath>
 #include <numbers>
@@ -65,9 +69,50 @@ QPainterPath FlakeArt::star(const QPointF& centre, double radius, double turn)
     return path;
 }
 
+QColor FlakeArt::white(qreal alpha)
+{
+    return faded(Qt::white, alpha);
+}
+
+QColor FlakeArt::faded(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return color;
+}
+
+void FlakeArt::strokeCrystal(QPainter& painter, const QPointF& centre, double radius, double turn, const QColor& color,
+                             double width)
+{
+    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.strokePath(crystal(centre, radius, turn), pen);
+}
+
+void FlakeArt::softDot(QPainter& painter, const QPointF& centre, double radius, double alpha)
+{
+    QRadialGradient fill(centre, radius);
+    fill.setColorAt(0, white(alpha));
+    fill.setColorAt(0.55, white(alpha));
+    fill.setColorAt(1, white(0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(centre, radius, radius);
+}
+
 QColor warmStarColor()
 {
     return QColor(255, 223, 138);
+}
+
+void keepTicking(QPointer<Repeater>& timeline, bool run, Duration interval, QObject* owner,
+                 const std::function<void()>& tick)
+{
+    if (run && !(timeline && timeline->isActive())) {
+        timeline = Clock::every(interval, owner, tick);
+    } else if (!run && timeline) {
+        timeline->stop();
+        delete timeline.data();
+    }
 }
 
 double previewSeconds()

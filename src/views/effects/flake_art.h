@@ -1,10 +1,16 @@
 #pragma once
 
+#include "support/clock.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QPointF>
+#include <QPointer>
 
 #include <array>
+#include <functional>
+
+class QPainter;
 
 namespace tumblers {
 
@@ -25,6 +31,15 @@ QPainterPath crystal(const QPointF& centre, double radius, double turn);
 // (clockwise), the inner corners at 0.26 × `radius`.
 QPainterPath star(const QPointF& centre, double radius, double turn);
 
+// White, or a colour, at an opacity (clamped to 0…1).
+QColor white(qreal alpha);
+QColor faded(QColor color, qreal alpha);
+// A crystal stroked with round caps and mitred joins.
+void strokeCrystal(QPainter& painter, const QPointF& centre, double radius, double turn, const QColor& color,
+                   double width);
+// A soft dot: white at `alpha` out to 0.55 of the radius, fading to clear at its edge.
+void softDot(QPainter& painter, const QPointF& centre, double radius, double alpha);
+
 } // namespace FlakeArt
 
 // The warm colour of the stars, beside white.
@@ -32,5 +47,8 @@ QColor warmStarColor();
 
 // The seconds since 1 January 2001 (UTC) on the app's clock: the time the previews' figures move by.
 double previewSeconds();
+// Keeps `timeline` calling `tick` every `interval` while `run` holds, and stops it otherwise.
+void keepTicking(QPointer<Repeater>& timeline, bool run, Duration interval, QObject* owner,
+                 const std::function<void()>& tick);
 
 } // namespace tumblers

@@ -20,6 +20,11 @@ namespace tumblers {
 
 namespace {
 
+using FlakeArt::faded;
+using FlakeArt::softDot;
+using FlakeArt::strokeCrystal;
+using FlakeArt::white;
+
 // The row's spring: every change of the kind moves the cards by it.
 constexpr Spring rowSpring{0.22, 0.85};
 // The chosen card's thumbnail redraws at most this often.
@@ -27,35 +32,6 @@ constexpr Duration frameInterval = 50ms;
 // The angle at which cards that are not chosen stand.
 constexpr double restTurn = 0.3;
 constexpr qreal nameSize = 11.5;
-
-QColor white(qreal alpha)
-{
-    return QColor::fromRgbF(1, 1, 1, float(alpha));
-}
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
-void strokeCrystal(QPainter& painter, const QPointF& at, double radius, double turn, const QColor& color, qreal width)
-{
-    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    painter.strokePath(FlakeArt::crystal(at, radius, turn), pen);
-}
-
-void softDot(QPainter& painter, const QPointF& at, double radius, qreal alpha)
-{
-    QRadialGradient fill(at, radius);
-    fill.setColorAt(0, white(alpha));
-    fill.setColorAt(0.55, white(alpha));
-    fill.setColorAt(1, white(0));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawEllipse(at, radius, radius);
-}
 
 void slip(QPainter& painter, const QPointF& at, const QSizeF& size, qreal radius, double angle, const QColor& color)
 {
@@ -133,13 +109,7 @@ bool SnowKindCard::isTurning() const
 
 void SnowKindCard::follow()
 {
-    const bool turning = chosen_ && isVisible();
-    if (turning && !isTurning()) {
-        timeline_ = Clock::every(frameInterval, this, [this] { update(); });
-    } else if (!turning && timeline_) {
-        timeline_->stop();
-        delete timeline_.data();
-    }
+    keepTicking(timeline_, chosen_ && isVisible(), frameInterval, this, [this] { update(); });
 }
 
 void SnowKindCard::showEvent(QShowEvent* event)
@@ -190,14 +160,14 @@ void SnowKindCard::paintFigures(QPainter& painter, Snow::Kind kind, const QSizeF
         break;
     case Snow::Kind::stars: {
         const QColor warm = warmStarColor();
-        painter.fillPath(FlakeArt::star(small, 4.94, (turn + 1) * 0.3), withAlpha(warm, 0.56));
+        painter.fillPath(FlakeArt::star(small, 4.94, (turn + 1) * 0.3), faded(warm, 0.56));
         painter.fillPath(FlakeArt::star(medium, 6.46, (turn + 2) * 0.3), white(0.68));
-        painter.fillPath(FlakeArt::star(c, 15.2, turn * 0.3), withAlpha(warm, 0.95));
+        painter.fillPath(FlakeArt::star(c, 15.2, turn * 0.3), faded(warm, 0.95));
         break;
     }
     case Snow::Kind::confetti:
-        slip(painter, small, {4.29, 7.8}, 0.858, (turn + 1) * 2.4, withAlpha(FlakeArt::confetti(1), 0.6425));
-        slip(painter, medium, {5.61, 10.2}, 1.122, (turn + 2) * 2.4, withAlpha(FlakeArt::confetti(3), 0.7525));
+        slip(painter, small, {4.29, 7.8}, 0.858, (turn + 1) * 2.4, faded(FlakeArt::confetti(1), 0.6425));
+        slip(painter, medium, {5.61, 10.2}, 1.122, (turn + 2) * 2.4, faded(FlakeArt::confetti(3), 0.7525));
         slip(painter, c, {13.2, 24}, 2.64, turn * 2.4, FlakeArt::confetti(0));
         break;
     case Snow::Kind::snow:
@@ -315,7 +285,7 @@ void SnowKindRow::paintEvent(QPaintEvent*)
         const qreal lit = std::clamp(card->lit(), 0.0, 1.0);
         if (lit > 0) {
             painter.setOpacity(lit);
-            paintGlow(painter, bounds, radius, withAlpha(tint_, 0.45), 7);
+            paintGlow(painter, bounds, radius, faded(tint_, 0.45), 7);
         }
         painter.setOpacity(1);
         paintGlow(painter, bounds, radius, QColor::fromRgbF(0, 0, 0, 0.25f), 3, QPointF(0, 2));

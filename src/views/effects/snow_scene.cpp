@@ -24,6 +24,11 @@ namespace tumblers {
 
 namespace {
 
+using FlakeArt::faded;
+using FlakeArt::softDot;
+using FlakeArt::strokeCrystal;
+using FlakeArt::white;
+
 constexpr double pi = std::numbers::pi;
 // The picture redraws at most 30 times a second.
 constexpr Duration frameInterval = 34ms;
@@ -32,17 +37,6 @@ constexpr qreal chipInset = 10;
 constexpr qreal symbolSize = 11 * 1.2;
 constexpr Spring stillSpring{0.2, 0.85};
 constexpr Spring resetSpring{0.3, 0.85};
-
-QColor white(qreal alpha)
-{
-    return QColor::fromRgbF(1, 1, 1, float(std::clamp(alpha, 0.0, 1.0)));
-}
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return color;
-}
 
 double frac(double v)
 {
@@ -146,29 +140,12 @@ void cabin(QPainter& painter, double x, double ground)
                  {body.right() + 4, body.top()}, white(0.92));
     const QRectF square(body.center().x() - 3, body.top() + 3, 6, 6);
     QRadialGradient glow(square.center(), 12, square.center(), 1);
-    glow.setColorAt(0, withAlpha(windowGlow, 0.5));
-    glow.setColorAt(1, withAlpha(windowGlow, 0));
+    glow.setColorAt(0, faded(windowGlow, 0.5));
+    glow.setColorAt(1, faded(windowGlow, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(glow);
     painter.drawEllipse(square.adjusted(-9, -9, 9, 9));
     painter.fillPath(continuousRect(square, 1), windowColor);
-}
-
-void strokeCrystal(QPainter& painter, const QPointF& at, double radius, double turn, const QColor& color, double width)
-{
-    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    painter.strokePath(FlakeArt::crystal(at, radius, turn), pen);
-}
-
-void softDot(QPainter& painter, const QPointF& at, double radius, double alpha)
-{
-    QRadialGradient fill(at, radius);
-    fill.setColorAt(0, white(alpha));
-    fill.setColorAt(0.55, white(alpha));
-    fill.setColorAt(1, white(0));
-    painter.setBrush(fill);
-    painter.drawEllipse(at, radius, radius);
 }
 
 void dot(QPainter& painter, const QPointF& at, double radius, const QColor& color)
@@ -198,7 +175,7 @@ void fall(QPainter& painter, const QSizeF& size, double t, const SnowScene::Inpu
                 strokeCrystal(painter, p.at, 1.5 * r, p.angle, white(p.alpha), std::max(r / 3.2, 0.8));
             break;
         case Snow::Kind::stars: {
-            const QColor color = withAlpha(p.index % 3 == 0 ? QColor(Qt::white) : warmStarColor(), p.alpha);
+            const QColor color = faded(p.index % 3 == 0 ? QColor(Qt::white) : warmStarColor(), p.alpha);
             if (r < 1.6)
                 dot(painter, p.at, r, color);
             else
@@ -211,7 +188,7 @@ void fall(QPainter& painter, const QSizeF& size, double t, const SnowScene::Inpu
             painter.translate(p.at);
             painter.rotate(p.angle * 2.4 * 180 / pi);
             painter.fillPath(continuousRect(QRectF(-0.55 * q, -q, 1.1 * q, 2 * q), 0.22 * q),
-                             withAlpha(FlakeArt::confetti(p.index), 0.45 + 0.55 * p.depth));
+                             faded(FlakeArt::confetti(p.index), 0.45 + 0.55 * p.depth));
             painter.restore();
             break;
         }
@@ -227,7 +204,7 @@ void indicator(QPainter& painter, const QSizeF& size, double t, const SnowScene:
     if (SnowScene::still(wind)) {
         const double p = 0.5 + 0.5 * std::sin(2.4 * t);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(withAlpha(inputs.tint, 0.35 - 0.25 * p), 1.5));
+        painter.setPen(QPen(faded(inputs.tint, 0.35 - 0.25 * p), 1.5));
         painter.drawEllipse(c, 9 + 3 * p, 9 + 3 * p);
         QRadialGradient fill(c + QPointF(-1.5, -1.5), 6);
         fill.setColorAt(0, Qt::white);
@@ -264,13 +241,13 @@ void indicator(QPainter& painter, const QSizeF& size, double t, const SnowScene:
         small.fillPath(arrow, Qt::black);
     }
     blurAlpha(glow, 2);
-    tintAlpha(glow, withAlpha(inputs.tint, 0.9));
+    tintAlpha(glow, faded(inputs.tint, 0.9));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(glowBox.topLeft(), QSizeF(glow.size()) * 4), glow);
     painter.restore();
     QLinearGradient fill(c, tip);
-    fill.setColorAt(0, withAlpha(inputs.tint, 0.35));
+    fill.setColorAt(0, faded(inputs.tint, 0.35));
     fill.setColorAt(1, Qt::white);
     painter.fillPath(arrow, fill);
     painter.setPen(QPen(white(0.85), 1.5));
@@ -632,12 +609,7 @@ bool SnowScene::isRunning() const
 
 void SnowScene::followTimeline()
 {
-    if (isVisible() && !isRunning()) {
-        timeline_ = Clock::every(frameInterval, this, [this] { update(picture().toAlignedRect()); });
-    } else if (!isVisible() && timeline_) {
-        timeline_->stop();
-        delete timeline_.data();
-    }
+    keepTicking(timeline_, isVisible(), frameInterval, this, [this] { update(picture().toAlignedRect()); });
 }
 
 void SnowScene::showEvent(QShowEvent* event)
@@ -744,11 +716,11 @@ void SnowScene::paintEvent(QPaintEvent*)
     paintGlow(painter, area, cornerRadius, QColor::fromRgbF(0, 0, 0, 0.35f), 6, QPointF(0, 4));
     if (lit < 1) {
         painter.setOpacity(1 - lit);
-        paintGlow(painter, area, cornerRadius, withAlpha(tint_, 0.18), 9, QPointF(0, 3));
+        paintGlow(painter, area, cornerRadius, faded(tint_, 0.18), 9, QPointF(0, 3));
     }
     if (lit > 0) {
         painter.setOpacity(lit);
-        paintGlow(painter, area, cornerRadius, withAlpha(tint_, 0.45), 14, QPointF(0, 3));
+        paintGlow(painter, area, cornerRadius, faded(tint_, 0.45), 14, QPointF(0, 3));
     }
     painter.setOpacity(1);
 
@@ -769,7 +741,7 @@ void SnowScene::paintEvent(QPaintEvent*)
 
     QLinearGradient rim(area.topLeft(), area.bottomLeft());
     rim.setColorAt(0, white(0.45));
-    rim.setColorAt(0.5, withAlpha(tint_, 0.35 + 0.55 * lit));
+    rim.setColorAt(0.5, faded(tint_, 0.35 + 0.55 * lit));
     rim.setColorAt(1, white(0.06));
     painter.setBrush(Qt::NoBrush);
     painter.strokePath(continuousRect(area.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5), QPen(rim, 1));
