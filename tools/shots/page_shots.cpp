@@ -8,7 +8,9 @@
 #include "model/hotkeys/hotkey_center.h"
 #include "model/store/tumbler_store.h"
 #include "platform/sim/control.h"
+#include "platform/sim/devices/background_sounds_control.h"
 #include "platform/sim/input/accessibility_control.h"
+#include "platform/sim/screens/menu_bar_control.h"
 #include "views/kit/theme.h"
 #include "views/pages/faces/spotlight_face.h"
 #include "views/pages/tumbler_page.h"
@@ -74,6 +76,7 @@ const bool added = [] {
              }});
         add({QStringLiteral("page-action-") + s, [dark] { return page(dark, TumblerID::flushDNS); }});
         add({QStringLiteral("page-menu-bar-icons-") + s, [dark] {
+                 platform::sim::installMenuBarHiding();
                  platform::sim::setAccessibilityTrusted(false);
                  TumblerStore::shared().setMenuBarMethod(MenuBarMethod::icons);
                  return page(dark, TumblerID::menuBar);
@@ -110,7 +113,19 @@ const bool added = [] {
                  QCoro::waitFor(TumblerStore::shared().set(TumblerID::focusSessions, true));
                  return page(dark, TumblerID::focusSessions);
              }});
-        add({QStringLiteral("page-background-sounds-") + s, [dark] { return page(dark, TumblerID::backgroundSounds); }});
+        add({QStringLiteral("page-background-sounds-") + s, [dark] {
+                 platform::sim::installBackgroundSounds();
+                 return page(dark, TumblerID::backgroundSounds);
+             }});
+        add({QStringLiteral("page-background-sounds-playing-") + s, [dark] {
+                 platform::sim::installBackgroundSounds();
+                 QCoro::waitFor(TumblerStore::shared().set(TumblerID::backgroundSounds, true));
+                 return page(dark, TumblerID::backgroundSounds);
+             }});
+        add({QStringLiteral("page-desktop-icons-cover-") + s, [dark] {
+                 QCoro::waitFor(TumblerStore::shared().set(TumblerID::desktopIcons, true));
+                 return page(dark, TumblerID::desktopIcons);
+             }});
         add({QStringLiteral("page-hourly-chime-") + s, [dark] { return page(dark, TumblerID::hourlyChime); }});
         add({QStringLiteral("page-caps-lock-") + s, [dark] {
                  platform::sim::setAccessibilityTrusted(false);

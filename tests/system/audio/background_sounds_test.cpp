@@ -1,6 +1,7 @@
 #include "platform/apps/process_info.h"
 #include "support/shared.h"
 #include "platform/sim/control.h"
+#include "platform/sim/devices/background_sounds_control.h"
 #include "kit/fake_framework.h"
 #include "kit/fixture.h"
 #include "kit/tumbler_errors.h"
@@ -92,6 +93,26 @@ TEST_F(BackgroundSoundsTest, WithoutTheFrameworkEverythingIsNeutral)
     BackgroundSounds::setVolume(0.2);
     BackgroundSounds::select(Sound{"Rain", "Rain", {}});
     EXPECT_EQ(errorOfSet(true), QString("Not on this Mac."));
+}
+
+TEST_F(BackgroundSoundsTest, TheStandInMacOffersItsSoundsAndPlaysThem)
+{
+    sim::installBackgroundSounds();
+    ASSERT_TRUE(BackgroundSounds::isAvailable());
+    const QList<Sound> sounds = BackgroundSounds::sounds();
+    ASSERT_EQ(sounds.size(), 16);
+    EXPECT_EQ(sounds.first().id, "PinkNoise");
+    EXPECT_EQ(sounds.first().name, "Balanced Noise");
+    EXPECT_EQ(BackgroundSounds::selected()->id, "PinkNoise");
+    EXPECT_EQ(BackgroundSounds::volume(), 0.6);
+    EXPECT_FALSE(BackgroundSounds::isOn());
+
+    BackgroundSounds::select(sounds[4]);
+    BackgroundSounds::setVolume(0.3);
+    BackgroundSounds::set(true);
+    EXPECT_EQ(BackgroundSounds::selected()->id, "Rain");
+    EXPECT_EQ(BackgroundSounds::volume(), 0.3);
+    EXPECT_TRUE(BackgroundSounds::isOn());
 }
 
 TEST_F(BackgroundSoundsTest, TheSettingsObjectMustBeACompletePlatformObject)

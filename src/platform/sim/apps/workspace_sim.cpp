@@ -8,6 +8,7 @@
 #include "platform/core/home.h"
 #include "platform/apps/process_info.h"
 #include "support/shared.h"
+#include "platform/sim/devices/background_sounds_control.h"
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/screens/menu_bar_control.h"
@@ -72,10 +73,11 @@ void startUp(State& s)
     s.apps[finder].app.active = true;
     s.ownPid = addApp({QString::fromLatin1(bundleIdentifier), QStringLiteral("Tumblers"), ActivationPolicy::accessory,
                        QStringLiteral("/Applications/Tumblers.app")});
-    // A Mac on a real display has a full menu bar and can hide its icons.
+    // A Mac on a real display has a full menu bar, can hide its icons and plays background sounds.
     if (qGuiApp && QGuiApplication::platformName() != QLatin1String("offscreen")) {
         sim::installMenuBar();
         sim::installMenuBarHiding();
+        sim::installBackgroundSounds();
     }
 }
 

@@ -527,6 +527,89 @@ const QHash<QString, std::function<Symbol()>>& table()
              }
              return Symbol{waves};
          }},
+        // The background sounds' symbols.
+        {"waveform.path",
+         [] {
+             return Symbol{lines({{{2.5, 12}, {5, 12}, {7, 7}, {9.5, 18}, {12, 4}, {14.5, 20}, {17, 8}, {19, 14},
+                                   {21.5, 12}}})};
+         }},
+        {"waveform.path.ecg",
+         [] { return Symbol{lines({{{2.5, 13}, {7, 13}, {9, 9}, {11.5, 19}, {14, 5}, {16, 13}, {21.5, 13}}})}; }},
+        {"cloud.rain.fill",
+         [] {
+             const QPainterPath cloud =
+                 circle({8.5, 10}, 4.5).united(circle({14, 8.5}, 5.5)).united(roundedBox({4, 9, 16.5, 5.5}, 2.75));
+             return Symbol{lines({{{8, 17.5}, {6.5, 21}}, {{12, 17.5}, {10.5, 21}}, {{16, 17.5}, {14.5, 21}}}), cloud};
+         }},
+        {"person.2.wave.2.fill",
+         [] {
+             QPainterPath people = circle({9, 8}, 3.2).united(circle({15.5, 9}, 2.6));
+             QPainterPath bodies;
+             bodies.moveTo(3.5, 19.5);
+             bodies.cubicTo(3.5, 14.5, 6, 12.8, 9, 12.8);
+             bodies.cubicTo(12, 12.8, 14.5, 14.5, 14.5, 19.5);
+             bodies.closeSubpath();
+             bodies.moveTo(13.5, 13.6);
+             bodies.cubicTo(14.2, 13.2, 14.8, 13.1, 15.5, 13.1);
+             bodies.cubicTo(18, 13.1, 20, 14.8, 20, 19.5);
+             bodies.lineTo(15.8, 19.5);
+             bodies.cubicTo(15.8, 16.8, 15, 14.8, 13.5, 13.6);
+             bodies.closeSubpath();
+             return Symbol{{}, people.united(bodies), waves({9, 8}, {6, 8.5}, -90, 70)};
+         }},
+        {"humidity.fill",
+         [] {
+             QPainterPath drop(QPointF(12, 3.5));
+             drop.cubicTo(15, 8, 18.5, 11.5, 18.5, 14.5);
+             drop.cubicTo(18.5, 18.5, 15.5, 21, 12, 21);
+             drop.cubicTo(8.5, 21, 5.5, 18.5, 5.5, 14.5);
+             drop.cubicTo(5.5, 11.5, 9, 8, 12, 3.5);
+             QPainterPath wave;
+             wave.moveTo(6, 15);
+             wave.cubicTo(8, 13, 10, 13, 12, 15);
+             wave.cubicTo(14, 17, 16, 17, 18, 15);
+             QPainterPathStroker stroker;
+             stroker.setWidth(1.6);
+             stroker.setCapStyle(Qt::RoundCap);
+             return Symbol{{}, drop.subtracted(stroker.createStroke(wave))};
+         }},
+        {"sailboat.fill",
+         [] {
+             QPainterPath sails(QPointF(11, 3));
+             sails.lineTo(11, 15);
+             sails.lineTo(4, 15);
+             sails.closeSubpath();
+             sails.moveTo(12.5, 5.5);
+             sails.lineTo(19, 15);
+             sails.lineTo(12.5, 15);
+             sails.closeSubpath();
+             QPainterPath hull(QPointF(3, 16.5));
+             hull.lineTo(21, 16.5);
+             hull.lineTo(18, 20.5);
+             hull.lineTo(6, 20.5);
+             hull.closeSubpath();
+             return Symbol{{}, sails.united(hull)};
+         }},
+        {"bus.fill",
+         [] {
+             QPainterPath windows;
+             windows.addRoundedRect(QRectF(6.5, 6, 11, 5), 1, 1);
+             QPainterPath lights = dot({8, 15}, 1.3).united(dot({16, 15}, 1.3));
+             QPainterPath body = roundedBox({5, 3, 14, 15.5}, 3)
+                                     .united(roundedBox({6.5, 17, 3, 4}, 1))
+                                     .united(roundedBox({14.5, 17, 3, 4}, 1));
+             return Symbol{{}, body.subtracted(windows).subtracted(lights)};
+         }},
+        {"tram.fill",
+         [] {
+             QPainterPath windows;
+             windows.addRoundedRect(QRectF(7, 7.5, 10, 4.5), 1, 1);
+             QPainterPath lights = dot({9, 15.5}, 1.2).united(dot({15, 15.5}, 1.2));
+             QPainterPath body = roundedBox({5.5, 5, 13, 14}, 3.5);
+             return Symbol{lines({{{9.5, 2.5}, {14.5, 2.5}}, {{12, 2.5}, {12, 5}}, {{8.5, 19}, {6.5, 21.5}},
+                                  {{15.5, 19}, {17.5, 21.5}}}),
+                           body.subtracted(windows).subtracted(lights)};
+         }},
     };
     return symbols;
 }

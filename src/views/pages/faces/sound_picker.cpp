@@ -80,6 +80,8 @@ void SoundTile::setChosen(bool chosen)
     chosen_ = chosen;
     Accessibility::setSelected(this, chosen);
     update();
+    if (parentWidget())
+        parentWidget()->update();
 }
 
 void SoundTile::paintEvent(QPaintEvent*)
@@ -91,11 +93,7 @@ void SoundTile::paintEvent(QPaintEvent*)
     QRectF card(rect());
     card = QRectF(card.center() - QPointF(card.width() * scale / 2, card.height() * scale / 2), card.size() * scale);
     const QPainterPath shape = continuousRect(card, 14);
-    if (chosen_) {
-        QColor glow = c;
-        glow.setAlphaF(0.65f);
-        paintGlow(painter, card, 14, glow, 8, {0, 2});
-    }
+    // The chosen tile's glow reaches past the tile: the grid paints it (TileGrid).
     QLinearGradient ground(card.topLeft(), card.bottomLeft());
     if (chosen_) {
         ground.setColorAt(0, mixed(c, 1, 0.2));
@@ -125,18 +123,46 @@ void SoundTile::paintEvent(QPaintEvent*)
     Glyphs::paint(painter, symbolBox, sound_.symbol(), Qt::white, 0.4);
     QFont font = Theme::font(11, QFont::Bold);
     const qreal room = card.width() - 10;
-    const qreal natural = QFontMetricsF(font).horizontalAdvance(sound_.name);
-    if (natural > room && natural > 0)
-        font.setPointSizeF(std::max(11 * 0.7, 11 * room / natural));
+    // One line, shrinking to at most 70 % before it is cut short; the measured width at a size is not
+    // quite proportional to it, so the size steps down until the name fits.
+    for (qreal size = 11; QFontMetricsF(font).horizontalAdvance(sound_.name) > room && size > 11 * 0.7;) {
+        size = std::max(11 * 0.7, size - 0.25);
+        font.setPointSizeF(size);
+    }
     painter.setFont(font);
+    const QString name = QFontMetricsF(font).elidedText(sound_.name, Qt::ElideRight, room);
     const QRectF nameBox(card.left() + 5, top + 23 + 6, room, 14);
     painter.setPen(QColor(0, 0, 0, 89));
-    painter.drawText(nameBox.translated(0, 1), Qt::AlignCenter, sound_.name);
+    painter.drawText(nameBox.translated(0, 1), Qt::AlignCenter, name);
     painter.setPen(QColor(255, 255, 255, chosen_ ? 255 : 235));
-    painter.drawText(nameBox, Qt::AlignCenter, QFontMetricsF(font).elidedText(sound_.name, Qt::ElideRight, room));
+    painter.drawText(nameBox, Qt::AlignCenter, name);
 }
 
 // --- SoundPicker ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The tiles' grid: paints the chosen tile's glow under the tiles, where the tile itself cannot reach.
+class TileGrid : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const SoundTile* tile : findChildren<SoundTile*>(Qt::FindDirectChildrenOnly)) {
+            if (!tile->isChosen() || !tile->isVisible())
+                continue;
+            QColor glow = tile->sound().color();
+            glow.setAlphaF(0.65f);
+            paintGlow(painter, QRectF(tile->geometry()), 14, glow, 8, {0, 2});
+        }
+    }
+};
+
+} // namespace
 
 double SoundPicker::volumeReading(double systemVolume)
 {
@@ -191,7 +217,7 @@ SoundPicker::SoundPicker(bool isOn, QWidget* parent) : QWidget(parent), on_(isOn
     row->addWidget(meter_);
     stage_->add(header, {});
 
-    auto* grid = new QWidget(stage_);
+    auto* grid = new TileGrid(stage_);
     auto* cells = new QGridLayout(grid);
     cells->setContentsMargins(0, 0, 0, 0);
     cells->setSpacing(8);
