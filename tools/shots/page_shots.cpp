@@ -138,6 +138,11 @@ const bool added = [] {
                      {{TumblerID::grayscale, TumblerError::failed(QStringLiteral("The display did not answer."))}});
                  return page(dark, TumblerID::grayscale);
              }});
+        add({QStringLiteral("page-snow-") + s, [dark] {
+                 TumblerStore::shared().setSnowKind(Snow::Kind::stars);
+                 TumblerStore::shared().setSnowWind({0.35, 0.2});
+                 return page(dark, TumblerID::snow);
+             }});
     }
     return true;
 }();

@@ -306,18 +306,12 @@ void TumblerStore::applyMenuBarStyle()
 
 void TumblerStore::applySnowPlace()
 {
-    const bool changed = snow().place != snowPlace_;
-    snow().place = snowPlace_;
-    if (changed)
-        snow().rebuild();
+    snow().setPlace(snowPlace_);
 }
 
 void TumblerStore::applySnowKind()
 {
-    const bool changed = snow().kind != snowKind_;
-    snow().kind = snowKind_;
-    if (changed)
-        snow().rebuild();
+    snow().setKind(snowKind_);
 }
 
 void TumblerStore::applyKeyboardLevel()

@@ -86,8 +86,8 @@ void TumblerStore::loadSettings()
     spotlight().setShape(spotlightShape_);
     spotlight().setSize(spotlightSize_);
     spotlight().setDim(spotlightDim_);
-    snow().place = snowPlace_;
-    snow().kind = snowKind_;
+    snow().setPlace(snowPlace_);
+    snow().setKind(snowKind_);
     snow().setAmount(snowAmount_);
     snow().setWind(snowWind_);
     snow().setGusty(snowGusts_);

@@ -116,6 +116,9 @@ Q_SIGNALS:
     void didTerminateApplication(const tumblers::platform::RunningApp& app);
     // The Mac woke from sleep.
     void didWake();
+    // The displays went to sleep, or woke.
+    void screensDidSleep();
+    void screensDidWake();
     // The user's session was switched away from (fast user switching) or back to.
     void sessionDidResignActive();
     void sessionDidBecomeActive();

@@ -73,8 +73,16 @@ public:
     qint64 orderedBelow() const { return orderedBelow_; }
     void close();
 
+    // Whether any part of the window can be seen; false while it is wholly covered or off screen.
+    bool isOcclusionVisible() const { return occlusionVisible_; }
+    // Set by the display when the window is exposed or covered, and by tests.
+    void setOcclusionVisible(bool visible);
+
     // The widget that stands for the window on a display.
     QWidget* widget() const;
+
+Q_SIGNALS:
+    void occlusionStateChanged();
 
 private:
     void stack();
@@ -92,6 +100,7 @@ private:
     double alpha_ = 1;
     bool visible_ = false;
     qint64 orderedBelow_ = -1;
+    bool occlusionVisible_ = true;
     QPointer<QWidget> content_;
     QPointer<QWidget> widget_;
 };

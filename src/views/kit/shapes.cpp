@@ -16,7 +16,8 @@ namespace {
 constexpr qreal extentFactor = 1.28;
 constexpr qreal controlFactor = 0.36;
 
-// Blurs the alpha channel with three box passes each way (close to a Gaussian of that radius).
+} // namespace
+
 void blurAlpha(QImage& image, int radius)
 {
     if (radius < 1)
@@ -51,8 +52,6 @@ void blurAlpha(QImage& image, int radius)
     pass(false);
 }
 
-} // namespace
-
 QPainterPath continuousRect(const QRectF& rect, qreal radius)
 {
     QPainterPath path;
@@ -85,6 +84,13 @@ QPainterPath capsule(const QRectF& rect)
     return path;
 }
 
+void tintAlpha(QImage& image, const QColor& color)
+{
+    QPainter tint(&image);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(image.rect(), color);
+}
+
 void paintGlow(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal blur,
                const QPointF& offset)
 {
@@ -112,15 +118,8 @@ void paintGlow(QPainter& painter, const QRectF& rect, qreal radius, const QColor
             shape.fillPath(continuousRect(QRectF(QPointF(margin, margin), rect.size()), radius), Qt::black);
         }
         blurAlpha(image, int(std::lround(blur * ratio)));
-        // Colour the blurred alpha.
-        QImage coloured(image.size(), QImage::Format_ARGB32_Premultiplied);
-        coloured.fill(color);
-        {
-            QPainter tint(&coloured);
-            tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            tint.drawImage(0, 0, image);
-        }
-        pixmap = new QPixmap(QPixmap::fromImage(coloured));
+        tintAlpha(image, color);
+        pixmap = new QPixmap(QPixmap::fromImage(image));
         pixmap->setDevicePixelRatio(ratio);
         made.insert(key, pixmap);
     }

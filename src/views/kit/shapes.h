@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -14,6 +15,12 @@ namespace tumblers {
 QPainterPath continuousRect(const QRectF& rect, qreal radius);
 // A capsule: a continuous rectangle whose radius is half its height.
 QPainterPath capsule(const QRectF& rect);
+
+// Blurs a premultiplied picture's alpha with three box passes each way (close to a Gaussian of that
+// radius in pixels); the colour becomes black.
+void blurAlpha(QImage& image, int radius);
+// Colours a picture with `color`, keeping its alpha as a mask.
+void tintAlpha(QImage& image, const QColor& color);
 
 // A soft glow or coloured shadow of a rounded shape: the shape filled with `color` and blurred by
 // `blur` points, drawn centred on `rect` (moved by `offset`). The blurred picture is made once per

@@ -4,10 +4,13 @@
 #include "views/overlays/clock_overlays.h"
 #include "system/overlays/cover_windows.h"
 #include "views/overlays/cleaning_card.h"
+#include "views/overlays/countdown_view.h"
 #include "views/overlays/floating_panel.h"
 #include "views/overlays/hold_note.h"
 #include "views/overlays/keyboard_lock_note.h"
 #include "views/overlays/look_view.h"
+#include "views/overlays/snow_view.h"
+#include "views/overlays/spotlight_view.h"
 
 namespace tumblers {
 
@@ -76,6 +79,9 @@ void installOverlayWindows()
     KeyTapWindows::install(std::make_unique<KeyTapWindowViews>());
     ClockWindows::install(makeClockWindows());
     CoverWindows::install(std::make_unique<CoverWindowViews>());
+    SnowWindows::install(makeSnowWindows());
+    CountdownWindows::install(makeCountdownWindows());
+    SpotlightWindows::install(makeSpotlightWindows());
 }
 
 } // namespace tumblers

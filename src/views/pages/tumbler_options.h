@@ -25,10 +25,13 @@ public:
     static QUuid noMode();
 };
 
-// The snow tumbler's rows.
+// The snow tumbler's rows: the wind preview, the kind cards, the amount, gusts, where it falls and
+// whether it stops after the holidays.
 class SnowOptions {
 public:
     static QList<QWidget*> rows(QWidget* parent);
+    // 7 January of this year as day and full month for the current locale ("7 January", "January 7").
+    static QString seventhOfJanuary();
 };
 
 } // namespace tumblers

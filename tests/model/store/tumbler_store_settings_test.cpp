@@ -181,7 +181,7 @@ TEST_F(StoredSettingsTest, TheSnowRebuildsOnlyWhenItsPlaceOrKindChanges)
     store().setSnowPlace(Snow::Place::windows);
     store().setSnowKind(Snow::Kind::stars);
     EXPECT_EQ(store().snow().rebuilds(), 2);
-    EXPECT_EQ(store().snow().place, Snow::Place::windows);
+    EXPECT_EQ(store().snow().place(), Snow::Place::windows);
 }
 
 TEST_F(StoredSettingsTest, TheMicrophoneSignFollowsItsSetting)

@@ -182,7 +182,7 @@ TEST_F(StartUpTest, StickyTumblersComeBackButNotAHolidaySnowThatEnded)
     };
     ASSERT_TRUE(QTest::qWaitFor(restored, 10'000));
     EXPECT_FALSE(store().states().value(TumblerID::snow));
-    EXPECT_FALSE(store().snow().isOn);
+    EXPECT_FALSE(store().snow().isOn());
     EXPECT_FALSE(stored("snowEnds").isValid());
     EXPECT_FALSE(rawSet(stored("stickyOn")).contains(TumblerID::snow));
     // A restored tumbler that fails keeps its error; the others still come back.
@@ -195,7 +195,7 @@ TEST_F(StartUpTest, ASnowThatEndsLaterTodayComesBack)
     put("snowEnds", Clock::now().addSecs(3600));
     store();
     advance(100ms);
-    EXPECT_TRUE(store().snow().isOn);
+    EXPECT_TRUE(store().snow().isOn());
     EXPECT_TRUE(store().states().value(TumblerID::snow));
 }
 

@@ -90,7 +90,7 @@ TEST(Glyphs, TableHoldsEachOf135NamesOnceAndEveryOneDrawsInsideTheBox)
     ASSERT_EQ(names.size(), 135);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 135);
     EXPECT_EQ(names.first(), QStringLiteral("moon.zzz.fill"));
-    EXPECT_EQ(names.last(), QStringLiteral("flame.fill"));
+    EXPECT_EQ(names.last(), QStringLiteral("wind"));
     const QRectF box(-0.5, -0.5, 25, 25);
     for (const QString& name : names) {
         const auto art = Glyphs::art(name);

@@ -6,6 +6,8 @@
 #include "model/store/tumbler_store.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/input/accessibility_control.h"
+#include "views/effects/snow_kind_row.h"
+#include "views/effects/snow_scene.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
 #include "views/pages/kit/capsule_level.h"
@@ -60,6 +62,8 @@ protected:
                 all.append("level " + level->title());
             else if (qobject_cast<KeyboardScene*>(row))
                 all.append("keyboard");
+            else if (qobject_cast<SnowKindRow*>(row))
+                all.append("kinds");
             else
                 all.append(row->accessibleName());
         }
@@ -96,7 +100,7 @@ TEST_F(TumblerPageTest, EachTumblerGetsItsOptionRows)
              Case{TumblerID::backdrop, {}},
              Case{TumblerID::menuBar, {"How", "Icons", "Bring back", "Style"}},
              Case{TumblerID::spotlight, {"Shape", "Size", "Dim"}},
-             Case{TumblerID::snow, {}},
+             Case{TumblerID::snow, {"Wind", "kinds", "level Amount", "Gusts", "Falls", "Stop after the holidays"}},
              Case{TumblerID::airPods, {"Headphones", "Battery"}},
              Case{TumblerID::microphone, {"Sign on screen", "Push to talk"}},
              Case{TumblerID::hidePointer, {"Hide it"}},
@@ -419,6 +423,75 @@ TEST_F(TumblerPageTest, LevelRowReadings)
     store().setKeyboardLevel(70);
     EXPECT_EQ(level->reading(), "70%");
     EXPECT_DOUBLE_EQ(scene->level(), 0.7);
+}
+
+TEST_F(TumblerPageTest, SnowRowsBindToTheStore)
+{
+    QWidget host;
+    const QList<QWidget*> rows = TumblerOptions::rows(TumblerID::snow, &host);
+    ASSERT_EQ(rows.size(), 6);
+
+    // The preview and the cards write the wind and the kind; the store's values come back to them.
+    auto* scene = qobject_cast<SnowScene*>(rows[0]);
+    scene->resize(416, scene->sizeHint().height());
+    const QPointF centre = scene->picture().center();
+    QTest::mousePress(scene, Qt::LeftButton, {}, (centre + QPointF(0, -0.35 * 71)).toPoint());
+    QTest::mouseRelease(scene, Qt::LeftButton, {}, (centre + QPointF(0, -0.35 * 71)).toPoint());
+    EXPECT_EQ(store().snowWind(), QPointF(0, 0.35));
+    store().setSnowWind({0.5, 0});
+    EXPECT_EQ(scene->reading(), "50%");
+    auto* kinds = qobject_cast<SnowKindRow*>(rows[1]);
+    kinds->card(Snow::Kind::confetti)->click();
+    EXPECT_EQ(store().snowKind(), Snow::Kind::confetti);
+    EXPECT_EQ(scene->kind(), Snow::Kind::confetti);
+    store().setSnowKind(Snow::Kind::stars);
+    EXPECT_TRUE(kinds->card(Snow::Kind::stars)->isChosen());
+
+    auto* amount = rows[2]->findChild<CapsuleLevel*>();
+    EXPECT_EQ(amount->range(), CapsuleLevel::Range(10, 100));
+    EXPECT_EQ(amount->step(), 10);
+    accessibleAction(amount, QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(store().snowAmount(), 60);
+    EXPECT_EQ(scene->amount(), 60);
+
+    auto* gusts = static_cast<OptionRow*>(rows[3]);
+    EXPECT_EQ(gusts->detailView()->text(), "A gust blows it aside now and then.");
+    store().setSnowGusts(false);
+    qobject_cast<SwitchToggle*>(gusts->control())->click();
+    EXPECT_TRUE(store().snowGusts());
+
+    auto* falls = static_cast<OptionRow*>(rows[4]);
+    EXPECT_EQ(choices(pickOf<Snow::Place>(falls)), QStringList({"On the Desktop", "Over Windows"}));
+    store().setSnowPlace(Snow::Place::windows);
+    EXPECT_EQ(falls->detailView()->text(), "Over your windows and the Dock. Clicks go through it.");
+    EXPECT_EQ(pickOf<Snow::Place>(falls)->title(), "Over Windows");
+    store().setSnowPlace(Snow::Place::desktop);
+    EXPECT_EQ(falls->detailView()->text(), "Behind your windows, like a wallpaper.");
+
+    auto* holidays = static_cast<OptionRow*>(rows[5]);
+    store().setSnowAfterHolidays(true);
+    qobject_cast<SwitchToggle*>(holidays->control())->click();
+    EXPECT_FALSE(store().snowAfterHolidays());
+}
+
+TEST_F(TumblerPageTest, TheHolidayRowNamesTheSeventhOfJanuaryInEveryMonth)
+{
+    struct Case {
+        QLocale locale;
+        QString detail;
+    };
+    for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedKingdom), "Turns off on 7 January."},
+                          Case{QLocale(QLocale::English, QLocale::UnitedStates), "Turns off on January 7."}}) {
+        QLocale::setDefault(c.locale);
+        for (int month = 1; month <= 12; ++month) {
+            clock->setNow(QDateTime(QDate(2026, month, month == 1 ? 1 : 28), QTime(23, 30)));
+            QWidget host;
+            const QList<QWidget*> rows = TumblerOptions::rows(TumblerID::snow, &host);
+            EXPECT_EQ(static_cast<OptionRow*>(rows[5])->detailView()->text(), c.detail)
+                << qPrintable(c.locale.name()) << " " << month;
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST_F(TumblerPageTest, KeyboardSceneGeometry)

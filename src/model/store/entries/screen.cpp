@@ -223,16 +223,13 @@ const TumblerEntryRow rows[] = {
     {Builtin::snow,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
           Snow& snow = t.store.snow();
-          if (!on) {
+          if (on)
+              snow.show();
+          else
               snow.hide();
-          } else if (!snow.isOn) {
-              snow.isOn = true;
-              snow.watch();
-              snow.update();
-          }
           co_return;
       },
-      .read = [](const TumblerStore& store, const TumblerID&) { return store.snow().isOn; },
+      .read = [](const TumblerStore& store, const TumblerID&) { return store.snow().isOn(); },
       .settled = [](Tumbler t, bool on) { t.store.snowSeason(on); }}},
 };
 

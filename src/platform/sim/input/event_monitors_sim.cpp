@@ -11,6 +11,7 @@
 #include "platform/sim/input/qt_keys.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "platform/sim/screens/screens_control.h"
+#include "support/clock.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -75,8 +76,11 @@ quint64 maskOf(MonitoredEvent::Type type)
 }
 
 // Hands an event to the monitors of its kind; false when a local one swallowed it.
-bool dispatch(const MonitoredEvent& event, bool global)
+bool dispatch(const MonitoredEvent& given, bool global)
 {
+    MonitoredEvent event = given;
+    if (event.timestamp == 0)
+        event.timestamp = double(Clock::uptimeMs()) / 1000;
     // A handler may add or remove monitors: walk a copy.
     const auto monitors = state().monitors;
     bool passes = true;

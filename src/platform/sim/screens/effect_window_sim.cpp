@@ -215,4 +215,12 @@ QList<EffectWindow*> effectWindows()
 
 } // namespace sim
 
+void EffectWindow::setOcclusionVisible(bool visible)
+{
+    if (occlusionVisible_ == visible)
+        return;
+    occlusionVisible_ = visible;
+    Q_EMIT occlusionStateChanged();
+}
+
 } // namespace tumblers::platform

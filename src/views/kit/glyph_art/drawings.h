@@ -73,6 +73,7 @@ GlyphArt globe();
 GlyphArt speaker();
 GlyphArt recordSign();
 GlyphArt snowflake();
+GlyphArt wind();
 GlyphArt network();
 GlyphArt stack();
 GlyphArt sliders();

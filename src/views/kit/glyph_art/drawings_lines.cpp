@@ -100,6 +100,25 @@ GlyphArt snowflake()
     return {solid, minus(outline(branches, 1.5), solid)};
 }
 
+GlyphArt wind()
+{
+    // Three streaks, the upper two curling up at their ends and the lowest curling down.
+    QPainterPath streaks;
+    QPainterPath top;
+    addArc(top, {15, 6.5}, 2.5, 180, 450);
+    top.lineTo(3, 9);
+    QPainterPath middle;
+    addArc(middle, {18.5, 10.5}, 2.5, 180, 450);
+    middle.lineTo(2, 13);
+    QPainterPath bottom(QPointF(3, 17));
+    bottom.lineTo(13, 17);
+    addArc(bottom, {13, 19.5}, 2.5, 270, 540, true);
+    streaks.addPath(top);
+    streaks.addPath(middle);
+    const QPainterPath solid = outline(streaks, 1.9);
+    return {solid, minus(outline(bottom, 1.9), solid)};
+}
+
 GlyphArt network()
 {
     QPainterPath nodes = disc(9.1, 2.9, 5.8);

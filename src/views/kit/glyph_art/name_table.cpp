@@ -145,6 +145,7 @@ const NamedDrawing table[] = {
     {"wrench.fill", wrench},
     {"cloud.fill", cloud},
     {"flame.fill", flame},
+    {"wind", wind},
 };
 
 static_assert(std::size(table) == 135);

@@ -1,0 +1,81 @@
+// One frame of a snow window (step and paint) on a 1728 × 1117 screen, each kind at amount 100 with
+// the slowest fall (wind blowing upwards), after the pre-roll; the same at scale 2. The spotlight
+// following the pointer with the repaint of its view. A frame of the snow page's wind preview.
+
+#include "system/overlays/snow_window.h"
+#include "views/effects/snow_scene.h"
+#include "views/overlays/snow_view.h"
+#include "views/overlays/spotlight_view.h"
+
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace tumblers;
+
+void SnowFrame(benchmark::State& state)
+{
+    const auto kind = Snow::Kind(state.range(0));
+    const double scale = double(state.range(1));
+    platform::ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 1728, 1117);
+    SnowWindow window(screen, Snow::Place::desktop, kind, Snow::thickness(100), 100, {0, 1});
+    const QImage pile = SnowView::pileImage(window, scale);
+    QImage image(int(1728 * scale), int(1117 * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    double time = window.time();
+    window.far.step(time);
+    window.near.step(time);
+    for (auto _ : state) {
+        time += 1.0 / 60;
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SnowView::paintFrame(painter, window, time, pile);
+    }
+    state.counters["flakes"] = window.far.particleCount() + window.near.particleCount();
+}
+BENCHMARK(SnowFrame)
+    ->ArgNames({"kind", "scale"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->Args({2, 2})
+    ->Unit(benchmark::kMillisecond);
+
+void SpotlightFollow(benchmark::State& state)
+{
+    platform::ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 1728, 1117);
+    screen.backingScale = 2;
+    SpotlightWindow window(screen, Spotlight::Shape::circle, Spotlight::Size::medium);
+    SpotlightView view(window);
+    view.resize(1728, 1117);
+    QImage image(1728 * 2, 1117 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    double x = 300;
+    for (auto _ : state) {
+        x = x > 1400 ? 300 : x + 7;
+        window.place({x, 500});
+        QPainter painter(&image);
+        // What the view repaints: the hole's old and new places.
+        painter.setClipRect(window.holeFrame().adjusted(-10, -10, 10, 10));
+        SpotlightView::paintSpotlight(painter, window);
+    }
+}
+BENCHMARK(SpotlightFollow)->Unit(benchmark::kMillisecond);
+
+// The preview's picture at the page's size, at amount 100 (93 particles) with wind, for each kind.
+void WindPreviewFrame(benchmark::State& state)
+{
+    const SnowScene::Inputs inputs{{0.35, 0.2}, Snow::Kind(state.range(0)), 100, QColor(124, 196, 255)};
+    QImage image(400, 178, QImage::Format_ARGB32_Premultiplied);
+    double t = 1000;
+    for (auto _ : state) {
+        t += 1.0 / 30;
+        QPainter painter(&image);
+        SnowScene::draw(painter, QSizeF(400, 178), t, inputs);
+    }
+}
+BENCHMARK(WindPreviewFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "views/overlays/snow_view.h"
+
+#include "system/overlays/snow_window.h"
+#include "views/kit/shapes.h"
+
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <cmath>
+
+namespace tumblers {
+
+SnowView::SnowView(SnowWindow& snow, QWidget* parent)
+    : QWidget(parent)
+    , snow_(&snow)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    frames_.setTimerType(Qt::PreciseTimer);
+    connect(&frames_, &QTimer::timeout, this, &SnowView::tick);
+    connect(&snow, &SnowWindow::pausedChanged, this, &SnowView::follow);
+}
+
+namespace {
+// Room round the pile's picture for its soft edge.
+constexpr qreal pileMargin = 6;
+} // namespace
+
+QImage SnowView::pileImage(const SnowWindow& snow, qreal ratio)
+{
+    if (!snow.pile)
+        return {};
+    const qreal width = snow.far.bounds.width();
+    const QSizeF logical(width, SnowWindow::pileHeight + pileMargin);
+    const QSize pixels = (logical * ratio).toSize();
+    if (pixels.isEmpty())
+        return {};
+    // The outline has y up from the bottom edge; the picture's y runs down from its top.
+    QPainterPath outline;
+    outline.addPolygon(snow.pile->outline);
+    outline.closeSubpath();
+    QTransform flip;
+    flip.translate(0, logical.height());
+    flip.scale(1, -1);
+    outline = flip.map(outline);
+
+    QImage edge(pixels, QImage::Format_ARGB32_Premultiplied);
+    edge.fill(Qt::transparent);
+    {
+        QPainter painter(&edge);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(ratio, ratio);
+        painter.fillPath(outline, Qt::black);
+    }
+    blurAlpha(edge, int(std::lround(3 * ratio)));
+    tintAlpha(edge, QColor::fromRgbF(1, 1, 1, 0.6f));
+
+    QPainter painter(&edge);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(ratio, ratio);
+    QLinearGradient fill(0, logical.height(), 0, logical.height() - SnowWindow::pileHeight);
+    fill.setColorAt(0, QColor::fromRgbF(0.86f, 0.91f, 0.97f, 0.95f));
+    fill.setColorAt(1, QColor::fromRgbF(1, 1, 1, 0.97f));
+    painter.fillPath(outline, fill);
+    painter.end();
+    edge.setDevicePixelRatio(ratio);
+    return edge;
+}
+
+void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, const QImage& pile)
+{
+    const double height = snow.far.bounds.height();
+    snow.far.step(time);
+    snow.near.step(time);
+    if (snow.pile && !pile.isNull()) {
+        const QSizeF size = pile.deviceIndependentSize();
+        const double grown = snow.pile->scaleAt(time);
+        painter.save();
+        // The pile grows about the bottom edge.
+        painter.translate(0, height);
+        if (grown < 1) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.scale(1, grown);
+        }
+        painter.drawImage(QRectF(QPointF(0, -size.height()), size), pile);
+        painter.restore();
+    }
+    snow.far.paint(painter, time);
+    snow.near.paint(painter, time);
+}
+
+void SnowView::paintEvent(QPaintEvent*)
+{
+    if (!snow_)
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (pile_.isNull() || pile_.devicePixelRatio() != devicePixelRatioF())
+        pile_ = pileImage(*snow_, devicePixelRatioF());
+    paintFrame(painter, *snow_, snow_->time(), pile_);
+}
+
+void SnowView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    follow();
+}
+
+void SnowView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    follow();
+}
+
+void SnowView::follow()
+{
+    const bool run = snow_ && isVisible() && !snow_->isPaused();
+    if (run && !frames_.isActive()) {
+        const double rate = screen() && screen()->refreshRate() > 1 ? screen()->refreshRate() : 60;
+        frames_.start(std::max(1, int(std::lround(1000 / rate))));
+    } else if (!run) {
+        frames_.stop();
+    }
+}
+
+void SnowView::tick()
+{
+    if (!snow_ || snow_->window().alpha() <= 0) {
+        frames_.stop();
+        return;
+    }
+    // Flakes fall across the whole window, so a frame repaints all of it.
+    update();
+}
+
+namespace {
+
+class SnowWindowViews : public SnowWindows {
+public:
+    void showSnow(SnowWindow& snow) override
+    {
+        const QSizeF size = snow.window().frame().size();
+        auto* view = new SnowView(snow);
+        view->resize(size.toSize());
+        snow.window().setContentView(view);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SnowWindows> makeSnowWindows()
+{
+    return std::make_unique<SnowWindowViews>();
+}
+
+} // namespace tumblers

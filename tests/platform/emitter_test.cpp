@@ -1,0 +1,101 @@
+#include "platform/screens/emitter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tumblers::platform;
+
+// A bar twice as long as it is wide, so that a turn shows.
+QImage bar()
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(QRectF(12, 4, 8, 24), Qt::white);
+    return image;
+}
+
+// The inked pixels' centre and extent along x and y.
+struct Ink {
+    QPointF centre;
+    QSizeF extent;
+    int count = 0;
+};
+
+Ink inkOf(const QImage& image)
+{
+    Ink ink;
+    double sx = 0, sy = 0;
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < 128)
+                continue;
+            sx += x + 0.5, sy += y + 0.5, ++ink.count;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (ink.count > 0) {
+        ink.centre = {sx / ink.count, sy / ink.count};
+        ink.extent = QSizeF(right - left + 1, bottom - top + 1);
+    }
+    return ink;
+}
+
+// One particle born at layer time 1 at (400, 300) (y up) on an 800-point square, drawn after `seconds`.
+QImage onePainted(double scale, double spin, double seconds, int symmetry, qreal ratio = 1)
+{
+    EmitterLayer layer;
+    layer.bounds = QRectF(0, 0, 800, 800);
+    layer.emitterPosition = {400, 300};
+    EmitterCell cell;
+    cell.name = "bar";
+    cell.contents = bar();
+    cell.birthRate = 1;
+    cell.scale = scale;
+    cell.spin = spin;
+    cell.symmetry = symmetry;
+    layer.setCells({cell});
+    layer.birthRate = 1;
+    layer.step(1.5);
+    layer.birthRate = 0;
+    layer.step(1 + seconds);
+    QImage image(QSize(800, 800) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    layer.paint(painter, 1 + seconds);
+    return image;
+}
+
+TEST(EmitterTest, AParticleIsDrawnAtItsPlaceSizeAndTurn)
+{
+    struct Case {
+        double scale, spin, seconds;
+        int symmetry;
+        qreal ratio;
+        QSizeF extent; // in pixels, ±1.5
+    };
+    constexpr double quarter = 1.5707963267948966;
+    for (const Case& c : {
+             Case{1, 0, 0, 1, 1, {8, 24}},
+             Case{0.5, 0, 0, 1, 1, {4, 12}},
+             Case{1, quarter, 1, 1, 1, {24, 8}},  // a quarter turn lays the bar down
+             Case{1, 2 * quarter, 1, 2, 1, {8, 24}}, // a half turn of a two-ended bar looks the same
+             Case{1, quarter, 1, 2, 2, {48, 16}},
+             Case{20, 0, 0, 1, 1, {160, 480}},   // larger than any kept picture: drawn in place
+         }) {
+        const Ink ink = inkOf(onePainted(c.scale, c.spin, c.seconds, c.symmetry, c.ratio));
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.spin << " " << c.ratio);
+        ASSERT_GT(ink.count, 0);
+        EXPECT_NEAR(ink.centre.x(), 400 * c.ratio, 1.5);
+        EXPECT_NEAR(ink.centre.y(), (800 - 300) * c.ratio, 1.5) << "y runs down from the top edge";
+        EXPECT_NEAR(ink.extent.width(), c.extent.width(), 1.5);
+        EXPECT_NEAR(ink.extent.height(), c.extent.height(), 1.5);
+    }
+}
+
+} // namespace
