@@ -319,7 +319,9 @@ TEST_F(UpdaterTest, MembersOutsideTheFolderAreRefusedEvenWhenSigned)
 
 TEST_F(UpdaterTest, ChecksDailyWhileCheckingAutomaticallyIsOn)
 {
-    publish(newBundle(), QStringLiteral("1.0")); // nothing newer than the running version
+    // Nothing newer than the running version and build.
+    publish(newBundle(), QStringLiteral("1.0"),
+            {{"build", infoString(QStringLiteral("CFBundleVersion")).value_or(QString())}});
     writeFile(staged() + "/Tumblers", "left by a run that crashed");
     RecordingDelegate delegate;
     UpdaterController updater(&delegate);

@@ -84,11 +84,11 @@ TEST(Glyphs, MatchesWholeNamesOnlyAndKeepsNoMisses)
     EXPECT_TRUE(Glyphs::art(QStringLiteral("moon.fill")).has_value());
 }
 
-TEST(Glyphs, TableHoldsEachOf135NamesOnceAndEveryOneDrawsInsideTheBox)
+TEST(Glyphs, TableHoldsEachOf136NamesOnceAndEveryOneDrawsInsideTheBox)
 {
     const QStringList names = Glyphs::names();
-    ASSERT_EQ(names.size(), 135);
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 135);
+    ASSERT_EQ(names.size(), 136);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 136);
     EXPECT_EQ(names.first(), QStringLiteral("moon.zzz.fill"));
     EXPECT_EQ(names.last(), QStringLiteral("wind"));
     const QRectF box(-0.5, -0.5, 25, 25);

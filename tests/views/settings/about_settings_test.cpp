@@ -3,6 +3,7 @@
 
 #include "model/app/preferences.h"
 #include "model/app/updater.h"
+#include "platform/updates/updater.h"
 #include "model/feedback/review_prompt.h"
 #include "platform/apps/process_info.h"
 #include "platform/sim/apps/pasteboard_control.h"
@@ -37,7 +38,7 @@ void setInfo(const char* key, const std::optional<QString>& value)
 
 void configureUpdates()
 {
-    setInfo("TumblersUpdateFeedURL", QStringLiteral("https://updates.example.org/feed.json"));
+    setInfo("TumblersUpdateFeedURL", QStringLiteral("file:///nonexistent/tumblers-feed.json"));
     setInfo("TumblersUpdatePublicKey", QStringLiteral("a2V5"));
 }
 
@@ -159,8 +160,11 @@ TEST_F(AboutSettingsTest, UpdateSwitchesWriteOnlyUserChanges)
     installs->click();
     EXPECT_FALSE(Updater::shared().automaticallyDownloads());
 
+    // The button runs the user's check: the updater's window shows from the start.
     pane->checkButton()->click();
-    EXPECT_EQ(Updater::shared().userChecks(), 1);
+    EXPECT_EQ(Updater::shared().controller().content().step, platform::UpdateStep::checking);
+    EXPECT_TRUE(Updater::shared().controller().isWindowShown());
+    Updater::shared().controller().dismiss();
 }
 
 // "Copied" shows once the report is on the pasteboard and for 2.5 s after.

@@ -148,7 +148,7 @@ const NamedDrawing table[] = {
     {"wind", wind},
 };
 
-static_assert(std::size(table) == 135);
+static_assert(std::size(table) == 136);
 
 } // namespace
 
