@@ -42,6 +42,27 @@ BENCHMARK(SnowFrame)
     ->Args({2, 2})
     ->Unit(benchmark::kMillisecond);
 
+// The first frame of a new snow window at scale 2: its particle pictures are made over the first frames.
+void SnowFirstFrame(benchmark::State& state)
+{
+    const auto kind = Snow::Kind(state.range(0));
+    platform::ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 1728, 1117);
+    QImage image(1728 * 2, 1117 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        SnowWindow window(screen, Snow::Place::desktop, kind, Snow::thickness(100), 100, {0, 1});
+        const QImage pile = SnowView::pileImage(window, 2);
+        const double time = window.time();
+        window.far.step(time);
+        window.near.step(time);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        SnowView::paintFrame(painter, window, time + 1.0 / 60, pile);
+    }
+}
+BENCHMARK(SnowFirstFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 void SpotlightFollow(benchmark::State& state)
 {
     platform::ScreenInfo screen;

@@ -29,6 +29,9 @@ constexpr double sizeStep = 1.05;
 // How many kilobytes of pictures each cell keeps, and the largest particle (in pixels) kept as one.
 constexpr int spriteKilobytes = 4096;
 constexpr double largestSprite = 512;
+// New pictures made in one frame: a fresh layer with many sizes and turns makes them over its first
+// frames instead of stalling the first, drawing the rest in place meanwhile.
+constexpr int newSpritesPerFrame = 48;
 
 int sizeBucket(double pixels)
 {
@@ -218,6 +221,7 @@ void EmitterLayer::paint(QPainter& painter, double media) const
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const qreal opacity = painter.opacity();
     double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    int newSprites = 0;
     for (const Particle& particle : particles_) {
         const CellState& state = states_[std::size_t(particle.cell)];
         if (state.tinted.isNull() || particle.alpha <= 0)
@@ -231,23 +235,31 @@ void EmitterLayer::paint(QPainter& painter, double media) const
         const double y = height - at.y();
         const double degrees = -(particle.angle + particle.spin * (time - particle.born)) * 180 / std::numbers::pi;
         painter.setOpacity(opacity * particle.alpha);
-        if (pixels > largestSprite) {
-            // Too large to keep: drawn turned and scaled in place.
-            painter.save();
-            painter.translate(x, y);
-            painter.rotate(degrees);
-            painter.scale(particle.scale, particle.scale);
-            const QSizeF size = state.tinted.deviceIndependentSize();
-            painter.drawImage(QPointF(-size.width() / 2, -size.height() / 2), state.tinted);
-            painter.restore();
-            continue;
-        }
-        const int size = sizeBucket(pixels);
+        const int size = pixels > largestSprite ? 0 : sizeBucket(pixels);
         // A symmetric image turned by its period looks the same: keep only the turns within it.
         const int period = std::max(1, turnSteps / std::max(1, cells_[std::size_t(particle.cell)].symmetry));
         int turn = int(std::lround(degrees / turnStep)) % period;
         if (turn < 0)
             turn += period;
+        const bool kept = size > 0 && state.sprites->contains(quint32(size) << 8 | quint32(turn));
+        if (size > 0 && !kept && newSprites < newSpritesPerFrame)
+            ++newSprites;
+        else if (!kept) {
+            // Too large to keep, or its picture waits for a later frame: drawn turned and scaled in place.
+            painter.save();
+            painter.translate(x, y);
+            painter.rotate(degrees);
+            painter.scale(particle.scale, particle.scale);
+            const QSizeF extent = state.tinted.deviceIndependentSize();
+            painter.drawImage(QPointF(-extent.width() / 2, -extent.height() / 2), state.tinted);
+            painter.restore();
+            const double half = std::hypot(extent.width(), extent.height()) * particle.scale / 2;
+            left = std::min(left, x - half);
+            right = std::max(right, x + half);
+            top = std::min(top, y - half);
+            bottom = std::max(bottom, y + half);
+            continue;
+        }
         const QPixmap& picture = sprite(state, size, turn, ratio);
         const double half = picture.width() / (2 * ratio);
         painter.drawPixmap(QPointF(x - half, y - half), picture);
