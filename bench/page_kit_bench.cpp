@@ -2,6 +2,7 @@
 // per-second repaint, a frame of the minute ruler while dragging over a wide range, and the turn-off
 // row repainted after a change of plan.
 
+#include "offscreen_paint.h"
 #include "model/store/tumbler_store.h"
 #include "support/clock.h"
 #include "views/pages/kit/minute_ruler.h"
@@ -19,19 +20,8 @@
 namespace {
 
 using namespace tumblers;
-
-QImage canvas(QSize size)
-{
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    return image;
-}
-
-void paint(QWidget& widget, QImage& image)
-{
-    image.fill(Qt::transparent);
-    widget.render(&image, {}, {}, QWidget::DrawChildren);
-}
+using bench::canvas;
+using bench::paint;
 
 SessionTimer::Setup setup()
 {

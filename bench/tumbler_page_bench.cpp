@@ -2,6 +2,7 @@
 // a face's per-second repaint; the spotlight face after a pointer move; a store change repainting
 // the one item that shows it.
 
+#include "offscreen_paint.h"
 #include "model/store/tumbler_store.h"
 #include "platform/sim/control.h"
 #include "support/shared.h"
@@ -22,20 +23,9 @@
 namespace {
 
 using namespace tumblers;
+using bench::canvas;
+using bench::paint;
 using namespace std::chrono_literals;
-
-QImage canvas(QSize size)
-{
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    return image;
-}
-
-void paint(QWidget& widget, QImage& image)
-{
-    image.fill(Qt::transparent);
-    widget.render(&image, {}, {}, QWidget::DrawChildren);
-}
 
 const TumblerID pages[] = {TumblerID::spotlight, TumblerID::focusSessions, TumblerID::keyboardBacklight,
                            TumblerID::backgroundSounds, TumblerID::menuBar};

@@ -26,20 +26,12 @@ inline bool isPlatformInteger(const QVariant& value)
 inline bool isPlatformNumber(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Bool:
         return true;
     default:
-        return false;
+        return isPlatformInteger(value);
     }
 }
 
