@@ -1,6 +1,7 @@
 #include "menu_bar_fixture.h"
 
 #include "kit/taps.h"
+#include "platform/screens/screens.h"
 #include "platform/sim/input/event_taps_control.h"
 #include "system/apps/clock_relay.h"
 
@@ -182,6 +183,20 @@ TEST_F(ClockClickTest, APressOnTheClockIsPostedAgainWithoutTheAssertionWhichCome
     EXPECT_EQ(posted[0].type, leftMouseDown);
     EXPECT_EQ(posted[1].type, leftMouseUp);
     EXPECT_EQ(sim::openMenuOwner(), "com.apple.menuextra.clock");
+    // The clock sits at the bar's right end: its menu stays on the screen.
+    const auto windows = platform::WindowServer::windowsOnScreen(false);
+    ASSERT_TRUE(windows.has_value());
+    bool found = false;
+    for (const QVariant& window : *windows) {
+        const QVariantMap description = window.toMap();
+        if (description.value(QLatin1String(platform::windowKey::number)).toLongLong() != *sim::openMenuWindow())
+            continue;
+        found = true;
+        const QVariantMap bounds = description.value(QLatin1String(platform::windowKey::bounds)).toMap();
+        EXPECT_LE(bounds.value("X").toDouble() + bounds.value("Width").toDouble(),
+                  platform::Screens::main()->frame.right());
+    }
+    EXPECT_TRUE(found);
     // The user's own release, within the second, is swallowed.
     advance(150ms);
     EXPECT_FALSE(testing::passes(platform::InputEvent::mouse(leftMouseUp, clockAt)));

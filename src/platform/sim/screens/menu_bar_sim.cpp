@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -406,7 +407,11 @@ void openItemMenu(StatusItem* item)
     const QRectF button = item->buttonFrame();
     auto window = std::make_unique<MenuWindow>(menuLines(item));
     const QSize size = window->sizeFor();
-    const QRectF frame(button.left(), button.top() - size.height() - 2, size.width(), size.height());
+    // Under the item, kept inside the screen at its right end as a menu near the clock is.
+    double left = button.left();
+    if (const std::optional<ScreenInfo> screen = Screens::main())
+        left = std::max(screen->frame.left(), std::min(left, screen->frame.right() - size.width()));
+    const QRectF frame(left, button.top() - size.height() - 2, size.width(), size.height());
     addSystemWindow({pid, menu.number, frame, 101, 1.0, true, false});
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         window->setGeometry(Screens::windowGeometry(frame));
