@@ -11,13 +11,13 @@
 
 #include <QMouseEvent>
 #include <QLineF>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace tumblers {
 
@@ -25,6 +25,7 @@ namespace {
 constexpr qreal tapeHeight = 60;
 constexpr qreal markerGap = 4;
 constexpr qreal markerSide = 8 * 1.2;
+constexpr qreal tickWidth = 2.5;
 constexpr Spring restSpring{0.28, 0.85};
 
 // Rounded to the nearest whole, halves away from zero.
@@ -67,20 +68,41 @@ std::optional<std::pair<qint64, qint64>> visibleTicks(qreal width, double positi
 }
 
 namespace {
-// The tint fading towards both edges of a tape `width` wide: at the edges it keeps `least` of its
-// opacity. One brush paints every tick (and one pen every number), so the tape takes two fills, not one
-// per tick.
-QBrush fading(const QColor& tint, qreal width, qreal least)
+// How much of the tint a tick or number keeps at `x` on a tape whose middle is `middle`: all of it at the
+// middle, `least` at the edges.
+qreal fade(qreal x, qreal middle, qreal least)
 {
-    QLinearGradient gradient(QPointF(0, 0), QPointF(std::max(width, 1.0), 0));
-    constexpr int steps = 64;
-    for (int k = 0; k <= steps; ++k) {
-        const qreal t = qreal(k) / steps;
-        QColor color = tint;
-        color.setAlphaF(float(std::pow(1 - std::abs(2 * t - 1), 1.3) * (1 - least) + least));
-        gradient.setColorAt(t, color);
-    }
-    return gradient;
+    const qreal distance = middle > 0 ? std::min(std::abs(x - middle) / middle, 1.0) : 1.0;
+    return std::pow(1 - distance, 1.3) * (1 - least) + least;
+}
+
+// A tick `length` points tall in `color`, drawn once per length, colour and pixel ratio and then copied:
+// one fill of a long tape's rounded ticks costs more than all its copies.
+const QImage& tickImage(qreal length, const QColor& color, qreal ratio)
+{
+    struct Key {
+        qreal length;
+        QRgb color;
+        qreal ratio;
+        bool operator==(const Key&) const = default;
+    };
+    static std::vector<std::pair<Key, QImage>> made;
+    const Key key{length, color.rgba(), ratio};
+    for (const auto& [held, image] : made)
+        if (held == key)
+            return image;
+    QImage image(QSize(int(std::ceil(tickWidth * ratio)), int(std::ceil(length * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRect(QRectF(0, 0, tickWidth, length), tickWidth / 2), color);
+    painter.end();
+    if (made.size() >= 24)
+        made.erase(made.begin());
+    made.emplace_back(key, std::move(image));
+    return made.back().second;
 }
 } // namespace
 
@@ -91,6 +113,8 @@ void paint(QPainter& painter, const QRectF& box, double position, Range range, c
         return;
     const qreal middle = box.width() / 2;
     const qint64 centre = nearest(position);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QColor opaque(tint.red(), tint.green(), tint.blue());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.topLeft());
@@ -99,23 +123,20 @@ void paint(QPainter& painter, const QRectF& box, double position, Range range, c
     const QFontMetricsF metrics(font);
     const qreal h = box.height();
     const qreal baseline = 9 + (metrics.ascent() - metrics.descent()) / 2;
-    const QPen faded(fading(tint, box.width(), 0.08), 0);
-    QPainterPath fadedTicks;
+    const qreal opacity = painter.opacity();
     for (qint64 i = ticks->first; i <= ticks->second; ++i) {
         const qreal x = (double(i) - position) * gap + middle;
         const bool isCentre = i == centre;
         const bool isFifth = i % 5 == 0;
         const qreal length = isCentre ? 32 : isFifth ? 26 : 16;
-        const QPainterPath tick = continuousRect(QRectF(x - 1.25, h - length, 2.5, length), 1.25);
-        if (isCentre)
-            painter.fillPath(tick, Qt::white);
-        else
-            fadedTicks.addPath(tick);
+        painter.setOpacity(opacity * (isCentre ? 1.0 : tint.alphaF() * fade(x, middle, 0.1)));
+        painter.drawImage(QPointF(x - tickWidth / 2, h - length), tickImage(length, isCentre ? QColor(Qt::white) : opaque, ratio));
         if (isFifth) {
-            if (isCentre)
-                painter.setPen(Qt::white);
-            else
-                painter.setPen(faded);
+            painter.setOpacity(opacity);
+            QColor ink = isCentre ? QColor(Qt::white) : tint;
+            if (!isCentre)
+                ink.setAlphaF(float(tint.alphaF() * fade(x, middle, 0.08)));
+            painter.setPen(ink);
             const QString digits = QString::number(i);
             const qreal width = digits.size() * digitWidth();
             qreal at = x - width / 2;
@@ -125,7 +146,6 @@ void paint(QPainter& painter, const QRectF& box, double position, Range range, c
             }
         }
     }
-    painter.fillPath(fadedTicks, fading(tint, box.width(), 0.1));
     painter.restore();
 }
 
