@@ -8,7 +8,7 @@ namespace tumblers {
 
 PointerHover::PointerHover(QWidget* widget, std::optional<Qt::CursorShape> cursor,
                            std::function<void(std::optional<QPointF>)> onMove)
-    : QObject(widget), widget_(widget), cursor_(cursor), onMove_(std::move(onMove))
+    : QObject(widget), widget_(widget), kind_(widget->metaObject()), cursor_(cursor), onMove_(std::move(onMove))
 {
     widget->setMouseTracking(true);
     widget->setAttribute(Qt::WA_Hover);
@@ -30,6 +30,10 @@ PointerHover* PointerHover::track(QWidget* widget, std::optional<Qt::CursorShape
 bool PointerHover::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != widget_)
+        return false;
+    // A widget destroyed under the pointer gets a last leave from QWidget's destructor, when the class
+    // that installed the hover, and what `onMove_` captured of it, is already gone.
+    if (!widget_->metaObject()->inherits(kind_))
         return false;
     switch (event->type()) {
     case QEvent::Enter:

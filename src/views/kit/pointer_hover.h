@@ -30,6 +30,8 @@ private:
                  std::function<void(std::optional<QPointF>)> onMove);
 
     QWidget* widget_;
+    // The widget's class when the hover was installed, usually from its constructor.
+    const QMetaObject* kind_;
     std::optional<Qt::CursorShape> cursor_;
     std::function<void(std::optional<QPointF>)> onMove_;
 };

@@ -31,7 +31,14 @@ Palette& Palette::shared()
     return Shared::instance<Palette>();
 }
 
-Palette::Palette() : model_(std::make_unique<PaletteModel>()) {}
+Palette::Palette() : model_(std::make_unique<PaletteModel>())
+{
+    // The view reads these until the panel is gone: made first, they are destroyed after the palette.
+    (void)PanelSearch::palette();
+    (void)TumblerStore::shared();
+    (void)Modes::shared();
+    (void)Preferences::shared();
+}
 
 Palette::~Palette()
 {

@@ -272,7 +272,8 @@ void FormSection::setHeader(const QString& symbol, const QString& detail)
     line->setContentsMargins(4, 0, 0, 0);
     line->setSpacing(6);
     line->addWidget(new GlyphView(symbol, 13, Theme::primary(dark), 0, row));
-    static_cast<QVBoxLayout*>(layout())->replaceWidget(title_, row);
+    // The title moves into the row; the layout hands back the item that held it.
+    delete static_cast<QVBoxLayout*>(layout())->replaceWidget(title_, row);
     title_->setParent(row);
     static_cast<QLabel*>(title_)->setContentsMargins(0, 0, 0, 0);
     line->addWidget(title_);
