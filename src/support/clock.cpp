@@ -1,9 +1,11 @@
 #include "support/clock.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <ctime>
+#include <set>
 #include <vector>
 
 namespace tumblers {
@@ -94,6 +96,24 @@ struct Clock::SleepAwaiter::Waiter {
     bool slept = false;
 };
 
+namespace {
+// Every sleep not over yet. A sleeping task's frame owns its waiter, and the clock knows the waiter
+// only weakly, so this list is what holds a sleeping task until its time comes or it is cancelled.
+// A sleep on a clock that is gone (a test's manual clock) never ends and stays here with its task.
+std::set<std::shared_ptr<Clock::SleepAwaiter::Waiter>>& sleepers()
+{
+    static auto* list = new std::set<std::shared_ptr<Clock::SleepAwaiter::Waiter>>;
+    return *list;
+}
+
+// Ends a sleep: it leaves the list, and its task is resumed by the caller.
+void wake(const std::shared_ptr<Clock::SleepAwaiter::Waiter>& waiter)
+{
+    waiter->finished = true;
+    sleepers().erase(waiter);
+}
+} // namespace
+
 Clock::SleepAwaiter Clock::sleep(Duration duration)
 {
     return SleepAwaiter{duration, CancelToken{}, false, nullptr};
@@ -113,6 +133,7 @@ void Clock::SleepAwaiter::await_suspend(std::coroutine_handle<> handle)
 {
     waiter = std::make_shared<Waiter>();
     waiter->handle = handle;
+    sleepers().insert(waiter);
     auto source = currentSource();
     waiter->source = source;
     std::weak_ptr<Waiter> weak = waiter;
@@ -122,7 +143,7 @@ void Clock::SleepAwaiter::await_suspend(std::coroutine_handle<> handle)
         auto w = weak.lock();
         if (!w || w->finished)
             return;
-        w->finished = true;
+        wake(w);
         w->slept = true;
         if (watched)
             token.removeHandler(w->cancelHandler);
@@ -133,7 +154,7 @@ void Clock::SleepAwaiter::await_suspend(std::coroutine_handle<> handle)
             auto w = weak.lock();
             if (!w || w->finished)
                 return;
-            w->finished = true;
+            wake(w);
             if (auto s = w->source.lock())
                 s->cancel(w->timer);
             resumeLater(w->handle);
@@ -218,7 +239,9 @@ qint64 RealClock::uptimeMs() const
 quint64 RealClock::schedule(qint64 delayMs, std::function<void()> fire)
 {
     const quint64 id = ++next_;
-    auto* timer = new QTimer();
+    // The application owns timers still pending when it goes.
+    QObject* app = QCoreApplication::instance();
+    auto* timer = new QTimer(app && app->thread() == QThread::currentThread() ? app : nullptr);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, fire = std::move(fire)] {
