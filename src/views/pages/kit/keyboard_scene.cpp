@@ -134,6 +134,23 @@ void KeyboardScene::paintKeys(QPainter& painter, const QSizeF& canvas) const
     }
 }
 
+// The keys are painted flat, then tilted as one picture: painting each shape through the tilt costs
+// many times more. The picture is kept until the level or the size changes.
+const QImage& KeyboardScene::flatKeys(const QSizeF& canvas, qreal ratio) const
+{
+    const QSize pixels = (canvas * ratio).toSize();
+    if (flat_.size() != pixels || flat_.devicePixelRatio() != ratio || flatLevel_ != shown_) {
+        flat_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        flat_.setDevicePixelRatio(ratio);
+        flat_.fill(Qt::transparent);
+        QPainter painter(&flat_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintKeys(painter, canvas);
+        flatLevel_ = shown_;
+    }
+    return flat_;
+}
+
 void KeyboardScene::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -157,7 +174,8 @@ void KeyboardScene::paintEvent(QPaintEvent*)
     tilt.rotate(24, Qt::XAxis);
     tilt.translate(-canvas.width() / 2, -canvasHeight);
     painter.setTransform(tilt, true);
-    paintKeys(painter, canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), canvas), flatKeys(canvas, painter.device()->devicePixelRatioF()));
     painter.resetTransform();
     QLinearGradient shade(frame.topLeft(), frame.bottomLeft());
     shade.setColorAt(0, alpha(Qt::black, 0.55));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QStringList>
@@ -44,10 +45,13 @@ protected:
 
 private:
     void paintKeys(QPainter& painter, const QSizeF& canvas) const;
+    const QImage& flatKeys(const QSizeF& canvas, qreal ratio) const;
 
     double level_;
     double shown_;
     QColor tint_;
+    mutable QImage flat_;
+    mutable double flatLevel_ = -1;
 };
 
 } // namespace tumblers
