@@ -57,14 +57,6 @@ std::shared_ptr<ClockSource>& currentSource()
     return source;
 }
 
-// Resumes a coroutine from the event loop, not from inside the caller's stack.
-void resumeLater(std::coroutine_handle<> handle)
-{
-    if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [handle] { handle.resume(); }, Qt::QueuedConnection);
-    else
-        handle.resume();
-}
 } // namespace
 
 std::shared_ptr<ClockSource> Clock::source()
@@ -112,6 +104,21 @@ void wake(const std::shared_ptr<Clock::SleepAwaiter::Waiter>& waiter)
     waiter->finished = true;
     sleepers().erase(waiter);
 }
+
+// Ends a sleep from the event loop, not from inside the caller's stack. Until then the sleep stays in
+// the list: an application that stops first never resumes it.
+void wakeLater(const std::shared_ptr<Clock::SleepAwaiter::Waiter>& waiter)
+{
+    waiter->finished = true;
+    auto resume = [waiter] {
+        sleepers().erase(waiter);
+        waiter->handle.resume();
+    };
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, resume, Qt::QueuedConnection);
+    else
+        resume();
+}
 } // namespace
 
 Clock::SleepAwaiter Clock::sleep(Duration duration)
@@ -154,10 +161,9 @@ void Clock::SleepAwaiter::await_suspend(std::coroutine_handle<> handle)
             auto w = weak.lock();
             if (!w || w->finished)
                 return;
-            wake(w);
             if (auto s = w->source.lock())
                 s->cancel(w->timer);
-            resumeLater(w->handle);
+            wakeLater(w);
         });
     }
 }

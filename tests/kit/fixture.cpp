@@ -26,8 +26,9 @@ TumblersTest::~TumblersTest()
 
 void TumblersTest::TearDown()
 {
-    // Tools still running end first, so that the tasks waiting for them can finish (a tool that hangs
-    // is left behind after five seconds).
+    // Tasks the test queued start, then the tools still running end, so that the tasks waiting for them
+    // can finish (a tool that hangs is left behind after five seconds).
+    drain();
     static_cast<void>(QTest::qWaitFor([] { return Command::running() == 0; }, 5000));
     drain();
     Shared::resetAll();
