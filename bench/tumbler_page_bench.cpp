@@ -56,7 +56,17 @@ void FocusFaceSecond(benchmark::State& state)
     QImage image = canvas(face.size());
     paint(face, image);
     auto* time = face.findChild<TextView*>();
+    int seconds = 0;
     for (auto _ : state) {
+        // A new phase before this one ends, which would build the face anew.
+        if (++seconds % 1200 == 0) {
+            state.PauseTiming();
+            QCoro::waitFor(TumblerStore::shared().set(TumblerID::focusSessions, false));
+            QCoro::waitFor(TumblerStore::shared().set(TumblerID::focusSessions, true));
+            face.refresh();
+            time = face.findChild<TextView*>();
+            state.ResumeTiming();
+        }
         clock->advance(1s);
         face.refresh();
         const QRegion changed = QRegion(QRect(time->mapTo(&face, QPoint()), time->size())) +
