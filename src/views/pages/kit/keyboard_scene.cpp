@@ -136,7 +136,7 @@ void KeyboardScene::paintKeys(QPainter& painter, const QSizeF& canvas) const
 
 // The keys are painted flat, then tilted as one picture: painting each shape through the tilt costs
 // many times more. The picture is kept until the level or the size changes.
-const QImage& KeyboardScene::flatKeys(const QSizeF& canvas, qreal ratio) const
+const QImage& KeyboardScene::flatKeys(const QSizeF& canvas, qreal ratio)
 {
     const QSize pixels = (canvas * ratio).toSize();
     if (flat_.size() != pixels || flat_.devicePixelRatio() != ratio || flatLevel_ != shown_) {

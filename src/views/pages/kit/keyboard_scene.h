@@ -45,13 +45,13 @@ protected:
 
 private:
     void paintKeys(QPainter& painter, const QSizeF& canvas) const;
-    const QImage& flatKeys(const QSizeF& canvas, qreal ratio) const;
+    const QImage& flatKeys(const QSizeF& canvas, qreal ratio);
 
     double level_;
     double shown_;
     QColor tint_;
-    mutable QImage flat_;
-    mutable double flatLevel_ = -1;
+    QImage flat_;
+    double flatLevel_ = -1;
 };
 
 } // namespace tumblers

@@ -9,15 +9,16 @@
 #include "views/kit/theme.h"
 #include "views/pages/kit/figure.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QLineF>
 #include <QPainter>
+#include <QPixmap>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <vector>
 
 namespace tumblers {
 
@@ -76,33 +77,26 @@ qreal fade(qreal x, qreal middle, qreal least)
     return std::pow(1 - distance, 1.3) * (1 - least) + least;
 }
 
-// A tick `length` points tall in `color`, drawn once per length, colour and pixel ratio and then copied:
-// one fill of a long tape's rounded ticks costs more than all its copies.
-const QImage& tickImage(qreal length, const QColor& color, qreal ratio)
+// A tick `length` points tall in `color`, drawn once per length, colour and pixel ratio and kept:
+// copying it costs far less than filling its rounded shape.
+QPixmap tickPicture(qreal length, const QColor& color, qreal ratio)
 {
-    struct Key {
-        qreal length;
-        QRgb color;
-        qreal ratio;
-        bool operator==(const Key&) const = default;
-    };
-    static std::vector<std::pair<Key, QImage>> made;
-    const Key key{length, color.rgba(), ratio};
-    for (const auto& [held, image] : made)
-        if (held == key)
-            return image;
-    QImage image(QSize(int(std::ceil(tickWidth * ratio)), int(std::ceil(length * ratio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+    static QHash<QString, QPixmap> made;
+    const QString key = QString::number(length) + QLatin1Char('|') + QString::number(color.rgba(), 16) +
+                        QLatin1Char('|') + QString::number(ratio);
+    if (const auto found = made.constFind(key); found != made.constEnd())
+        return *found;
+    if (made.size() > 64) // a bound for runs with many tints
+        made.clear();
+    QPixmap picture(QSize(int(std::ceil(tickWidth * ratio)), int(std::ceil(length * ratio))));
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(continuousRect(QRectF(0, 0, tickWidth, length), tickWidth / 2), color);
     painter.end();
-    if (made.size() >= 24)
-        made.erase(made.begin());
-    made.emplace_back(key, std::move(image));
-    return made.back().second;
+    made.insert(key, picture);
+    return picture;
 }
 } // namespace
 
@@ -113,7 +107,7 @@ void paint(QPainter& painter, const QRectF& box, double position, Range range, c
         return;
     const qreal middle = box.width() / 2;
     const qint64 centre = nearest(position);
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QColor opaque(tint.red(), tint.green(), tint.blue());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -130,7 +124,7 @@ void paint(QPainter& painter, const QRectF& box, double position, Range range, c
         const bool isFifth = i % 5 == 0;
         const qreal length = isCentre ? 32 : isFifth ? 26 : 16;
         painter.setOpacity(opacity * (isCentre ? 1.0 : tint.alphaF() * fade(x, middle, 0.1)));
-        painter.drawImage(QPointF(x - tickWidth / 2, h - length), tickImage(length, isCentre ? QColor(Qt::white) : opaque, ratio));
+        painter.drawPixmap(QPointF(x - tickWidth / 2, h - length), tickPicture(length, isCentre ? QColor(Qt::white) : opaque, ratio));
         if (isFifth) {
             painter.setOpacity(opacity);
             QColor ink = isCentre ? QColor(Qt::white) : tint;
