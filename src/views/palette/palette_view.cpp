@@ -353,8 +353,8 @@ int PaletteView::indexOf(const Item& item) const
 
 void PaletteView::layoutList()
 {
-    qDeleteAll(rows_);
-    rows_.clear();
+    // Out of the list before they go: a row destroyed under the pointer makes Qt send enters and leaves.
+    qDeleteAll(std::exchange(rows_, {}));
     for (const QPointer<Caption>& caption : std::as_const(captions_))
         delete caption.data();
     captions_.clear();
@@ -412,8 +412,10 @@ void PaletteView::buildVisibleRows()
         row->action = [item] {
             throwItem(item, platform::ModifierFlags::current() & platform::eventFlag::command);
         };
-        row->show();
+        // Listed before it shows: shown under the pointer it is entered at once, and its hover selects it,
+        // which builds the visible rows again.
         rows_.insert(index, row);
+        row->show();
     }
 }
 

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -420,6 +421,39 @@ TEST_F(PaletteViewTest, AMenuBarIconOpensAfterThePaletteHasGone)
         advance(20ms);
         EXPECT_EQ(sim::openMenuItem(), second);
     }
+}
+
+// A row that appears under a resting pointer is entered as it is shown, while the list is being built.
+TEST_F(PaletteViewTest, ARowEnteredAsItAppearsLeavesOneRowPerEntry)
+{
+    open();
+    struct EnterOnShow : QObject {
+        int index = 2;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* row = qobject_cast<PaletteRow*>(watched);
+            if (row && event->type() == QEvent::Show && row->hover && row->geometry().top() > index * PaletteRow::height)
+                row->hover();
+            return false;
+        }
+    } enter;
+    qApp->installEventFilter(&enter);
+    type("hide");
+    type("");
+    qApp->removeEventFilter(&enter);
+
+    const QList<PaletteRow*> rows = view().rows();
+    QSet<QString> places;
+    for (PaletteRow* row : view().findChildren<PaletteRow*>()) {
+        EXPECT_TRUE(rows.contains(row)) << row->accessibleName().toStdString();
+        const QString place = QString::number(row->geometry().top());
+        EXPECT_FALSE(places.contains(place)) << "two rows at " << place.toStdString();
+        places.insert(place);
+    }
+    int selected = 0;
+    for (PaletteRow* row : rows)
+        selected += row->isSelected() ? 1 : 0;
+    EXPECT_EQ(selected, 1);
 }
 
 TEST_F(PaletteViewTest, HoverSelectsARowAndAPlainClickPerformsIt)
