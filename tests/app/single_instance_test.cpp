@@ -1,5 +1,6 @@
 // The real Tumblers executable, started as a person would start it.
 
+#include "kit/await.h"
 #include "kit/printers.h"
 #include "model/catalog/tumbler_id.h"
 #include "model/modes/mode.h"
@@ -89,9 +90,7 @@ protected:
     // Waits (bounded) until the log holds the text.
     bool logShows(const QString& text) const
     {
-        for (int i = 0; i < 200 && !log().contains(text); ++i)
-            QTest::qWait(50);
-        return log().contains(text);
+        return tumblers::testing::awaitUntil([&] { return log().contains(text); });
     }
 
     // Ends an instance the way a person quits it.
@@ -207,9 +206,7 @@ TEST_F(AppProcessTest, ASecondLaunchHandsItsLinksToTheFirstAndEnds)
         QFile file(global);
         return file.open(QIODevice::ReadOnly) && file.readAll().contains("<string>Dark</string>");
     };
-    for (int i = 0; i < 200 && !globalIsDark(); ++i)
-        QTest::qWait(50);
-    EXPECT_TRUE(globalIsDark()) << log().toStdString();
+    EXPECT_TRUE(tumblers::testing::awaitUntil(globalIsDark)) << log().toStdString();
 
     QProcess* third = launch({});
     ASSERT_TRUE(third->waitForFinished(10000));
@@ -245,8 +242,7 @@ TEST_F(AppProcessTest, AnUnreadableDefaultsFileIsMovedAsideAndTheAppKeepsRunning
     }
     QProcess* app = launch({});
     ASSERT_TRUE(logShows("could not be read"));
-    for (int i = 0; i < 200 && !QFile::exists(defaults + ".unreadable"); ++i)
-        QTest::qWait(50);
+    static_cast<void>(tumblers::testing::awaitUntil([&] { return QFile::exists(defaults + ".unreadable"); }));
     EXPECT_EQ(app->state(), QProcess::Running);
 
     QFile aside(defaults + ".unreadable");
@@ -283,7 +279,7 @@ TEST_F(AppProcessTest, TheSocketLiesInAPrivateFolderNotUnderAPredictableName)
     int started = 0;
     for (const Case& c : cases) {
         QProcess* app = launch({"tumblers://dark-mode/on"}, true, c.runtime);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log().count("Tumblers started") == started + 1; }, 10000))
+        ASSERT_TRUE(tumblers::testing::awaitUntil([&] { return log().count("Tumblers started") == started + 1; }))
             << c.folder.toStdString();
         ++started;
         struct stat folder {};
@@ -366,7 +362,7 @@ TEST_F(AppProcessTest, AStaleSocketIsReplacedAndABusyInstanceIsWaitedFor)
     ASSERT_TRUE(crashed->waitForFinished(10000));
     ASSERT_TRUE(QFileInfo::exists(privateFolder() + "/socket"));
     QProcess* first = launch({});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log().count("Tumblers started") == 2; }, 10000));
+    ASSERT_TRUE(tumblers::testing::awaitUntil([&] { return log().count("Tumblers started") == 2; }));
 
     // The running instance is busy: it takes no connection, and its socket's queue is full.
     ::kill(pid_t(first->processId()), SIGSTOP);
@@ -385,10 +381,10 @@ TEST_F(AppProcessTest, AStaleSocketIsReplacedAndABusyInstanceIsWaitedFor)
     }
     QProcess* second = launch({"tumblers://dark-mode/on"});
     QByteArray said;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(tumblers::testing::awaitUntil([&] {
         said += second->readAllStandardError();
         return said.contains("waiting for the running instance") || log().count("Tumblers started") == 3;
-    }, 20000));
+    }));
     ::kill(pid_t(first->processId()), SIGCONT);
     for (const int fd : queued)
         ::close(fd);
@@ -466,7 +462,7 @@ TEST_F(AppProcessTest, EveryKindOfLinkArrivesFromASecondLaunchAsWritten)
         EXPECT_TRUE(logShows(c.logged.startsWith("tumblers:") ? "open URL " + c.logged + "\n" : c.logged))
             << c.link.toStdString() << "\n" << log().toStdString();
         if (c.done) {
-            EXPECT_TRUE(QTest::qWaitFor(c.done, 10000)) << c.link.toStdString();
+            EXPECT_TRUE(tumblers::testing::awaitUntil(c.done)) << c.link.toStdString();
         }
     }
     // Only the first mode of that name started.
@@ -497,12 +493,12 @@ TEST_F(AppProcessTest, OneSimulatedMacIsOneInstanceHoweverItsFolderIsNamed)
     for (const Case& c : cases) {
         const QString firstHome = c.secondHome == deep ? deep : home.path();
         QProcess* first = launchIn(firstHome, {}, c.runtime);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return logIn(firstHome).contains("Tumblers started"); }, 10000))
+        ASSERT_TRUE(tumblers::testing::awaitUntil([&] { return logIn(firstHome).contains("Tumblers started"); }))
             << c.secondHome.toStdString() << first->readAllStandardError().toStdString();
         QProcess* second = launchIn(c.secondHome, {"tumblers://dark-mode/on"}, c.runtime);
         ASSERT_TRUE(second->waitForFinished(10000));
         EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return logIn(firstHome).contains("open URL tumblers://dark-mode/on"); }, 10000))
+        EXPECT_TRUE(tumblers::testing::awaitUntil([&] { return logIn(firstHome).contains("open URL tumblers://dark-mode/on"); }))
             << c.secondHome.toStdString();
         EXPECT_EQ(logIn(firstHome).count("Tumblers started"), 1) << c.secondHome.toStdString();
         quit(first);
@@ -539,7 +535,7 @@ TEST_F(AppProcessTest, ConnectionsThatSayNothingAreDropped)
         ::close(fd);
     }
     // The 200 are gone (the instance may have opened a few descriptors of its own meanwhile).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return open() < before + 20; }, 10000)) << open() << " vs " << before;
+    EXPECT_TRUE(tumblers::testing::awaitUntil([&] { return open() < before + 20; })) << open() << " vs " << before;
 
     // A launch is still heard.
     QProcess* second = launch({"tumblers://dark-mode/on"});

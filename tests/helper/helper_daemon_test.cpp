@@ -143,13 +143,13 @@ protected:
     // Waits (bounded) until the one daemon launchd started has ended.
     static std::optional<sim::DaemonRun> endedDaemon()
     {
-        for (int i = 0; i < 500; ++i) {
+        const auto ended = [] {
             const auto runs = sim::daemonRuns();
-            if (runs.size() == 1 && !runs[0].running)
-                return runs[0];
-            QTest::qWait(20);
-        }
-        return std::nullopt;
+            return runs.size() == 1 && !runs[0].running;
+        };
+        if (!testing::awaitUntil(ended))
+            return std::nullopt;
+        return sim::daemonRuns()[0];
     }
 
     static const inline Answer yes = Answer::reply(true);
@@ -442,7 +442,7 @@ TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServ
             }
         }
         ASSERT_TRUE(daemon);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return hasEnded(*daemon); }, 10'000));
+        EXPECT_TRUE(testing::awaitUntil([&] { return hasEnded(*daemon); }));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/clock.h"
+#include "kit/await.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>
@@ -24,10 +25,11 @@ struct ClockedTask {
 
     bool done() const { return state->done; }
 
-    // Handles events until the task ends or sleeps on the clock (a real tool it waits for has exited).
-    bool settle(const std::shared_ptr<ManualClock>& clock, int timeoutMs = 10000) const
+    // Handles events until the task ends or sleeps on the clock (the real tools it waits for and the
+    // thread pool's tasks have ended).
+    bool settle(const std::shared_ptr<ManualClock>& clock, std::chrono::milliseconds bound = patience) const
     {
-        return QTest::qWaitFor([&] { return state->done || clock->pendingTimers() > 0; }, timeoutMs);
+        return awaitUntil([&] { return state->done || (clock->pendingTimers() > 0 && !workUnderWay()); }, bound);
     }
 
     // The result; rethrows what the task threw.

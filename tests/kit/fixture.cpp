@@ -5,6 +5,7 @@
 #include "system/tools/command.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 namespace tumblers::testing {
 
@@ -26,10 +27,12 @@ TumblersTest::~TumblersTest()
 
 void TumblersTest::TearDown()
 {
-    // Tasks the test queued start, then the tools still running end, so that the tasks waiting for them
-    // can finish (a tool that hangs is left behind after five seconds).
+    // Tasks the test queued start, then the tools still running and the pool's tasks end, so that the
+    // tasks waiting for them can finish (a tool that hangs is left behind after five seconds; the pool's
+    // tasks always end, and must not read the next test's Mac).
     drain();
-    static_cast<void>(QTest::qWaitFor([] { return Command::running() == 0; }, 5000));
+    if (!awaitQuiet(std::chrono::seconds(5)))
+        static_cast<void>(awaitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     drain();
     Shared::resetAll();
     // Tasks whose owners went end now rather than wait forever on a clock that is gone.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/clock.h"
+#include "kit/await.h"
 #include "kit/printers.h"
 
 #include <QString>
@@ -27,6 +28,27 @@ protected:
 
     // Lets queued tasks and events run without moving time.
     static void drain() { ManualClock::drain(); }
+
+    // Moves time on by `step` at most `steps` times until `done` holds, for work that waits both on the
+    // clock and on real work (tools run as real processes). Time stands still while a tool or a task of
+    // the thread pool is under way, so that a slow machine never makes the work look late.
+    template <class Pred>
+    bool advanceUntil(Pred done, int steps, Duration step = std::chrono::milliseconds(100))
+    {
+        drain();
+        // Time moves at most `steps` times; the turns that find new work under way instead are bounded too.
+        for (int moved = 0, turns = 0; moved < steps && turns < 10 * steps && !done(); ++turns) {
+            if (!awaitUntil([&] { return done() || !workUnderWay(); }))
+                break;
+            // A moment of real time for work that is not counted (a reply over a socket) before time moves.
+            if (awaitUntil(done, std::chrono::milliseconds(50)) || workUnderWay())
+                continue;
+            advance(step);
+            ++moved;
+        }
+        drain();
+        return done();
+    }
 
     std::shared_ptr<ManualClock> clock;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/await.h"
 #include "platform/sim/input/event_taps_control.h"
 
 #include <QTest>
@@ -11,7 +12,7 @@ namespace tumblers::testing {
 // Waits until the thread of every tap runs its loop.
 inline bool tapsRun()
 {
-    return QTest::qWaitFor([] {
+    return awaitUntil([] {
         const auto taps = platform::sim::taps();
         return std::all_of(taps.begin(), taps.end(), [](const platform::sim::TapInfo& tap) { return tap.running; });
     });

@@ -167,7 +167,7 @@ TEST_F(EventMonitorsTest, EveryPressOutsideTheAppIsHeardAsItHappens)
     display.click(QPoint(100, 50), 1);
     display.click(QPoint(30, 40), 3);
     display.click(QPoint(30, 40), 2); // the middle button is no click of the Mac's
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clicks.size() >= 2; }, 5000));
+    ASSERT_TRUE(testing::awaitUntil([&] { return clicks.size() >= 2; }));
     ASSERT_EQ(clicks.size(), 2);
     EXPECT_EQ(clicks[0].type, MonitoredEvent::Type::leftMouseDown);
     EXPECT_EQ(clicks[1].type, MonitoredEvent::Type::rightMouseDown);

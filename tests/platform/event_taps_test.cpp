@@ -98,7 +98,7 @@ TEST_F(EventTapsTest, ATapTooSlowToAnswerIsDisabledAndToldSo)
     EXPECT_TRUE(testing::passes(InputEvent::key(1, true)));
     EXPECT_FALSE(tap.tap->isEnabled());
     slow = false;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notice == type::tapDisabledByTimeout; }));
+    EXPECT_TRUE(testing::awaitUntil([&] { return notice == type::tapDisabledByTimeout; }));
     // Disabled, it lets everything pass until enabled again.
     EXPECT_TRUE(testing::passes(InputEvent::key(1, true)));
     tap.tap->setEnabled(true);

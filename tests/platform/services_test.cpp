@@ -98,7 +98,7 @@ std::optional<qint64> askVersion(xpc::Connection& connection)
     bool failed = false;
     connection.send({"versionWithReply:", {}}, [&](const xpc::Value& value) { version = std::get<qint64>(value); },
                     [&](xpc::Connection::Failure) { failed = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return version || failed; }, 10'000));
+    EXPECT_TRUE(testing::awaitUntil([&] { return version || failed; }));
     return version;
 }
 
@@ -121,7 +121,7 @@ TEST_F(ServicesTest, LaunchdStartsOnlyRegisteredAllowedDaemons)
     auto refused = connectionTo(service);
     refused->setInvalidationHandler([&] { invalidated = true; });
     EXPECT_EQ(askVersion(*refused), std::nullopt);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return invalidated; }, 1000));
+    EXPECT_TRUE(testing::awaitUntil([&] { return invalidated; }));
     EXPECT_EQ(askVersion(*connectionTo("com.example.other")), std::nullopt);
     EXPECT_TRUE(sim::daemonRuns().isEmpty());
 

@@ -109,12 +109,10 @@ protected:
     // Waits for the real work (reading, tar) of a download to end at `ready` or `failed`.
     static bool settled(const UpdaterController& updater)
     {
-        return QTest::qWaitFor(
-            [&] {
-                const UpdateStep step = updater.content().step;
-                return step == UpdateStep::ready || step == UpdateStep::failed || step == UpdateStep::idle;
-            },
-            20000);
+        return testing::awaitUntil([&] {
+            const UpdateStep step = updater.content().step;
+            return step == UpdateStep::ready || step == UpdateStep::failed || step == UpdateStep::idle;
+        });
     }
 
     QString staged() const { return updates::stagedPath(bundle); }

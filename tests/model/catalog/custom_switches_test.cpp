@@ -447,7 +447,7 @@ TEST_F(CustomSwitchesTest, RemovingASwitchThatIsOnRunsItsOffCommandFirstEvenWhen
     switches().remove(firstID);
     EXPECT_EQ(CustomSwitches::order(), QList<QUuid>{firstID});
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return CustomSwitches::order().isEmpty(); }, 10000));
+    ASSERT_TRUE(testing::awaitUntil([] { return CustomSwitches::order().isEmpty(); }));
     EXPECT_EQ(shell.calls(), (QList<QStringList>{{QStringLiteral("-lc"), QStringLiteral("off")}}));
     EXPECT_EQ(CustomSwitches::decode(contents(file() + QStringLiteral(".seen"))), QList<CustomSwitch>{item});
     EXPECT_TRUE(CustomSwitches::order().isEmpty());

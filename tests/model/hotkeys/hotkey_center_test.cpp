@@ -52,11 +52,7 @@ protected:
     // Lets a switch run to its end.
     void settle(const TumblerID& id)
     {
-        for (int i = 0; i < 100 && TumblerStore::shared().busy().contains(id); ++i) {
-            if (!QTest::qWaitFor([&] { return !TumblerStore::shared().busy().contains(id); }, 50))
-                advance(std::chrono::milliseconds(100));
-        }
-        drain();
+        static_cast<void>(advanceUntil([&] { return !TumblerStore::shared().busy().contains(id); }, 100));
     }
 };
 

@@ -197,7 +197,7 @@ TEST_F(ShortcutActionsTest, PhrasesFollowTheModesAtTheLastRefresh)
 
     std::optional<Intents::Answer> said;
     Intents::say("start deep work in tumblers", [&](Intents::Answer a) { said = a; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return said.has_value(); }, 10000));
+    ASSERT_TRUE(testing::awaitUntil([&] { return said.has_value(); }));
     EXPECT_EQ(said->status, 0);
     EXPECT_TRUE(Modes::shared().session(deep.id));
 }

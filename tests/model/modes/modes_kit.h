@@ -80,11 +80,7 @@ protected:
     void run(QCoro::Task<> task)
     {
         auto watched = startClocked(std::move(task));
-        for (int i = 0; i < 400 && !watched.done(); ++i) {
-            if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
-                advance(100ms);
-        }
-        ASSERT_TRUE(watched.done());
+        ASSERT_TRUE(advanceUntil([&] { return watched.done(); }, 400));
         watched.result();
     }
 
@@ -130,7 +126,7 @@ protected:
     template <class Pred>
     static bool waitFor(Pred pred)
     {
-        return QTest::qWaitFor(pred, 20000);
+        return testing::awaitUntil(pred);
     }
 
     static QByteArray journal()

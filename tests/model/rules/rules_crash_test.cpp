@@ -35,11 +35,7 @@ protected:
         Shared::resetAll();
         close();
         Rules::shared().start();
-        for (int i = 0; i < 400 && (Rules::shared().isEvaluating() || !Rules::shared().running().isEmpty()); ++i) {
-            drain();
-            QTest::qWait(5);
-            advance(std::chrono::milliseconds(100));
-        }
+        advanceUntil([] { return !Rules::shared().isEvaluating() && Rules::shared().running().isEmpty(); }, 400);
         EXPECT_TRUE(Rules::shared().running().isEmpty());
     }
 

@@ -39,14 +39,8 @@ protected:
     // Finder restarts after a preference change wait on it).
     void settle()
     {
-        for (int i = 0; i < 400; ++i) {
-            drain();
-            if (!rules().isEvaluating())
-                return;
-            QTest::qWait(1);
-            advance(std::chrono::milliseconds(100));
-        }
-        FAIL() << "a pass never ended";
+        if (!advanceUntil([&] { return !rules().isEvaluating(); }, 400))
+            FAIL() << "a pass never ended";
     }
 
     // Runs one engine pass to its end.
@@ -54,14 +48,7 @@ protected:
     {
         settle();
         auto watched = testing::startClocked(rules().evaluate());
-        for (int i = 0; i < 400 && !watched.done(); ++i) {
-            drain();
-            if (watched.done())
-                break;
-            QTest::qWait(1);
-            advance(std::chrono::milliseconds(100));
-        }
-        ASSERT_TRUE(watched.done());
+        ASSERT_TRUE(advanceUntil([&] { return watched.done(); }, 400));
         settle();
     }
 

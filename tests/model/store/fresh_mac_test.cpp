@@ -30,11 +30,7 @@ protected:
     std::optional<TumblerError> finish(QCoro::Task<> task, const QString& what)
     {
         auto watched = testing::startClocked(std::move(task));
-        for (int i = 0; i < 100 && !watched.done(); ++i) {
-            if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
-                advance(100ms);
-        }
-        EXPECT_TRUE(watched.done()) << what.toStdString();
+        EXPECT_TRUE(advanceUntil([&] { return watched.done(); }, 100)) << what.toStdString();
         try {
             watched.result();
         } catch (const TumblerError& error) {

@@ -25,12 +25,8 @@ protected:
     std::optional<TumblerError> run(const TumblerID& id, bool on)
     {
         auto watched = testing::startClocked(store().set(id, on));
-        // Tools run as real processes: give each turn a moment of real time before the clock moves.
-        for (int i = 0; i < 100 && !watched.done(); ++i) {
-            if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
-                advance(100ms);
-        }
-        EXPECT_TRUE(watched.done());
+        // Tools run as real processes: the clock moves only while none runs.
+        EXPECT_TRUE(advanceUntil([&] { return watched.done(); }, 100));
         return testing::tumblerErrorOf([&] { watched.result(); });
     }
 };

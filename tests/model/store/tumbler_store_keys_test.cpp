@@ -45,11 +45,7 @@ protected:
     void finish(QCoro::Task<T> task)
     {
         auto watched = testing::startClocked(std::move(task));
-        for (int i = 0; i < 100 && !watched.done(); ++i) {
-            if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
-                advance(100ms);
-        }
-        ASSERT_TRUE(watched.done());
+        ASSERT_TRUE(advanceUntil([&] { return watched.done(); }, 100));
         // set keeps a TumblerError under the tumbler.
         testing::tumblerErrorOf([&] { watched.result(); });
     }

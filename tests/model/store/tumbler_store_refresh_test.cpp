@@ -22,12 +22,8 @@ protected:
 
     void finish(const testing::ClockedTask<void>& watched)
     {
-        // Tools run as real processes: give each turn a moment of real time before the clock moves.
-        for (int i = 0; i < 100 && !watched.done(); ++i) {
-            if (!QTest::qWaitFor([&] { return watched.done(); }, 50))
-                advance(100ms);
-        }
-        ASSERT_TRUE(watched.done());
+        // Tools run as real processes: the clock moves only while none runs.
+        ASSERT_TRUE(advanceUntil([&] { return watched.done(); }, 100));
     }
 };
 

@@ -180,7 +180,7 @@ TEST_F(StartUpTest, StickyTumblersComeBackButNotAHolidaySnowThatEnded)
         return store().errors().contains(TumblerID::capsLockEscape) &&
                store().states().value(TumblerID::hourlyChime);
     };
-    ASSERT_TRUE(QTest::qWaitFor(restored, 10'000));
+    ASSERT_TRUE(testing::awaitUntil(restored));
     EXPECT_FALSE(store().states().value(TumblerID::snow));
     EXPECT_FALSE(store().snow().isOn());
     EXPECT_FALSE(stored("snowEnds").isValid());

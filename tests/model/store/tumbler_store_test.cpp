@@ -31,12 +31,7 @@ protected:
     void run(QCoro::Task<> task)
     {
         auto watched = testing::startClocked(std::move(task));
-        for (int i = 0; i < 200 && !watched.done(); ++i) {
-            watched.settle(clock);
-            if (!watched.done())
-                advance(100ms);
-        }
-        ASSERT_TRUE(watched.done());
+        ASSERT_TRUE(advanceUntil([&] { return watched.done(); }, 200));
         watched.result();
     }
 

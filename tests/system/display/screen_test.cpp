@@ -19,7 +19,7 @@ TEST_F(ScreenTest, DisplaysSleepASecondLaterThroughPmset)
     advance(999ms);
     EXPECT_TRUE(pmset.calls().isEmpty());
     advance(1ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return task.done(); }, 10000));
+    ASSERT_TRUE(testing::awaitUntil([&] { return task.done(); }));
     EXPECT_EQ(pmset.calls(), (QList<QStringList>{{"displaysleepnow"}}));
 }
 
@@ -29,7 +29,7 @@ TEST_F(ScreenTest, AFailingPmsetIsIgnored)
     auto task = testing::startClocked(Screen::sleepDisplays());
     ASSERT_TRUE(task.settle(clock));
     advance(1s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return task.done(); }, 10000));
+    ASSERT_TRUE(testing::awaitUntil([&] { return task.done(); }));
     EXPECT_NO_THROW(task.result());
 }
 

@@ -64,7 +64,7 @@ public:
     // Waits (bounded) for the call's end.
     const Outcome& finish()
     {
-        outcome_.finished = QTest::qWaitFor([this] { return done_; }, 20'000);
+        outcome_.finished = testing::awaitUntil([this] { return done_; });
         return outcome_;
     }
 
@@ -259,7 +259,7 @@ TEST_F(HelperTest, StartsTheHelperAndReachesItOverOneConnection)
     };
     EXPECT_FALSE(ended());
     Shared::resetAll();
-    EXPECT_TRUE(QTest::qWaitFor(ended, 10'000));
+    EXPECT_TRUE(testing::awaitUntil(ended));
 }
 
 TEST_F(HelperTest, AFalseReplyIsNotAccepted)
@@ -299,7 +299,7 @@ TEST_F(HelperTest, ConnectsAgainAfterTheHelperWentAway)
     ASSERT_EQ(sim::daemonRuns().size(), 1);
 
     ::kill(pid_t(sim::daemonRuns()[0].pid), SIGKILL);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !sim::daemonRuns().value(0).running; }, 10'000));
+    ASSERT_TRUE(testing::awaitUntil([] { return !sim::daemonRuns().value(0).running; }));
     drain();
 
     EXPECT_TRUE(finish(Helper::shared().flushDNS()).succeeded);
@@ -363,7 +363,7 @@ TEST_F(HelperTest, ACallWithoutAReplyCountsAsRefusedAfterThirtySeconds)
     enable();
 
     Call call(Helper::shared().setPowerMode("lowpowermode", 1, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pmset.calls().size() == 1; }, 10'000));
+    ASSERT_TRUE(testing::awaitUntil([&] { return pmset.calls().size() == 1; }));
     advance(29s);
     EXPECT_FALSE(call.done());
     advance(1s);
@@ -376,7 +376,7 @@ TEST_F(HelperTest, ACallWithoutAReplyCountsAsRefusedAfterThirtySeconds)
         ASSERT_TRUE(release.open(QIODevice::WriteOnly));
         release.write("go\n");
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pmset.calls().size() == 2; }, 10'000));
+    ASSERT_TRUE(testing::awaitUntil([&] { return pmset.calls().size() == 2; }));
     EXPECT_EQ(call.outcome().sentence, QString("macOS didn't accept the change."));
     EXPECT_TRUE(finish(Helper::shared().flushDNS()).succeeded);
     EXPECT_EQ(sim::daemonRuns().size(), 1);

@@ -239,7 +239,7 @@ TEST_F(KeyboardLockTest, ATapThreadThatDiesReleasesTheLock)
     lock.lock();
     ASSERT_TRUE(tapsRun());
     sim::endTapThreads();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !lock.isOn(); }, 5000));
+    EXPECT_TRUE(testing::awaitUntil([&] { return !lock.isOn(); }));
     EXPECT_EQ(escapeCalls, 1);
     EXPECT_TRUE(passes(InputEvent::key(key::a, true)));
 }

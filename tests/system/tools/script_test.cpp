@@ -181,7 +181,7 @@ TEST_F(CommandTest, AToolRunsInAProcessGroupOfItsOwnThatEndsWithTheApp)
     // The shell's process and group, then a child of its own that outlives nothing.
     auto task = testing::startClocked(Command::runHost(
         "/bin/sh", {"-c", QString("sleep 60 & echo $$ $(cut -d' ' -f5 /proc/$$/stat) $! > '%1'; wait").arg(started)}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(started).size() > 0; }, 10000));
+    ASSERT_TRUE(testing::awaitUntil([&] { return QFileInfo(started).size() > 0; }));
     QFile file(started);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> ids = file.readAll().simplified().split(' ');
@@ -190,14 +190,14 @@ TEST_F(CommandTest, AToolRunsInAProcessGroupOfItsOwnThatEndsWithTheApp)
     EXPECT_NE(ids[1].toLongLong(), qint64(::getpgrp()));
 
     Command::endAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return task.done(); }, 10000));
+    ASSERT_TRUE(testing::awaitUntil([&] { return task.done(); }));
     EXPECT_NE(task.result().status, 0);
     // The shell's child went with it.
     const QString child = "/proc/" + QString::fromLatin1(ids[2]);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(testing::awaitUntil([&] {
         QFile stat(child + "/stat");
         return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-    }, 10000));
+    }));
 }
 
 } // namespace

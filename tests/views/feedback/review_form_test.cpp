@@ -202,7 +202,7 @@ TEST_F(ReviewFormTest, FailureKeepsTheReviewThenThanks)
 
     service.reply(200, {});
     sheet->sendButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->phase() == ReviewForm::Phase::sent; }));
+    EXPECT_TRUE(testing::awaitUntil([&] { return sheet->phase() == ReviewForm::Phase::sent; }));
     EXPECT_FALSE(sheet->failure());
     EXPECT_TRUE(sent());
     EXPECT_EQ(sheet->thanksMessage(), "Your review is on its way. It won’t be published.");
@@ -229,9 +229,9 @@ TEST_F(ReviewFormTest, ASendOutlivesTheSheet)
     auto sheet = form(service.base());
     fill(*sheet, 4, QStringLiteral("Nice"));
     sheet->sendButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->phase() == ReviewForm::Phase::sending; }));
+    ASSERT_TRUE(testing::awaitUntil([&] { return sheet->phase() == ReviewForm::Phase::sending; }));
     sheet.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sent(); }));
+    EXPECT_TRUE(testing::awaitUntil([&] { return sent(); }));
     EXPECT_EQ(service.requests().size(), 1);
 }
 

@@ -15,7 +15,6 @@
 #include "views/settings/about_settings.h"
 
 #include <QMenu>
-#include <QThreadPool>
 
 namespace tumblers {
 namespace {
@@ -174,9 +173,7 @@ TEST_F(StatusMenuTest, CopiedReportShowsInTheTooltipForEightSeconds)
 {
     rightClick([](QMenu* menu) { platform::sim::pickMenuItem(menu, {"Copy Diagnostic Report"}); });
     // The report reads crash reports and the log on the thread pool; its end comes back as an event.
-    drain();
-    QThreadPool::globalInstance()->waitForDone();
-    drain();
+    ASSERT_TRUE(testing::awaitQuiet());
     EXPECT_TRUE(platform::sim::pasteboardText().startsWith(
         QStringLiteral("Tumblers diagnostic report\n\n## Mac\nTumblers: 2.0 (")));
     EXPECT_TRUE(platform::sim::pasteboardText().contains(QStringLiteral("\n## Tumblers log, last 30 minutes\n")));

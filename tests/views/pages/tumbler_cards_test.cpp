@@ -99,8 +99,9 @@ TEST_F(TumblerCardsTest, DockEdgesWaitWhileBusyAndKeepTheReadBackAfterAFailure)
     testing::FakeTool osascript("/usr/bin/osascript");
     osascript.exits(1);
     emit list.rows()[0]->clicked();
-    drain();
+    ASSERT_TRUE(testing::awaitQuiet());
     advance(300ms);
+    ASSERT_TRUE(testing::awaitQuiet());
     EXPECT_TRUE(store.errors().contains(TumblerID::dockPosition));
     EXPECT_TRUE(list.rows()[1]->isCurrent());
     EXPECT_FALSE(list.rows()[0]->isCurrent());

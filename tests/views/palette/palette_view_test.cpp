@@ -92,11 +92,7 @@ protected:
     template <class F>
     bool waitUntil(F done)
     {
-        for (int i = 0; i < 100 && !done(); ++i) {
-            if (!QTest::qWaitFor(done, 200))
-                advance(100ms);
-        }
-        return done();
+        return advanceUntil(done, 100);
     }
 
     PaletteRow* selectedRow() const
@@ -358,7 +354,7 @@ TEST_F(PaletteViewTest, ReturnAndCommandReturnPerformTheSelectedEntry)
         QFile file(ran);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ranName() == QString::fromUtf8("Café Time"); }, 20000));
+    EXPECT_TRUE(testing::awaitUntil([&] { return ranName() == QString::fromUtf8("Café Time"); }));
 }
 
 TEST_F(PaletteViewTest, TumblersToggleOrOpenTheirPage)

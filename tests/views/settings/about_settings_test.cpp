@@ -172,7 +172,8 @@ TEST_F(AboutSettingsTest, CopyReportSaysCopiedForTwoAndAHalfSeconds)
 {
     AboutSettings* pane = openAbout();
     pane->reportButton()->click();
-    drain();
+    // The store's refresh runs tools and the logs are read on the thread pool.
+    ASSERT_TRUE(testing::awaitQuiet());
     EXPECT_FALSE(platform::sim::pasteboardText().isEmpty());
     EXPECT_TRUE(pane->reportCopied());
     EXPECT_EQ(pane->reportButton()->text(), "Copied");
@@ -217,7 +218,7 @@ TEST_F(AboutSettingsTest, TheRowOpensTheFormAndASendIsRecorded)
     form->stars()->setRating(5);
     form->bodyField()->setPlainText(QStringLiteral("Saves me clicks"));
     form->sendButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->phase() == ReviewForm::Phase::sent; }));
+    ASSERT_TRUE(testing::awaitUntil([&] { return form->phase() == ReviewForm::Phase::sent; }));
     EXPECT_EQ(Prefs::get(QStringLiteral("reviewSent"), platform::appDomain()), QVariant(true));
     ASSERT_EQ(service.requests().size(), 1);
     form->doneButton()->click();

@@ -81,7 +81,7 @@ TEST_F(UpdateWindowTest, TheUpdateFoundIsOfferedWithItsNotesAndReturnInstallsIt)
     EXPECT_EQ(shown->button("Install Update")->accessibleName(), "Install Update");
 
     press(shown, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.content().step == UpdateStep::ready; }, 20000))
+    ASSERT_TRUE(testing::awaitUntil([&] { return updater.content().step == UpdateStep::ready; }))
         << updater.content().detail.toStdString();
     EXPECT_EQ(shown->title(), "Tumblers 1.1 is ready to install");
     EXPECT_EQ(shown->body(), "It replaces this version when Tumblers quits.");
