@@ -5,7 +5,6 @@
 #include "system/tools/command.h"
 
 #include <QTest>
-#include <QThreadPool>
 
 namespace tumblers::testing {
 
@@ -28,11 +27,13 @@ TumblersTest::~TumblersTest()
 void TumblersTest::TearDown()
 {
     // Tasks the test queued start, then the tools still running and the pool's tasks end, so that the
-    // tasks waiting for them can finish (a tool that hangs is left behind after five seconds; the pool's
-    // tasks always end, and must not read the next test's Mac).
+    // tasks waiting for them can finish and none reads the next test's Mac. A tool that still runs after
+    // five seconds hangs: it is ended.
     drain();
-    if (!awaitQuiet(std::chrono::seconds(5)))
-        static_cast<void>(awaitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    if (!awaitQuiet(std::chrono::seconds(5))) {
+        Command::endAll();
+        static_cast<void>(awaitQuiet());
+    }
     drain();
     Shared::resetAll();
     // Tasks whose owners went end now rather than wait forever on a clock that is gone.
