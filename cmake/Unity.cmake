@@ -95,6 +95,7 @@ set(TUMBLERS_COMPILED_ALONE
   src/views/pages/tumbler_options.cpp
   src/views/palette/palette_groups.cpp
   src/views/palette/palette_row.cpp
+  src/views/palette/palette_view.cpp
   src/views/panel/home/cell_grid.cpp
   src/views/panel/home/cell_paint.cpp
   src/views/panel/home/search_bar.cpp
