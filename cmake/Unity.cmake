@@ -54,6 +54,7 @@ set(TUMBLERS_COMPILED_ALONE
   src/system/preferences/stage_manager.cpp
   src/system/radios/bluetooth.cpp
   src/system/radios/wifi.cpp
+  src/model/catalog/tumbler_catalog.cpp
   src/model/clocks/clocks.cpp
   src/model/feedback/diagnostic_report_crashes.cpp
   src/model/settings/settings_section.cpp
