@@ -6,12 +6,20 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <climits>
 #include <coroutine>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tumblers::platform::updates {
 
@@ -53,27 +61,128 @@ QCoro::Task<TarResult> tar(QStringList arguments)
     co_return result;
 }
 
-// The first link inside `folder` that leads out of it, if any.
-std::optional<QString> linkOutside(const QString& folder)
+QString sizeText(qint64 bytes)
 {
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        if (!entry.isSymLink())
-            continue;
-        const QString target = entry.symLinkTarget();
-        // A link whose target does not exist yet is judged by where its text points.
-        const QString resolved = QFileInfo(target).exists() ? QFileInfo(target).canonicalFilePath()
-                                                             : QDir::cleanPath(target);
-        if (resolved != root && !resolved.startsWith(root + u'/'))
-            return QDir(root).relativeFilePath(entry.filePath());
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString tooLarge(qint64 archiveSize)
+{
+    return L("It would unpack to more than %1, so nothing was installed.").arg(sizeText(maximumUnpackedSize(archiveSize)));
+}
+
+QString tooMany()
+{
+    return L("It holds more than %1 files, so nothing was installed.").arg(QLocale().toString(maximumMembers));
+}
+
+QString notAFile(const QString& member)
+{
+    return L("It holds “%1”, which is not a file, a folder or a link, so nothing was installed.").arg(member);
+}
+
+QString specialPermissions(const QString& member)
+{
+    return L("It holds a file with special permissions (“%1”), so nothing was installed.").arg(member);
+}
+
+QString linkOutside(const QString& member)
+{
+    return L("It holds a link outside its own folder (“%1”), so nothing was installed.").arg(member);
+}
+
+} // namespace
+
+bool isSafeLinkTarget(const QString& target)
+{
+    return !target.isEmpty() && isSafeMember(target);
+}
+
+qint64 maximumUnpackedSize(qint64 archiveSize)
+{
+    constexpr qint64 floor = qint64(1) << 20;
+    return std::max(floor, std::clamp<qint64>(archiveSize, 0, qint64(1) << 40) * 10);
+}
+
+std::optional<QString> checkListing(const QStringList& names, const QStringList& verbose, qint64 archiveSize)
+{
+    if (names.size() > maximumMembers)
+        return tooMany();
+    if (names.size() != verbose.size())
+        return L("Its list of files couldn’t be read, so nothing was installed.");
+    // Mode, owner/group, size, date, time, then the name as the plain listing gives it.
+    static const QRegularExpression line(QStringLiteral(R"(^(\S{10})\s+(\S+)\s+(\d+)\s+(\S+)\s+(\S+) (.*)$)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const qint64 cap = maximumUnpackedSize(archiveSize);
+    qint64 total = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        const QString& text = verbose.at(i);
+        const QChar type = text.isEmpty() ? QChar() : text.at(0);
+        if (type != u'-' && type != u'd' && type != u'l' && type != u'h')
+            return notAFile(name);
+        const QRegularExpressionMatch match = line.match(text);
+        const QString rest = match.captured(6);
+        if (!match.hasMatch() || !rest.startsWith(name))
+            return L("Its list of files couldn’t be read, so nothing was installed.");
+        const QString mode = match.captured(1);
+        if (mode.at(3) == u's' || mode.at(3) == u'S' || mode.at(6) == u's' || mode.at(6) == u'S')
+            return specialPermissions(name);
+        const QString after = rest.mid(name.size());
+        if (type == u'l') {
+            const QString arrow = QStringLiteral(" -> ");
+            if (!after.startsWith(arrow) || !isSafeLinkTarget(after.mid(arrow.size())))
+                return linkOutside(name);
+        } else if (type == u'h') {
+            const QString linkTo = QStringLiteral(" link to ");
+            if (!after.startsWith(linkTo) || !isSafeMember(after.mid(linkTo.size())))
+                return linkOutside(name);
+        } else if (type == u'-') {
+            bool ok = false;
+            const qint64 size = match.captured(3).toLongLong(&ok);
+            if (!ok || size > cap - total)
+                return tooLarge(archiveSize);
+            total += size;
+        }
     }
     return std::nullopt;
 }
 
-} // namespace
+std::optional<QString> checkUnpacked(const QString& folder, qint64 archiveSize)
+{
+    const qint64 cap = maximumUnpackedSize(archiveSize);
+    qint64 total = 0;
+    int members = 0;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString member = QDir(folder).relativeFilePath(path);
+        if (++members > maximumMembers)
+            return tooMany();
+        const QByteArray native = QFile::encodeName(path);
+        struct stat status {};
+        if (::lstat(native.constData(), &status) != 0)
+            return notAFile(member);
+        if (S_ISLNK(status.st_mode)) {
+            QByteArray target(PATH_MAX + 1, '\0');
+            const ssize_t length = ::readlink(native.constData(), target.data(), target.size());
+            if (length <= 0 || length > PATH_MAX || !isSafeLinkTarget(QFile::decodeName(target.left(length))))
+                return linkOutside(member);
+            continue;
+        }
+        if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+            return notAFile(member);
+        if (status.st_mode & (S_ISUID | S_ISGID))
+            return specialPermissions(member);
+        if (S_ISREG(status.st_mode)) {
+            if (status.st_size > cap - total)
+                return tooLarge(archiveSize);
+            total += status.st_size;
+        }
+    }
+    return std::nullopt;
+}
 
 bool isSafeMember(const QString& name)
 {
@@ -85,12 +194,13 @@ bool isSafeMember(const QString& name)
 
 QCoro::Task<std::optional<QString>> unpack(QString archive, QString destination)
 {
+    const qint64 archiveSize = QFileInfo(archive).size();
     // Listed with the names as they are stored, before tar would tidy them (-P).
     const QStringList list{QStringLiteral("-t"), QStringLiteral("-P"), QStringLiteral("-f"), archive};
     const TarResult listing = co_await tar(list);
     if (!listing.ok)
         co_return L("It could not be unpacked: %1").arg(listing.problem);
-    // One member a line; a name with a line break in it only splits into more lines to check.
+    // One member a line; tar writes a line break inside a name as "\n".
     const QStringList members = QString::fromUtf8(listing.out).split(u'\n', Qt::SkipEmptyParts);
     for (const QString& member : members) {
         if (!isSafeMember(member))
@@ -101,16 +211,28 @@ QCoro::Task<std::optional<QString>> unpack(QString archive, QString destination)
     });
     if (members.isEmpty() || onlyFolders)
         co_return L("It holds no files.");
+    const QStringList details{QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("-P"),
+                              QStringLiteral("--numeric-owner"), QStringLiteral("--full-time"),
+                              QStringLiteral("-f"), archive};
+    const TarResult detailed = co_await tar(details);
+    if (!detailed.ok)
+        co_return L("It could not be unpacked: %1").arg(detailed.problem);
+    if (const auto refused =
+            checkListing(members, QString::fromUtf8(detailed.out).split(u'\n', Qt::SkipEmptyParts), archiveSize))
+        co_return refused;
 
     if (QFileInfo::exists(destination) || !QDir().mkpath(destination))
         co_return L("Its folder “%1” could not be made.").arg(QDir::toNativeSeparators(destination));
-    const QStringList extract{QStringLiteral("-x"), QStringLiteral("-f"), archive, QStringLiteral("-C"), destination};
+    // Owners and set-id bits are never taken from the archive, whoever runs the app.
+    const QStringList extract{QStringLiteral("-x"), QStringLiteral("--no-same-owner"),
+                              QStringLiteral("--no-same-permissions"), QStringLiteral("-f"), archive,
+                              QStringLiteral("-C"), destination};
     const TarResult extraction = co_await tar(extract);
     std::optional<QString> problem;
     if (!extraction.ok)
         problem = L("It could not be unpacked: %1").arg(extraction.problem);
-    else if (const auto link = linkOutside(destination))
-        problem = L("It holds a link outside its own folder (“%1”), so nothing was installed.").arg(*link);
+    else
+        problem = checkUnpacked(destination, archiveSize);
     if (problem)
         QDir(destination).removeRecursively();
     co_return problem;
