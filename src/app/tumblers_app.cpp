@@ -8,6 +8,7 @@
 #include "platform/core/home.h"
 #include "platform/apps/process_info.h"
 #include "support/logging.h"
+#include "system/tools/command.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -70,6 +71,7 @@ volatile sig_atomic_t quitSignals = 0;
 void onSignal(int signal)
 {
     if (quitSignals != 0) {
+        Command::killAllFromSignalHandler();
         ::signal(signal, SIG_DFL);
         ::raise(signal);
         return;

@@ -60,7 +60,16 @@ TEST_F(ModeCrashTest, AKilledRunsModeIsPutBackAtTheNextLaunch)
 // running.
 TEST_F(ModeCrashTest, AQuitThatHangsOnAPutBackEndsAndLeavesTheJournal)
 {
-    const TumblerID held = shellSwitch("held", Kind::gatedOff);
+    // Its put-back hangs in a tool that never ends by itself (until "go" exists).
+    CustomSwitch item;
+    item.name = QStringLiteral("held");
+    item.kind = CustomSwitch::Kind::command;
+    item.on = QStringLiteral("echo 'held on' >> %1; touch %2").arg(quoted("switch.log"), quoted("held"));
+    item.off = QStringLiteral("echo 'held off' >> %1; rm -f %2; [ -e %3 ] || tail -f %1 > /dev/null")
+                   .arg(quoted("switch.log"), quoted("held"), quoted("go"));
+    item.state = QStringLiteral("test -f %1").arg(quoted("held"));
+    CustomSwitches::shared().update(item);
+    const TumblerID held = TumblerID::custom(item.id);
     const Mode m = mode(QStringLiteral("AAAAAAAA-0000-4000-8000-000000000002"), {RuleStep::tumbler(held, true)});
     Prefs::set("modes", json::compact(QJsonArray{m.toJson()}), platform::appDomain());
     platform::sim::flushPreferences();
