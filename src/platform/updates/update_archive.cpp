@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <coroutine>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -31,8 +32,9 @@ struct TarResult {
     QString problem;
 };
 
-// Runs the host's tar with an argument list (no shell) and waits for it.
-QCoro::Task<TarResult> tar(QStringList arguments)
+// Runs the host's tar with an argument list (no shell) and waits for it. `eachLine`, when given, sees
+// every line of the output as it comes and stops tar by answering false (the result is then not ok).
+QCoro::Task<TarResult> tar(QStringList arguments, std::function<bool(const QString&)> eachLine = {})
 {
     struct DeleteLater {
         void operator()(QProcess* p) const { p->deleteLater(); }
@@ -48,17 +50,53 @@ QCoro::Task<TarResult> tar(QStringList arguments)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process->setProcessEnvironment(environment);
+    QByteArray out;
+    bool stopped = false;
+    QMetaObject::Connection lines;
+    if (eachLine) {
+        lines = QObject::connect(process.get(), &QProcess::readyReadStandardOutput, process.get(),
+                                 [p = process.get(), &out, &stopped, &eachLine] {
+                                     while (!stopped && p->canReadLine()) {
+                                         const QByteArray line = p->readLine();
+                                         out += line;
+                                         if (!eachLine(QString::fromUtf8(line).chopped(line.endsWith('\n') ? 1 : 0))) {
+                                             stopped = true;
+                                             p->kill();
+                                         }
+                                     }
+                                 });
+    }
     process->start(QIODevice::ReadOnly);
     co_await ProcessEnd{process.get()};
+    QObject::disconnect(lines);
     if (process->error() == QProcess::FailedToStart)
         co_return TarResult{false, {}, process->errorString()};
+    const QByteArray rest = process->readAllStandardOutput();
+    if (eachLine && !stopped) {
+        // What came with the end: its lines, the last one even without its line feed.
+        for (const QByteArray& line : rest.split('\n')) {
+            if (!line.isEmpty() && !eachLine(QString::fromUtf8(line))) {
+                stopped = true;
+                break;
+            }
+        }
+    }
     TarResult result;
-    result.out = process->readAllStandardOutput();
+    result.out = out + rest;
     const QString err = QString::fromUtf8(process->readAllStandardError()).trimmed();
-    result.ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    result.ok = !stopped && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     if (!result.ok)
         result.problem = err.isEmpty() ? L("tar ended with status %1.").arg(process->exitCode()) : err.section(u'\n', 0, 0);
     co_return result;
+}
+
+// `tar -tv` (with --numeric-owner --full-time): mode, owner/group, size, date, time, then the name
+// (with " -> " and the target for a link, " link to " and the member for a hard link).
+const QRegularExpression& detailLine()
+{
+    static const QRegularExpression line(QStringLiteral(R"(^(\S{10})\s+(\S+)\s+(\d+)\s+(\S+)\s+(\S+) (.*)$)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    return line;
 }
 
 QString sizeText(qint64 bytes)
@@ -110,9 +148,7 @@ std::optional<QString> checkListing(const QStringList& names, const QStringList&
         return tooMany();
     if (names.size() != verbose.size())
         return L("Its list of files couldn’t be read, so nothing was installed.");
-    // Mode, owner/group, size, date, time, then the name as the plain listing gives it.
-    static const QRegularExpression line(QStringLiteral(R"(^(\S{10})\s+(\S+)\s+(\d+)\s+(\S+)\s+(\S+) (.*)$)"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression& line = detailLine();
     const qint64 cap = maximumUnpackedSize(archiveSize);
     qint64 total = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -144,6 +180,33 @@ std::optional<QString> checkListing(const QStringList& names, const QStringList&
                 return tooLarge(archiveSize);
             total += size;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> checkDetail(const QString& text, int& members, qint64& total, qint64 archiveSize)
+{
+    if (++members > maximumMembers)
+        return tooMany();
+    const QRegularExpressionMatch match = detailLine().match(text);
+    // The name for a sentence, after the time (a device has no plain size); a link's target is left out.
+    static const QRegularExpression afterTime(QStringLiteral(R"( \d\d:\d\d:\d\d (.*)$)"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QString name = afterTime.match(text).captured(1).section(QStringLiteral(" -> "), 0, 0).section(QStringLiteral(" link to "), 0, 0);
+    const QChar type = text.isEmpty() ? QChar() : text.at(0);
+    if (type != u'-' && type != u'd' && type != u'l' && type != u'h')
+        return notAFile(name.isEmpty() ? text : name);
+    if (!match.hasMatch())
+        return L("Its list of files couldn’t be read, so nothing was installed.");
+    const QString mode = match.captured(1);
+    if (mode.at(3) == u's' || mode.at(3) == u'S' || mode.at(6) == u's' || mode.at(6) == u'S')
+        return specialPermissions(name);
+    if (type == u'-') {
+        bool ok = false;
+        const qint64 size = match.captured(3).toLongLong(&ok);
+        if (!ok || size > maximumUnpackedSize(archiveSize) - total)
+            return tooLarge(archiveSize);
+        total += size;
     }
     return std::nullopt;
 }
@@ -195,7 +258,24 @@ bool isSafeMember(const QString& name)
 QCoro::Task<std::optional<QString>> unpack(QString archive, QString destination)
 {
     const qint64 archiveSize = QFileInfo(archive).size();
-    // Listed with the names as they are stored, before tar would tidy them (-P).
+    // The details first, checked as tar lists them: a member past the caps, or of a kind that is
+    // refused, stops the listing at once, before tar reads on through what it would unpack to.
+    const QStringList details{QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("-P"),
+                              QStringLiteral("--numeric-owner"), QStringLiteral("--full-time"),
+                              QStringLiteral("-f"), archive};
+    int counted = 0;
+    qint64 total = 0;
+    std::optional<QString> refused;
+    const TarResult detailed = co_await tar(details, [&](const QString& line) {
+        refused = checkDetail(line, counted, total, archiveSize);
+        return !refused;
+    });
+    if (refused)
+        co_return refused;
+    if (!detailed.ok)
+        co_return L("It could not be unpacked: %1").arg(detailed.problem);
+
+    // Then the names as they are stored, before tar would tidy them (-P).
     const QStringList list{QStringLiteral("-t"), QStringLiteral("-P"), QStringLiteral("-f"), archive};
     const TarResult listing = co_await tar(list);
     if (!listing.ok)
@@ -211,15 +291,9 @@ QCoro::Task<std::optional<QString>> unpack(QString archive, QString destination)
     });
     if (members.isEmpty() || onlyFolders)
         co_return L("It holds no files.");
-    const QStringList details{QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("-P"),
-                              QStringLiteral("--numeric-owner"), QStringLiteral("--full-time"),
-                              QStringLiteral("-f"), archive};
-    const TarResult detailed = co_await tar(details);
-    if (!detailed.ok)
-        co_return L("It could not be unpacked: %1").arg(detailed.problem);
-    if (const auto refused =
+    if (const auto broken =
             checkListing(members, QString::fromUtf8(detailed.out).split(u'\n', Qt::SkipEmptyParts), archiveSize))
-        co_return refused;
+        co_return broken;
 
     if (QFileInfo::exists(destination) || !QDir().mkpath(destination))
         co_return L("Its folder “%1” could not be made.").arg(QDir::toNativeSeparators(destination));

@@ -25,6 +25,10 @@ qint64 maximumUnpackedSize(qint64 archiveSize);
 // reason for a refusal, in a sentence, or nothing.
 std::optional<QString> checkListing(const QStringList& names, const QStringList& verbose, qint64 archiveSize);
 
+// Checks one `tar -tv` line as it comes, counting members and the size of files so far: the caps, the
+// kinds of member and set-id bits (not links, which want the plain listing's names).
+std::optional<QString> checkDetail(const QString& line, int& members, qint64& total, qint64 archiveSize);
+
 // Checks what was unpacked into `folder` by what is on disk, with the same rules.
 std::optional<QString> checkUnpacked(const QString& folder, qint64 archiveSize);
 
