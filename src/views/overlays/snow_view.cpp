@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tumblers {
 
@@ -92,17 +95,89 @@ void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, cons
     snow.near.paint(painter, time);
 }
 
+QRegion SnowDamage::merged(const QList<QRectF>& rects, const QRect& bounds)
+{
+    const int rows = (bounds.height() + band - 1) / band;
+    if (rows <= 0 || bounds.width() <= 0)
+        return {};
+    // Each rectangle, rounded out to whole points, as a span of x in every band of rows it reaches.
+    std::vector<std::vector<std::pair<int, int>>> spans(static_cast<std::size_t>(rows));
+    for (const QRectF& rect : rects) {
+        const QRect inside = rect.toAlignedRect().intersected(bounds);
+        if (inside.isEmpty())
+            continue;
+        const int first = (inside.top() - bounds.top()) / band;
+        const int last = (inside.bottom() - bounds.top()) / band;
+        for (int row = first; row <= last; ++row)
+            spans[std::size_t(row)].emplace_back(inside.left(), inside.right() + 1);
+    }
+    // Spans closer than `gap` become one (a few larger rectangles clip and reach the screen faster than
+    // many small ones); the rectangles come out sorted by y, then x, as a region takes them whole.
+    std::vector<QRect> merged;
+    for (int row = 0; row < rows; ++row) {
+        auto& line = spans[std::size_t(row)];
+        if (line.empty())
+            continue;
+        std::sort(line.begin(), line.end());
+        const int top = bounds.top() + row * band;
+        const int height = std::min(band, bounds.bottom() + 1 - top);
+        int from = line.front().first;
+        int to = line.front().second;
+        for (const auto& [left, right] : line) {
+            if (left > to + gap) {
+                merged.emplace_back(from, top, to - from, height);
+                from = left;
+            }
+            to = std::max(to, right);
+        }
+        merged.emplace_back(from, top, to - from, height);
+    }
+    QRegion region;
+    region.setRects(merged.data(), int(merged.size()));
+    return region;
+}
+
+QRegion SnowDamage::advance(SnowWindow& snow, double time, qreal ratio)
+{
+    snow.far.step(time);
+    snow.near.step(time);
+    QList<QRectF> now = snow.far.particleBounds(time, ratio);
+    now += snow.near.particleBounds(time, ratio);
+    const QSizeF size = snow.far.bounds.size();
+    const QRect bounds(QPoint(), QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
+    QList<QRectF> changed = shown_;
+    changed += now;
+    QRegion region = merged(changed, bounds);
+    shown_ = std::move(now);
+    // The pile grows slowly: its strip is repainted when its height reaches another pixel.
+    if (snow.pile) {
+        const int pixels = int(std::lround(SnowWindow::pileHeight * snow.pile->scaleAt(time) * ratio));
+        if (pixels != pilePixels_) {
+            const double height = SnowWindow::pileHeight + pileMargin;
+            region += QRectF(0, size.height() - height - 1, size.width(), height + 1).toAlignedRect().intersected(bounds);
+            pilePixels_ = pixels;
+        }
+    }
+    return region;
+}
+
 void SnowView::paintEvent(QPaintEvent*)
 {
     if (!snow_)
         return;
+    // Qt clips the painter to the region that changed: only that is cleared and painted again.
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (pile_.isNull() || pile_.devicePixelRatio() != devicePixelRatioF())
         pile_ = pileImage(*snow_, devicePixelRatioF());
-    paintFrame(painter, *snow_, snow_->time(), pile_);
+    if (!frameTime_) {
+        // The first frame: what it paints is what the next one clears.
+        frameTime_ = snow_->time();
+        damage_.advance(*snow_, *frameTime_, devicePixelRatioF());
+    }
+    paintFrame(painter, *snow_, *frameTime_, pile_);
 }
 
 void SnowView::showEvent(QShowEvent* event)
@@ -134,8 +209,11 @@ void SnowView::tick()
         frames_.stop();
         return;
     }
-    // Flakes fall across the whole window, so a frame repaints all of it.
-    update();
+    const double time = snow_->time();
+    const QRegion changed = damage_.advance(*snow_, time, devicePixelRatioF());
+    frameTime_ = time;
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 namespace {
