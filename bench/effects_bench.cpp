@@ -68,14 +68,15 @@ TUMBLERS_BENCHMARK(SnowFirstFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benc
 
 // A frame of a snow window as the view repaints it: only the region that the particles covered at the
 // last frame and cover at this one (and the pile while it grows) is cleared and painted again, on a
-// 2880 × 1800 screen at scale 1, each kind at amount 100. "pixels" is the area painted per frame,
-// "share" its part of the screen (the whole screen was painted before).
+// 2880 × 1800 screen at scale 1, each kind at amount 50 (the app's default) and 100. "pixels" is the area
+// painted per frame, "share" its part of the screen (the whole screen was painted before), "rects" the
+// pieces it is in.
 void SnowRepaintFrame(benchmark::State& state)
 {
     const auto kind = Snow::Kind(state.range(0));
     platform::ScreenInfo screen;
     screen.frame = QRectF(0, 0, 2880, 1800);
-    SnowWindow window(screen, Snow::Place::desktop, kind, Snow::thickness(100), 100, {0, 1});
+    SnowWindow window(screen, Snow::Place::desktop, kind, Snow::thickness(double(state.range(1))), 100, {0, 1});
     const QImage pile = SnowView::pileImage(window, 1);
     QImage image(2880, 1800, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -91,7 +92,7 @@ void SnowRepaintFrame(benchmark::State& state)
     double frames = 0;
     for (auto _ : state) {
         time += 1.0 / 60;
-        const QRegion region = damage.advance(window, time, 1);
+        const QRegion region = SnowDamage::repaintOf(damage.advance(window, time, 1), image.rect());
         QPainter painter(&image);
         painter.setClipRegion(region);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -107,7 +108,10 @@ void SnowRepaintFrame(benchmark::State& state)
     state.counters["share"] = frames > 0 ? pixels / frames / (2880.0 * 1800.0) : 0;
     state.counters["flakes"] = window.far.particleCount() + window.near.particleCount();
 }
-TUMBLERS_BENCHMARK(SnowRepaintFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(SnowRepaintFrame)
+    ->ArgNames({"kind", "amount"})
+    ->ArgsProduct({{0, 1, 2, 3}, {50, 100}})
+    ->Unit(benchmark::kMillisecond);
 
 void SpotlightFollow(benchmark::State& state)
 {

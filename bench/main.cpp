@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMetaMethod>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -47,14 +48,18 @@ public:
         if (runs.empty())
             return;
         int visible = 0;
-        for (const QWidget* window : QApplication::topLevelWidgets())
+        QStringList kinds;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
             visible += window->isVisible();
+            kinds.append(QString::fromLatin1(window->metaObject()->className()));
+        }
         std::fprintf(stderr, "after %s: widgets %lld, windows %lld (%d shown), connections: store %d, modes %d, "
-                             "switches %d, hot keys %d, notifications %d\n",
+                             "switches %d, hot keys %d, notifications %d; %s\n",
                      runs.front().benchmark_name().c_str(), qlonglong(QApplication::allWidgets().size()),
                      qlonglong(QApplication::topLevelWidgets().size()), visible, Receivers::of(TumblerStore::shared()),
                      Receivers::of(Modes::shared()), Receivers::of(CustomSwitches::shared()),
-                     Receivers::of(HotkeyCenter::shared()), Receivers::of(NotificationCenter::defaultCenter()));
+                     Receivers::of(HotkeyCenter::shared()), Receivers::of(NotificationCenter::defaultCenter()),
+                     qPrintable(kinds.join(QLatin1Char(' '))));
     }
 };
 

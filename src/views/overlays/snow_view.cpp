@@ -3,6 +3,7 @@
 #include "system/overlays/snow_window.h"
 #include "views/kit/shapes.h"
 
+#include <QHash>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -81,15 +82,26 @@ void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, cons
     if (snow.pile && !pile.isNull()) {
         const QSizeF size = pile.deviceIndependentSize();
         const double grown = snow.pile->scaleAt(time);
-        painter.save();
-        // The pile grows about the bottom edge.
-        painter.translate(0, height);
-        if (grown < 1) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.scale(1, grown);
+        // The pile grows about the bottom edge, a pixel at a time: its picture at each height is made
+        // once, so that a frame copies it instead of scaling the screen-wide picture again.
+        const int rows = std::max(1, int(std::lround(pile.height() * grown)));
+        struct Grown {
+            int rows = 0;
+            QImage image;
+        };
+        static QHash<qint64, Grown> kept; // by the pile's picture: one per screen
+        if (rows >= pile.height()) {
+            painter.drawImage(QPointF(0, height - size.height()), pile);
+        } else {
+            Grown& shown = kept[pile.cacheKey()];
+            if (shown.rows != rows || shown.image.isNull()) {
+                shown = {rows, pile.scaled(pile.width(), rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+                shown.image.setDevicePixelRatio(pile.devicePixelRatio());
+            }
+            painter.drawImage(QPointF(0, height - rows / pile.devicePixelRatio()), shown.image);
+            if (kept.size() > 8)
+                kept.clear();
         }
-        painter.drawImage(QRectF(QPointF(0, -size.height()), size), pile);
-        painter.restore();
     }
     snow.far.paint(painter, time);
     snow.near.paint(painter, time);
@@ -135,6 +147,18 @@ QRegion SnowDamage::merged(const QList<QRectF>& rects, const QRect& bounds)
     QRegion region;
     region.setRects(merged.data(), int(merged.size()));
     return region;
+}
+
+QRegion SnowDamage::repaintOf(const QRegion& changed, const QRect& bounds)
+{
+    constexpr int mostPieces = 1000;
+    constexpr double mostShare = 0.45;
+    if (changed.rectCount() > mostPieces)
+        return QRegion(bounds);
+    double area = 0;
+    for (const QRect& rect : changed)
+        area += double(rect.width()) * rect.height();
+    return area > mostShare * bounds.width() * bounds.height() ? QRegion(bounds) : changed;
 }
 
 QRegion SnowDamage::advance(SnowWindow& snow, double time, qreal ratio)
@@ -210,7 +234,7 @@ void SnowView::tick()
         return;
     }
     const double time = snow_->time();
-    const QRegion changed = damage_.advance(*snow_, time, devicePixelRatioF());
+    const QRegion changed = SnowDamage::repaintOf(damage_.advance(*snow_, time, devicePixelRatioF()), rect());
     frameTime_ = time;
     if (!changed.isEmpty())
         update(changed);

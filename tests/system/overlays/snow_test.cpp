@@ -391,6 +391,28 @@ TEST_F(SnowTest, AFrameRepaintsWhereEveryParticleWasAndIs)
     EXPECT_TRUE(damage.advance(snow, grown + 2, 2).isEmpty()) << "no particles left, the pile grown";
 }
 
+// A change in a few pieces is repainted as it is; one in many pieces, or over most of the screen, is
+// repainted whole.
+TEST_F(SnowTest, AChangeInManyPiecesOrOverMostOfTheScreenRepaintsItWhole)
+{
+    const QRect screenRect(0, 0, 1000, 800);
+    QRegion many;
+    for (int i = 0; i < 1200; ++i)
+        many += QRect((i % 150) * 6, (i / 150) * 10, 3, 3);
+    const struct {
+        const char* name;
+        QRegion changed;
+        QRegion repainted;
+    } cases[] = {
+        {"nothing", QRegion(), QRegion()},
+        {"a few pieces", QRegion(10, 10, 50, 50) + QRegion(500, 400, 40, 40), QRegion(10, 10, 50, 50) + QRegion(500, 400, 40, 40)},
+        {"many pieces", many, QRegion(screenRect)},
+        {"most of the screen", QRegion(0, 0, 1000, 700), QRegion(screenRect)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SnowDamage::repaintOf(c.changed, screenRect), c.repainted) << c.name;
+}
+
 TEST_F(SnowTest, TheMergedRegionCoversEachRectangleWithinTheScreen)
 {
     const QRect screenRect(0, 0, 1512, 982);
