@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QMetaObject>
 #include <QPointer>
 #include <QRadialGradient>
 #include <QtConcurrent/QtConcurrentRun>
@@ -403,8 +404,11 @@ void imageLater(const Look& look, const QSizeF& size, const std::optional<platfo
     if (running)
         return;
     const PictureJob run = *job;
-    QtConcurrent::run([run] { return renderPicture(run.path, run.blur, run.dim, run.key.size); })
-        .then(qApp, [key = run.key.key](const QImage& made) {
+    // Handed over on the main thread from its event loop, never from within this call, however soon the
+    // picture is ready.
+    static_cast<void>(QtConcurrent::run([run] {
+        const QImage made = renderPicture(run.path, run.blur, run.dim, run.key.size);
+        QMetaObject::invokeMethod(qApp, [key = run.key.key, made] {
             if (!made.isNull()) {
                 ++cache().renders;
                 store(key, made);
@@ -414,7 +418,8 @@ void imageLater(const Look& look, const QSizeF& size, const std::optional<platfo
                 if (waiter.context)
                     waiter.done(made);
             }
-        });
+        }, Qt::QueuedConnection);
+    }));
 }
 
 QImage cached(const Look& look, const QSizeF& size, const std::optional<platform::ScreenInfo>& screen)
