@@ -31,6 +31,9 @@ public:
     // Every rectangle rounded out to whole points and to the bands, clipped to `bounds`: what the
     // rectangles cover, merged.
     static QRegion merged(const QList<QRectF>& rects, const QRect& bounds);
+    // What to repaint for that change: the change itself, or all of `bounds` where the change is in
+    // so many pieces, or covers so much, that clipping to it would cost more than painting everything.
+    static QRegion repaintOf(const QRegion& changed, const QRect& bounds);
 
 private:
     QList<QRectF> shown_;
