@@ -1,9 +1,13 @@
 #include "bench_kit.h"
 
 #include "platform/core/sim/home_control.h"
+#include "platform/sim/control.h"
 #include "support/shared.h"
+#include "system/tools/command.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
@@ -45,6 +49,13 @@ void leave(const benchmark::State&)
 {
     if (qEnvironmentVariableIntValue("TUMBLERS_BENCH_KEEP"))
         return;
+    // Tools the benchmark started end first (five seconds at most), and sleeps still pending stay with
+    // the clock that goes: no task resumes into the shared objects reset below.
+    QElapsedTimer waited;
+    waited.start();
+    while (Command::running() > 0 && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    platform::sim::useRealClock();
     deleteDeferred();
     QList<QPointer<QWidget>> left;
     for (QWidget* window : QApplication::topLevelWidgets()) {
