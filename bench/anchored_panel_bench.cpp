@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -49,7 +51,7 @@ void AnchoredPanelFirstOpen(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(AnchoredPanelFirstOpen)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(AnchoredPanelFirstOpen)->Unit(benchmark::kMillisecond);
 
 void AnchoredPanelWarmReopen(benchmark::State& state)
 {
@@ -67,7 +69,7 @@ void AnchoredPanelWarmReopen(benchmark::State& state)
     }
     Shared::resetAll();
 }
-BENCHMARK(AnchoredPanelWarmReopen)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(AnchoredPanelWarmReopen)->Unit(benchmark::kMillisecond);
 
 // A scale never asked for before, so that each image is drawn, not looked up.
 void StatusItemImageRender(benchmark::State& state)
@@ -78,7 +80,7 @@ void StatusItemImageRender(benchmark::State& state)
         benchmark::DoNotOptimize(MenuBarGlyph::image(scale));
     }
 }
-BENCHMARK(StatusItemImageRender)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(StatusItemImageRender)->Unit(benchmark::kMicrosecond);
 
 // Counts timer events over 10 s of the running app with the panel closed and nothing running.
 class TimerCount : public QObject {
@@ -110,6 +112,6 @@ void IdleWakeups(benchmark::State& state)
     state.counters["wakeups_10s"] = timers.count;
     Shared::resetAll();
 }
-BENCHMARK(IdleWakeups)->Iterations(1)->Unit(benchmark::kSecond);
+TUMBLERS_BENCHMARK(IdleWakeups)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

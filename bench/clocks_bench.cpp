@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -38,7 +40,7 @@ void ClocksSecondStep(benchmark::State& state)
     }
     platform::sim::useRealClock();
 }
-BENCHMARK(ClocksSecondStep)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(ClocksSecondStep)->Unit(benchmark::kMicrosecond);
 
 void ClocksWatchCheckNothingDue(benchmark::State& state)
 {
@@ -51,7 +53,7 @@ void ClocksWatchCheckNothingDue(benchmark::State& state)
         clocks.check();
     platform::sim::useRealClock();
 }
-BENCHMARK(ClocksWatchCheckNothingDue)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(ClocksWatchCheckNothingDue)->Unit(benchmark::kMicrosecond);
 
 void ClocksCornerRepaint(benchmark::State& state)
 {
@@ -66,7 +68,7 @@ void ClocksCornerRepaint(benchmark::State& state)
     }
     platform::sim::useRealClock();
 }
-BENCHMARK(ClocksCornerRepaint)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(ClocksCornerRepaint)->Unit(benchmark::kMicrosecond);
 
 void ClocksFullScreenTick(benchmark::State& state)
 {
@@ -81,7 +83,7 @@ void ClocksFullScreenTick(benchmark::State& state)
     }
     platform::sim::useRealClock();
 }
-BENCHMARK(ClocksFullScreenTick)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(ClocksFullScreenTick)->Unit(benchmark::kMillisecond);
 
 void ClocksNoticeShown(benchmark::State& state)
 {
@@ -95,6 +97,6 @@ void ClocksNoticeShown(benchmark::State& state)
         view.render(&frame);
     }
 }
-BENCHMARK(ClocksNoticeShown)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(ClocksNoticeShown)->Unit(benchmark::kMicrosecond);
 
 } // namespace

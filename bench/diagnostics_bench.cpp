@@ -22,6 +22,8 @@
 
 #include <utility>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -77,10 +79,10 @@ QByteArray megabyteReport()
 
 void fillFolders()
 {
-    static bool filled = false;
-    if (std::exchange(filled, true))
-        return;
+    // Once for each simulated Mac.
     const QString folder = platform::libraryPath(QStringLiteral("Logs/DiagnosticReports"));
+    if (QDir(folder).exists())
+        return;
     QDir().mkpath(folder);
     const QByteArray report = megabyteReport();
     for (int i = 0; i < 3; ++i) {
@@ -106,7 +108,7 @@ void DiagnosticReportState(benchmark::State& state)
     if (DiagnosticReport::state(store).size() < 88 + 20 + 200)
         state.SkipWithError("the report is missing lines");
 }
-BENCHMARK(DiagnosticReportState)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(DiagnosticReportState)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void DiagnosticReportCrashesAndLog(benchmark::State& state)
 {
@@ -117,6 +119,6 @@ void DiagnosticReportCrashesAndLog(benchmark::State& state)
     if (DiagnosticReport::collected(now).size() < 300)
         state.SkipWithError("the log is missing lines");
 }
-BENCHMARK(DiagnosticReportCrashesAndLog)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(DiagnosticReportCrashesAndLog)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

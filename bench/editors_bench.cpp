@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QKeyEvent>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace tumblers {
@@ -42,7 +44,7 @@ void BM_ModeEditorOpen(benchmark::State& state)
         sheet.hide();
     }
 }
-BENCHMARK(BM_ModeEditorOpen)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_ModeEditorOpen)->Unit(benchmark::kMillisecond);
 
 void BM_ModeEditorKeystroke(benchmark::State& state)
 {
@@ -55,7 +57,7 @@ void BM_ModeEditorKeystroke(benchmark::State& state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_ModeEditorKeystroke)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_ModeEditorKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_ModeEditorOffPill(benchmark::State& state)
 {
@@ -70,7 +72,7 @@ void BM_ModeEditorOffPill(benchmark::State& state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_ModeEditorOffPill)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_ModeEditorOffPill)->Unit(benchmark::kMillisecond);
 
 void BM_ModesPane(benchmark::State& state)
 {
@@ -89,7 +91,7 @@ void BM_ModesPane(benchmark::State& state)
         benchmark::DoNotOptimize(image);
     }
 }
-BENCHMARK(BM_ModesPane)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_ModesPane)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,9 @@
 #include "views/overlays/spotlight_view.h"
 
 #include <QPainter>
+#include <QRegion>
+
+#include "bench_kit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +39,7 @@ void SnowFrame(benchmark::State& state)
     }
     state.counters["flakes"] = window.far.particleCount() + window.near.particleCount();
 }
-BENCHMARK(SnowFrame)
+TUMBLERS_BENCHMARK(SnowFrame)
     ->ArgNames({"kind", "scale"})
     ->ArgsProduct({{0, 1, 2, 3}, {1}})
     ->Args({2, 2})
@@ -61,7 +64,54 @@ void SnowFirstFrame(benchmark::State& state)
         SnowView::paintFrame(painter, window, time + 1.0 / 60, pile);
     }
 }
-BENCHMARK(SnowFirstFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(SnowFirstFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// A frame of a snow window as the view repaints it: only the region that the particles covered at the
+// last frame and cover at this one (and the pile while it grows) is cleared and painted again, on a
+// 2880 × 1800 screen at scale 1, each kind at amount 50 (the app's default) and 100. "pixels" is the area
+// painted per frame, "share" its part of the screen (the whole screen was painted before), "rects" the
+// pieces it is in.
+void SnowRepaintFrame(benchmark::State& state)
+{
+    const auto kind = Snow::Kind(state.range(0));
+    platform::ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 2880, 1800);
+    SnowWindow window(screen, Snow::Place::desktop, kind, Snow::thickness(double(state.range(1))), 100, {0, 1});
+    const QImage pile = SnowView::pileImage(window, 1);
+    QImage image(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    SnowDamage damage;
+    double time = window.time();
+    damage.advance(window, time, 1);
+    {
+        QPainter painter(&image);
+        SnowView::paintFrame(painter, window, time, pile);
+    }
+    double pixels = 0;
+    double rects = 0;
+    double frames = 0;
+    for (auto _ : state) {
+        time += 1.0 / 60;
+        const QRegion region = SnowDamage::repaintOf(damage.advance(window, time, 1), image.rect());
+        QPainter painter(&image);
+        painter.setClipRegion(region);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(image.rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        SnowView::paintFrame(painter, window, time, pile);
+        for (const QRect& rect : region)
+            pixels += double(rect.width()) * rect.height();
+        rects += region.rectCount();
+        ++frames;
+    }
+    state.counters["pixels"] = frames > 0 ? pixels / frames : 0;
+    state.counters["share"] = frames > 0 ? pixels / frames / (2880.0 * 1800.0) : 0;
+    state.counters["flakes"] = window.far.particleCount() + window.near.particleCount();
+}
+TUMBLERS_BENCHMARK(SnowRepaintFrame)
+    ->ArgNames({"kind", "amount"})
+    ->ArgsProduct({{0, 1, 2, 3}, {50, 100}})
+    ->Unit(benchmark::kMillisecond);
 
 void SpotlightFollow(benchmark::State& state)
 {
@@ -83,7 +133,7 @@ void SpotlightFollow(benchmark::State& state)
         SpotlightView::paintSpotlight(painter, window);
     }
 }
-BENCHMARK(SpotlightFollow)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(SpotlightFollow)->Unit(benchmark::kMillisecond);
 
 // The preview's picture at the page's size, at amount 100 (93 particles) with wind, for each kind.
 void WindPreviewFrame(benchmark::State& state)
@@ -97,6 +147,6 @@ void WindPreviewFrame(benchmark::State& state)
         SnowScene::draw(painter, QSizeF(400, 178), t, inputs);
     }
 }
-BENCHMARK(WindPreviewFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(WindPreviewFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

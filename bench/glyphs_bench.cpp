@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -27,7 +29,7 @@ void GlyphPaintCached24(benchmark::State& state)
     }
     state.SetLabel(symbol.toStdString());
 }
-BENCHMARK(GlyphPaintCached24)->DenseRange(0, 4)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(GlyphPaintCached24)->DenseRange(0, 4)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 // What the cache saves: every drawing of the table made once (the set operations and outlines).
 void GlyphBuildAllArt(benchmark::State& state)
@@ -37,6 +39,6 @@ void GlyphBuildAllArt(benchmark::State& state)
             benchmark::DoNotOptimize(entry.make());
     }
 }
-BENCHMARK(GlyphBuildAllArt)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(GlyphBuildAllArt)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QUuid>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -25,7 +27,7 @@ using namespace tumblers;
 // Every tumbler on the Overview, 20 user-defined ones among them.
 void everything(Preferences::Layout layout)
 {
-    static const bool made = [] {
+    if (CustomSwitches::shared().switches().size() != 20) {
         QList<CustomSwitch> switches;
         for (int i = 0; i < 20; ++i) {
             CustomSwitch item;
@@ -35,9 +37,7 @@ void everything(Preferences::Layout layout)
             switches.append(item);
         }
         CustomSwitches::shared().setSwitches(switches);
-        return true;
-    }();
-    Q_UNUSED(made);
+    }
     TumblerStore::shared().setHidden({});
     TumblerStore::shared().setFolded({});
     Preferences::shared().setLayout(layout);
@@ -71,7 +71,7 @@ void HomeBuildAndPaint(benchmark::State& state)
     }
     state.counters["cells"] = double(TumblerID::allCases().size());
 }
-BENCHMARK(HomeBuildAndPaint)->Arg(int(Preferences::Layout::tiles))->Arg(int(Preferences::Layout::list))->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(HomeBuildAndPaint)->Arg(int(Preferences::Layout::tiles))->Arg(int(Preferences::Layout::list))->Unit(benchmark::kMillisecond);
 
 // Opening the panel again: it was built before; the will-open notice resets it and it paints.
 void HomeWarmReopen(benchmark::State& state)
@@ -88,7 +88,7 @@ void HomeWarmReopen(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(HomeWarmReopen)->Arg(int(Preferences::Layout::tiles))->Arg(int(Preferences::Layout::list))->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(HomeWarmReopen)->Arg(int(Preferences::Layout::tiles))->Arg(int(Preferences::Layout::list))->Unit(benchmark::kMillisecond);
 
 // A state change of one tumbler: every cell reads the store, the one that changed repaints (the
 // event loop's pass flushes only its region).
@@ -107,7 +107,7 @@ void HomeOneTumblerChange(benchmark::State& state)
         settle();
     }
 }
-BENCHMARK(HomeOneTumblerChange)->Arg(int(Preferences::Layout::tiles))->Arg(int(Preferences::Layout::list))->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(HomeOneTumblerChange)->Arg(int(Preferences::Layout::tiles))->Arg(int(Preferences::Layout::list))->Unit(benchmark::kMicrosecond);
 
 // One keystroke: the text changes, the results are ranked again and the rows laid out and painted.
 void HomeSearchKeystroke(benchmark::State& state)
@@ -128,7 +128,7 @@ void HomeSearchKeystroke(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(HomeSearchKeystroke)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(HomeSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -143,7 +143,7 @@ void HomeBuildOnly(benchmark::State& state)
         benchmark::DoNotOptimize(&list);
     }
 }
-BENCHMARK(HomeBuildOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(HomeBuildOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Every cell of the list painted, as if all of it were on screen at once.
 void HomeWholeListPaint(benchmark::State& state)
@@ -158,6 +158,6 @@ void HomeWholeListPaint(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(HomeWholeListPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(HomeWholeListPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 

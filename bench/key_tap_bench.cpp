@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -33,7 +35,7 @@ void KeyTapDecision(benchmark::State& state)
     }
     QCoreApplication::processEvents();
 }
-BENCHMARK(KeyTapDecision)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(KeyTapDecision)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The quit guard's decision for an ordinary key: the path every typed key takes while it is on.
 void QuitGuardDecision(benchmark::State& state)
@@ -43,7 +45,7 @@ void QuitGuardDecision(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(guard.handle(platform::eventType::keyDown, event));
 }
-BENCHMARK(QuitGuardDecision)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(QuitGuardDecision)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One key event through the running Hyper key tap on its own thread and out again.
 void HyperKeyTapPath(benchmark::State& state)
@@ -57,6 +59,6 @@ void HyperKeyTapPath(benchmark::State& state)
     hyper.stop();
     platform::sim::clearDelivered();
 }
-BENCHMARK(HyperKeyTapPath)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(HyperKeyTapPath)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

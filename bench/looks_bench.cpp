@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -30,7 +32,7 @@ void MeshAtCoverSize(benchmark::State& state)
         benchmark::DoNotOptimize(LookImages::image(Look::mesh("aurora"), QSizeF(1600, 900), std::nullopt));
     }
 }
-BENCHMARK(MeshAtCoverSize)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(MeshAtCoverSize)->Unit(benchmark::kMillisecond);
 
 void PhotographBlurredAndDimmed(benchmark::State& state)
 {
@@ -52,7 +54,7 @@ void PhotographBlurredAndDimmed(benchmark::State& state)
         benchmark::DoNotOptimize(LookImages::image(Look::image(path, 50, 30), QSizeF(1600, 1200), std::nullopt));
     }
 }
-BENCHMARK(PhotographBlurredAndDimmed)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(PhotographBlurredAndDimmed)->Unit(benchmark::kMillisecond);
 
 void CachedImage(benchmark::State& state)
 {
@@ -61,7 +63,7 @@ void CachedImage(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(LookImages::image(look, QSizeF(224, 140), std::nullopt));
 }
-BENCHMARK(CachedImage)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(CachedImage)->Unit(benchmark::kMicrosecond);
 
 void PickerBuiltAndPainted(benchmark::State& state)
 {
@@ -81,6 +83,6 @@ void PickerBuiltAndPainted(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(build());
 }
-BENCHMARK(PickerBuiltAndPainted)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(PickerBuiltAndPainted)->Unit(benchmark::kMillisecond);
 
 } // namespace

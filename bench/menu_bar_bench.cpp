@@ -11,6 +11,8 @@
 #include "system/apps/clock_relay.h"
 #include "system/apps/menu_bar_icons.h"
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -44,7 +46,7 @@ void MenuBarScanOf30Icons(benchmark::State& state)
     state.counters["items"] = double(icons.items().size());
     Shared::resetAll();
 }
-BENCHMARK(MenuBarScanOf30Icons);
+TUMBLERS_BENCHMARK(MenuBarScanOf30Icons);
 
 void MenuBarApplyWhileHeld(benchmark::State& state)
 {
@@ -57,7 +59,7 @@ void MenuBarApplyWhileHeld(benchmark::State& state)
         icons.toggleRevealed(false); // reveals or folds: re-applies the assertion
     Shared::resetAll();
 }
-BENCHMARK(MenuBarApplyWhileHeld);
+TUMBLERS_BENCHMARK(MenuBarApplyWhileHeld);
 
 // The clock relay's decision on its tap's thread for the events it sees most: a press away from the
 // clock and a release with no swallowed press before it.
@@ -73,7 +75,7 @@ void ClockRelayDecision(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(ClockRelayDecision)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(ClockRelayDecision)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One pointer move over another app while hiding is held in the hover mode, as the global monitor
 // hands it to the icons: the zone is looked up and has not changed.
@@ -88,6 +90,6 @@ void MenuBarPointerMove(benchmark::State& state)
         sim::movePointerInOtherApp(QPointF(200 + double(++n % 400), 500));
     Shared::resetAll();
 }
-BENCHMARK(MenuBarPointerMove)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(MenuBarPointerMove)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -36,7 +38,7 @@ void ModeStart(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(ModeStart)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(ModeStart)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void ModeStop(benchmark::State& state)
 {
@@ -49,6 +51,6 @@ void ModeStop(benchmark::State& state)
         QCoro::waitFor(modes.stop(mode.id, false));
     }
 }
-BENCHMARK(ModeStop)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(ModeStop)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <QImage>
 #include <QMenu>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -70,7 +72,7 @@ void ModesHomeBuildAndPaint(benchmark::State& state)
     Modes::shared().setModes({});
     Preferences::shared().setPanelTab(PanelTab::overview);
 }
-BENCHMARK(ModesHomeBuildAndPaint)->Arg(0)->Arg(12)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(ModesHomeBuildAndPaint)->Arg(0)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // One running mode's status: a tick sets the text, and the line repaints.
 void ModesStatusTick(benchmark::State& state)
@@ -92,7 +94,7 @@ void ModesStatusTick(benchmark::State& state)
     }
     Modes::shared().setModes({});
 }
-BENCHMARK(ModesStatusTick)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(ModesStatusTick)->Unit(benchmark::kMicrosecond);
 
 // A 16-step mode's page, opened (built, laid out, painted) while planned and while running.
 void ModesPageOpen(benchmark::State& state)
@@ -121,7 +123,7 @@ void ModesPageOpen(benchmark::State& state)
     state.counters["running"] = Modes::shared().session(mode.id) ? 1 : 0;
     Modes::shared().setModes({});
 }
-BENCHMARK(ModesPageOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(ModesPageOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The status menu of a right click, built with every tumbler, 20 user-defined ones and 12 modes.
 void ModesStatusMenuBuild(benchmark::State& state)
@@ -143,6 +145,6 @@ void ModesStatusMenuBuild(benchmark::State& state)
     }
     Modes::shared().setModes({});
 }
-BENCHMARK(ModesStatusMenuBuild)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(ModesStatusMenuBuild)->Unit(benchmark::kMillisecond);
 
 } // namespace

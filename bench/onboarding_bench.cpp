@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace tumblers {
@@ -33,7 +35,7 @@ void BM_WelcomePageChange(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_WelcomePageChange)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_WelcomePageChange)->Unit(benchmark::kMillisecond);
 
 void BM_MenuBarTrustPollTick(benchmark::State& state)
 {
@@ -52,7 +54,7 @@ void BM_MenuBarTrustPollTick(benchmark::State& state)
     for (auto _ : state)
         step.poll();
 }
-BENCHMARK(BM_MenuBarTrustPollTick)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(BM_MenuBarTrustPollTick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -45,7 +47,7 @@ void SessionTimerPlanningBuildAndPaint(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(SessionTimerPlanningBuildAndPaint)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(SessionTimerPlanningBuildAndPaint)->Unit(benchmark::kMillisecond);
 
 void SessionTimerRunningBuildAndPaint(benchmark::State& state)
 {
@@ -59,7 +61,7 @@ void SessionTimerRunningBuildAndPaint(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(SessionTimerRunningBuildAndPaint)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(SessionTimerRunningBuildAndPaint)->Unit(benchmark::kMillisecond);
 
 void SessionTimerRunningTick(benchmark::State& state)
 {
@@ -79,7 +81,7 @@ void SessionTimerRunningTick(benchmark::State& state)
         benchmark::DoNotOptimize(face.bits());
     }
 }
-BENCHMARK(SessionTimerRunningTick)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(SessionTimerRunningTick)->Unit(benchmark::kMicrosecond);
 
 void MinuteRulerDragFrame(benchmark::State& state)
 {
@@ -96,7 +98,7 @@ void MinuteRulerDragFrame(benchmark::State& state)
     }
     ruler.dragEnded();
 }
-BENCHMARK(MinuteRulerDragFrame)->Arg(120)->Arg(100000)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(MinuteRulerDragFrame)->Arg(120)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void TurnOffRowPlanChange(benchmark::State& state)
 {
@@ -112,6 +114,6 @@ void TurnOffRowPlanChange(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(TurnOffRowPlanChange)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(TurnOffRowPlanChange)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QVariantAnimation>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -66,7 +68,7 @@ void PaletteKeystrokeRerank(benchmark::State& state)
     }
     Shared::resetAll();
 }
-BENCHMARK(PaletteKeystrokeRerank)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(PaletteKeystrokeRerank)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The index is built once per run: one measurement of the first use.
 void EmojiIndexBuild(benchmark::State& state)
@@ -78,7 +80,7 @@ void EmojiIndexBuild(benchmark::State& state)
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(EmojiIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+TUMBLERS_BENCHMARK(EmojiIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void PaletteWarmReopen(benchmark::State& state)
 {
@@ -100,6 +102,6 @@ void PaletteWarmReopen(benchmark::State& state)
     }
     Shared::resetAll();
 }
-BENCHMARK(PaletteWarmReopen)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(PaletteWarmReopen)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,7 +34,7 @@ void PanelFirstOpen(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(PanelFirstOpen)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(PanelFirstOpen)->Unit(benchmark::kMillisecond);
 
 void PanelRepaint(benchmark::State& state)
 {
@@ -44,7 +46,7 @@ void PanelRepaint(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(PanelRepaint)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(PanelRepaint)->Unit(benchmark::kMillisecond);
 
 // A cached glow is one pixmap draw; the first of each size blurs.
 void GlowCached(benchmark::State& state)
@@ -54,13 +56,13 @@ void GlowCached(benchmark::State& state)
     for (auto _ : state)
         paintGlow(painter, QRectF(50, 50, 60, 30), 12, QColor(255, 90, 95, 180), 8);
 }
-BENCHMARK(GlowCached);
+TUMBLERS_BENCHMARK(GlowCached);
 
 void ContinuousRectPath(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(continuousRect(QRectF(0, 0, 440, 300), 22));
 }
-BENCHMARK(ContinuousRectPath);
+TUMBLERS_BENCHMARK(ContinuousRectPath);
 
 } // namespace

@@ -1,7 +1,10 @@
 // The helper's check of its client: once when it takes a connection, and again before each message.
+// Verdicts on files are kept for the process: only the first connection reads the files.
 // The client here is this program (signed as the app), at the other end of a socket pair.
 
 #include "platform/core/sim/peer_check.h"
+
+#include "bench_kit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,9 +28,14 @@ struct Pair {
     }
 };
 
+// A new connection once the helper has judged this program's file (on its first connection).
 void PeerCheckWhenTaken(benchmark::State& state)
 {
     Pair pair;
+    if (!sim::PeerCheck::check(pair.ends[0], requirement)) {
+        state.SkipWithError("this program does not pass the check");
+        return;
+    }
     for (auto _ : state) {
         auto peer = sim::PeerCheck::check(pair.ends[0], requirement);
         if (!peer)
@@ -35,7 +43,22 @@ void PeerCheckWhenTaken(benchmark::State& state)
         benchmark::DoNotOptimize(peer);
     }
 }
-BENCHMARK(PeerCheckWhenTaken)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(PeerCheckWhenTaken)->Unit(benchmark::kMillisecond);
+
+// The first connection a helper takes: every file of code the client maps is read and hashed (its
+// program's file whole).
+void PeerCheckFirstConnection(benchmark::State& state)
+{
+    Pair pair;
+    for (auto _ : state) {
+        sim::PeerCheck::forgetFiles();
+        auto peer = sim::PeerCheck::check(pair.ends[0], requirement);
+        if (!peer)
+            state.SkipWithError("this program does not pass the check");
+        benchmark::DoNotOptimize(peer);
+    }
+}
+TUMBLERS_BENCHMARK(PeerCheckFirstConnection)->Unit(benchmark::kMillisecond);
 
 void PeerCheckBeforeEachMessage(benchmark::State& state)
 {
@@ -48,6 +71,6 @@ void PeerCheckBeforeEachMessage(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(peer->stillHolds());
 }
-BENCHMARK(PeerCheckBeforeEachMessage)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(PeerCheckBeforeEachMessage)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -34,7 +36,7 @@ void PrefsGet(benchmark::State& state)
         i = (i + 1) % keys.size();
     }
 }
-BENCHMARK(PrefsGet);
+TUMBLERS_BENCHMARK(PrefsGet);
 
 // Writes land in memory at once; the file is written when the event loop turns, so a burst of
 // writes coalesces. The loop turns every 1,000 writes here.
@@ -49,6 +51,6 @@ void PrefsSet(benchmark::State& state)
             QCoreApplication::processEvents();
     }
 }
-BENCHMARK(PrefsSet);
+TUMBLERS_BENCHMARK(PrefsSet);
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -34,6 +36,6 @@ void RulesPassWithNothingToDo(benchmark::State& state)
         QCoro::waitFor(rules.evaluate());
     Shared::resetAll();
 }
-BENCHMARK(RulesPassWithNothingToDo);
+TUMBLERS_BENCHMARK(RulesPassWithNothingToDo);
 
 } // namespace

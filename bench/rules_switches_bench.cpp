@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace tumblers {
@@ -44,7 +46,7 @@ void BM_ShortcutsPane(benchmark::State& state)
         benchmark::DoNotOptimize(image);
     }
 }
-BENCHMARK(BM_ShortcutsPane)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_ShortcutsPane)->Unit(benchmark::kMillisecond);
 
 void BM_ShortcutsPaneOneSet(benchmark::State& state)
 {
@@ -60,7 +62,7 @@ void BM_ShortcutsPaneOneSet(benchmark::State& state)
         bound = !bound;
     }
 }
-BENCHMARK(BM_ShortcutsPaneOneSet)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_ShortcutsPaneOneSet)->Unit(benchmark::kMillisecond);
 
 void BM_RulesPane(benchmark::State& state)
 {
@@ -80,7 +82,7 @@ void BM_RulesPane(benchmark::State& state)
         benchmark::DoNotOptimize(image);
     }
 }
-BENCHMARK(BM_RulesPane)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_RulesPane)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

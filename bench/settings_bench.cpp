@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace tumblers {
@@ -17,10 +19,6 @@ namespace {
 // Every built-in tumbler on the shelves, and twenty running apps for the kept-apps shelves.
 void fill()
 {
-    static bool filled = false;
-    if (filled)
-        return;
-    filled = true;
     TumblerStore::shared().setOrder(TumblerID::builtins());
     for (int i = 0; i < 20; ++i)
         platform::sim::launchApp({QStringLiteral("com.example.app%1").arg(i), QStringLiteral("App %1").arg(i)});
@@ -46,7 +44,7 @@ void BM_SwitchesPaneOpen(benchmark::State& state)
         benchmark::DoNotOptimize(image);
     }
 }
-BENCHMARK(BM_SwitchesPaneOpen)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_SwitchesPaneOpen)->Unit(benchmark::kMillisecond);
 
 void BM_SettingsSearchKeystroke(benchmark::State& state)
 {
@@ -58,7 +56,7 @@ void BM_SettingsSearchKeystroke(benchmark::State& state)
         settle();
     }
 }
-BENCHMARK(BM_SettingsSearchKeystroke)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(BM_SettingsSearchKeystroke)->Unit(benchmark::kMicrosecond);
 
 void BM_SwitchesDrop(benchmark::State& state)
 {
@@ -73,7 +71,7 @@ void BM_SwitchesDrop(benchmark::State& state)
         settle();
     }
 }
-BENCHMARK(BM_SwitchesDrop)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(BM_SwitchesDrop)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -22,7 +24,7 @@ void StoreReadAll(benchmark::State& state)
         benchmark::DoNotOptimize(on);
     }
 }
-BENCHMARK(StoreReadAll)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(StoreReadAll)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void StoreSetInstant(benchmark::State& state)
 {
@@ -36,6 +38,6 @@ void StoreSetInstant(benchmark::State& state)
         on = !on;
     }
 }
-BENCHMARK(StoreSetInstant)->Repetitions(5)->ReportAggregatesOnly(true);
+TUMBLERS_BENCHMARK(StoreSetInstant)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QImage>
 
+#include "bench_kit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,7 +44,7 @@ void PageOpenBuildAndPaint(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(PageOpenBuildAndPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(PageOpenBuildAndPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void FocusFaceSecond(benchmark::State& state)
 {
@@ -77,7 +79,7 @@ void FocusFaceSecond(benchmark::State& state)
     QCoro::waitFor(TumblerStore::shared().set(TumblerID::focusSessions, false));
     platform::sim::useRealClock();
 }
-BENCHMARK(FocusFaceSecond)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(FocusFaceSecond)->Unit(benchmark::kMicrosecond);
 
 void SpotlightFacePointerMove(benchmark::State& state)
 {
@@ -93,7 +95,7 @@ void SpotlightFacePointerMove(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(SpotlightFacePointerMove)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(SpotlightFacePointerMove)->Unit(benchmark::kMicrosecond);
 
 void StoreChangeRepaintsItsItem(benchmark::State& state)
 {
@@ -108,6 +110,6 @@ void StoreChangeRepaintsItsItem(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(StoreChangeRepaintsItsItem)->Unit(benchmark::kMicrosecond);
+TUMBLERS_BENCHMARK(StoreChangeRepaintsItsItem)->Unit(benchmark::kMicrosecond);
 
 } // namespace

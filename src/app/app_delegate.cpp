@@ -56,6 +56,8 @@ AppDelegate::Steps AppDelegate::standardSteps()
     };
     steps.tourNoted = [] { return Tour::shared().isReady(); };
     steps.putBackTour = []() -> QCoro::Task<> { co_await Tour::shared().putBack(); };
+    steps.tourLeftNoted = [] { return Tour::hasLeftNotes(); };
+    steps.recoverTour = []() -> QCoro::Task<> { co_await Tour::shared().recoverIfNeeded(); };
     return steps;
 }
 
@@ -82,10 +84,19 @@ void AppDelegate::applicationDidFinishLaunching()
     if (steps_.updaterConfigured())
         steps_.startUpdater();
     steps_.startKeptApps();
-    if (steps_.welcomeNewUser)
+    // A tour that an earlier run left mid-way is put back first; the welcome window waits for it.
+    const bool tourLeft = steps_.tourLeftNoted && steps_.recoverTour && steps_.tourLeftNoted();
+    if (!tourLeft && steps_.welcomeNewUser)
         steps_.welcomeNewUser();
     const Steps steps = steps_;
-    startTask([steps, lifetime = lifetime_]() -> QCoro::Task<> {
+    startTask([steps, lifetime = lifetime_, tourLeft]() -> QCoro::Task<> {
+        if (tourLeft) {
+            co_await steps.recoverTour();
+            if (lifetime.isCancelled())
+                co_return;
+            if (steps.welcomeNewUser)
+                steps.welcomeNewUser();
+        }
         co_await steps.recoverModes();
         co_await steps.resumeMenuBar();
         steps.watchSharing();
@@ -118,6 +129,16 @@ platform::Application::TerminateReply AppDelegate::applicationShouldTerminate()
     if (!steps_.modesRunning() && !soundsStopped && !touring)
         return platform::Application::TerminateReply::now;
     const Steps steps = steps_;
+    // Put-backs that hang (a tool that never ends) hold the quit a few seconds at most: then the app
+    // quits, ending the commands still running, and the journals keep what is left for the next launch.
+    const int quit = ++quits_;
+    startTask([this, quit, lifetime = lifetime_]() -> QCoro::Task<> {
+        co_await Clock::sleep(quitWait, lifetime);
+        if (lifetime.isCancelled() || quit != quits_ || !platform::Application::isTerminating())
+            co_return;
+        note(QStringLiteral("put-backs still running after %1 s; quitting without them").arg(quitWait.count()));
+        platform::Application::replyToTermination(true);
+    });
     startTask([steps, soundsStopped, touring]() -> QCoro::Task<> {
         // The tour first: a running demonstration ends through it.
         if (touring)

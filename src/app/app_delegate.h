@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 namespace tumblers {
@@ -40,7 +41,14 @@ public:
         std::function<void()> welcomeNewUser;
         std::function<bool()> tourNoted;
         std::function<QCoro::Task<>()> putBackTour;
+        // What a tour of an earlier run left changed (the app ended mid-tour) goes back before the
+        // welcome window opens.
+        std::function<bool()> tourLeftNoted;
+        std::function<QCoro::Task<>()> recoverTour;
     };
+    // How long quitting waits for the put-backs; then the commands still running are ended and the
+    // journals keep the rest for the next launch.
+    static constexpr std::chrono::seconds quitWait{3};
     static Steps standardSteps();
 
     explicit AppDelegate(Steps steps = standardSteps());
@@ -57,6 +65,8 @@ public:
 private:
     Steps steps_;
     CancelToken lifetime_;
+    // Counts quit requests, so that a bounded wait ends only the quit it began with.
+    int quits_ = 0;
 };
 
 } // namespace tumblers

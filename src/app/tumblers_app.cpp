@@ -8,6 +8,7 @@
 #include "platform/core/home.h"
 #include "platform/apps/process_info.h"
 #include "support/logging.h"
+#include "system/tools/command.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -63,9 +64,19 @@ bool isSameUser(QLocalSocket& socket)
 }
 
 int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t quitSignals = 0;
 
-void onSignal(int)
+// The first quit signal starts the quit the event loop runs; a second one ends the app at once, as the
+// signal's default would (the journals keep what was not put back for the next launch).
+void onSignal(int signal)
 {
+    if (quitSignals != 0) {
+        Command::killAllFromSignalHandler();
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    quitSignals = 1;
     const char byte = 1;
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
 }
@@ -139,6 +150,11 @@ QString TumblersApp::socketIn(const QString& folder)
 
 std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
 {
+    // A request that does not read ends here, as a tool's misuse does, before any instance hears of it.
+    if (const auto problem = unreadableRequest(arguments)) {
+        std::fprintf(stderr, "Tumblers: %s\n%s\n", qPrintable(*problem), usageLine());
+        return 2;
+    }
     const auto folder = instanceFolder();
     if (!folder) {
         std::fprintf(stderr, "Tumblers: no private folder for the single-instance socket in %s\n",
@@ -208,6 +224,38 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
     platform::Application::setTerminationHandler([this] { return delegate_->applicationShouldTerminate(); });
     quitOnSignals();
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delegate_->applicationWillTerminate(); });
+    return std::nullopt;
+}
+
+const char* TumblersApp::usageLine()
+{
+    return "usage: Tumblers --intents | --intent <action> [name=value …] | --say \"<phrase>\"";
+}
+
+std::optional<QString> TumblersApp::unreadableRequest(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return std::nullopt;
+    const QString& first = arguments.first();
+    if (first == QLatin1String("--intents") && arguments.size() > 1)
+        return QStringLiteral("--intents takes nothing after it.");
+    if (first == QLatin1String("--intent")) {
+        if (arguments.size() < 2 || arguments[1].trimmed().isEmpty() || arguments[1].startsWith(u'-'))
+            return QStringLiteral("--intent needs an action.");
+        QStringList names;
+        for (const QString& argument : arguments.mid(2)) {
+            const QString name = argument.section(u'=', 0, 0);
+            if (argument.contains(u'=') && names.contains(name))
+                return QStringLiteral("“%1” is given twice.").arg(name);
+            names.append(name);
+        }
+    }
+    if (first == QLatin1String("--say")) {
+        if (arguments.size() < 2 || arguments[1].trimmed().isEmpty())
+            return QStringLiteral("--say needs a phrase.");
+        if (arguments.size() > 2)
+            return QStringLiteral("--say takes one phrase: put it in quotes.");
+    }
     return std::nullopt;
 }
 
@@ -384,6 +432,7 @@ void TumblersApp::quitOnSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace tumblers

@@ -37,6 +37,12 @@ public:
     // simulated Mac's folder. Empty when neither can be made private.
     static std::optional<QString> instanceFolder();
 
+    // Why a request of Shortcuts among `arguments` does not read ("--intent" without an action, "--say"
+    // without one phrase, a parameter given twice …); nothing when it reads or there is none.
+    static std::optional<QString> unreadableRequest(const QStringList& arguments);
+    // The line that says how a request of Shortcuts is written.
+    static const char* usageLine();
+
 private:
     // "--intents", "--intent <action> name=value…" or "--say <phrase>": a request of Shortcuts.
     static std::optional<QJsonObject> shortcutsRequest(const QStringList& arguments);

@@ -230,6 +230,17 @@ void Repeater::arm()
 
 // --- RealClock -----------------------------------------------------------------------------------
 
+RealClock::~RealClock()
+{
+    // A timer that fired after this would reach a clock that is gone.
+    for (const auto& [id, timer] : timers_) {
+        if (timer) {
+            QObject::disconnect(timer.data(), nullptr, nullptr, nullptr);
+            timer->deleteLater();
+        }
+    }
+}
+
 QDateTime RealClock::now() const
 {
     return QDateTime::currentDateTimeUtc();

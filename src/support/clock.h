@@ -96,6 +96,12 @@ public:
 // The real clock: wall time from the system, timers of the event loop.
 class RealClock : public ClockSource {
 public:
+    RealClock() = default;
+    // Timers still pending go with the clock: what they would fire stays unfired, as on any clock that
+    // is gone.
+    ~RealClock() override;
+    RealClock(const RealClock&) = delete;
+    RealClock& operator=(const RealClock&) = delete;
     QDateTime now() const override;
     qint64 uptimeMs() const override;
     quint64 schedule(qint64 delayMs, std::function<void()> fire) override;

@@ -18,6 +18,9 @@ Q_LOGGING_CATEGORY(logTasks, "tasks")
 Q_LOGGING_CATEGORY(logTumblers, "tumblers")
 Q_LOGGING_CATEGORY(logWiFi, "WiFi")
 Q_LOGGING_CATEGORY(logUpdates, "updates")
+Q_LOGGING_CATEGORY(logClocks, "clocks")
+Q_LOGGING_CATEGORY(logHotkeys, "hotkeys")
+Q_LOGGING_CATEGORY(logOnboarding, "onboarding")
 
 const QString& appLogSubsystem()
 {
@@ -35,6 +38,7 @@ std::optional<QString> logSubsystem(const char* category)
         {&logApp, false},      {&logBluetooth, false},   {&logCustomSwitches, false}, {&logMenuBar, false},
         {&logModes, false},    {&logPreferences, false}, {&logRules, false},          {&logScreenShare, true},
         {&logTasks, false},    {&logTumblers, false},    {&logWiFi, true},            {&logUpdates, false},
+        {&logClocks, false},   {&logHotkeys, false},     {&logOnboarding, false},
     };
     if (!category)
         return std::nullopt;

@@ -22,6 +22,9 @@ Q_DECLARE_LOGGING_CATEGORY(logTasks)          // "tasks"
 Q_DECLARE_LOGGING_CATEGORY(logTumblers)       // "tumblers"
 Q_DECLARE_LOGGING_CATEGORY(logWiFi)           // "WiFi"
 Q_DECLARE_LOGGING_CATEGORY(logUpdates)        // "updates"
+Q_DECLARE_LOGGING_CATEGORY(logClocks)         // "clocks"
+Q_DECLARE_LOGGING_CATEGORY(logHotkeys)        // "hotkeys"
+Q_DECLARE_LOGGING_CATEGORY(logOnboarding)     // "onboarding"
 
 // The subsystem the app's own entries carry: its bundle identifier, "Tumblers" without one.
 const QString& appLogSubsystem();

@@ -1,8 +1,86 @@
 #include "support/stored_value.h"
 
+#include "support/shared.h"
+
+#include <QMutex>
+#include <QSet>
+
 #include <limits>
 
 namespace tumblers {
+
+namespace {
+
+struct Noted {
+    QMutex mutex;
+    QSet<QString> keys;
+};
+
+Noted& noted()
+{
+    // A reset of the shared objects is a new launch.
+    static Noted* shared = [] {
+        Shared::onReset(&forgetUnreadableNotes);
+        return new Noted;
+    }();
+    return *shared;
+}
+
+template <class T>
+std::optional<T> noting(std::optional<T> read, const QVariant& value, const QLoggingCategory& category,
+                        const QString& key)
+{
+    if (!read && value.isValid())
+        noteUnreadable(category, key);
+    return read;
+}
+
+} // namespace
+
+void noteUnreadable(const QLoggingCategory& category, const QString& key)
+{
+    Noted& n = noted();
+    {
+        QMutexLocker lock(&n.mutex);
+        const QString entry = QString::fromLatin1(category.categoryName()) + u'\n' + key;
+        if (n.keys.contains(entry))
+            return;
+        n.keys.insert(entry);
+    }
+    qCInfo(category).noquote() << QStringLiteral("the stored value of “%1” has a type that does not read; it counts as unset")
+                                         .arg(key);
+}
+
+void forgetUnreadableNotes()
+{
+    Noted& n = noted();
+    QMutexLocker lock(&n.mutex);
+    n.keys.clear();
+}
+
+std::optional<bool> storedBool(const QVariant& value, const QLoggingCategory& category, const QString& key)
+{
+    return noting(storedBool(value), value, category, key);
+}
+
+std::optional<qint64> storedInteger(const QVariant& value, const QLoggingCategory& category, const QString& key)
+{
+    return noting(storedInteger(value), value, category, key);
+}
+
+std::optional<QStringList> storedStrings(const QVariant& value, const QLoggingCategory& category, const QString& key)
+{
+    return noting(storedStrings(value), value, category, key);
+}
+
+bool isStoredAs(const QVariant& value, QMetaType::Type type, const QLoggingCategory& category, const QString& key)
+{
+    if (value.typeId() == type)
+        return true;
+    if (value.isValid())
+        noteUnreadable(category, key);
+    return false;
+}
 
 std::optional<bool> storedBool(const QVariant& value)
 {

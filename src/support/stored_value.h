@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLoggingCategory>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -14,6 +16,19 @@ std::optional<bool> storedBool(const QVariant& value);
 std::optional<qint64> storedInteger(const QVariant& value);
 // An array of texts; nothing when the value is no array or holds anything but texts.
 std::optional<QStringList> storedStrings(const QVariant& value);
+
+// Says once per launch, under the area's `category`, that the stored value of `key` is of a type that
+// does not read and is taken as empty; the value itself is never logged.
+void noteUnreadable(const QLoggingCategory& category, const QString& key);
+// Forgets which keys were noted (a new launch, for tests).
+void forgetUnreadableNotes();
+
+// The typed reads above that also note a present value of the wrong type.
+std::optional<bool> storedBool(const QVariant& value, const QLoggingCategory& category, const QString& key);
+std::optional<qint64> storedInteger(const QVariant& value, const QLoggingCategory& category, const QString& key);
+std::optional<QStringList> storedStrings(const QVariant& value, const QLoggingCategory& category, const QString& key);
+// Whether a value is stored as `type`; a present value of another type is noted.
+bool isStoredAs(const QVariant& value, QMetaType::Type type, const QLoggingCategory& category, const QString& key);
 
 // A decimal integer written as an optional "+" or "-" and ASCII digits only; empty on anything else
 // (blanks, other characters, overflow).

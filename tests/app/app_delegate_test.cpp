@@ -156,6 +156,72 @@ TEST_F(AppDelegateTest, QuittingMidTourPutsTheDockBack)
     EXPECT_FALSE(DockPrefs::autohides());
 }
 
+// A put-back that never ends holds the quit three seconds; then the app quits and leaves it to the
+// journal. A later quit gets its own three seconds.
+TEST_F(AppDelegateTest, QuitWaitsABoundedTimeForPutBacksThatHang)
+{
+    modesRunning = true;
+    AppDelegate::Steps steps = recording();
+    steps.stopAllModes = [this]() -> QCoro::Task<> {
+        calls.append("stopAllModes");
+        co_await Clock::sleep(std::chrono::hours(1)); // a tool that never ends
+    };
+    AppDelegate delegate(steps);
+    platform::Application::setTerminationHandler([&] { return delegate.applicationShouldTerminate(); });
+    platform::Application::terminate();
+    drain();
+    EXPECT_EQ(calls, (QStringList{"stopBackgroundSounds", "stopAllModes"}));
+    advance(2999ms);
+    EXPECT_FALSE(calls.contains("quit"));
+    advance(1ms);
+    EXPECT_EQ(calls, (QStringList{"stopBackgroundSounds", "stopAllModes", "quit"}));
+    EXPECT_FALSE(platform::Application::isTerminating());
+}
+
+// A quit whose put-backs end in time is not cut short by the wait of an earlier one.
+TEST_F(AppDelegateTest, AnEarlierQuitsWaitEndsNoLaterQuit)
+{
+    modesRunning = true;
+    AppDelegate::Steps steps = recording();
+    int stops = 0;
+    steps.stopAllModes = [this, &stops]() -> QCoro::Task<> {
+        calls.append("stopAllModes");
+        // The first put-back takes 1 s, the second 2.5 s.
+        co_await Clock::sleep(++stops == 1 ? 1000ms : 2500ms);
+    };
+    AppDelegate delegate(steps);
+    platform::Application::setTerminationHandler([&] { return delegate.applicationShouldTerminate(); });
+    platform::Application::terminate();
+    advance(1000ms);
+    EXPECT_EQ(calls.count("quit"), 1);
+    platform::Application::terminate(); // say the quit was cancelled and asked for again
+    advance(2000ms); // the first wait would end here
+    EXPECT_EQ(calls.count("quit"), 1);
+    advance(500ms);
+    EXPECT_EQ(calls.count("quit"), 2);
+}
+
+// What a tour of an earlier run left changed goes back before the welcome window opens.
+TEST_F(AppDelegateTest, ATourLeftMidWayIsPutBackBeforeTheWelcome)
+{
+    AppDelegate::Steps steps = recording();
+    steps.tourLeftNoted = [] { return true; };
+    steps.recoverTour = [this]() -> QCoro::Task<> {
+        calls.append("recoverTour");
+        co_await Clock::sleep(500ms);
+        calls.append("tour put back");
+    };
+    AppDelegate delegate(steps);
+    delegate.applicationDidFinishLaunching();
+    EXPECT_FALSE(calls.contains("welcomeNewUser"));
+    drain();
+    advance(500ms);
+    const qsizetype back = calls.indexOf("tour put back");
+    ASSERT_GE(back, 0) << calls.join(", ").toStdString();
+    EXPECT_EQ(calls.value(back + 1), "welcomeNewUser");
+    EXPECT_LT(back, calls.indexOf("recoverModes"));
+}
+
 TEST_F(AppDelegateTest, QuitPausesAfterStoppingSounds)
 {
     soundsStopped = true;

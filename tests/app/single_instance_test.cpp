@@ -149,6 +149,41 @@ TEST_F(AppProcessTest, ShortcutsRequestsGoThroughASecondLaunch)
     quit(app);
 }
 
+// A request of Shortcuts that does not read prints the usage on stderr and ends with 2, whether an
+// instance runs or not; none starts the app or reaches the running one.
+TEST_F(AppProcessTest, RequestsThatDoNotReadEndWithTheUsage)
+{
+    const QList<QStringList> unreadable = {
+        {"--intent"},
+        {"--intent", ""},
+        {"--say"},
+        {"--say", "  "},
+        {"--say", "Start", "Recording"},
+        {"--intents", "extra"},
+        {"--intent", "TurnSwitchOn", "tumbler=a", "tumbler=b"},
+    };
+    const auto tryAll = [&](const char* when) {
+        for (const QStringList& arguments : unreadable) {
+            QProcess* request = launch(arguments);
+            ASSERT_TRUE(request->waitForFinished(30000)) << when;
+            EXPECT_EQ(request->exitCode(), 2) << when << ": " << arguments.join(' ').toStdString();
+            const QString error = QString::fromUtf8(request->readAllStandardError());
+            EXPECT_TRUE(error.contains("\nusage: Tumblers --intents | --intent <action>"))
+                << when << ": " << error.toStdString();
+            EXPECT_TRUE(request->readAllStandardOutput().isEmpty()) << when;
+        }
+    };
+    tryAll("nothing running");
+    EXPECT_FALSE(log().contains("Tumblers started")) << "no request started the app";
+
+    QProcess* app = launch({});
+    ASSERT_TRUE(logShows("Tumblers started"));
+    const QString before = log();
+    tryAll("an instance running");
+    EXPECT_FALSE(log().mid(before.size()).contains("reopen")) << log().mid(before.size()).toStdString();
+    quit(app);
+}
+
 // A listening socket at `path` whose owner (as the peer sees it) is another user when the test runs as
 // root, and that never answers.
 int foreignListener(const QString& path)

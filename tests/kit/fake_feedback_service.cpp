@@ -25,11 +25,28 @@ QUrl FakeService::base(const QString& path) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
 }
 
-void FakeService::reply(int status, QByteArray body, QByteArray type)
+void FakeService::reply(int status, QByteArray body, QByteArray type, bool announceLength)
 {
     status_ = status;
     body_ = std::move(body);
     type_ = std::move(type);
+    announceLength_ = announceLength;
+    slowLength_ = -1;
+}
+
+void FakeService::replySlowly(int status, qint64 length)
+{
+    status_ = status;
+    type_ = "application/json";
+    slowLength_ = length;
+}
+
+void FakeService::trickle()
+{
+    for (QTcpSocket* socket : std::as_const(slow_)) {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            socket->write(" ");
+    }
 }
 
 void FakeService::answerWhenComplete(QTcpSocket* socket, const QByteArray& buffer)
@@ -52,6 +69,18 @@ void FakeService::answerWhenComplete(QTcpSocket* socket, const QByteArray& buffe
         return;
     request.body = buffer.mid(end + 4, length);
     requests_.append(request);
+    if (slowLength_ >= 0) {
+        socket->write("HTTP/1.1 " + QByteArray::number(status_) + " Answer\r\nContent-Type: " + type_ +
+                      "\r\nContent-Length: " + QByteArray::number(slowLength_) + "\r\n\r\n ");
+        slow_.append(socket);
+        return;
+    }
+    if (!announceLength_) {
+        socket->write("HTTP/1.1 " + QByteArray::number(status_) + " Answer\r\nContent-Type: " + type_ +
+                      "\r\nConnection: close\r\n\r\n" + body_);
+        socket->disconnectFromHost();
+        return;
+    }
     socket->write("HTTP/1.1 " + QByteArray::number(status_) + " Answer\r\nContent-Type: " + type_ +
                   "\r\nContent-Length: " + QByteArray::number(body_.size()) +
                   "\r\nSet-Cookie: session=1\r\nConnection: close\r\n\r\n" + body_);

@@ -25,8 +25,13 @@ public:
 
     // The service's address, with an optional path.
     QUrl base(const QString& path = {}) const;
-    // The answer to every following request.
-    void reply(int status, QByteArray body, QByteArray type = "application/json");
+    // The answer to every following request; without `announceLength` the body's end is the
+    // connection's close.
+    void reply(int status, QByteArray body, QByteArray type = "application/json", bool announceLength = true);
+    // Every following request is answered with a head that announces `length` bytes and with one
+    // byte of the body; the rest comes one byte per call to trickle().
+    void replySlowly(int status, qint64 length);
+    void trickle();
     const QList<Request>& requests() const { return requests_; }
 
 private:
@@ -36,6 +41,9 @@ private:
     int status_ = 200;
     QByteArray body_;
     QByteArray type_;
+    bool announceLength_ = true;
+    qint64 slowLength_ = -1;
+    QList<QTcpSocket*> slow_;
     QList<Request> requests_;
 };
 

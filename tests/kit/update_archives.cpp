@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QUrl>
 
 #include <openssl/evp.h>
@@ -93,6 +94,19 @@ QByteArray tarArchive(const QList<TarMember>& members)
     }
     archive += QByteArray(1024, '\0');
     return archive;
+}
+
+QByteArray gzipped(const QByteArray& data)
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c"), QStringLiteral("-n")});
+    if (!gzip.waitForStarted())
+        throw std::runtime_error("no gzip");
+    gzip.write(data);
+    gzip.closeWriteChannel();
+    if (!gzip.waitForFinished(60000) || gzip.exitCode() != 0)
+        throw std::runtime_error("gzip failed");
+    return gzip.readAllStandardOutput();
 }
 
 void LocalUpdateFeed::install() const

@@ -37,6 +37,9 @@ struct TarMember {
 // An uncompressed ustar archive of the members.
 QByteArray tarArchive(const QList<TarMember>& members);
 
+// `data` compressed by the host's gzip, as a .tar.gz is.
+QByteArray gzipped(const QByteArray& data);
+
 // A local update feed for one test: a folder that holds the bundle ("Tumblers.app"), the feed and its
 // archives.
 class LocalUpdateFeed {

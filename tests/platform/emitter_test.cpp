@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace tumblers::platform;
@@ -95,6 +97,55 @@ TEST(EmitterTest, AParticleIsDrawnAtItsPlaceSizeAndTurn)
         EXPECT_NEAR(ink.centre.y(), (800 - 300) * c.ratio, 1.5) << "y runs down from the top edge";
         EXPECT_NEAR(ink.extent.width(), c.extent.width(), 1.5);
         EXPECT_NEAR(ink.extent.height(), c.extent.height(), 1.5);
+    }
+}
+
+// Many particles of every size, turning, some drawn in place and some made into pictures over later
+// frames: whatever a frame inks lies within the particles' bounds of that frame.
+TEST(EmitterTest, TheParticlesBoundsCoverEverythingAFramePaints)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        EmitterLayer layer;
+        layer.bounds = QRectF(0, 0, 600, 400);
+        layer.emitterPosition = {300, 420};
+        layer.emitterWidth = 600;
+        EmitterCell cell;
+        cell.name = "bar";
+        cell.contents = bar();
+        cell.birthRate = 40;
+        cell.velocity = 60;
+        cell.emissionLongitude = -1.5707963267948966;
+        cell.emissionRange = 1;
+        cell.scale = 1;
+        cell.scaleRange = 1; // from nothing up to twice the picture
+        cell.spin = 1;
+        cell.spinRange = 2;
+        cell.xAcceleration = 15;
+        layer.setCells({cell});
+        layer.addSwing({0, 100, {0, 30, 0}, {0, 0.5, 1}});
+        QImage image(QSize(600, 400) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        for (const double time : {3.0, 3.1, 6.0, 6.02}) {
+            layer.step(time);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            layer.paint(painter, time);
+            painter.end();
+            const QList<QRectF> bounds = layer.particleBounds(time, ratio);
+            ASSERT_GT(bounds.size(), 20);
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qAlpha(image.pixel(x, y)) == 0)
+                        continue;
+                    const QRectF pixel(x / ratio, y / ratio, 1 / ratio, 1 / ratio);
+                    outside += std::none_of(bounds.begin(), bounds.end(),
+                                            [&](const QRectF& rect) { return rect.contains(pixel); });
+                }
+            }
+            EXPECT_EQ(outside, 0) << "at " << time;
+        }
     }
 }
 

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tumblers {
 namespace {
 
@@ -313,6 +316,122 @@ TEST_F(UpdaterTest, MembersOutsideTheFolderAreRefusedEvenWhenSigned)
         EXPECT_FALSE(updater.pendingUpdate()) << c.name;
         updater.dismiss();
     }
+}
+
+// Links are judged by their stored target: one that chains through another to leave the folder, or
+// that dangles outside it, is refused, and nothing is staged.
+TEST_F(UpdaterTest, LinksThatChainOutOfTheFolderAreRefused)
+{
+    const struct {
+        const char* name;
+        QList<TarMember> members;
+    } cases[] = {
+        {"through a link to the folder", {{"./Tumblers", "new app"}, {"a", {}, '2', "."}, {"b", {}, '2', "a/a/../.."}}},
+        {"dangling", {{"./Tumblers", "new app"}, {"a", {}, '2', "."}, {"b", {}, '2', "a/a/../../outside"}}},
+        {"up and back in", {{"./Tumblers", "new app"}, {"Library/", {}, '5', {}, 0755}, {"Library/b", {}, '2', "../Tumblers"}}},
+        {"hard link out", {{"./Tumblers", "new app"}, {"h", {}, '1', "../../escape"}}},
+    };
+    for (const auto& c : cases) {
+        publish(testing::tarArchive(c.members));
+        UpdaterController updater;
+        updater.checkForUpdates();
+        drain();
+        updater.install();
+        ASSERT_TRUE(settled(updater)) << c.name;
+        EXPECT_EQ(updater.content().step, UpdateStep::failed) << c.name;
+        EXPECT_TRUE(window->last.detail.contains(QStringLiteral("link outside its own folder")))
+            << c.name << ": " << window->last.detail.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(staged())) << c.name;
+        EXPECT_FALSE(updater.pendingUpdate()) << c.name;
+        updater.dismiss();
+    }
+}
+
+// An archive unpacks to at most ten times its size and a few thousand members, and only to files,
+// folders and links, without set-id bits.
+TEST_F(UpdaterTest, WhatAnArchiveUnpacksToIsCapped)
+{
+    QList<TarMember> many{{"./Tumblers", "new app"}};
+    for (int i = 0; i < updates::maximumMembers; ++i)
+        many.append({QStringLiteral("f%1").arg(i), {}});
+    const struct {
+        const char* name;
+        QByteArray archive;
+        const char* detail;
+    } cases[] = {
+        {"a large member of zeros", testing::gzipped(testing::tarArchive({{"./Tumblers", "new app"},
+                                                                           {"big", QByteArray(4 << 20, '\0')}})),
+         "would unpack to more than"},
+        {"too many members", testing::gzipped(testing::tarArchive(many)), "more than 5,000 files"},
+        {"a device", testing::tarArchive({{"./Tumblers", "new app"}, {"null", {}, '3', {}, 0666}}), "not a file, a folder or a link"},
+        {"a pipe", testing::tarArchive({{"./Tumblers", "new app"}, {"pipe", {}, '6', {}, 0644}}), "not a file, a folder or a link"},
+        {"set-user-id", testing::tarArchive({{"./Tumblers", "new app", '0', {}, 04755}}), "special permissions"},
+        {"set-group-id folder", testing::tarArchive({{"./Tumblers", "new app"}, {"Library/", {}, '5', {}, 02755}}),
+         "special permissions"},
+    };
+    for (const auto& c : cases) {
+        publish(c.archive);
+        UpdaterController updater;
+        updater.checkForUpdates();
+        drain();
+        updater.install();
+        ASSERT_TRUE(settled(updater)) << c.name;
+        EXPECT_EQ(updater.content().step, UpdateStep::failed) << c.name;
+        EXPECT_TRUE(window->last.detail.contains(QString::fromUtf8(c.detail))) << c.name << ": " << window->last.detail.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(staged())) << c.name;
+        EXPECT_FALSE(updater.pendingUpdate()) << c.name;
+        updater.dismiss();
+    }
+
+    // Within the caps a compressed bundle unpacks.
+    publish(testing::gzipped(testing::tarArchive({{"./Tumblers", "new app", '0', {}, 0755}, {"data", QByteArray(512 << 10, 'x')}})));
+    UpdaterController updater;
+    updater.checkForUpdates();
+    drain();
+    updater.install();
+    ASSERT_TRUE(settled(updater));
+    EXPECT_EQ(updater.content().step, UpdateStep::ready) << updater.content().detail.toStdString();
+    EXPECT_EQ(QFileInfo(staged() + "/data").size(), 512 << 10);
+}
+
+// What is on disk after unpacking is checked again by the same rules.
+TEST(UpdateArchiveTest, WhatWasUnpackedIsCheckedOnDisk)
+{
+    QTemporaryDir folder;
+    const QString root = folder.path();
+    QDir().mkpath(root + "/Library");
+    QFile file(root + "/Tumblers");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("app");
+    file.close();
+    const auto link = [&](const char* target, const QString& name) {
+        return ::symlink(target, QFile::encodeName(root + name).constData()) == 0;
+    };
+    ASSERT_TRUE(link("../Tumblers", "/Library/app")) << "a link up and back in";
+    ASSERT_TRUE(link("Tumblers", "/current"));
+    EXPECT_TRUE(updates::checkUnpacked(root, 100).value_or(QString()).contains("link outside")) << "no .. in a link";
+    QFile::remove(root + "/Library/app");
+    EXPECT_FALSE(updates::checkUnpacked(root, 100));
+
+    ASSERT_TRUE(link(".", "/a"));
+    ASSERT_TRUE(link("a/a/../..", "/b"));
+    EXPECT_TRUE(updates::checkUnpacked(root, 100).value_or(QString()).contains("link outside")) << "the chained link";
+    QFile::remove(root + "/b");
+    EXPECT_FALSE(updates::checkUnpacked(root, 100));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(root + "/Tumblers").constData(), 04755), 0);
+    EXPECT_TRUE(updates::checkUnpacked(root, 100).value_or(QString()).contains("special permissions"));
+    ASSERT_EQ(::chmod(QFile::encodeName(root + "/Tumblers").constData(), 0755), 0);
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0644), 0);
+    EXPECT_TRUE(updates::checkUnpacked(root, 100).value_or(QString()).contains("not a file"));
+    QFile::remove(root + "/pipe");
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write(QByteArray((1 << 20) + 1, 'x'));
+    file.close();
+    EXPECT_TRUE(updates::checkUnpacked(root, 100).value_or(QString()).contains("would unpack to more than"));
+    EXPECT_FALSE(updates::checkUnpacked(root, 200 << 10)) << "ten times the archive's size";
 }
 
 TEST_F(UpdaterTest, ChecksDailyWhileCheckingAutomaticallyIsOn)

@@ -2,6 +2,8 @@
 #include "support/tasks.h"
 #include "kit/fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 
 namespace tumblers {
@@ -81,6 +83,24 @@ TEST_F(ClockTest, AStoppedRepeaterNoLongerCalls)
     repeater->stop();
     advance(5s);
     EXPECT_EQ(ticks, 2);
+}
+
+// A real clock that goes (a test or a benchmark put another in its place) takes its pending timers with
+// it: none fires later into the clock that is gone.
+TEST(RealClockTest, PendingTimersGoWithTheClock)
+{
+    bool fired = false;
+    QPointer<QObject> timer;
+    {
+        RealClock clock;
+        clock.schedule(0, [&] { fired = true; });
+        timer = QCoreApplication::instance()->children().isEmpty() ? nullptr : QCoreApplication::instance()->children().last();
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fired);
+    EXPECT_FALSE(timer) << "the timer is deleted";
 }
 
 } // namespace

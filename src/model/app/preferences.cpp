@@ -1,4 +1,5 @@
 #include "model/app/preferences.h"
+#include "support/logging.h"
 
 #include "platform/screens/appearance.h"
 #include "platform/apps/process_info.h"
@@ -35,7 +36,7 @@ template <class E>
 std::optional<E> storedCase(const QString& key)
 {
     const QVariant value = stored(key);
-    if (value.typeId() != QMetaType::QString)
+    if (!isStoredAs(value, QMetaType::QString, logPreferences(), key))
         return std::nullopt;
     return fromRaw<E>(value.toString());
 }
@@ -61,10 +62,10 @@ Preferences::Preferences()
     appearance_ = storedCase<Appearance>(appearanceKey).value_or(Appearance::dark);
     listOrder_ = storedCase<ListOrder>(listOrderKey) == ListOrder::fixed ? ListOrder::fixed : ListOrder::smart;
     layout_ = storedCase<Layout>(layoutKey) == Layout::tiles ? Layout::tiles : Layout::list;
-    compact_ = storedBool(stored(compactKey)).value_or(false);
+    compact_ = storedBool(stored(compactKey), logPreferences(), compactKey).value_or(false);
     panelTab_ = storedCase<PanelTab>(panelTabKey).value_or(PanelTab::overview);
-    glass_ = storedBool(stored(glassKey)).value_or(true);
-    hasSeenWelcome_ = storedBool(stored(welcomeKey)).value_or(false);
+    glass_ = storedBool(stored(glassKey), logPreferences(), glassKey).value_or(true);
+    hasSeenWelcome_ = storedBool(stored(welcomeKey), logPreferences(), welcomeKey).value_or(false);
 }
 
 void Preferences::setAppearance(Appearance value)

@@ -1,4 +1,5 @@
 #include "model/clocks/clocks.h"
+#include "support/logging.h"
 
 #include "model/catalog/off_timer.h"
 #include "model/catalog/tumbler_id.h"
@@ -46,7 +47,7 @@ QVariant stored(const QString& key)
 
 int storedInt(const QString& key, int fallback)
 {
-    const auto value = storedInteger(stored(key));
+    const auto value = storedInteger(stored(key), logClocks(), key);
     return value ? int(*value) : fallback;
 }
 
@@ -79,13 +80,13 @@ Clocks::Clocks() : workStart_(Clock::now()), panel_(*this)
     // A period under a minute (a hand edit) would nudge at every check.
     if (breakEvery_ < 1)
         breakEvery_ = 30;
-    quietHours_ = storedBool(stored(quietHoursKey)).value_or(true);
-    if (const QVariant mode = stored(focusModeKey); mode.typeId() == QMetaType::QString) {
+    quietHours_ = storedBool(stored(quietHoursKey), logClocks(), quietHoursKey).value_or(true);
+    if (const QVariant mode = stored(focusModeKey); isStoredAs(mode, QMetaType::QString, logClocks(), focusModeKey)) {
         const QUuid id = QUuid::fromString(mode.toString());
         if (!id.isNull())
             focusMode_ = id;
     }
-    if (const QVariant corner = stored(cornerKey); corner.typeId() == QMetaType::QString)
+    if (const QVariant corner = stored(cornerKey); isStoredAs(corner, QMetaType::QString, logClocks(), cornerKey))
         corner_ = fromRaw<ScreenCorner>(corner.toString());
 }
 

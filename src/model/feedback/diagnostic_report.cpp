@@ -173,6 +173,9 @@ QString DiagnosticReport::span(double seconds)
 {
     if (!(seconds > 0))
         seconds = 0;
+    // Huge and infinite spans are written as the longest one, which every integer holds.
+    constexpr double longest = 999'999.0 * 86'400;
+    seconds = std::min(seconds, longest);
     const double minutes = std::floor(seconds / 60);
     if (minutes < 120)
         return QString::number(qint64(minutes)) + QStringLiteral(" min");

@@ -1,6 +1,6 @@
 // The report's dump of the app's own stored settings: every key but the system's and those that may
 // hold a secret or a personal path, each value written by its stored type and texts that may be
-// personal only by their length.
+// personal (long ones, paths, names the user gave, device identifiers) only by their length.
 
 #include "model/feedback/diagnostic_report.h"
 
@@ -30,12 +30,23 @@ bool isLeftOut(const QString& key)
                        [&](const QString& word) { return lower.contains(word); });
 }
 
+// Keys whose text the user named (a shortcut, a network) or that identifies a device or an app of theirs
+// (headphones, a browser): their texts are written only by their length.
+bool isPersonalText(const QString& key)
+{
+    static const QStringList words{QStringLiteral("name"),    QStringLiteral("device"),  QStringLiteral("address"),
+                                   QStringLiteral("ssid"),    QStringLiteral("network"), QStringLiteral("browser"),
+                                   QStringLiteral("phrase")};
+    const QString lower = key.toLower();
+    return std::any_of(words.begin(), words.end(), [&](const QString& word) { return lower.contains(word); });
+}
+
 QString counted(qsizetype count, const char* one, const char* many)
 {
     return QStringLiteral("(%1 %2)").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-QString written(const QVariant& value)
+QString written(const QVariant& value, bool personal)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -51,7 +62,7 @@ QString written(const QVariant& value)
     case QMetaType::QString: {
         const QString text = value.toString();
         const qsizetype characters = characterCount(text);
-        if (characters > 40 || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char(':')))
+        if (personal || characters > 40 || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char(':')))
             return QStringLiteral("(text, %1 characters)").arg(characters);
         return text;
     }
@@ -78,7 +89,7 @@ QStringList DiagnosticReport::settings()
     QStringList lines;
     for (const QString& key : keys) {
         if (!isLeftOut(key))
-            lines.append(key + QStringLiteral(": ") + written(platform::preferences::copyValue(key, domain)));
+            lines.append(key + QStringLiteral(": ") + written(platform::preferences::copyValue(key, domain), isPersonalText(key)));
     }
     if (lines.isEmpty())
         return {QStringLiteral("None saved")};

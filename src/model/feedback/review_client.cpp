@@ -44,10 +44,16 @@ ReviewClient::Failure ReviewClient::Failure::malformed()
             L("The feedback server’s answer couldn’t be read.") + QLatin1Char(' ') + L("Try again in a minute.")};
 }
 
+ReviewClient::Failure ReviewClient::Failure::tooLong()
+{
+    return {Kind::tooLong,
+            L("The feedback server’s answer was too long to read.") + QLatin1Char(' ') + L("Try again in a minute.")};
+}
+
 ReviewClient::ReviewClient() : ReviewClient(configuredBaseURL()) {}
 
 ReviewClient::ReviewClient(std::optional<QUrl> baseURL)
-    : baseURL_(std::move(baseURL)), session_(std::make_shared<platform::HttpSession>(timeout))
+    : baseURL_(std::move(baseURL)), session_(std::make_shared<platform::HttpSession>(timeout, maximumReply))
 {
 }
 
@@ -95,6 +101,8 @@ QCoro::Task<> ReviewClient::submit(ReviewClient client, Review review, QString a
     const Reply reply = co_await post(client, QStringLiteral("/v1/reviews"), body(review, appVersion));
     if (reply.status == 200)
         co_return;
+    if (reply.tooLong)
+        throw Failure::tooLong();
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(reply.data, &error);
     if (error.error == QJsonParseError::NoError && json.isObject())
@@ -116,7 +124,7 @@ QCoro::Task<ReviewClient::Reply> ReviewClient::post(ReviewClient client, QString
     try {
         const platform::HttpReply reply =
             co_await client.session_->post(url, QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
-        co_return Reply{reply.body, reply.status};
+        co_return Reply{reply.body, reply.status, reply.bodyTooLarge};
     } catch (const platform::HttpError& error) {
         throw Failure::network(error.description());
     }
@@ -125,8 +133,17 @@ QCoro::Task<ReviewClient::Reply> ReviewClient::post(ReviewClient client, QString
 ReviewClient::Failure ReviewClient::failure(const QJsonObject& json, int status)
 {
     const QJsonValue message = json.value(QStringLiteral("error"));
-    if (!json.isEmpty() && message.isString())
-        return Failure::server(message.toString());
+    if (!json.isEmpty() && message.isString()) {
+        QString text = message.toString().trimmed();
+        if (text.size() > maximumMessage) {
+            text.truncate(maximumMessage);
+            // A pair of halves of one character is not split.
+            if (text.back().isHighSurrogate())
+                text.chop(1);
+            text = text.trimmed() + QChar(0x2026);
+        }
+        return Failure::server(text);
+    }
     return Failure::server(L("The feedback server had a problem (error %1).").arg(status) + QLatin1Char(' ') +
                            L("Try again in a minute."));
 }

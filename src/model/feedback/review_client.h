@@ -33,13 +33,15 @@ public:
     // A send that did not go through, with the sentence the form shows.
     class Failure : public std::exception {
     public:
-        enum class Kind { server, network, malformed };
+        enum class Kind { server, network, malformed, tooLong };
         // The service answered with an error object: its sentence.
         static Failure server(QString message);
         // The request did not complete; `platformError` is the transport's own account.
         static Failure network(QString platformError);
         // The service answered with an error that is no JSON object.
         static Failure malformed();
+        // The service answered with an error whose body is longer than the client reads.
+        static Failure tooLong();
 
         Kind kind() const { return kind_; }
         const QString& description() const { return description_; }
@@ -55,6 +57,10 @@ public:
     };
 
     static constexpr std::chrono::milliseconds timeout{15'000};
+    // The longest reply body read; a longer one is not read at all.
+    static constexpr qint64 maximumReply = 64 * 1024;
+    // The longest text of the service's own that the form shows; a longer one is cut with "…".
+    static constexpr qsizetype maximumMessage = 300;
 
     // The build's feedback service (information property list entry "TumblersFeedbackURL") and a new
     // ephemeral session.
@@ -80,6 +86,7 @@ private:
     struct Reply {
         QByteArray data;
         int status = 0;
+        bool tooLong = false;
     };
     static QCoro::Task<> submit(ReviewClient client, Review review, QString appVersion);
     static QCoro::Task<Reply> post(ReviewClient client, QString path, QJsonObject body);

@@ -1,4 +1,6 @@
 #include "model/hotkeys/hotkey_center.h"
+#include "support/logging.h"
+#include "support/stored_value.h"
 
 #include "model/modes/mode.h"
 #include "model/modes/modes.h"
@@ -141,11 +143,13 @@ HotkeyCenter::HotkeyCenter()
 {
     QHash<Target, Hotkey> table = defaultBindings();
     const QVariant stored = Prefs::get(hotkeysKey, platform::appDomain());
-    if (stored.typeId() == QMetaType::QVariantMap) {
+    if (isStoredAs(stored, QMetaType::QVariantMap, logHotkeys(), hotkeysKey)) {
         const QVariantMap entries = stored.toMap();
         bool allText = true;
         for (auto it = entries.begin(); it != entries.end(); ++it)
             allText = allText && it.value().typeId() == QMetaType::QString;
+        if (!allText)
+            noteUnreadable(logHotkeys(), hotkeysKey);
         if (allText) {
             for (auto it = entries.begin(); it != entries.end(); ++it) {
                 const auto target = Target::fromKey(it.key());

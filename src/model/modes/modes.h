@@ -169,6 +169,8 @@ private:
     QCoro::Task<> applyStep(QUuid id, RuleStep step);
     QCoro::Task<> restore(Session session);
     void write();
+    // Writes the journal when a step's outcome has not reached it yet.
+    void writeOwed();
     // Moves a journal that did not read whole aside, and logs why.
     static void setJournalAside(const QStringList& problems);
     void edit(const QUuid& id, const std::function<void(Session&)>& change);
@@ -182,6 +184,9 @@ private:
     QSet<QUuid> working_;
     std::optional<QUuid> countingDown_;
     QHash<QUuid, QDateTime> deadlines_;
+    // A step's outcome is in memory but not in the journal yet: it goes there with the next write, which
+    // comes before anything can suspend the start (the next step's, or the one at its end).
+    bool journalOwed_ = false;
     bool recoveredNotice_ = false;
     bool isSharing_ = false;
     QSet<QUuid> held_;

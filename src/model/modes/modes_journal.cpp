@@ -168,8 +168,15 @@ Modes::Session Modes::OldJournal::session() const
 
 // --- Writing -------------------------------------------------------------------------------------
 
+void Modes::writeOwed()
+{
+    if (journalOwed_)
+        write();
+}
+
 void Modes::write()
 {
+    journalOwed_ = false;
     // Sessions that the recovery has yet to put back stay on disk with the running ones.
     QList<Session> all = recovering_;
     all.append(sessions_);

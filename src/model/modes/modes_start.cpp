@@ -102,6 +102,7 @@ QCoro::Task<> Modes::start(Mode mode, bool automatically)
         if (!weak)
             co_return;
     }
+    writeOwed();
 
     working_.remove(id);
     Q_EMIT workingChanged();
@@ -147,7 +148,8 @@ QCoro::Task<> Modes::applyStep(QUuid id, RuleStep step)
         if (!weak)
             co_return;
         replaceLast(record);
-        write();
+        // Written with the next step's record, or at the end of the start, before anything can wait.
+        journalOwed_ = true;
         co_return;
     }
 
@@ -177,7 +179,7 @@ QCoro::Task<> Modes::applyStep(QUuid id, RuleStep step)
                 record.error = error->errorDescription();
         }
         replaceLast(record);
-        write();
+        journalOwed_ = true;
         co_return;
     }
 

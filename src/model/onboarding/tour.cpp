@@ -1,6 +1,9 @@
 #include "model/onboarding/tour.h"
 
 #include "model/modes/modes.h"
+#include "platform/core/home.h"
+#include "support/aside_name.h"
+#include "support/logging.h"
 #include "model/onboarding/welcome_keys.h"
 #include "model/store/tumbler_store.h"
 #include "support/clock.h"
@@ -10,7 +13,15 @@
 #include "support/tasks.h"
 #include "system/apps/menu_bar_icons.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
+#include <QSaveFile>
+
+#include <algorithm>
 
 namespace tumblers {
 
@@ -185,12 +196,88 @@ QCoro::Task<> Tour::begin()
 
 void Tour::toggle(const TumblerID& id)
 {
-    if (id == TumblerID::menuBar && !storeState(id) && store_.needsSetup(id)) {
-        if (!menuBarMethod_)
-            menuBarMethod_ = store_.menuBarMethod();
+    const bool coverFirst = id == TumblerID::menuBar && !storeState(id) && store_.needsSetup(id);
+    if (coverFirst && !menuBarMethod_)
+        menuBarMethod_ = store_.menuBarMethod();
+    // What goes back is on disk before anything changes.
+    if (isReady_)
+        writeNotes();
+    if (coverFirst)
         store_.setMenuBarMethod(MenuBarMethod::cover);
-    }
     store_.toggle(id);
+}
+
+QString Tour::notesPath()
+{
+    return QDir(platform::appSupportFolder()).filePath(QStringLiteral("tour-notes.json"));
+}
+
+bool Tour::hasLeftNotes()
+{
+    return QFileInfo::exists(notesPath());
+}
+
+void Tour::writeNotes() const
+{
+    QJsonObject states;
+    for (auto it = before_.begin(); it != before_.end(); ++it)
+        states.insert(it.key().rawValue(), it.value());
+    QJsonObject notes{{QStringLiteral("before"), states}};
+    if (menuBarMethod_)
+        notes.insert(QStringLiteral("menuBarMethod"), rawValue(*menuBarMethod_));
+    QSaveFile file(notesPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(notes).toJson(QJsonDocument::Indented)) < 0 ||
+        !file.commit())
+        qCWarning(logOnboarding).noquote() << QStringLiteral("the tour's noted states could not be written to %1").arg(notesPath());
+}
+
+QCoro::Task<> Tour::recoverIfNeeded()
+{
+    const QString path = notesPath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        co_return;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(1 << 20), &error);
+    file.close();
+    const QJsonValue before = document.object().value(QStringLiteral("before"));
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !before.isObject()) {
+        const QString aside = asideName(path, [](const QString& name) { return QFileInfo::exists(name); });
+        QFile::rename(path, aside);
+        qCWarning(logOnboarding).noquote()
+            << QStringLiteral("the tour's noted states in %1 could not be read; the file was moved aside to %2").arg(path, aside);
+        co_return;
+    }
+    QHash<TumblerID, bool> noted;
+    const QJsonObject states = before.toObject();
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        const auto id = TumblerID::fromRaw(it.key());
+        if (id && it.value().isBool() && toys().contains(*id))
+            noted.insert(*id, it.value().toBool());
+    }
+    const std::optional<MenuBarMethod> method =
+        fromRaw<MenuBarMethod>(document.object().value(QStringLiteral("menuBarMethod")).toString());
+
+    const QPointer<Tour> self(this);
+    co_await store_.refresh();
+    if (!self)
+        co_return;
+    for (const TumblerID& toy : toys()) {
+        const auto found = noted.constFind(toy);
+        if (found == noted.constEnd() || storeState(toy) == *found)
+            continue;
+        try {
+            co_await setToy(toy, *found);
+        } catch (...) {
+            // The store keeps the error for its views; the rest still go back.
+        }
+        if (!self)
+            co_return;
+    }
+    if (method && !storeState(TumblerID::menuBar))
+        store_.setMenuBarMethod(*method);
+    QFile::remove(path);
+    qCInfo(logOnboarding).noquote() << QStringLiteral("put back what an earlier tour left changed");
 }
 
 QCoro::Task<> Tour::putBack()
@@ -223,6 +310,14 @@ QCoro::Task<> Tour::putBack()
         store_.setMenuBarMethod(*menuBarMethod_);
         menuBarMethod_.reset();
     }
+    // Everything is back: nothing is left for a next launch.
+    const QList<TumblerID> all = toys();
+    const bool allBack = std::all_of(all.begin(), all.end(), [this](const TumblerID& toy) {
+        const auto noted = before_.constFind(toy);
+        return noted == before_.constEnd() || storeState(toy) == *noted;
+    });
+    if (allBack)
+        QFile::remove(notesPath());
     setPuttingBack(false);
 }
 

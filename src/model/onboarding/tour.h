@@ -104,6 +104,15 @@ public:
     // Starts the demonstration unless one runs or a put-back is under way; it runs in a task.
     void runDemo();
 
+    // The small file that holds the noted states while the tour has changed something: written before
+    // each change, removed once everything is back, so that a run that ends early (a crash, a kill)
+    // leaves them to the next launch.
+    static QString notesPath();
+    static bool hasLeftNotes();
+    // At launch: puts back what an earlier run's tour left changed, then removes its file. A file that
+    // does not read is moved aside.
+    QCoro::Task<> recoverIfNeeded();
+
     // How a put-back sets one toy: the store's set. Tests hold it open.
     std::function<QCoro::Task<>(TumblerID, bool)> setToy;
 
@@ -119,6 +128,7 @@ private:
     void setPuttingBack(bool value);
     QCoro::Task<> demonstrate();
     bool storeState(const TumblerID& id) const;
+    void writeNotes() const;
 
     TumblerStore& store_;
     Modes& modes_;

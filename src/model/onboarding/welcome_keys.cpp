@@ -1,4 +1,5 @@
 #include "model/onboarding/welcome_keys.h"
+#include "support/logging.h"
 
 #include "platform/apps/launch_arguments.h"
 #include "platform/apps/process_info.h"
@@ -14,7 +15,7 @@ bool rendersOnly()
 
 bool isSet(const QString& key)
 {
-    return storedBool(Prefs::get(key, platform::appDomain())).value_or(false);
+    return storedBool(Prefs::get(key, platform::appDomain()), logOnboarding(), key).value_or(false);
 }
 
 void record(const QString& key)

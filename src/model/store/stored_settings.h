@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/store/tumbler_store.h"
+#include "support/logging.h"
+#include "support/stored_value.h"
 #include "platform/apps/process_info.h"
 #include "support/clock.h"
 #include "support/raw_value.h"
@@ -158,8 +160,11 @@ template <class T>
 T loadSetting(const StoredSetting<T>& setting)
 {
     const QString& domain = platform::appDomain();
-    if (std::optional<T> value = setting.form.read(Prefs::get(setting.key, domain)))
+    const QVariant stored = Prefs::get(setting.key, domain);
+    if (std::optional<T> value = setting.form.read(stored))
         return std::move(*value);
+    if (stored.isValid())
+        noteUnreadable(logTumblers(), QString(setting.key));
     return setting.fallback(setting.legacyKey.isEmpty() ? QVariant() : Prefs::get(setting.legacyKey, domain));
 }
 

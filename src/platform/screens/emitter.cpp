@@ -213,6 +213,45 @@ const QPixmap& EmitterLayer::sprite(const CellState& state, int size, int turn, 
     return *pixmap;
 }
 
+bool EmitterLayer::placement(const Particle& particle, double time, double shift, qreal ratio, QPointF* centre,
+                             double* half) const
+{
+    const CellState& state = states_[std::size_t(particle.cell)];
+    if (state.tinted.isNull() || particle.alpha <= 0)
+        return false;
+    const double pixels =
+        std::max(state.tinted.width(), state.tinted.height()) * particle.scale * ratio / state.tinted.devicePixelRatio();
+    if (!(pixels >= 0.5) || !std::isfinite(pixels))
+        return false;
+    const QPointF at = positionOf(particle, time);
+    *centre = QPointF(at.x() + shift, bounds.height() - at.y());
+    // Drawn in place: the image's diagonal at the particle's scale; from a picture: the picture's side.
+    const QSizeF extent = state.tinted.deviceIndependentSize();
+    double reach = std::hypot(extent.width(), extent.height()) * particle.scale / 2;
+    if (pixels <= largestSprite) {
+        const double scale = bucketPixels(sizeBucket(pixels)) / std::max(state.tinted.width(), state.tinted.height());
+        const int side = int(std::ceil(std::hypot(state.tinted.width(), state.tinted.height()) * scale)) + 2;
+        reach = std::max(reach, side / (2 * ratio));
+    }
+    // A pixel more for the smoothing of a picture placed between pixels.
+    *half = reach + 1 / ratio;
+    return true;
+}
+
+QList<QRectF> EmitterLayer::particleBounds(double media, qreal ratio) const
+{
+    const double shift = translationX(media);
+    QList<QRectF> list;
+    list.reserve(qsizetype(particles_.size()));
+    for (const Particle& particle : particles_) {
+        QPointF centre;
+        double half = 0;
+        if (placement(particle, now_, shift, ratio, &centre, &half))
+            list.append(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
+    }
+    return list;
+}
+
 void EmitterLayer::paint(QPainter& painter, double media) const
 {
     const double time = now_;

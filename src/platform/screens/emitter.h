@@ -98,6 +98,9 @@ public:
     void paint(QPainter& painter, double media) const;
     // The area the particles last painted covered, in painter coordinates.
     QRectF paintedRect() const { return painted_; }
+    // The area each particle covers when `paint` draws it at the layer's time with a painter of that
+    // pixel ratio, in painter coordinates (what a frame that moves them must repaint).
+    QList<QRectF> particleBounds(double media, qreal ratio) const;
 
 private:
     struct Particle {
@@ -118,6 +121,10 @@ private:
         std::shared_ptr<QCache<quint32, QPixmap>> sprites;
     };
     const QPixmap& sprite(const CellState& state, int size, int turn, qreal ratio) const;
+    // Where a particle is drawn at `time`, and half the side of the square it covers there, whether it
+    // is drawn from a picture or in place; false when it draws nothing.
+    bool placement(const Particle& particle, double time, double shift, qreal ratio, QPointF* centre,
+                   double* half) const;
 
     QPointF positionOf(const Particle& particle, double time) const;
     void spawn(int cell, double time);

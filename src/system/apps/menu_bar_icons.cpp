@@ -2,6 +2,7 @@
 // back, and what modes and rules place.
 
 #include "system/apps/menu_bar_icons.h"
+#include "support/logging.h"
 
 #include "platform/apps/process_info.h"
 #include "platform/apps/workspace.h"
@@ -29,16 +30,20 @@ const QString revealKey = QStringLiteral("menuBarReveal");
 const QString showsMarkKey = QStringLiteral("menuBarShowsMark");
 constexpr int clockCode = 2;
 
-// A stored dictionary whose values are all texts; none for anything else.
-std::optional<QHash<QString, QString>> storedTexts(const QVariant& value)
+// The dictionary stored under `key` when its values are all texts; none for anything else, which a
+// present value notes.
+std::optional<QHash<QString, QString>> storedTexts(const QString& key)
 {
-    if (value.typeId() != QMetaType::QVariantMap)
+    const QVariant value = Prefs::get(key, platform::appDomain());
+    if (!isStoredAs(value, QMetaType::QVariantMap, logMenuBar(), key))
         return std::nullopt;
     QHash<QString, QString> texts;
     const QVariantMap map = value.toMap();
     for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it.value().typeId() != QMetaType::QString)
+        if (it.value().typeId() != QMetaType::QString) {
+            noteUnreadable(logMenuBar(), key);
             return std::nullopt;
+        }
         texts.insert(it.key(), it.value().toString());
     }
     return texts;
@@ -47,7 +52,7 @@ std::optional<QHash<QString, QString>> storedTexts(const QVariant& value)
 QHash<QString, MenuBarIcons::Section> readSections()
 {
     QHash<QString, MenuBarIcons::Section> sections;
-    const auto stored = storedTexts(Prefs::get(sectionsKey, platform::appDomain()));
+    const auto stored = storedTexts(sectionsKey);
     if (!stored)
         return sections;
     for (auto it = stored->begin(); it != stored->end(); ++it) {
@@ -55,6 +60,14 @@ QHash<QString, MenuBarIcons::Section> readSections()
             sections.insert(it.key(), *section);
     }
     return sections;
+}
+
+MenuBarIcons::Reveal storedReveal()
+{
+    const QVariant value = Prefs::get(revealKey, platform::appDomain());
+    if (!isStoredAs(value, QMetaType::QString, logMenuBar(), revealKey))
+        return MenuBarIcons::Reveal::hoverMark;
+    return fromRaw<MenuBarIcons::Reveal>(value.toString()).value_or(MenuBarIcons::Reveal::hoverMark);
 }
 
 bool isHiding(MenuBarIcons::Section section)
@@ -122,9 +135,9 @@ QImage MenuBarItem::icon(int side) const
 MenuBarIcons::MenuBarIcons(QObject* parent)
     : QObject(parent),
       sections_(readSections()),
-      names_(storedTexts(Prefs::get(namesKey, platform::appDomain())).value_or(QHash<QString, QString>())),
-      reveal_(fromRaw<Reveal>(Prefs::get(revealKey, platform::appDomain()).toString()).value_or(Reveal::hoverMark)),
-      showsMark_(storedBool(Prefs::get(showsMarkKey, platform::appDomain())).value_or(true))
+      names_(storedTexts(namesKey).value_or(QHash<QString, QString>())),
+      reveal_(storedReveal()),
+      showsMark_(storedBool(Prefs::get(showsMarkKey, platform::appDomain()), logMenuBar(), showsMarkKey).value_or(true))
 {
 }
 

@@ -9,7 +9,11 @@
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QMetaObject>
+#include <QPointer>
 #include <QRadialGradient>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -141,17 +145,21 @@ PictureKey pictureKey(const QString& path, int blur, int dim, const QSizeF& size
                              number(fitted.width()), number(fitted.height()))};
 }
 
-QImage picture(const QString& path, int blur, int dim, const QSizeF& size)
+// The picture covering `size`, blurred and dimmed. Touches no shared state: runs on any thread.
+QImage renderPicture(const QString& path, int blur, int dim, const QSize& size)
 {
-    const PictureKey key = pictureKey(path, blur, dim, size);
-    if (auto found = cache().images.constFind(key.key); found != cache().images.cend())
-        return *found;
-    const int w = key.size.width();
-    const int h = key.size.height();
+    const double radius = blur > 0 ? blurRadius(blur, size) : 0;
+    // A wide blur works on a reduced copy, decoded at that size.
+    const int reduce = reduction(radius);
+    const QSize worked = reduce > 1 ? QSize(std::max(1, (size.width() + reduce - 1) / reduce),
+                                            std::max(1, (size.height() + reduce - 1) / reduce))
+                                    : size;
+    const int w = worked.width();
+    const int h = worked.height();
     const QImage loaded = load(path, std::max(w, h));
     if (loaded.isNull())
         return {};
-    QImage image = canvas(key.size);
+    QImage image = canvas(worked);
     if (image.isNull())
         return {};
     {
@@ -162,20 +170,67 @@ QImage picture(const QString& path, int blur, int dim, const QSizeF& size)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(QPointF((w - drawn.width()) / 2, (h - drawn.height()) / 2), drawn), loaded);
     }
-    if (blur > 0) {
-        const QImage soft = blurred(image, blurRadius(blur, key.size));
+    if (radius > 0) {
+        const QImage soft = blurred(image, radius * w / size.width());
         if (!soft.isNull())
             image = soft;
     }
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (dim > 0) {
         QPainter painter(&image);
         QColor black(Qt::black);
         black.setAlphaF(float(dim / 100.0 * 0.85));
         painter.fillRect(image.rect(), black);
     }
+    return image;
+}
+
+QImage picture(const QString& path, int blur, int dim, const QSizeF& size)
+{
+    const PictureKey key = pictureKey(path, blur, dim, size);
+    if (auto found = cache().images.constFind(key.key); found != cache().images.cend())
+        return *found;
+    QImage image = renderPicture(path, blur, dim, key.size);
+    if (image.isNull())
+        return {};
     ++cache().renders;
     store(key.key, image);
     return image;
+}
+
+// What the thread pool renders: the picture's file and settings.
+struct PictureJob {
+    QString path;
+    int blur = 0;
+    int dim = 0;
+    PictureKey key;
+};
+
+std::optional<PictureJob> pictureJob(const Look& look, const QSizeF& size, const std::optional<platform::ScreenInfo>& screen)
+{
+    if (const auto* wallpaper = look.as<Look::WallpaperLook>()) {
+        const std::optional<QUrl> url = wallpaperURL(screen);
+        if (!url)
+            return std::nullopt;
+        const QString path = url->toLocalFile();
+        return PictureJob{path, wallpaper->blur, wallpaper->dim, pictureKey(path, wallpaper->blur, wallpaper->dim, size)};
+    }
+    if (const auto* file = look.as<Look::ImageLook>())
+        return PictureJob{file->path, file->blur, file->dim, pictureKey(file->path, file->blur, file->dim, size)};
+    return std::nullopt;
+}
+
+// Those waiting for a picture being rendered, by its key.
+struct Waiter {
+    QPointer<QObject> context;
+    std::function<void(const QImage&)> done;
+};
+
+QHash<QString, std::vector<Waiter>>& waiting()
+{
+    static QHash<QString, std::vector<Waiter>> byKey;
+    return byKey;
 }
 
 // The widths of three box passes that together approximate a Gaussian of sigma `sigma`.
@@ -262,6 +317,26 @@ QImage blurred(const QImage& image, double radius)
     return result;
 }
 
+int reduction(double radius)
+{
+    // At least 8 pixels of sigma are left at the reduced size, where smoothing the enlargement back
+    // cannot be told from a blur at full size.
+    return std::max(1, int(std::floor(radius / 8)));
+}
+
+QImage softened(const QImage& image, double radius)
+{
+    const int reduce = reduction(radius);
+    if (image.isNull() || reduce <= 1)
+        return blurred(image, radius);
+    const QSize size = image.size();
+    const QSize worked(std::max(1, (size.width() + reduce - 1) / reduce), std::max(1, (size.height() + reduce - 1) / reduce));
+    const QImage small = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                             .scaled(worked, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return blurred(small, radius * worked.width() / size.width())
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 std::optional<QUrl> wallpaperURL(const std::optional<platform::ScreenInfo>& screen)
 {
     const std::optional<platform::ScreenInfo> shown = screen ? screen : platform::Screens::main();
@@ -313,6 +388,38 @@ QImage image(const Look& look, const QSizeF& size, const std::optional<platform:
     if (const auto* file = look.as<Look::ImageLook>())
         return picture(file->path, file->blur, file->dim, size);
     return {};
+}
+
+void imageLater(const Look& look, const QSizeF& size, const std::optional<platform::ScreenInfo>& screen,
+                QObject* context, std::function<void(const QImage&)> done)
+{
+    const std::optional<PictureJob> job = pictureJob(look, size, screen);
+    if (!job || cache().images.contains(job->key.key)) {
+        done(image(look, size, screen));
+        return;
+    }
+    auto& waiters = waiting()[job->key.key];
+    const bool running = !waiters.empty();
+    waiters.push_back({context, std::move(done)});
+    if (running)
+        return;
+    const PictureJob run = *job;
+    // Handed over on the main thread from its event loop, never from within this call, however soon the
+    // picture is ready.
+    static_cast<void>(QtConcurrent::run([run] {
+        const QImage made = renderPicture(run.path, run.blur, run.dim, run.key.size);
+        QMetaObject::invokeMethod(qApp, [key = run.key.key, made] {
+            if (!made.isNull()) {
+                ++cache().renders;
+                store(key, made);
+            }
+            const std::vector<Waiter> waiters = waiting().take(key);
+            for (const Waiter& waiter : waiters) {
+                if (waiter.context)
+                    waiter.done(made);
+            }
+        }, Qt::QueuedConnection);
+    }));
 }
 
 QImage cached(const Look& look, const QSizeF& size, const std::optional<platform::ScreenInfo>& screen)

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <coroutine>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,28 @@ QSet<qint64>& groups()
 {
     static QSet<qint64> running;
     return running;
+}
+
+// The same groups where a signal handler may read them: slots of process ids, 0 when free.
+constexpr int signalSlots = 256;
+std::atomic<pid_t> signalGroups[signalSlots];
+
+void noteForSignals(pid_t group)
+{
+    for (std::atomic<pid_t>& slot : signalGroups) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, group))
+            return;
+    }
+}
+
+void forgetForSignals(pid_t group)
+{
+    for (std::atomic<pid_t>& slot : signalGroups) {
+        pid_t held = group;
+        if (slot.compare_exchange_strong(held, 0))
+            return;
+    }
 }
 
 // Why the program cannot start, before anything is started; empty when it may.
@@ -120,6 +143,7 @@ qint64 Command::enter(const QProcess& process)
     if (group > 0) {
         std::lock_guard locked(groupsLock);
         groups().insert(group);
+        noteForSignals(pid_t(group));
     }
     return group;
 }
@@ -128,13 +152,24 @@ void Command::leave(qint64 group)
 {
     std::lock_guard locked(groupsLock);
     groups().remove(group);
+    forgetForSignals(pid_t(group));
+}
+
+void Command::killAllFromSignalHandler()
+{
+    for (std::atomic<pid_t>& slot : signalGroups) {
+        if (const pid_t group = slot.load(); group > 0)
+            ::kill(-group, SIGKILL);
+    }
 }
 
 void Command::endAll()
 {
     std::lock_guard locked(groupsLock);
-    for (const qint64 group : std::as_const(groups()))
+    for (const qint64 group : std::as_const(groups())) {
         ::kill(-pid_t(group), SIGTERM);
+        forgetForSignals(pid_t(group));
+    }
     groups().clear();
 }
 

@@ -45,6 +45,8 @@ struct Command {
     static void leave(qint64 group);
     // Ends the groups of the tools still under way (the app quits).
     static void endAll();
+    // Kills them from a signal handler (the app ends at once): async-signal-safe, takes no lock.
+    static void killAllFromSignalHandler();
 };
 
 } // namespace tumblers

@@ -13,13 +13,17 @@
 #include "views/settings/settings_kit.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace tumblers {
 
@@ -117,6 +121,36 @@ bool onlySwitched(const QList<Rule>& before, const QList<Rule>& after)
     return true;
 }
 
+// A label of wrapped text that keeps the height it needs for each width it was asked about: the
+// layouts round it ask again and again while the pane opens, and each answer lays the text out anew.
+class WrappedLabel : public QLabel {
+public:
+    WrappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+
+    int heightForWidth(int width) const override
+    {
+        if (const auto found = heights_.constFind(width); found != heights_.cend())
+            return *found;
+        const int height = QLabel::heightForWidth(width);
+        heights_.insert(width, height);
+        return height;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            heights_.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QHash<int, int> heights_;
+};
+
+// The rows a pane of 700 points shows when it opens, and a few more.
+constexpr int firstRows = 14;
+
 } // namespace
 
 RuleLabel::RuleLabel(const QString& symbol, const QColor& tint, const QString& title, const QString& detail,
@@ -133,9 +167,9 @@ RuleLabel::RuleLabel(const QString& symbol, const QColor& tint, const QString& t
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(Theme::font(13, QFont::Normal, Theme::Design::standard));
     text->addWidget(title_);
-    line_ = new QLabel(line(detail, lastRun), this);
+    // Its text is set once: a changed rule gets a new label.
+    line_ = new WrappedLabel(line(detail, lastRun), this);
     line_->setTextFormat(Qt::PlainText);
-    line_->setWordWrap(true);
     line_->setFont(Theme::font(11, QFont::Normal, Theme::Design::standard));
     // At most two lines: the rest is cut.
     line_->setMaximumHeight(QFontMetrics(line_->font()).lineSpacing() * 2);
@@ -146,9 +180,13 @@ RuleLabel::RuleLabel(const QString& symbol, const QColor& tint, const QString& t
 void RuleLabel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The host's appearance is known once the label sits in it.
-    // A style sheet, so that the button around the label cannot hand it the primary colour.
-    line_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondary(Environment::isDark(this)).name(QColor::HexArgb)));
+    // The host's appearance is known once the label sits in it. Its own palette, so that the button
+    // around the label cannot hand it the primary colour.
+    const QColor secondary = Theme::secondary(Environment::isDark(this));
+    QPalette quiet = line_->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        quiet.setColor(role, secondary);
+    line_->setPalette(quiet);
 }
 
 RuleLabel* RuleLabel::of(const Rule& rule, const std::optional<QDateTime>& lastRun, QWidget* parent)
@@ -295,8 +333,23 @@ void RulesSettings::build()
         L("Rules"), L("A rule turns switches on when something happens, and puts them back when it ends. Anything you "
                       "changed back yourself stays as you left it. To start a whole mode with an app, give the mode the "
                       "app in Settings › Modes."));
-    for (const Rule& rule : rules.rules())
-        list->addRow(ruleRow(rule));
+    // The rows that open in view are made now, the rest on the next turn of the event loop, so that
+    // the pane shows at once.
+    pending_.clear();
+    for (const Rule& rule : rules.rules()) {
+        if (list->rowCount() < firstRows)
+            list->addRow(ruleRow(rule));
+        else
+            pending_.append(rule);
+    }
+    pendingSection_ = list;
+    pendingScroll_ = scrolled;
+    if (!pending_.isEmpty()) {
+        QTimer::singleShot(0, this, [this, section = QPointer<FormSection>(list)] {
+            if (section == pendingSection_)
+                finishRows();
+        });
+    }
     auto* adding = new QWidget;
     auto* layout = new QHBoxLayout(adding);
     layout->setContentsMargins(0, 6, 0, 6);
@@ -315,6 +368,17 @@ void RulesSettings::build()
             suggested->addRow(ideaRow(idea));
     }
     form_->setScrollPosition(scrolled);
+}
+
+void RulesSettings::finishRows()
+{
+    if (pending_.isEmpty() || !pendingSection_)
+        return;
+    const QList<Rule> rules = std::exchange(pending_, {});
+    // Before the last row, the one that adds a rule.
+    for (const Rule& rule : rules)
+        pendingSection_->insertRow(pendingSection_->rowCount() - 1, ruleRow(rule));
+    form_->setScrollPosition(pendingScroll_);
 }
 
 } // namespace tumblers

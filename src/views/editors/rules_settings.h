@@ -13,6 +13,7 @@ class QLabel;
 
 namespace tumblers {
 
+class FormSection;
 class GroupedForm;
 class RuleEditor;
 
@@ -60,11 +61,18 @@ public:
 
 private:
     void build();
+    // Makes the rule rows that the build left for the next turn of the event loop.
+    void finishRows();
     void open(const Rule& rule, bool isNew);
     QWidget* ruleRow(const Rule& rule);
     QWidget* ideaRow(const Rule& rule);
 
     GroupedForm* form_;
+    // The rules whose rows are still to be made, before the last row of `pendingSection_`, then the
+    // scroll position to go back to.
+    QList<Rule> pending_;
+    QPointer<FormSection> pendingSection_;
+    int pendingScroll_ = 0;
     QPointer<RuleEditor> editor_;
     std::optional<Rule> editing_;
     bool isNew_ = false;

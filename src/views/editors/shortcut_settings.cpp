@@ -13,13 +13,19 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tumblers {
 
 namespace {
 
 using Target = HotkeyCenter::Target;
+
+// The rows a pane of 700 points shows when it opens, and a few more.
+constexpr int firstRows = 16;
 
 QWidget* targetRow(QWidget* icon, const QString& title, const Target& target)
 {
@@ -68,15 +74,16 @@ ShortcutSettings::ShortcutSettings(QWidget* parent) : QWidget(parent)
     build();
 }
 
-QList<HotkeyRecorder*> ShortcutSettings::recorders() const
+QList<HotkeyRecorder*> ShortcutSettings::recorders()
 {
+    finishRows();
     QList<HotkeyRecorder*> all;
     for (const FormSection* section : form_->sections())
         all += section->findChildren<HotkeyRecorder*>();
     return all;
 }
 
-HotkeyRecorder* ShortcutSettings::recorder(const Target& target) const
+HotkeyRecorder* ShortcutSettings::recorder(const Target& target)
 {
     for (HotkeyRecorder* each : recorders()) {
         if (each->target() == target)
@@ -105,12 +112,27 @@ void ShortcutSettings::build()
     for (const Mode& mode : Modes::shared().modes())
         modes->addRow(targetRow(markOf(mode), ModeLabel::shownName(mode), Target::mode(mode.id)));
 
+    // The rows that open in view are made now; the rest of the switches on the next turn of the event
+    // loop, so that the pane shows at once.
     FormSection* switches = form_->addSection(L("Switches"));
     TumblerStore& store = TumblerStore::shared();
+    int made = palette->rowCount() + microphone->rowCount() + modes->rowCount();
+    pending_.clear();
     for (const TumblerID& id : store.order()) {
         if (!store.isAvailable(id))
             continue;
-        switches->addRow(targetRow(badge(id.symbol(false), id.tint()), id.title(), Target::tumbler(id)));
+        if (made++ < firstRows)
+            switches->addRow(targetRow(badge(id.symbol(false), id.tint()), id.title(), Target::tumbler(id)));
+        else
+            pending_.append(id);
+    }
+    pendingSection_ = switches;
+    pendingScroll_ = scrolled;
+    if (!pending_.isEmpty()) {
+        QTimer::singleShot(0, this, [this, section = QPointer<FormSection>(switches)] {
+            if (section == pendingSection_)
+                finishRows();
+        });
     }
 
     FormSection* ways = form_->addSection(QString());
@@ -124,6 +146,16 @@ void ShortcutSettings::build()
     note(L("With the dropdown open"), L("⌘R starts or stops the first mode"));
     note(L("In the Shortcuts app"), L("Tumblers' actions, every switch and every mode"));
     form_->setScrollPosition(scrolled);
+}
+
+void ShortcutSettings::finishRows()
+{
+    if (pending_.isEmpty() || !pendingSection_)
+        return;
+    const QList<TumblerID> rows = std::exchange(pending_, {});
+    for (const TumblerID& id : rows)
+        pendingSection_->addRow(targetRow(badge(id.symbol(false), id.tint()), id.title(), Target::tumbler(id)));
+    form_->setScrollPosition(pendingScroll_);
 }
 
 } // namespace tumblers

@@ -3,10 +3,12 @@
 #include "model/hotkeys/hotkey_center.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace tumblers {
 
+class FormSection;
 class GroupedForm;
 class HotkeyRecorder;
 
@@ -17,14 +19,21 @@ class ShortcutSettings : public QWidget {
 public:
     explicit ShortcutSettings(QWidget* parent = nullptr);
     GroupedForm* form() const { return form_; }
-    // The recorders shown, in row order.
-    QList<HotkeyRecorder*> recorders() const;
-    HotkeyRecorder* recorder(const HotkeyCenter::Target& target) const;
+    // The recorders shown, in row order (every row made first).
+    QList<HotkeyRecorder*> recorders();
+    HotkeyRecorder* recorder(const HotkeyCenter::Target& target);
 
 private:
     void build();
+    // Makes the rows that the first build left for the next turn of the event loop.
+    void finishRows();
 
     GroupedForm* form_;
+    // The switches whose rows are still to be made, into `pendingSection_`, then the scroll position to
+    // go back to.
+    QList<TumblerID> pending_;
+    QPointer<FormSection> pendingSection_;
+    int pendingScroll_ = 0;
 };
 
 } // namespace tumblers

@@ -61,8 +61,9 @@ void LookPreview::prepare(const Look& look, QObject* context, std::function<void
 {
     if (!needsImage(look))
         return;
-    QTimer::singleShot(0, context, [look, done = std::move(done)] {
-        done(LookImages::image(look, QSizeF(imageSize), platform::Screens::main()));
+    // Pictures are decoded and blurred on the thread pool.
+    QTimer::singleShot(0, context, [look, context, done = std::move(done)] {
+        LookImages::imageLater(look, QSizeF(imageSize), platform::Screens::main(), context, done);
     });
 }
 

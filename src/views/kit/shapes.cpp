@@ -20,10 +20,17 @@ constexpr qreal controlFactor = 0.36;
 
 void blurAlpha(QImage& image, int radius)
 {
-    if (radius < 1)
+    if (radius < 1 || image.isNull())
         return;
     const int width = image.width();
     const int height = image.height();
+    // The pixels are reached through one pointer: a scan line asked of the image each time checks
+    // whether it is shared.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto at = [&](int l, int i, bool horizontal) {
+        return reinterpret_cast<QRgb*>(bits + (horizontal ? l : i) * stride) + (horizontal ? i : l);
+    };
     std::vector<int> line(std::max(width, height));
     const auto pass = [&](bool horizontal) {
         const int count = horizontal ? width : height;
@@ -31,18 +38,13 @@ void blurAlpha(QImage& image, int radius)
         const int box = std::max(1, radius / 2);
         for (int l = 0; l < lines; ++l) {
             for (int round = 0; round < 3; ++round) {
-                for (int i = 0; i < count; ++i) {
-                    const QRgb* pixel = horizontal ? reinterpret_cast<const QRgb*>(image.constScanLine(l)) + i
-                                                   : reinterpret_cast<const QRgb*>(image.constScanLine(i)) + l;
-                    line[i] = qAlpha(*pixel);
-                }
+                for (int i = 0; i < count; ++i)
+                    line[i] = qAlpha(*at(l, i, horizontal));
                 int sum = 0;
                 for (int i = -box; i <= box; ++i)
                     sum += line[std::clamp(i, 0, count - 1)];
                 for (int i = 0; i < count; ++i) {
-                    QRgb* pixel = horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l)) + i
-                                             : reinterpret_cast<QRgb*>(image.scanLine(i)) + l;
-                    *pixel = qRgba(0, 0, 0, sum / (2 * box + 1));
+                    *at(l, i, horizontal) = qRgba(0, 0, 0, sum / (2 * box + 1));
                     sum += line[std::clamp(i + box + 1, 0, count - 1)] - line[std::clamp(i - box, 0, count - 1)];
                 }
             }

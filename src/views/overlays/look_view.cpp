@@ -20,7 +20,7 @@
 namespace tumblers {
 
 LookView::LookView(const QRectF& frame, const Look& look, std::optional<platform::ScreenInfo> screen, QWidget* parent)
-    : QWidget(parent), look_(look), screen_(std::move(screen))
+    : QWidget(parent), look_(look), shown_(look), screen_(std::move(screen))
 {
     setGeometry(frame.toRect());
     renderLook();
@@ -34,19 +34,37 @@ void LookView::setLook(const Look& look)
     renderLook();
 }
 
+void LookView::present(const Look& look, const QImage& image)
+{
+    shown_ = look;
+    image_ = image;
+    rendering_ = false;
+    update();
+    Q_EMIT lookShown();
+}
+
 void LookView::renderLook()
 {
     ++renders_;
-    image_ = {};
+    const quint64 generation = ++generation_;
     const Look::Case kind = look_.kind();
     if (kind == Look::Case::color || kind == Look::Case::gradient) {
-        update();
+        present(look_, {});
         return;
     }
     std::optional<platform::ScreenInfo> scaleScreen = screen_ ? screen_ : platform::Screens::main();
     const double scale = scaleScreen ? scaleScreen->backingScale : 2;
-    image_ = LookImages::image(look_, QSizeF(size()) * scale, screen_);
-    update();
+    const QSizeF size = QSizeF(this->size()) * scale;
+    if (kind == Look::Case::mesh) {
+        present(look_, LookImages::image(look_, size, screen_));
+        return;
+    }
+    rendering_ = true;
+    LookImages::imageLater(look_, size, screen_, this, [this, generation, look = look_](const QImage& image) {
+        // A newer look has its own rendering on the way.
+        if (generation == generation_)
+            present(look, image);
+    });
 }
 
 void LookView::paintLook(QPainter& painter, const QRectF& rect, const Look& look, const QImage& image)
@@ -81,7 +99,7 @@ void LookView::paintLook(QPainter& painter, const QRectF& rect, const Look& look
 void LookView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintLook(painter, rect(), look_, image_);
+    paintLook(painter, rect(), shown_, image_);
 }
 
 // Clock bar

@@ -3,12 +3,16 @@
 #include "system/overlays/snow_window.h"
 #include "views/kit/shapes.h"
 
+#include <QHash>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tumblers {
 
@@ -78,31 +82,126 @@ void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, cons
     if (snow.pile && !pile.isNull()) {
         const QSizeF size = pile.deviceIndependentSize();
         const double grown = snow.pile->scaleAt(time);
-        painter.save();
-        // The pile grows about the bottom edge.
-        painter.translate(0, height);
-        if (grown < 1) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.scale(1, grown);
+        // The pile grows about the bottom edge, a pixel at a time: its picture at each height is made
+        // once, so that a frame copies it instead of scaling the screen-wide picture again.
+        const int rows = std::max(1, int(std::lround(pile.height() * grown)));
+        struct Grown {
+            int rows = 0;
+            QImage image;
+        };
+        static QHash<qint64, Grown> kept; // by the pile's picture: one per screen
+        if (rows >= pile.height()) {
+            painter.drawImage(QPointF(0, height - size.height()), pile);
+        } else {
+            Grown& shown = kept[pile.cacheKey()];
+            if (shown.rows != rows || shown.image.isNull()) {
+                shown = {rows, pile.scaled(pile.width(), rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+                shown.image.setDevicePixelRatio(pile.devicePixelRatio());
+            }
+            painter.drawImage(QPointF(0, height - rows / pile.devicePixelRatio()), shown.image);
+            if (kept.size() > 8)
+                kept.clear();
         }
-        painter.drawImage(QRectF(QPointF(0, -size.height()), size), pile);
-        painter.restore();
     }
     snow.far.paint(painter, time);
     snow.near.paint(painter, time);
+}
+
+QRegion SnowDamage::merged(const QList<QRectF>& rects, const QRect& bounds)
+{
+    const int rows = (bounds.height() + band - 1) / band;
+    if (rows <= 0 || bounds.width() <= 0)
+        return {};
+    // Each rectangle, rounded out to whole points, as a span of x in every band of rows it reaches.
+    std::vector<std::vector<std::pair<int, int>>> spans(static_cast<std::size_t>(rows));
+    for (const QRectF& rect : rects) {
+        const QRect inside = rect.toAlignedRect().intersected(bounds);
+        if (inside.isEmpty())
+            continue;
+        const int first = (inside.top() - bounds.top()) / band;
+        const int last = (inside.bottom() - bounds.top()) / band;
+        for (int row = first; row <= last; ++row)
+            spans[std::size_t(row)].emplace_back(inside.left(), inside.right() + 1);
+    }
+    // Spans closer than `gap` become one (a few larger rectangles clip and reach the screen faster than
+    // many small ones); the rectangles come out sorted by y, then x, as a region takes them whole.
+    std::vector<QRect> merged;
+    for (int row = 0; row < rows; ++row) {
+        auto& line = spans[std::size_t(row)];
+        if (line.empty())
+            continue;
+        std::sort(line.begin(), line.end());
+        const int top = bounds.top() + row * band;
+        const int height = std::min(band, bounds.bottom() + 1 - top);
+        int from = line.front().first;
+        int to = line.front().second;
+        for (const auto& [left, right] : line) {
+            if (left > to + gap) {
+                merged.emplace_back(from, top, to - from, height);
+                from = left;
+            }
+            to = std::max(to, right);
+        }
+        merged.emplace_back(from, top, to - from, height);
+    }
+    QRegion region;
+    region.setRects(merged.data(), int(merged.size()));
+    return region;
+}
+
+QRegion SnowDamage::repaintOf(const QRegion& changed, const QRect& bounds)
+{
+    constexpr int mostPieces = 1000;
+    constexpr double mostShare = 0.45;
+    if (changed.rectCount() > mostPieces)
+        return QRegion(bounds);
+    double area = 0;
+    for (const QRect& rect : changed)
+        area += double(rect.width()) * rect.height();
+    return area > mostShare * bounds.width() * bounds.height() ? QRegion(bounds) : changed;
+}
+
+QRegion SnowDamage::advance(SnowWindow& snow, double time, qreal ratio)
+{
+    snow.far.step(time);
+    snow.near.step(time);
+    QList<QRectF> now = snow.far.particleBounds(time, ratio);
+    now += snow.near.particleBounds(time, ratio);
+    const QSizeF size = snow.far.bounds.size();
+    const QRect bounds(QPoint(), QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
+    QList<QRectF> changed = shown_;
+    changed += now;
+    QRegion region = merged(changed, bounds);
+    shown_ = std::move(now);
+    // The pile grows slowly: its strip is repainted when its height reaches another pixel.
+    if (snow.pile) {
+        const int pixels = int(std::lround(SnowWindow::pileHeight * snow.pile->scaleAt(time) * ratio));
+        if (pixels != pilePixels_) {
+            const double height = SnowWindow::pileHeight + pileMargin;
+            region += QRectF(0, size.height() - height - 1, size.width(), height + 1).toAlignedRect().intersected(bounds);
+            pilePixels_ = pixels;
+        }
+    }
+    return region;
 }
 
 void SnowView::paintEvent(QPaintEvent*)
 {
     if (!snow_)
         return;
+    // Qt clips the painter to the region that changed: only that is cleared and painted again.
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (pile_.isNull() || pile_.devicePixelRatio() != devicePixelRatioF())
         pile_ = pileImage(*snow_, devicePixelRatioF());
-    paintFrame(painter, *snow_, snow_->time(), pile_);
+    if (!frameTime_) {
+        // The first frame: what it paints is what the next one clears.
+        frameTime_ = snow_->time();
+        damage_.advance(*snow_, *frameTime_, devicePixelRatioF());
+    }
+    paintFrame(painter, *snow_, *frameTime_, pile_);
 }
 
 void SnowView::showEvent(QShowEvent* event)
@@ -134,8 +233,11 @@ void SnowView::tick()
         frames_.stop();
         return;
     }
-    // Flakes fall across the whole window, so a frame repaints all of it.
-    update();
+    const double time = snow_->time();
+    const QRegion changed = SnowDamage::repaintOf(damage_.advance(*snow_, time, devicePixelRatioF()), rect());
+    frameTime_ = time;
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 namespace {

@@ -4,14 +4,41 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace tumblers {
 
 class SnowWindow;
+
+// What a frame of a snow window repaints: the area every particle covered at the last frame and covers
+// at this one, merged in bands of rows, and the pile while its height changes. Everything else on
+// the screen stays as it was painted.
+class SnowDamage {
+public:
+    // The height of the bands, and the gap within a band below which two spans are painted as one, in
+    // points.
+    static constexpr int band = 32;
+    static constexpr int gap = 96;
+
+    // Steps both emitters to `time` and gives the region of the window (in points) that changed since
+    // the last call; `ratio` is the pixel ratio the frame is painted at.
+    QRegion advance(SnowWindow& snow, double time, qreal ratio);
+    // Every rectangle rounded out to whole points and to the bands, clipped to `bounds`: what the
+    // rectangles cover, merged.
+    static QRegion merged(const QList<QRectF>& rects, const QRect& bounds);
+    // What to repaint for that change: the change itself, or all of `bounds` where the change is in
+    // so many pieces, or covers so much, that clipping to it would cost more than painting everything.
+    static QRegion repaintOf(const QRegion& changed, const QRect& bounds);
+
+private:
+    QList<QRectF> shown_;
+    int pilePixels_ = -1;
+};
 
 // The falling flakes and the pile of one snow window. Frames are paced at the display's refresh
 // and stop while the window is covered, hidden or gone; a frame steps both emitters and paints
@@ -42,6 +69,10 @@ private:
     QPointer<SnowWindow> snow_;
     QImage pile_;
     QTimer frames_;
+    SnowDamage damage_;
+    // The window time of the frame the last tick asked for; painting shows the window at that time, so
+    // that the particles are where the repainted region expects them.
+    std::optional<double> frameTime_;
 };
 
 std::unique_ptr<SnowWindows> makeSnowWindows();

@@ -294,6 +294,13 @@ void FormSection::addRow(QWidget* row)
     rows_->addWidget(row);
 }
 
+void FormSection::insertRow(int index, QWidget* row)
+{
+    row->setParent(card_);
+    row->setMinimumHeight(std::max(row->minimumHeight(), 36));
+    rows_->insertWidget(index, row);
+}
+
 void FormSection::addLabeledRow(const QString& label, QWidget* control)
 {
     auto* row = new QWidget(card_);

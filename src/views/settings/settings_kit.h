@@ -90,6 +90,8 @@ public:
     FormSection(const QString& header, const QString& footer, QWidget* parent = nullptr);
     // Adds a row; it takes the card's width.
     void addRow(QWidget* row);
+    // Puts a row before the one at `index`.
+    void insertRow(int index, QWidget* row);
     // A row of a label at the leading edge and `control` after it.
     void addLabeledRow(const QString& label, QWidget* control);
     // Puts a symbol before the header's title and a quieter detail after it.

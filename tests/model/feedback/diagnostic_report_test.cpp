@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <limits>
+
 namespace tumblers {
 namespace {
 
@@ -135,6 +137,9 @@ TEST_F(DiagnosticReportTest, SpansMinutesHoursAndDays)
         {0, "0 min"},        {90, "1 min"},        {119 * 60 + 59, "119 min"}, {7200, "2 h"},
         {86'400, "24 h"},    {2879 * 60, "47 h"},  {172'800, "2 days"},     {-5, "0 min"},
         {std::nan(""), "0 min"},
+        // Huge and infinite inputs stop at the longest span written.
+        {1e300, "999999 days"}, {std::numeric_limits<double>::infinity(), "999999 days"},
+        {-std::numeric_limits<double>::infinity(), "0 min"}, {9.3e18, "999999 days"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DiagnosticReport::span(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
@@ -174,10 +179,15 @@ TEST_F(DiagnosticReportTest, DumpsStoredSettingsByType)
              {QStringLiteral("array2"), QVariantList{1, 2}},
              {QStringLiteral("hotkeys"), three},
              {QStringLiteral("map1"), QVariantMap{{QStringLiteral("a"), 1}}},
+             // Named by the user or naming a device: only the length, however short.
+             {QStringLiteral("shortcutName"), QStringLiteral("Ann’s morning")},
+             {QStringLiteral("airPodsDevice"), QStringLiteral("a4-83-e7-11-22-33")},
+             {QStringLiteral("wifiNetwork"), QStringLiteral("Home")},
          })
         store(key, value);
 
     EXPECT_EQ(DiagnosticReport::settings(), (QStringList{
+                                                QStringLiteral("airPodsDevice: (text, 17 characters)"),
                                                 QStringLiteral("array1: (1 item)"),
                                                 QStringLiteral("array2: (2 items)"),
                                                 QStringLiteral("bool: Off"),
@@ -190,10 +200,12 @@ TEST_F(DiagnosticReportTest, DumpsStoredSettingsByType)
                                                 QStringLiteral("map1: (1 entry)"),
                                                 QStringLiteral("one: 1"),
                                                 QStringLiteral("path: (text, 31 characters)"),
+                                                QStringLiteral("shortcutName: (text, 13 characters)"),
                                                 QStringLiteral("text40: ") + forty,
                                                 QStringLiteral("text40accented: ") + fortyAccented,
                                                 QStringLiteral("text41: (text, 41 characters)"),
                                                 QStringLiteral("whole: 2"),
+                                                QStringLiteral("wifiNetwork: (text, 4 characters)"),
                                                 QStringLiteral("zero: 0"),
                                             }));
 }

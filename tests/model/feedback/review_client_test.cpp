@@ -1,3 +1,4 @@
+#include "kit/clocked_task.h"
 #include "kit/fake_feedback_service.h"
 #include "kit/fixture.h"
 #include "kit/run_task.h"
@@ -7,6 +8,9 @@
 
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTest>
+
+using namespace std::chrono_literals;
 
 namespace tumblers {
 namespace {
@@ -89,6 +93,58 @@ TEST_F(ReviewClientTest, RepliesMapToFailures)
         const Outcome outcome = sendWith(client);
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(outcome.description, c.description);
+    }
+}
+
+// A long error body is not read: a body past 64 KiB, announced or not, is a failure of its own; the
+// service's own sentence is shown cut short.
+TEST_F(ReviewClientTest, LongRepliesAreNotRead)
+{
+    const QString tooLong = QStringLiteral("The feedback server’s answer was too long to read. Try again in a minute.");
+    const QByteArray huge = "{\"error\":\"" + QByteArray(ReviewClient::maximumReply, 'x') + "\"}";
+    FakeService service;
+    const ReviewClient client(service.base());
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "with its length" : "to the close");
+        service.reply(500, huge, "application/json", announced);
+        const Outcome outcome = sendWith(client);
+        EXPECT_EQ(outcome.kind, Kind::tooLong);
+        EXPECT_EQ(outcome.description, tooLong);
+    }
+
+    service.reply(200, huge);
+    EXPECT_FALSE(sendWith(client).kind) << "an accepted review stays accepted, whatever follows";
+
+    const QString sentence = QString(400, u'w');
+    service.reply(400, QJsonDocument(QJsonObject{{"error", sentence}}).toJson());
+    const Outcome cut = sendWith(client);
+    EXPECT_EQ(cut.kind, Kind::server);
+    EXPECT_EQ(cut.description, sentence.left(ReviewClient::maximumMessage) + QChar(0x2026));
+}
+
+// The timeout is the whole request's: a service that keeps sending a byte now and then fails the send
+// 15 s after it began.
+TEST_F(ReviewClientTest, ASlowServiceTimesOutAfterFifteenSeconds)
+{
+    FakeService service;
+    service.replySlowly(400, 1000);
+    const ReviewClient client(service.base());
+    auto send = testing::startClocked(client.submit({4, QStringLiteral("Fine"), {}, {}, {}, false}, QStringLiteral("1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requests().size() == 1; }, 10000));
+    for (int second = 1; second < 15; ++second) {
+        advance(1s);
+        service.trickle();
+        drain();
+    }
+    EXPECT_FALSE(send.done()) << "under 15 s the send goes on";
+    advance(1s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return send.done(); }, 5000)) << "the send ends at 15 s";
+    try {
+        send.result();
+        ADD_FAILURE() << "the send succeeded";
+    } catch (const ReviewClient::Failure& failure) {
+        EXPECT_EQ(failure.kind(), Kind::network);
+        EXPECT_TRUE(failure.platformError().contains("timed out")) << failure.platformError().toStdString();
     }
 }
 

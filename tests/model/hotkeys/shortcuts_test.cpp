@@ -77,6 +77,7 @@ TEST_F(ShortcutActionsTest, SwitchActionsRefuseWhatCannotSwitch)
         {"TurnSwitchOn", {}, 2, "TurnSwitchOn needs tumbler=…"},
         {"TurnSwitchOn", {"colour=red"}, 2, "TurnSwitchOn takes no parameter “colour”."},
         {"Levitate", {}, 2, "No action called “Levitate”."},
+        {"TurnSwitchOn", {"tumbler=darkMode", "tumbler=keepAwake"}, 2, "“tumbler” is given twice."},
         {"StopRecordingMode", {}, 0, ""},
     };
     for (const auto& c : cases) {

@@ -11,6 +11,10 @@
 #include "platform/sim/screens/menu_bar_control.h"
 #include "system/preferences/dock_prefs.h"
 #include "system/preferences/prefs.h"
+#include "support/shared.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace tumblers {
 namespace {
@@ -247,6 +251,59 @@ TEST_F(TourTest, TheMenuBarMethodIsNotedOnceAndRestoredAfterTheTumblerGoesOff)
     EXPECT_FALSE(store().states().value(TumblerID::menuBar));
     EXPECT_EQ(store().menuBarMethod(), MenuBarMethod::icons);
     EXPECT_EQ(tour().notedMenuBarMethod(), std::nullopt);
+}
+
+// --- The noted states on disk --------------------------------------------------------------------
+
+// The tour writes what it noted before its first change; an app that ends mid-tour (a crash, a kill)
+// leaves the file, and the next launch puts the Mac back from it.
+TEST_F(TourTest, NotedStatesOutliveAnEndMidTourAndGoBackAtTheNextLaunch)
+{
+    store().setMenuBarMethod(MenuBarMethod::icons);
+    run(tour().begin());
+    EXPECT_FALSE(Tour::hasLeftNotes()) << "nothing changed yet";
+    tour().toggle(TumblerID::dock);
+    EXPECT_TRUE(Tour::hasLeftNotes()) << "written before the change";
+    for (int i = 0; i < 20 && !DockPrefs::autohides(); ++i)
+        advance(100ms);
+    tour().toggle(TumblerID::menuBar);
+    for (int i = 0; i < 20 && !store().states().value(TumblerID::menuBar); ++i)
+        advance(100ms);
+    ASSERT_TRUE(DockPrefs::autohides());
+    ASSERT_EQ(store().menuBarMethod(), MenuBarMethod::cover);
+
+    // The app ends here without putting anything back.
+    Shared::resetAll();
+    ASSERT_TRUE(DockPrefs::autohides());
+    ASSERT_TRUE(Tour::hasLeftNotes());
+
+    run(tour().recoverIfNeeded());
+    EXPECT_FALSE(DockPrefs::autohides());
+    EXPECT_FALSE(store().states().value(TumblerID::menuBar));
+    EXPECT_EQ(store().menuBarMethod(), MenuBarMethod::icons);
+    EXPECT_FALSE(Tour::hasLeftNotes());
+    run(tour().recoverIfNeeded()); // nothing left: nothing happens
+    EXPECT_FALSE(DockPrefs::autohides());
+}
+
+TEST_F(TourTest, APutBackRemovesTheNotesAndUnreadableNotesAreMovedAside)
+{
+    run(tour().begin());
+    tour().toggle(TumblerID::dock);
+    for (int i = 0; i < 20 && !DockPrefs::autohides(); ++i)
+        advance(100ms);
+    ASSERT_TRUE(Tour::hasLeftNotes());
+    run(tour().putBack());
+    EXPECT_FALSE(DockPrefs::autohides());
+    EXPECT_FALSE(Tour::hasLeftNotes()) << "everything is back";
+
+    QFile broken(Tour::notesPath());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"before\": [1, 2");
+    broken.close();
+    run(tour().recoverIfNeeded());
+    EXPECT_FALSE(Tour::hasLeftNotes());
+    EXPECT_TRUE(QFileInfo::exists(Tour::notesPath() + ".unreadable"));
 }
 
 // --- The demonstration ---------------------------------------------------------------------------

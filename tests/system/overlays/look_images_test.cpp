@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace tumblers {
 namespace {
@@ -146,6 +150,88 @@ TEST_F(LookImagesTest, WithoutAPictureTheFallbackShows)
     sim::setDesktopPicture(1, path);
     EXPECT_EQ(LookImages::wallpaperURL(std::nullopt), QUrl::fromLocalFile(path));
     EXPECT_FALSE(LookImages::image(wallpaper, QSizeF(64, 64), std::nullopt).isNull());
+}
+
+// A wide blur worked on a reduced copy cannot be told from the blur at full size.
+TEST_F(LookImagesTest, AWideBlurOnAReducedCopyLooksTheSame)
+{
+    QImage photo(QSize(640, 480), QImage::Format_ARGB32_Premultiplied);
+    photo.fill(QColor(120, 170, 230));
+    {
+        QPainter painter(&photo);
+        for (int i = 0; i < 60; ++i)
+            painter.fillRect(QRect((i * 97) % 640, (i * 61) % 480, 40 + i % 30, 20 + i % 50), QColor::fromHsv(i * 37 % 360, 200, 230));
+        painter.fillRect(QRect(0, 0, 640, 6), Qt::white); // hard detail at an edge
+    }
+    for (const double radius : {3.0, 12.8, 25.6, 40.0}) {
+        SCOPED_TRACE(radius);
+        const QImage full = LookImages::blurred(photo, radius);
+        const QImage reduced = LookImages::softened(photo, radius);
+        ASSERT_EQ(reduced.size(), photo.size());
+        double sum = 0;
+        int most = 0;
+        for (int y = 0; y < photo.height(); ++y) {
+            for (int x = 0; x < photo.width(); ++x) {
+                const QRgb a = full.pixel(x, y);
+                const QRgb b = reduced.pixel(x, y);
+                for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                    sum += std::abs(d);
+                    most = std::max(most, std::abs(d));
+                }
+            }
+        }
+        EXPECT_LT(sum / (3.0 * photo.width() * photo.height()), 1.5) << "on average";
+        EXPECT_LE(most, 32) << "anywhere, the hard edges included";
+    }
+    EXPECT_EQ(LookImages::reduction(3), 1) << "a narrow blur works at full size";
+    EXPECT_EQ(LookImages::reduction(32), 4);
+}
+
+// A picture renders on the thread pool: the view shows the fallback colour, then the picture; a new
+// picture look keeps the previous one on screen until its own is ready.
+TEST_F(LookImagesTest, APictureLookShowsWhenReadyAndThePreviousLookMeanwhile)
+{
+    const QString bands = picture(QSize(80, 40), "bands.png");
+    QImage white(QSize(80, 40), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QString whitePath = home() + "/white.png";
+    white.save(whitePath);
+    const auto shown = [](LookView& view) {
+        QImage image(view.size(), QImage::Format_RGB32);
+        view.render(&image);
+        return image.pixelColor(view.width() / 2, view.height() / 2);
+    };
+    const auto ready = [](LookView& view) {
+        QSignalSpy spy(&view, &LookView::lookShown);
+        return !view.isRendering() || spy.wait(10000);
+    };
+
+    const Look first = Look::image(bands, 0, 0);
+    LookView view(QRectF(0, 0, 40, 20), first, Screens::main());
+    EXPECT_TRUE(view.isRendering());
+    EXPECT_TRUE(view.image().isNull());
+    EXPECT_EQ(shown(view), first.fallback().color()) << "the fallback colour meanwhile";
+    ASSERT_TRUE(ready(view));
+    EXPECT_FALSE(view.image().isNull());
+    EXPECT_EQ(shown(view), QColor(Qt::green));
+
+    const Look second = Look::image(whitePath, 0, 0);
+    view.setLook(second);
+    EXPECT_EQ(view.shownLook(), first);
+    EXPECT_EQ(shown(view), QColor(Qt::green)) << "the previous picture meanwhile";
+    ASSERT_TRUE(ready(view));
+    EXPECT_EQ(view.shownLook(), second);
+    EXPECT_EQ(shown(view), QColor(Qt::white));
+
+    // Cached: at once. Unreadable: the fallback colour.
+    LookView again(QRectF(0, 0, 40, 20), second, Screens::main());
+    EXPECT_FALSE(again.isRendering());
+    EXPECT_EQ(shown(again), QColor(Qt::white));
+    const Look missing = Look::image(home() + "/none.png", 0, 0);
+    again.setLook(missing);
+    ASSERT_TRUE(ready(again));
+    EXPECT_EQ(again.shownLook(), missing);
+    EXPECT_EQ(shown(again), missing.fallback().color());
 }
 
 TEST_F(LookImagesTest, LookViewRunsAGradientTheLooksWay)

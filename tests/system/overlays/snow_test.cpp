@@ -13,6 +13,7 @@
 #include "views/overlays/snow_view.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 #include <numbers>
@@ -340,6 +341,88 @@ TEST_F(SnowTest, AViewPaintsTheFlakesAndStopsWhenCovered)
         for (int x = 0; x < image.width(); x += 4)
             lit += qAlpha(image.pixel(x, y)) > 0;
     EXPECT_GT(lit, 100);
+}
+
+// What a frame repaints covers every particle where the last frame drew it and where this one draws
+// it, and the pile while it grows; in light snow, a part of the screen.
+TEST_F(SnowTest, AFrameRepaintsWhereEveryParticleWasAndIs)
+{
+    SnowWindow snow(screen(1512, 982), Snow::Place::desktop, Snow::Kind::flakes, Snow::thickness(10), 100, {0.3, 1});
+    const QRect screenRect(0, 0, 1512, 982);
+    const auto bounds = [&](double time) {
+        QList<QRectF> all = snow.far.particleBounds(time, 2);
+        all += snow.near.particleBounds(time, 2);
+        return all;
+    };
+    const auto uncovered = [&](const QList<QRectF>& rects, const QRegion& region) {
+        int count = 0;
+        for (const QRectF& rect : rects)
+            count += !(QRegion(rect.toAlignedRect().intersected(screenRect)) - region).isEmpty();
+        return count;
+    };
+    SnowDamage damage;
+    double time = snow.time() + 30;
+    damage.advance(snow, time, 2);
+    for (const double step : {1.0 / 60, 1.0 / 60, 0.5, 3.0}) {
+        SCOPED_TRACE(step);
+        const QList<QRectF> before = bounds(time);
+        time += step;
+        const QRegion region = damage.advance(snow, time, 2);
+        const QList<QRectF> after = bounds(time);
+        ASSERT_GT(before.size() + after.size(), 10);
+        EXPECT_EQ(uncovered(before, region), 0) << "where the particles were";
+        EXPECT_EQ(uncovered(after, region), 0) << "where they are";
+        double area = 0;
+        for (const QRect& rect : region)
+            area += double(rect.width()) * rect.height();
+        EXPECT_LT(area, 0.5 * screenRect.width() * screenRect.height()) << "light snow repaints a part of the screen";
+    }
+    // The pile's strip while it grows; nothing of it once it stands still.
+    const QRect pile(0, 982 - int(SnowWindow::pileHeight), 1512, int(SnowWindow::pileHeight));
+    ASSERT_TRUE(snow.pile);
+    const double growing = snow.pile->growStart + snow.pile->growSeconds / 2;
+    damage.advance(snow, growing, 2);
+    EXPECT_TRUE((QRegion(pile) - damage.advance(snow, growing + 10, 2)).isEmpty());
+    const double grown = snow.pile->growStart + snow.pile->growSeconds + 10;
+    damage.advance(snow, grown, 2);
+    snow.far.setCells({});
+    snow.near.setCells({});
+    EXPECT_FALSE(damage.advance(snow, grown + 1, 2).isEmpty()) << "where the last particles were";
+    EXPECT_TRUE(damage.advance(snow, grown + 2, 2).isEmpty()) << "no particles left, the pile grown";
+}
+
+// A change in a few pieces is repainted as it is; one in many pieces, or over most of the screen, is
+// repainted whole.
+TEST_F(SnowTest, AChangeInManyPiecesOrOverMostOfTheScreenRepaintsItWhole)
+{
+    const QRect screenRect(0, 0, 1000, 800);
+    QRegion many;
+    for (int i = 0; i < 1200; ++i)
+        many += QRect((i % 150) * 6, (i / 150) * 10, 3, 3);
+    const struct {
+        const char* name;
+        QRegion changed;
+        QRegion repainted;
+    } cases[] = {
+        {"nothing", QRegion(), QRegion()},
+        {"a few pieces", QRegion(10, 10, 50, 50) + QRegion(500, 400, 40, 40), QRegion(10, 10, 50, 50) + QRegion(500, 400, 40, 40)},
+        {"many pieces", many, QRegion(screenRect)},
+        {"most of the screen", QRegion(0, 0, 1000, 700), QRegion(screenRect)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SnowDamage::repaintOf(c.changed, screenRect), c.repainted) << c.name;
+}
+
+TEST_F(SnowTest, TheMergedRegionCoversEachRectangleWithinTheScreen)
+{
+    const QRect screenRect(0, 0, 1512, 982);
+    const QList<QRectF> rects{QRectF(-5, -5, 10, 10), QRectF(1500, 970, 50, 50), QRectF(700.5, 300.25, 0.5, 0.5),
+                              QRectF(100, 100, 40, 3), QRectF(2000, 100, 10, 10)};
+    const QRegion region = SnowDamage::merged(rects, screenRect);
+    for (const QRectF& rect : rects)
+        EXPECT_TRUE((QRegion(rect.toAlignedRect().intersected(screenRect)) - region).isEmpty()) << rect.x();
+    EXPECT_TRUE((region - QRegion(screenRect)).isEmpty()) << "nothing outside the screen";
+    EXPECT_TRUE(SnowDamage::merged({}, screenRect).isEmpty());
 }
 
 } // namespace

@@ -257,6 +257,31 @@ TEST_F(RuleEditorsTest, ThePaneShowsTheAddRowWithoutRulesAndIdeasUntilAdopted)
     EXPECT_EQ(pane.form()->sections().last()->rowCount(), 1);
 }
 
+// A long list opens with the rows in view; the others follow on the next turn of the event loop, in
+// order, before the row that adds a rule.
+TEST_F(RuleEditorsTest, ALongListMakesTheRowsOutOfViewOnTheNextTurn)
+{
+    QList<Rule> rules;
+    for (int i = 0; i < 30; ++i) {
+        Rule rule = newRule();
+        rule.when = Trigger::batteryBelow(5 + i);
+        rule.steps = {RuleStep::tumbler(TumblerID::darkMode, true)};
+        rules.append(rule);
+    }
+    Rules::shared().setRules(rules);
+    RulesSettings pane;
+    FormSection* list = pane.form()->sections().first();
+    EXPECT_LT(list->rowCount(), 31);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->rowCount(), 31);
+    for (int i = 0; i < 30; ++i) {
+        auto* toggle = list->row(i)->findChild<SwitchToggle*>();
+        ASSERT_NE(toggle, nullptr) << i;
+        EXPECT_EQ(toggle->accessibleName(), rules.at(i).when.title()) << i;
+    }
+    EXPECT_NE(list->row(30)->findChild<QAbstractButton*>(QStringLiteral("AddRule")), nullptr);
+}
+
 TEST_F(RuleEditorsTest, ARulesSwitchStoresOnlyItsFlagAndKeepsItsRowAndNoSheet)
 {
     Rule first = newRule();

@@ -254,6 +254,29 @@ TEST_F(RecorderTest, ThePaneRecordsDarkModeAndThePaletteGivesItUp)
     EXPECT_TRUE(platform::sim::pressHotKey(49, 0x1800));
 }
 
+// The pane opens with the rows in view; the other switches' rows follow on the next turn of the event
+// loop, in the store's order, and the scroll position stays.
+TEST_F(RecorderTest, ThePaneMakesTheRowsOutOfViewOnTheNextTurn)
+{
+    ShortcutSettings pane;
+    const qsizetype first = pane.findChildren<HotkeyRecorder*>().size();
+    QCoreApplication::processEvents();
+    const QList<HotkeyRecorder*> all = pane.recorders();
+    EXPECT_LT(first, all.size());
+    EXPECT_EQ(pane.findChildren<HotkeyRecorder*>().size(), all.size()) << "all made by the next turn";
+    QList<TumblerID> shown;
+    for (HotkeyRecorder* recorder : all) {
+        if (const std::optional<TumblerID> id = recorder->target().tumbler())
+            shown.append(*id);
+    }
+    QList<TumblerID> available;
+    for (const TumblerID& id : TumblerStore::shared().order()) {
+        if (TumblerStore::shared().isAvailable(id))
+            available.append(id);
+    }
+    EXPECT_EQ(shown, available);
+}
+
 TEST_F(RecorderTest, ThePaneListsAvailableTargetsAndRecordingModeByName)
 {
     platform::sim::removeMenuBarHiding();

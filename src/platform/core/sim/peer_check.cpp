@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -78,15 +81,46 @@ int openMaps(qint64 pid)
 
 bool isTraced(qint64 pid)
 {
-    QFile status(QString::fromLatin1(procPath(pid, "status")));
-    if (!status.open(QIODevice::ReadOnly))
+    Descriptor status(::open(procPath(pid, "status").constData(), O_RDONLY | O_CLOEXEC));
+    if (status.get() < 0)
         return true;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("TracerPid:"))
-            return line.mid(10).trimmed() != "0";
-    }
-    return true;
+    const QByteArray text = readFromStart(status.get());
+    const qsizetype at = text.indexOf("\nTracerPid:");
+    if (at < 0)
+        return true;
+    const qsizetype end = text.indexOf('\n', at + 1);
+    return text.mid(at + 11, end < 0 ? -1 : end - at - 11).trimmed() != "0";
 }
+
+// The id of the process (thread group) that the thread `id` belongs to; 0 when it cannot be told.
+qint64 processOf(qint64 id)
+{
+    Descriptor status(::open(procPath(id, "status").constData(), O_RDONLY | O_CLOEXEC));
+    if (status.get() < 0)
+        return 0;
+    const QByteArray text = readFromStart(status.get());
+    const qsizetype at = text.indexOf("\nTgid:");
+    if (at < 0)
+        return 0;
+    const qsizetype end = text.indexOf('\n', at + 1);
+    return text.mid(at + 6, end < 0 ? -1 : end - at - 6).trimmed().toLongLong();
+}
+
+// The id of the newest process or thread of the machine (the kernel hands ids out in rising order
+// until they wrap round); -1 when it cannot be told.
+qint64 newestProcess()
+{
+    Descriptor loadavg(::open("/proc/loadavg", O_RDONLY | O_CLOEXEC));
+    if (loadavg.get() < 0)
+        return -1;
+    const QByteArray text = readFromStart(loadavg.get()).trimmed();
+    bool isNumber = false;
+    const qint64 id = text.mid(text.lastIndexOf(' ') + 1).toLongLong(&isNumber);
+    return isNumber ? id : -1;
+}
+
+// More new processes than this between two messages are not looked at one by one: every process is.
+constexpr qint64 mostNewProcesses = 4096;
 
 // The inode of the socket at the other end of a connected Unix-domain socket (the kernel's socket
 // diagnostics); 0 when it cannot be told.
@@ -222,6 +256,38 @@ QList<CodeMapping> codeMappings(const QByteArray& maps)
     return mappings;
 }
 
+// The folder with every link resolved, kept once found (the check asks for the same few folders for every
+// library of every process).
+QString canonicalFolder(const QString& path)
+{
+    static std::mutex lock;
+    static QHash<QString, QString> known;
+    {
+        std::lock_guard guard(lock);
+        if (const auto found = known.constFind(path); found != known.cend())
+            return *found;
+    }
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        std::lock_guard guard(lock);
+        if (known.size() > 64)
+            known.clear();
+        known.insert(path, canonical);
+    }
+    return canonical;
+}
+
+// The state of the folder of signature records: a verdict kept on a file holds only while the records
+// it was judged against stay as they were.
+std::pair<qint64, qint64> recordsState()
+{
+    struct stat st {};
+    if (::stat(TUMBLERS_SIGNATURES_DIR, &st) != 0)
+        return {0, 0};
+    return {qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
 } // namespace
 
 bool isSystemLibrary(const QString& path)
@@ -231,7 +297,7 @@ bool isSystemLibrary(const QString& path)
     QStringList folders{QStringLiteral("/usr/lib"), QStringLiteral("/usr/lib64"), QStringLiteral("/lib"),
                         QStringLiteral("/lib64")};
     for (const QString& macFolder : {QStringLiteral("/System/Library"), QStringLiteral("/usr/lib")}) {
-        const QString folder = QFileInfo(systemPath(macFolder)).canonicalFilePath();
+        const QString folder = canonicalFolder(systemPath(macFolder));
         if (!folder.isEmpty())
             folders.append(folder);
     }
@@ -247,15 +313,67 @@ bool writableByRootAlone(uid_t owner, mode_t mode)
     return owner == 0 && (mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-PeerCheck::PeerCheck(int socket, qint64 pid, int maps, QString requirement)
-    : socket_(socket), pid_(pid), maps_(maps), requirement_(std::move(requirement))
+PeerCheck::Fd& PeerCheck::Fd::operator=(Fd&& other) noexcept
 {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
 }
 
-PeerCheck::~PeerCheck()
+PeerCheck::Fd::~Fd()
 {
-    ::close(maps_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
+
+namespace {
+
+struct Verdicts {
+    std::mutex lock;
+    int read = 0;
+    std::pair<qint64, qint64> records;
+    std::map<std::tuple<dev_t, ino_t, off_t, qint64, qint64>, std::optional<codeSigning::Signature>> files;
+};
+
+Verdicts& verdicts()
+{
+    static Verdicts shared;
+    return shared;
+}
+
+// Verdicts kept at most; past that they are all forgotten.
+constexpr std::size_t mostVerdicts = 256;
+
+} // namespace
+
+int PeerCheck::knownFiles()
+{
+    std::lock_guard guard(verdicts().lock);
+    return int(verdicts().files.size());
+}
+
+int PeerCheck::filesRead()
+{
+    std::lock_guard guard(verdicts().lock);
+    return verdicts().read;
+}
+
+void PeerCheck::forgetFiles()
+{
+    std::lock_guard guard(verdicts().lock);
+    verdicts().files.clear();
+}
+
+PeerCheck::PeerCheck(int socket, qint64 pid, int maps, QString requirement)
+    : socket_(socket), pid_(pid), requirement_(std::move(requirement))
+{
+    peer_.maps = Fd(maps);
+}
+
+PeerCheck::~PeerCheck() = default;
 
 std::unique_ptr<PeerCheck> PeerCheck::check(int socket, const QString& requirement)
 {
@@ -268,15 +386,18 @@ std::unique_ptr<PeerCheck> PeerCheck::check(int socket, const QString& requireme
     if (maps.get() < 0)
         return nullptr;
     std::unique_ptr<PeerCheck> peer(new PeerCheck(socket, credentials.pid, maps.release(), requirement));
-    if (!peer->runsTrustedCode(peer->pid_, peer->maps_, &peer->program_) || !peer->holdersAreTrusted())
+    if (!peer->runsTrustedCode(peer->pid_, peer->peer_))
+        return nullptr;
+    peer->socketInode_ = peerInode(socket);
+    if (!peer->holdersAreTrusted(true))
         return nullptr;
     return peer;
 }
 
 bool PeerCheck::stillHolds()
 {
-    FileState program;
-    return runsTrustedCode(pid_, maps_, &program) && program.key() == program_.key() && holdersAreTrusted();
+    const FileState program = peer_.program;
+    return runsTrustedCode(pid_, peer_) && peer_.program == program && holdersAreTrusted(false);
 }
 
 std::optional<codeSigning::Signature> PeerCheck::signatureOf(int fd, FileState* state)
@@ -286,14 +407,38 @@ std::optional<codeSigning::Signature> PeerCheck::signatureOf(int fd, FileState* 
         return std::nullopt;
     *state = {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
               qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
-    if (const auto known = signatures_.find(*state); known != signatures_.end())
-        return known->second;
+    const auto records = recordsState();
+    Verdicts& known = verdicts();
+    {
+        std::lock_guard guard(known.lock);
+        if (known.records != records) {
+            known.files.clear();
+            known.records = records;
+        }
+        if (const auto found = known.files.find(state->key()); found != known.files.end())
+            return found->second;
+    }
     auto signature = codeSigning::signatureOfFile(QStringLiteral("/proc/self/fd/%1").arg(fd));
-    signatures_[*state] = signature;
+    {
+        std::lock_guard guard(known.lock);
+        ++known.read;
+    }
+    // Kept only when the file is still as it was judged (it may have changed while it was read).
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && after.st_size == st.st_size && after.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+        after.st_mtim.tv_nsec == st.st_mtim.tv_nsec && after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+        after.st_ctim.tv_nsec == st.st_ctim.tv_nsec) {
+        std::lock_guard guard(known.lock);
+        if (known.records == records) {
+            if (known.files.size() >= mostVerdicts)
+                known.files.clear();
+            known.files[state->key()] = signature;
+        }
+    }
     return signature;
 }
 
-bool PeerCheck::runsTrustedCode(qint64 pid, int maps, FileState* program)
+bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked)
 {
     if (isTraced(pid))
         return false;
@@ -301,20 +446,43 @@ bool PeerCheck::runsTrustedCode(qint64 pid, int maps, FileState* program)
     Descriptor executable(::open(procPath(pid, "exe").constData(), O_RDONLY | O_CLOEXEC));
     if (executable.get() < 0)
         return false;
-    const auto signature = signatureOf(executable.get(), program);
+    FileState program;
+    const auto signature = signatureOf(executable.get(), &program);
     if (!signature || !codeSigning::meetsRequirement(*signature, requirement_))
         return false;
     // Read last: the address space it describes is the one checked above only while it still reads.
-    const QByteArray mapped = readFromStart(maps);
+    const QByteArray mapped = readFromStart(checked.maps.get());
     if (mapped.isEmpty())
         return false;
+    // The same program, mapping the same code, whose signed files have not changed: checked already.
+    if (!checked.mapped.isEmpty() && program == checked.program && mapped == checked.mapped &&
+        std::all_of(checked.signedCode.begin(), checked.signedCode.end(), [](const auto& code) {
+            FileState now;
+            struct stat st {};
+            if (::fstat(code.first.get(), &st) != 0)
+                return false;
+            now = {st.st_dev, st.st_ino, st.st_size,
+                   qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                   qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+            return now == code.second;
+        }))
+        return true;
+    checked.mapped.clear();
+    checked.signedCode.clear();
+    checked.program = program;
     bool mapsProgram = false;
     for (const CodeMapping& mapping : codeMappings(mapped))
-        mapsProgram = mapsProgram || (mapping.device == program->device && mapping.inode == program->inode);
-    return mapsProgram && mappedCodeIsTrusted(pid, mapped, signature->teamIdentifier);
+        mapsProgram = mapsProgram || (mapping.device == program.device && mapping.inode == program.inode);
+    std::vector<std::pair<Fd, FileState>> signedCode;
+    if (!mapsProgram || !mappedCodeIsTrusted(pid, mapped, signature->teamIdentifier, signedCode))
+        return false;
+    checked.mapped = mapped;
+    checked.signedCode = std::move(signedCode);
+    return true;
 }
 
-bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QString& team)
+bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QString& team,
+                                    std::vector<std::pair<Fd, FileState>>& signedCode)
 {
     for (const CodeMapping& mapping : codeMappings(maps)) {
         // The mapped file itself, whatever its path says now; its path when that cannot be opened.
@@ -340,36 +508,76 @@ bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QS
         const auto signature = signatureOf(file.get(), &state);
         if (!signature || (signature->teamIdentifier != team && signature->anchor != QLatin1String("apple")))
             return false;
+        const bool kept = std::any_of(signedCode.begin(), signedCode.end(), [&](const auto& code) {
+            return code.second.device == state.device && code.second.inode == state.inode;
+        });
+        if (!kept)
+            signedCode.emplace_back(Fd(file.release()), state);
     }
     return true;
 }
 
-bool PeerCheck::holdersAreTrusted()
+bool PeerCheck::holdersAreTrusted(bool everyProcess)
 {
-    const quint64 inode = peerInode(socket_);
+    const quint64 inode = socketInode_;
     if (inode == 0)
         return false;
-    bool heldByPeer = false;
-    for (const qint64 holder : holdersOf(inode)) {
-        if (holder == pid_) {
-            heldByPeer = true;
-            continue;
+    const QByteArray link = socketLink(inode);
+    const qint64 newest = newestProcess();
+    bool everyone = everyProcess || newest < 0 || newest < newestProcess_ || newest - newestProcess_ > mostNewProcesses;
+    // A holder that ran another program or ended may have handed the connection on: look at everyone.
+    if (!everyone) {
+        for (auto& [holder, checked] : holders_) {
+            const FileState program = checked.program;
+            if (!runsTrustedCode(holder, checked) || !(checked.program == program)) {
+                everyone = true;
+                break;
+            }
         }
+    }
+    QList<qint64> candidates;
+    if (everyone) {
+        holders_.clear();
+        candidates = holdersOf(inode);
+        if (!candidates.contains(pid_))
+            return false;
+    } else {
+        if (!holdsSocket(pid_, link))
+            return false;
+        // Threads as well as processes take ids: a thread that holds the connection stands for its process.
+        for (qint64 id = newestProcess_ + 1; id <= newest; ++id) {
+            if (!holdsSocket(id, link))
+                continue;
+            const qint64 process = processOf(id);
+            if (process <= 0)
+                return false;
+            if (!candidates.contains(process))
+                candidates.append(process);
+        }
+    }
+    newestProcess_ = std::max<qint64>(newest, 0);
+    for (const qint64 holder : candidates) {
+        if (holder == pid_ || holders_.contains(holder))
+            continue;
         // Another process shares the connection: a child of the app between its fork and its exec passes;
         // any other program does not.
-        Descriptor maps(openMaps(holder));
-        if (maps.get() < 0) {
+        Checked checked;
+        checked.maps = Fd(openMaps(holder));
+        if (checked.maps.get() < 0) {
             if (errno == ENOENT)
                 continue; // it has ended
             return false;
         }
         // A child of the app that runs another program has closed the connection on the way: a holder
         // that fails counts only while it still holds it.
-        FileState program;
-        if (!runsTrustedCode(holder, maps.get(), &program) && holdsSocket(holder, socketLink(inode)))
-            return false;
+        if (!runsTrustedCode(holder, checked)) {
+            if (holdsSocket(holder, link))
+                return false;
+            continue;
+        }
+        holders_.emplace(holder, std::move(checked));
     }
-    return heldByPeer;
+    return true;
 }
 
 } // namespace tumblers::platform::sim

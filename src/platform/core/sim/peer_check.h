@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -43,8 +45,17 @@ public:
 
     // Whether all of the above still holds for the process that was checked: it still runs the program
     // it ran then (it has not executed another since), maps no code that fails, is not traced, and no
-    // process that fails holds the connection.
+    // process that fails holds the connection. Its cost does not grow with the processes of the machine:
+    // only processes made since the last check can have come to hold the connection (a holder hands it
+    // on by forking; every holder runs trusted code), so only they are looked at, unless a holder ran
+    // another program or ended, or the process ids wrapped round, which looks at every process again.
     bool stillHolds();
+
+    // How many files' verdicts are kept across connections, forgetting them, and how many files have
+    // been read to judge them so far (for tests and benchmarks).
+    static int knownFiles();
+    static void forgetFiles();
+    static int filesRead();
 
 private:
     // A file by device and inode, with what tells a change of its contents.
@@ -56,24 +67,55 @@ private:
         qint64 changed = 0;
         auto key() const { return std::tie(device, inode, size, modified, changed); }
         bool operator<(const FileState& other) const { return key() < other.key(); }
+        bool operator==(const FileState& other) const { return key() == other.key(); }
+    };
+
+    // A file descriptor that closes itself.
+    class Fd {
+    public:
+        Fd() = default;
+        explicit Fd(int fd) : fd_(fd) {}
+        Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+        Fd& operator=(Fd&& other) noexcept;
+        ~Fd();
+        int get() const { return fd_; }
+
+    private:
+        int fd_ = -1;
+    };
+
+    // A process found running trusted code: bound to its address space through its maps, the program it
+    // ran, its maps as read then, and the files of signed code it mapped, held open with their state then.
+    // While its maps read the same and none of those files changed, its code is the code that was checked.
+    struct Checked {
+        Fd maps;
+        FileState program;
+        QByteArray mapped;
+        std::vector<std::pair<Fd, FileState>> signedCode;
     };
 
     PeerCheck(int socket, qint64 pid, int maps, QString requirement);
-    // The program and the mapped code of `pid` (its maps read through `maps`), judged as above. The
-    // identifier of its program's file in `program`.
-    bool runsTrustedCode(qint64 pid, int maps, FileState* program);
-    // The valid signature of an open file, and the file's state.
-    std::optional<codeSigning::Signature> signatureOf(int fd, FileState* state);
-    bool mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QString& team);
-    bool holdersAreTrusted();
+    // The valid signature of an open file, and the file's state. Verdicts are kept for every connection
+    // while the file's state (device, inode, size, modification and change times) stays the same.
+    static std::optional<codeSigning::Signature> signatureOf(int fd, FileState* state);
+    // The program and the mapped code of `pid`, judged as above; `checked` holds what passed.
+    bool runsTrustedCode(qint64 pid, Checked& checked);
+    bool mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QString& team,
+                             std::vector<std::pair<Fd, FileState>>& signedCode);
+    // The holders of the connection: every process on the machine when `everyProcess`, else those made
+    // since the last look.
+    bool holdersAreTrusted(bool everyProcess);
 
     int socket_;
     qint64 pid_;
-    int maps_;
     QString requirement_;
-    FileState program_;
-    // Signatures read already: a file is hashed once while it stays unchanged.
-    std::map<FileState, std::optional<codeSigning::Signature>> signatures_;
+    Checked peer_;
+    quint64 socketInode_ = 0;
+    // The newest process id when the holders were last looked at.
+    qint64 newestProcess_ = 0;
+    // The other processes that hold the connection and passed: children of the app between a fork and
+    // an exec.
+    std::map<qint64, Checked> holders_;
 };
 
 } // namespace tumblers::platform::sim

@@ -307,6 +307,8 @@ void Intents::run(const QString& action, const QStringList& arguments, std::func
                 const qsizetype equals = argument.indexOf(QLatin1Char('='));
                 if (equals <= 0)
                     return usage(QStringLiteral("“%1” is not name=value.").arg(argument));
+                if (given.contains(argument.left(equals)))
+                    return usage(QStringLiteral("“%1” is given twice.").arg(argument.left(equals)));
                 given.insert(argument.left(equals), argument.mid(equals + 1));
             }
             return perform(s, *found, given, {});
