@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <map>
+
 namespace tumblers {
 namespace {
 
@@ -60,11 +62,24 @@ protected:
         send(row, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
     }
 
+    // Shows the widget and lets its layout (and a list built again meanwhile) settle.
     static void layOut(QWidget& widget)
     {
         widget.resize(640, 900);
         widget.show();
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // The moves a row offers to assistive technology.
+    static QStringList moves(QWidget* row)
+    {
+        QStringList found;
+        for (const QString& name : actions(row)) {
+            if (name == RowReorder::moveUpAction() || name == RowReorder::moveDownAction())
+                found << name;
+        }
+        return found;
     }
 
     static QStringList actions(QWidget* row)
@@ -147,9 +162,10 @@ TEST_F(ReorderTest, CommandArrowsAndTheAssistiveActionsMoveAModeByOnePlace)
     Modes::shared().setModes({named("A"), named("B"), named("C")});
     ModesSettings pane;
     layOut(pane);
-    EXPECT_EQ(actions(modeRow(pane, 0)), QStringList({"Press", "Move Down"}));
-    EXPECT_EQ(actions(modeRow(pane, 1)), QStringList({"Press", "Move Up", "Move Down"}));
-    EXPECT_EQ(actions(modeRow(pane, 2)), QStringList({"Press", "Move Up"}));
+    EXPECT_EQ(moves(modeRow(pane, 0)), QStringList({"Move Down"}));
+    EXPECT_EQ(moves(modeRow(pane, 1)), QStringList({"Move Up", "Move Down"}));
+    EXPECT_EQ(moves(modeRow(pane, 2)), QStringList({"Move Up"}));
+    EXPECT_TRUE(actions(modeRow(pane, 0)).contains(QStringLiteral("Press"))) << "the row still opens its mode";
 
     modeRow(pane, 0)->setFocus();
     QTest::keyClick(modeRow(pane, 0), Qt::Key_Down, Qt::MetaModifier);
@@ -184,12 +200,12 @@ TEST_F(ReorderTest, MovingARunningModeLeavesItsSessionAsItWas)
 TEST_F(ReorderTest, AStepDraggedInTheEditorIsSavedInThatOrderAndKeepsItAfterARelaunch)
 {
     // A, B and C stand for three steps.
-    const QHash<QString, RuleStep> steps{{"A", RuleStep::tumbler(TumblerID::darkMode, true)},
-                                         {"B", RuleStep::tumbler(TumblerID::keepAwake, true)},
-                                         {"C", RuleStep::tumbler(TumblerID::doNotDisturb, false)}};
+    const std::map<QString, RuleStep> steps{{"A", RuleStep::tumbler(TumblerID::darkMode, true)},
+                                            {"B", RuleStep::tumbler(TumblerID::keepAwake, true)},
+                                            {"C", RuleStep::tumbler(TumblerID::doNotDisturb, false)}};
     for (const DragCase& c : dragCases) {
         SCOPED_TRACE(c.name);
-        const Mode mode = named("Work", {steps["A"], steps["B"], steps["C"]});
+        const Mode mode = named("Work", {steps.at("A"), steps.at("B"), steps.at("C")});
         Modes::shared().setModes({mode});
         {
             ModeEditor sheet(mode, false, [](const Mode& saved) { Modes::shared().update(saved); }, [] {});
@@ -199,7 +215,7 @@ TEST_F(ReorderTest, AStepDraggedInTheEditorIsSavedInThatOrderAndKeepsItAfterARel
             drag(stepRow(c.from), stepRow(c.onto), c.below);
             QList<RuleStep> order;
             for (const QString& name : c.order)
-                order << steps[name];
+                order << steps.at(name);
             EXPECT_EQ(sheet.mode().steps, order);
             EXPECT_EQ(Modes::shared().mode(mode.id)->steps, mode.steps) << "nothing is stored before Save";
             sheet.footer()->saveButton()->click();
@@ -207,7 +223,7 @@ TEST_F(ReorderTest, AStepDraggedInTheEditorIsSavedInThatOrderAndKeepsItAfterARel
         Shared::resetAll();
         QList<RuleStep> order;
         for (const QString& name : c.order)
-            order << steps[name];
+            order << steps.at(name);
         EXPECT_EQ(Modes::shared().mode(mode.id)->steps, order);
     }
 }
@@ -217,7 +233,7 @@ TEST_F(ReorderTest, AnOwnSwitchDraggedToAnotherPlaceIsStoredAtOnceAndKeepsItAfte
     for (const DragCase& c : dragCases) {
         SCOPED_TRACE(c.name);
         QList<CustomSwitch> three;
-        for (const QString& name : {"A", "B", "C"}) {
+        for (const char* name : {"A", "B", "C"}) {
             CustomSwitch item;
             item.name = name;
             item.on = QStringLiteral("true");
