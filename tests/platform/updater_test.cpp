@@ -2,11 +2,13 @@
 #include "kit/run_task.h"
 #include "kit/update_archives.h"
 
+#include "platform/apps/application.h"
 #include "platform/apps/workspace.h"
 #include "platform/preferences/preferences.h"
 #include "platform/apps/process_info.h"
 #include "platform/sim/apps/process_info_control.h"
 #include "platform/sim/apps/workspace_control.h"
+#include "platform/runtime/log.h"
 #include "platform/updates/update_archive.h"
 #include "platform/updates/updater.h"
 
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -252,6 +255,53 @@ TEST_F(UpdaterTest, ASignedArchiveUnpacksBesideTheBundleAndGoesInAtQuit)
     EXPECT_FALSE(QFileInfo::exists(updates::retiredPath(bundle)));
     EXPECT_FALSE(updater.pendingUpdate());
     EXPECT_FALSE(updater.installPendingUpdate()) << "nothing is left to put in";
+}
+
+TEST_F(UpdaterTest, QuitAndInstallStartsTheNewBundleOnceTheOldProcessHasEnded)
+{
+    // The new bundle's app notes that it started.
+    const QString marker = feed.path("started");
+    const QByteArray app = "#!/bin/sh\necho new > '" + marker.toUtf8() + "'\n";
+    publish(testing::tarArchive({{"./", {}, '5', {}, 0755}, {"./Tumblers", app, '0', {}, 0755}}));
+    sim::setInfoString(QStringLiteral("CFBundleExecutable"), QStringLiteral("Tumblers"));
+    int quits = 0;
+    Application::setQuitAction([&] { ++quits; });
+    UpdaterController updater;
+    updater.checkForUpdates();
+    drain();
+    updater.install();
+    ASSERT_TRUE(settled(updater));
+    ASSERT_EQ(updater.content().step, UpdateStep::ready) << updater.content().detail.toStdString();
+    EXPECT_FALSE(updater.relaunches()) << "an update that goes in at an ordinary quit starts nothing";
+    updater.quitAndInstall();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(updater.relaunches());
+
+    // The quitting app: a process that ends when its input closes.
+    QProcess old;
+    old.start(QStringLiteral("/bin/cat"), QStringList());
+    ASSERT_TRUE(old.waitForStarted());
+    updater.quitting(old.processId());
+    EXPECT_EQ(readFile(bundle + "/Tumblers"), app);
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "nothing starts while the old process runs";
+    old.closeWriteChannel();
+    ASSERT_TRUE(old.waitForFinished());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker) && !readFile(marker).isEmpty(); }, 20000));
+    EXPECT_EQ(readFile(marker), "new\n");
+
+    // The new app's first launch says so, once.
+    const auto firstLaunches = [] {
+        int count = 0;
+        for (const LogEntry& entry : UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0), Clock::now()))
+            count += entry.message == QStringLiteral("first launch after the update from 1.0 to 1.1");
+        return count;
+    };
+    UpdaterController relaunched;
+    relaunched.startUpdater();
+    EXPECT_EQ(firstLaunches(), 1);
+    UpdaterController later;
+    later.startUpdater();
+    EXPECT_EQ(firstLaunches(), 1);
 }
 
 TEST_F(UpdaterTest, AnArchiveThatIsNotTheSignedOneInstallsNothing)

@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace tumblers::shots {
 
@@ -88,7 +90,7 @@ QImage menuOf(Appearance appearance, bool steps)
     return image;
 }
 
-QImage pane(Appearance appearance)
+QImage pane(Appearance appearance, bool dragging = false)
 {
     Preferences::shared().setAppearance(appearance);
     Mode call;
@@ -111,7 +113,27 @@ QImage pane(Appearance appearance)
     settle();
     SettingsOpener::open(SettingsSection::modes);
     settle();
-    return grab(SettingsOpener::window());
+    if (!dragging)
+        return grab(SettingsOpener::window());
+    // The first mode lifted and held between the second and the third.
+    auto* modesPane = qobject_cast<ModesSettings*>(SettingsOpener::view()->body());
+    FormSection* list = modesPane->form()->sections().first();
+    QWidget* row = list->row(0);
+    QWidget* onto = list->row(2);
+    const auto send = [row](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(row->mapFromGlobal(global)), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(row, &event);
+    };
+    const QPoint start = row->mapToGlobal(row->rect().center());
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(0, 10), Qt::LeftButton);
+    send(QEvent::MouseMove, onto->mapToGlobal(QPoint(onto->width() / 2, onto->height() / 5)), Qt::LeftButton);
+    settle();
+    const QImage shot = grab(SettingsOpener::window());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(row, &escape);
+    return shot;
 }
 
 QImage weekdays(Appearance appearance)
@@ -141,6 +163,7 @@ const bool added = [] {
         add({QStringLiteral("mode-editor-step-menu-") + suffix, [look] { return menuOf(look, true); }});
         add({QStringLiteral("mode-editor-something-else-") + suffix, [look] { return menuOf(look, false); }});
         add({QStringLiteral("modes-pane-") + suffix, [look] { return pane(look); }});
+        add({QStringLiteral("modes-pane-dragging-") + suffix, [look] { return pane(look, true); }});
         add({QStringLiteral("weekday-picker-monday-first-") + suffix, [look] { return weekdays(look); }});
     }
     return true;

@@ -158,12 +158,14 @@ QImage cards(bool dark)
     });
 }
 
-QImage modePage(bool dark, bool running, bool deleted)
+QImage modePage(bool dark, bool running, bool deleted, bool timed = false)
 {
     Mode talk = mode(QStringLiteral("Talk"), QStringLiteral("play.rectangle.fill"), ModeTint::teal,
                      {RuleStep::tumbler(TumblerID::darkMode, true), RuleStep::tumbler(TumblerID::darkMode, true),
                       RuleStep::tumbler(TumblerID::grayscale, true), RuleStep::browser(QStringLiteral("com.example.kite"))});
     talk.startsWith = {Trigger::sharing()};
+    if (timed)
+        talk.timer = OffTimer::after(45);
     Modes::shared().setModes({talk});
     if (running) {
         Modes::shared().toggle(talk.id);
@@ -229,6 +231,7 @@ const bool added = [] {
         add({QStringLiteral("modes-cards-") + s, [dark] { return cards(dark); }});
         add({QStringLiteral("mode-page-planned-") + s, [dark] { return modePage(dark, false, false); }});
         add({QStringLiteral("mode-page-running-") + s, [dark] { return modePage(dark, true, false); }});
+        add({QStringLiteral("mode-page-running-timed-") + s, [dark] { return modePage(dark, true, false, true); }});
         add({QStringLiteral("mode-page-deleted-") + s, [dark] { return modePage(dark, false, true); }});
         add({QStringLiteral("status-menu-") + s, [dark] { return statusMenu(dark, false); }});
         add({QStringLiteral("status-menu-switches-") + s, [dark] { return statusMenu(dark, true); }});

@@ -2,6 +2,8 @@
 
 #include "shots.h"
 
+#include "model/modes/modes.h"
+
 #include "backdrop.h"
 #include "model/app/preferences.h"
 #include "model/clocks/clocks.h"
@@ -75,6 +77,11 @@ const bool added = [] {
                  return page(dark, TumblerID::darkMode);
              }});
         add({QStringLiteral("page-action-") + s, [dark] { return page(dark, TumblerID::flushDNS); }});
+        // Without a mode the options card holds no row and shows all the same.
+        add({QStringLiteral("page-keep-awake-no-modes-") + s, [dark] {
+                 Modes::shared().setModes({});
+                 return page(dark, TumblerID::keepAwake);
+             }});
         add({QStringLiteral("page-menu-bar-icons-") + s, [dark] {
                  platform::sim::installMenuBarHiding();
                  platform::sim::setAccessibilityTrusted(false);

@@ -1,5 +1,7 @@
 #include "model/catalog/custom_switches.h"
 
+#include "support/list_move.h"
+
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
 #include "support/raw_value.h"
@@ -384,28 +386,7 @@ void CustomSwitches::forget(const QUuid& id)
 
 void CustomSwitches::move(const QList<int>& source, int destination)
 {
-    const int count = int(switches_.size());
-    destination = std::clamp(destination, 0, count);
-    QList<bool> moving(count, false);
-    for (const int offset : source) {
-        if (offset >= 0 && offset < count)
-            moving[offset] = true;
-    }
-    QList<CustomSwitch> moved;
-    QList<CustomSwitch> rest;
-    int insertAt = destination;
-    for (int i = 0; i < count; ++i) {
-        if (moving[i]) {
-            moved.append(switches_[i]);
-            if (i < destination)
-                --insertAt;
-        } else {
-            rest.append(switches_[i]);
-        }
-    }
-    for (qsizetype i = 0; i < moved.size(); ++i)
-        rest.insert(insertAt + i, moved[i]);
-    setSwitches(std::move(rest));
+    setSwitches(movedItems(switches_, source, destination));
 }
 
 // --- CustomSwitches: running ---------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "support/clock.h"
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
+#include "support/list_move.h"
 #include "support/localization.h"
 #include "support/shared.h"
 #include "support/tasks.h"
@@ -185,6 +186,11 @@ void Modes::update(const Mode& mode)
         inModes.insert(mode.id, mode.keptIDs());
         KeptApps::shared().setInModes(inModes);
     }
+}
+
+void Modes::move(const QList<int>& source, int destination)
+{
+    setModes(movedItems(modes_, source, destination));
 }
 
 void Modes::remove(const QUuid& id)

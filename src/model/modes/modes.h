@@ -109,6 +109,9 @@ public:
     QList<RuleStep> plannedSteps(const Mode& mode);
     void update(const Mode& mode);
     void remove(const QUuid& id);
+    // Moves the modes at the `source` offsets to before the one at `destination`, as a list view does,
+    // with the follow-ups of every change of the list. Running sessions are left as they are.
+    void move(const QList<int>& source, int destination);
     void set(const TumblerID& tumbler, const QUuid& mode, bool included);
     static bool includes(const TumblerID& tumbler, const Mode& mode);
     void toggle(const QUuid& id);

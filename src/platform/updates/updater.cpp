@@ -4,6 +4,7 @@
 #include "platform/apps/process_info.h"
 #include "platform/apps/workspace.h"
 #include "platform/preferences/preferences.h"
+#include "platform/updates/relaunch.h"
 #include "platform/updates/update_archive.h"
 #include "platform/updates/update_fetch.h"
 #include "platform/updates/update_signature.h"
@@ -98,7 +99,7 @@ UpdaterController::UpdaterController(UpdaterDelegate* delegate, QObject* parent)
 {
     content_.currentVersion = currentVersion();
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { installPendingUpdate(); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { quitting(QCoreApplication::applicationPid()); });
 }
 
 UpdaterController::~UpdaterController()
@@ -116,6 +117,7 @@ void UpdaterController::startUpdater()
         return;
     started_ = true;
     startedAt_ = Clock::now();
+    updates::logFirstLaunchAfterUpdate();
     if (!pending_)
         updates::removeLeftovers(bundlePath());
     schedule();
@@ -460,6 +462,7 @@ void UpdaterController::quitAndInstall()
     if (!pending_)
         return;
     endSession();
+    relaunch_ = true;
     Application::terminate();
 }
 
@@ -474,10 +477,23 @@ bool UpdaterController::installPendingUpdate()
         return false;
     const QString bundle = bundlePath();
     const bool installed = updates::swapIn(updates::stagedPath(bundle), bundle);
-    if (installed)
+    if (installed) {
         qCInfo(logUpdates).noquote() << "update" << pending_->version << "installed";
+        updates::noteInstalled(pending_->version, currentVersion());
+    }
     pending_.reset();
     return installed;
+}
+
+void UpdaterController::quitting(qint64 pid)
+{
+    const bool relaunch = relaunch_;
+    relaunch_ = false;
+    installPendingUpdate();
+    // Asked to quit and install, the app comes back: the new bundle's, or the old one's when the update
+    // could not go in.
+    if (relaunch)
+        updates::relaunchAfter(pid, updates::bundleExecutable(bundlePath()));
 }
 
 } // namespace tumblers::platform

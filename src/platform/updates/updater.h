@@ -113,6 +113,11 @@ public:
     std::optional<AppUpdate> pendingUpdate() const { return pending_; }
     // Puts it in the bundle's place (called at quit). False, the bundle untouched, when it cannot.
     bool installPendingUpdate();
+    // What the updater does as the app quits: puts a pending update in and, after Quit and Install,
+    // starts the app in the bundle again once the process `pid` (the quitting app) has ended.
+    void quitting(qint64 pid);
+    // Whether the app starts again after it quits (Quit and Install was chosen).
+    bool relaunches() const { return relaunch_; }
 
 Q_SIGNALS:
     void contentChanged();
@@ -143,6 +148,7 @@ private:
     std::optional<QDateTime> nextCheck_;
     QPointer<QObject> timer_;
     std::optional<AppUpdate> pending_;
+    bool relaunch_ = false;
     QNetworkAccessManager* network_ = nullptr;
 };
 

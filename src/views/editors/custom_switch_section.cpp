@@ -5,6 +5,7 @@
 #include "support/localization.h"
 #include "views/editors/custom_switch_editor.h"
 #include "views/editors/editor_kit.h"
+#include "views/editors/row_reorder.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
 #include "views/kit/theme.h"
@@ -200,8 +201,14 @@ void CustomSwitchSection::build()
                                L("A switch of your own: a command or a shortcut for on and one for off. It works in the "
                                  "dropdown, the palette, modes, hotkeys and links like any other."),
                                this);
-    for (const CustomSwitch& item : CustomSwitches::shared().switches())
-        section_->addRow(switchRow(item));
+    // Rows dragged to another place move the stored list, which is written at once.
+    auto* reorder = new RowReorder(section_, this, settingsTintOrAccent(this),
+                                   [](int from, int to) { CustomSwitches::shared().move({from}, to); });
+    for (const CustomSwitch& item : CustomSwitches::shared().switches()) {
+        QWidget* row = switchRow(item);
+        section_->addRow(row);
+        reorder->addRow(row);
+    }
     auto* adding = new QWidget;
     auto* row = new QHBoxLayout(adding);
     row->setContentsMargins(0, 6, 0, 6);

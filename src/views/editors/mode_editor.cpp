@@ -1,9 +1,11 @@
 #include "views/editors/mode_editor.h"
 
+#include "support/list_move.h"
 #include "support/localization.h"
 #include "system/apps/kept_apps.h"
 #include "system/display/screen_share_watch.h"
 #include "views/editors/editor_kit.h"
+#include "views/editors/row_reorder.h"
 #include "views/editors/step_rows.h"
 #include "views/editors/trigger_fields.h"
 #include "views/kit/badges/icon_badge.h"
@@ -184,18 +186,26 @@ void ModeEditor::apply(Mode next, bool rebuild)
 
 void ModeEditor::build()
 {
+    const int scrolled = form_->scrollPosition();
     form_->clear(1);
     buildSteps();
     buildKept();
     buildStarts();
     buildWhileOn();
+    form_->setScrollPosition(scrolled);
 }
 
 void ModeEditor::buildSteps()
 {
     FormSection* steps = form_->addSection(L("Does"), L("In this order when it starts; the other way round when it stops."));
+    // Steps dragged to another place move in the copy, as every change of the sheet does.
+    auto* reorder = new RowReorder(steps, this, color(mode_.tint), [this](int from, int to) {
+        Mode next = mode_;
+        next.steps = movedItems(next.steps, {from}, to);
+        apply(next, true);
+    });
     for (int i = 0; i < mode_.steps.size(); ++i) {
-        steps->addRow(new StepRow(
+        auto* row = new StepRow(
             mode_.steps.at(i),
             [this, i](const RuleStep& step) {
                 Mode next = mode_;
@@ -210,7 +220,9 @@ void ModeEditor::buildSteps()
                     next.steps.removeAt(i);
                 apply(next, true);
             },
-            steps));
+            steps);
+        steps->addRow(row);
+        reorder->addRow(row);
     }
     steps->addRow(new StepMenu(false, [this](const RuleStep& step) {
         Mode next = mode_;

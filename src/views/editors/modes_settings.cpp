@@ -5,13 +5,16 @@
 #include "support/notification_center.h"
 #include "support/notification_names.h"
 #include "views/editors/mode_editor.h"
+#include "views/editors/row_reorder.h"
 #include "views/kit/accessibility.h"
 #include "views/kit/buttons.h"
+#include "views/kit/motion.h"
 #include "views/kit/theme.h"
 #include "views/panel/modes/mode_mark.h"
 #include "views/settings/settings_kit.h"
 
 #include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -285,21 +288,65 @@ QWidget* ModesSettings::ideaRow(const Mode& mode)
     layout->addWidget(new ModeLabel(mode, row));
     layout->addStretch(1);
     auto* add = new SettingsButton(L("Add"), 22, row);
-    connect(add, &QAbstractButton::clicked, this, [mode] { Modes::shared().update(mode); });
+    connect(add, &QAbstractButton::clicked, this, [this, mode] {
+        // The new row slides into the list as the suggestion leaves.
+        arriving_ = mode.id;
+        Modes::shared().update(mode);
+    });
     layout->addWidget(add);
     return row;
 }
 
+void ModesSettings::slideIn(QWidget* row)
+{
+    const int height = std::max(row->sizeHint().height(), row->minimumHeight());
+    const int least = row->minimumHeight();
+    auto* fade = new QGraphicsOpacityEffect(row);
+    fade->setOpacity(0);
+    row->setGraphicsEffect(fade);
+    row->setMinimumHeight(0);
+    row->setMaximumHeight(0);
+    const QPointer<QWidget> guarded = row;
+    const auto apply = [guarded, height, least](const QVariant& value) {
+        if (!guarded)
+            return;
+        const qreal shown = std::clamp(value.toReal(), 0.0, 1.0);
+        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(guarded->graphicsEffect()))
+            effect->setOpacity(shown);
+        guarded->setMaximumHeight(int(std::round(height * std::max(value.toReal(), 0.0))));
+        if (value.toReal() >= 1.0) {
+            guarded->setGraphicsEffect(nullptr);
+            guarded->setMaximumHeight(QWIDGETSIZE_MAX);
+            guarded->setMinimumHeight(least);
+        }
+    };
+    // The platform's default animation: a smooth spring.
+    QVariantAnimation* motion = Motion::spring(row, "slideIn", Spring{0.55, 1.0}, 0.0, 1.0, apply);
+    if (motion)
+        connect(motion, &QVariantAnimation::finished, row, [apply] { apply(1.0); });
+}
+
 void ModesSettings::build()
 {
+    // A change (a move among them) keeps the list where it was scrolled to.
+    const int scrolled = form_->scrollPosition();
     form_->clear();
     const Modes& modes = Modes::shared();
     FormSection* list = form_->addSection(
         L("Modes"), L("A mode sets its switches in one go and puts each one back when it stops, in reverse. Anything you "
                       "changed back yourself stays as you left it. If Tumblers quits or your Mac restarts while a mode is "
                       "on, everything is put back the next time Tumblers opens."));
-    for (const Mode& mode : modes.modes())
-        list->addRow(modeRow(mode));
+    // Rows dragged to another place move the stored list itself.
+    auto* reorder = new RowReorder(list, this, settingsTintOrAccent(this),
+                                   [](int from, int to) { Modes::shared().move({from}, to); });
+    for (const Mode& mode : modes.modes()) {
+        QWidget* row = modeRow(mode);
+        list->addRow(row);
+        reorder->addRow(row);
+        if (arriving_ == mode.id)
+            slideIn(row);
+    }
+    arriving_ = QUuid();
     auto* adding = new QWidget;
     auto* layout = new QHBoxLayout(adding);
     layout->setContentsMargins(0, 6, 0, 6);
@@ -316,6 +363,7 @@ void ModesSettings::build()
         for (const Mode& idea : ideas)
             suggested->addRow(ideaRow(idea));
     }
+    form_->setScrollPosition(scrolled);
 }
 
 } // namespace tumblers

@@ -67,11 +67,15 @@ private:
     void open(const Mode& mode, bool isNew);
     QWidget* modeRow(const Mode& mode);
     QWidget* ideaRow(const Mode& mode);
+    // Lets a row that a suggestion's "Add" made grow into the list.
+    void slideIn(QWidget* row);
 
     GroupedForm* form_;
     QPointer<ModeEditor> editor_;
     std::optional<Mode> editing_;
     bool isNew_ = false;
+    // The suggestion just added, whose row slides in at the next build.
+    QUuid arriving_;
 };
 
 } // namespace tumblers

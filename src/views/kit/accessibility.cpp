@@ -1,5 +1,6 @@
 #include "views/kit/accessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QWidget>
 
@@ -9,6 +10,7 @@ namespace {
 const char* const roleProperty = "tumblers.accessibleRole";
 const char* const valueProperty = "tumblers.accessibleValue";
 const char* const combinedProperty = "tumblers.accessibleCombined";
+const char* const hiddenProperty = "tumblers.accessibleHidden";
 
 // The actions of an adjustable widget, kept as its child.
 class Adjustments : public QObject {
@@ -30,6 +32,23 @@ Adjustments* adjustmentsOf(QWidget* widget)
 }
 
 const char* const selectedProperty = "tumblers.accessibleSelected";
+
+// The named actions of a widget, kept as its child.
+class Actions : public QObject {
+public:
+    Actions(QWidget* widget, std::function<QList<NamedAction>()> actions)
+        : QObject(widget), actions(std::move(actions))
+    {
+        setObjectName(QStringLiteral("tumblers.accessibleActions"));
+    }
+    std::function<QList<NamedAction>()> actions;
+};
+
+Actions* actionsOf(QWidget* widget)
+{
+    return dynamic_cast<Actions*>(
+        widget->findChild<QObject*>(QStringLiteral("tumblers.accessibleActions"), Qt::FindDirectChildrenOnly));
+}
 
 class Described : public QAccessibleWidget {
 public:
@@ -60,6 +79,12 @@ public:
         QStringList names = QAccessibleWidget::actionNames();
         if (adjustmentsOf(widget()))
             names << increaseAction() << decreaseAction();
+        if (Actions* named = actionsOf(widget())) {
+            if (qobject_cast<QAbstractButton*>(widget()) && !names.contains(pressAction()))
+                names.prepend(pressAction());
+            for (const NamedAction& action : named->actions())
+                names << action.first;
+        }
         return names;
     }
 
@@ -75,12 +100,27 @@ public:
                 return;
             }
         }
+        if (Actions* named = actionsOf(widget())) {
+            auto* button = qobject_cast<QAbstractButton*>(widget());
+            if (button && name == pressAction()) {
+                button->click();
+                return;
+            }
+            for (const NamedAction& action : named->actions()) {
+                if (action.first == name) {
+                    action.second();
+                    return;
+                }
+            }
+        }
         QAccessibleWidget::doAction(name);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
+        if (widget()->property(hiddenProperty).toBool())
+            state.invisible = true;
         const QVariant selected = widget()->property(selectedProperty);
         if (selected.isValid()) {
             state.selectable = true;
@@ -113,6 +153,14 @@ void describe(QWidget* widget, QAccessible::Role role, const QString& value)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
+void hide(QWidget* widget)
+{
+    widget->setProperty(hiddenProperty, true);
+    widget->setAccessibleName(QString());
+    describe(widget, QAccessible::NoRole);
+    combine(widget);
+}
+
 void combine(QWidget* widget)
 {
     widget->setProperty(combinedProperty, true);
@@ -122,6 +170,17 @@ void adjustable(QWidget* widget, std::function<void()> increment, std::function<
 {
     delete adjustmentsOf(widget);
     new Adjustments(widget, std::move(increment), std::move(decrement));
+}
+
+void setActions(QWidget* widget, QAccessible::Role role, std::function<QList<NamedAction>()> actions)
+{
+    delete actionsOf(widget);
+    new Actions(widget, std::move(actions));
+    if (!widget->property(roleProperty).isValid())
+        describe(widget, role);
+    // An interface made before of another kind (a plain button's) would not offer them: drop it.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget); made && !dynamic_cast<Described*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void setValue(QWidget* widget, const QString& value)

@@ -143,14 +143,12 @@ void enter(QWidget* part, Duration delay, qreal drop, const Spring& spring)
                 guarded->setGraphicsEffect(nullptr);
             }
         };
-        // Under Reduce motion the part still fades, without the rise.
         if (rises) {
             Motion::spring(guarded.data(), "tourEntrance", spring, 0.0, 1.0, step);
             return;
         }
-        // Reduce motion leaves out the rise, not the fade.
-        auto* fade = new QVariantAnimation(guarded.data());
-        fade->setDuration(300);
+        // Reduce motion leaves out the rise, not the fade: the part fades in by the same spring.
+        auto* fade = new SpringAnimation(spring, guarded.data());
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
         QObject::connect(fade, &QVariantAnimation::valueChanged, guarded.data(), step);

@@ -10,6 +10,7 @@
 #include "views/onboarding/welcome_pages.h"
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QPixmap>
 #include <QKeyEvent>
@@ -19,7 +20,7 @@ namespace tumblers {
 namespace {
 
 // The page being left, drawn over the new one while it fades; the welcome page also moves towards the
-// leading edge, the closing page's arrival scales up from 0.96.
+// leading edge.
 class LeavingPage : public QWidget {
 public:
     LeavingPage(const QPixmap& picture, bool slides, QWidget* parent)
@@ -53,6 +54,62 @@ private:
     bool slides_;
     qreal progress_ = 0;
 };
+
+// The page coming in: it fades in, and the closing page also grows from 0.96 of its size about its
+// centre; the effect leaves once the page is in place.
+class ArrivalEffect : public QGraphicsEffect {
+public:
+    ArrivalEffect(QObject* parent, qreal fromScale) : QGraphicsEffect(parent), fromScale_(fromScale) {}
+    void set(qreal progress)
+    {
+        progress_ = progress;
+        update();
+    }
+    qreal opacity() const { return std::clamp(progress_, 0.0, 1.0); }
+    qreal scale() const { return fromScale_ + (1 - fromScale_) * progress_; }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        if (progress_ <= 0)
+            return;
+        QPoint offset;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset);
+        painter->save();
+        painter->setOpacity(painter->opacity() * opacity());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
+        painter->translate(centre);
+        painter->scale(scale(), scale());
+        painter->translate(-centre);
+        painter->drawPixmap(offset, picture);
+        painter->restore();
+    }
+
+private:
+    qreal fromScale_;
+    qreal progress_ = 0;
+};
+
+// Plays the arrival of `page` with the page change's spring.
+void arrive(QWidget* page, bool grows)
+{
+    auto* effect = new ArrivalEffect(page, grows ? 0.96 : 1.0);
+    page->setGraphicsEffect(effect);
+    const QPointer<QWidget> guarded = page;
+    const auto step = [guarded](const QVariant& value) {
+        if (!guarded)
+            return;
+        const qreal progress = value.toReal();
+        if (progress >= 1.0) {
+            guarded->setGraphicsEffect(nullptr);
+            return;
+        }
+        if (auto* arriving = dynamic_cast<ArrivalEffect*>(guarded->graphicsEffect()))
+            arriving->set(progress);
+    };
+    Motion::spring(page, "arrive", Spring{0.45, 1.0}, 0.0, 1.0, step);
+}
 
 } // namespace
 
@@ -119,8 +176,10 @@ void WelcomeView::go(const WelcomeStep& step)
     page_->setGeometry(rect());
     page_->show();
     if (old) {
-        if (isVisible())
+        if (isVisible()) {
             new LeavingPage(old->grab(), leavingMeet, this);
+            arrive(page_, step.kind == WelcomeStep::Kind::done);
+        }
         old->hide();
         old->deleteLater();
     }

@@ -19,6 +19,29 @@
 
 namespace tumblers {
 
+namespace {
+
+// The screen that holds most of the widget's window, as the Mac's window would tell it; none when the
+// window is on no screen.
+std::optional<platform::ScreenInfo> windowScreen(const QWidget* widget)
+{
+    const QWidget* top = widget->window();
+    const QRectF frame = platform::Screens::fromQt(QRectF(top->geometry()));
+    std::optional<platform::ScreenInfo> best;
+    qreal most = 0;
+    for (const platform::ScreenInfo& screen : platform::Screens::list()) {
+        const QRectF shared = screen.frame.intersected(frame);
+        const qreal area = shared.width() * shared.height();
+        if (area > most) {
+            most = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 LookView::LookView(const QRectF& frame, const Look& look, std::optional<platform::ScreenInfo> screen, QWidget* parent)
     : QWidget(parent), look_(look), shown_(look), screen_(std::move(screen))
 {
@@ -52,7 +75,12 @@ void LookView::renderLook()
         present(look_, {});
         return;
     }
-    std::optional<platform::ScreenInfo> scaleScreen = screen_ ? screen_ : platform::Screens::main();
+    // The pixel scale: the view's screen, else its window's, else the main screen's.
+    std::optional<platform::ScreenInfo> scaleScreen = screen_;
+    if (!scaleScreen)
+        scaleScreen = windowScreen(this);
+    if (!scaleScreen)
+        scaleScreen = platform::Screens::main();
     const double scale = scaleScreen ? scaleScreen->backingScale : 2;
     const QSizeF size = QSizeF(this->size()) * scale;
     if (kind == Look::Case::mesh) {

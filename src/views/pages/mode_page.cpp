@@ -329,7 +329,8 @@ void ModePage::followRun()
     running_ = session.has_value();
     const QColor tint = color(mode_->tint);
     mark_->setMode(*mode_, running_);
-    timer_->setRunning(running_, deadlineOf(id_), session ? std::optional<QDateTime>(session->startedAt) : std::nullopt);
+    // A mode's session timer has no start: it shows the plain countdown, never the ring.
+    timer_->setRunning(running_, deadlineOf(id_), std::nullopt);
     start_->set(running_ ? L("Restore Everything") : L("Start %1").arg(mode_->name),
                 running_ ? QStringLiteral("arrow.uturn.backward") : QStringLiteral("play.fill"), running_, tint);
     start_->setEnabled(!modes.working().contains(id_));

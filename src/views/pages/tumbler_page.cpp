@@ -293,13 +293,10 @@ void TumblerPage::addOptions(QVBoxLayout* layout)
         turnOffRow_ = new TurnOffRow(id_, optionsCard_);
         optionsCard_->add(turnOffRow_);
     }
-    // "In modes" while there is a mode; the card shows while it holds a row.
+    // "In modes" while there is a mode; the card shows even when that leaves it empty.
     inModesRow_ = InModesRow::make(id_, optionsCard_);
     optionsCard_->add(inModesRow_);
-    const auto followModes = [this] {
-        inModesRow_->setVisible(!Modes::shared().modes().isEmpty());
-        optionsCard_->setVisible(!optionsCard_->shownRows().isEmpty());
-    };
+    const auto followModes = [this] { inModesRow_->setVisible(!Modes::shared().modes().isEmpty()); };
     connect(&Modes::shared(), &Modes::modesChanged, this, followModes);
     followModes();
     layout->addWidget(optionsCard_);

@@ -89,6 +89,12 @@ TEST_F(StoreKeysTest, AStopwatchStoppedAfterAnHourSaysWhen)
     EXPECT_EQ(store().notes().value(TumblerID::stopwatch), "Stopped at 1:02:05");
 }
 
+TEST_F(StoreKeysTest, AStopwatchThatWasNotCountingSaysNothingWhenTurnedOff)
+{
+    set(TumblerID::stopwatch, false);
+    EXPECT_FALSE(store().notes().contains(TumblerID::stopwatch));
+}
+
 TEST_F(StoreKeysTest, RemappingCapsLockToEscapeOrTheHyperKey)
 {
     FakeTool hidutil("/usr/bin/hidutil");

@@ -234,6 +234,25 @@ TEST_F(LookImagesTest, APictureLookShowsWhenReadyAndThePreviousLookMeanwhile)
     EXPECT_EQ(shown(again), missing.fallback().color());
 }
 
+TEST_F(LookImagesTest, ALookViewWithoutAScreenTakesTheScaleOfItsWindowsScreen)
+{
+    ScreenInfo main = sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false);
+    ScreenInfo second = sim::makeScreen(2, QRectF(1440, 0, 1920, 1080), 25, false);
+    second.backingScale = 1;
+    sim::setScreens({main, second});
+    const Look graphite = Look::mesh("graphite");
+    const struct {
+        QRect window; // in Qt's coordinates
+        QSize image;
+    } cases[] = {{{100, 100, 200, 100}, {80, 60}}, {{1600, 100, 200, 100}, {40, 30}}};
+    for (const auto& c : cases) {
+        QWidget window;
+        window.setGeometry(c.window);
+        LookView view(QRectF(0, 0, 40, 30), graphite, std::nullopt, &window);
+        EXPECT_EQ(view.image().size(), c.image) << c.window.x();
+    }
+}
+
 TEST_F(LookImagesTest, LookViewRunsAGradientTheLooksWay)
 {
     const struct {

@@ -175,6 +175,20 @@ TEST_F(StatusItemControllerTest, OptionClickStartsTheFirstModeOrStopsTheCurrentO
     EXPECT_EQ(controller().panel(), nullptr);
 }
 
+TEST_F(StatusItemControllerTest, AfterAMoveOptionClickStartsTheNewFirstMode)
+{
+    Modes& modes = Modes::shared();
+    const Mode first = mode("First", ModeTint::blue);
+    const Mode second = mode("Second", ModeTint::red);
+    const Mode third = mode("Third", ModeTint::green);
+    modes.setModes({first, second, third});
+    modes.move({2}, 0);
+    click(platform::eventFlag::option);
+    drain();
+    ASSERT_EQ(modes.sessions().size(), 1);
+    EXPECT_EQ(modes.sessions().first().id, third.id);
+}
+
 TEST_F(StatusItemControllerTest, AClickOpensThePanelAndTheNextClosesIt)
 {
     click();

@@ -44,6 +44,10 @@ TEST_F(ClockFacesTest, TheStopwatchFaceShowsTheTimeSoFarAndTheMinuteAsARing)
     EXPECT_EQ(face.figure()->text(), "1:00:00");
     EXPECT_EQ(face.figure()->points(), 27);
     EXPECT_EQ(face.ring()->fraction(), 0);
+    // Between ticks the arc takes the exact time, not the whole seconds.
+    advance(15500ms);
+    face.tick();
+    EXPECT_NEAR(face.ring()->fraction(), 15.5 / 60.0, 1e-9);
 }
 
 TEST_F(ClockFacesTest, TheBreakFaceCountsDownToTheNextBreakAndPicksTheInterval)

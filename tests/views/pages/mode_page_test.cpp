@@ -4,6 +4,7 @@
 #include "model/store/tumbler_store.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
+#include "views/pages/kit/ring_face.h"
 #include "views/pages/kit/row_card.h"
 #include "views/pages/kit/session_timer.h"
 #include "views/pages/mode_page.h"
@@ -116,6 +117,23 @@ TEST_F(ModePageTest, CountdownAndPlanSaveAtOnceAndExtendingTouchesOnlyTheRun)
     ASSERT_TRUE(Modes::shared().session(talk.id));
     Modes::shared().extend(talk.id, 15);
     EXPECT_EQ(Modes::shared().mode(talk.id)->timer, planned);
+}
+
+TEST_F(ModePageTest, ARunningModeShowsThePlainCountdownWithoutARing)
+{
+    Mode talk = mode("Talk", {RuleStep::tumbler(TumblerID::darkMode, true)});
+    talk.timer = OffTimer::after(30);
+    Modes::shared().setModes({talk});
+    ModePage page(talk.id, {}, false);
+    page.show();
+    Modes::shared().toggle(talk.id);
+    drain();
+    ASSERT_TRUE(Modes::shared().session(talk.id));
+    ASSERT_TRUE(Modes::shared().deadlines().contains(talk.id));
+    EXPECT_TRUE(page.sessionTimer()->showsRunning());
+    EXPECT_EQ(page.sessionTimer()->shownRing(), nullptr);
+    EXPECT_EQ(page.sessionTimer()->countdownSize(), 40);
+    EXPECT_EQ(page.sessionTimer()->countdownText(), QStringLiteral("30:00"));
 }
 
 TEST_F(ModePageTest, RecordingModeKeepsItsStoredNameOnTheButton)

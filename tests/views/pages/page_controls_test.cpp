@@ -7,6 +7,7 @@
 #include "views/pages/kit/stage.h"
 #include "views/pages/kit/step_pill.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -187,6 +188,18 @@ TEST_F(PageControlsTest, AStageDrawsItsChildrenDarkWhateverTheAppearance)
     const QColor middle = picture(*stage).pixelColor(100, 50);
     EXPECT_EQ(middle.alpha(), 255);
     EXPECT_LT(middle.value(), 10);
+}
+
+TEST_F(PageControlsTest, AStageMarkIsNotAnAccessibleElement)
+{
+    QWidget host;
+    auto* mark = new StageMark(QStringLiteral("mic.fill"), QColor(Qt::red), 48, &host);
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(mark);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::NoRole);
+    EXPECT_TRUE(element->state().invisible);
+    EXPECT_TRUE(element->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(element->childCount(), 0);
 }
 
 TEST_F(PageControlsTest, ASwitchToggleWritesTheFlippedValueAndFollowsIt)

@@ -134,7 +134,8 @@ TEST_F(TumblerPageTest, ThePageHoldsTheItemsOfItsKindOfTumbler)
                           Case{TumblerID::flushDNS, false, true, false, false},
                           Case{TumblerID::runShortcut, false, true, true, false},
                           Case{TumblerID::sortDesktop, false, true, true, false},
-                          Case{TumblerID::keepAwake, true, false, false, false},
+                          // Keep Awake's card holds no row without a mode, and shows all the same.
+                          Case{TumblerID::keepAwake, true, false, true, false},
                           Case{TumblerID::timer, true, false, true, false},
                           Case{TumblerID::stopwatch, true, false, true, false},
                           Case{TumblerID::focusSessions, true, false, true, false}}) {

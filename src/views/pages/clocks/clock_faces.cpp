@@ -102,7 +102,8 @@ void StopwatchFace::tick()
     const auto& start = Clocks::shared().stopwatchStart();
     const double elapsed = start ? std::max(0.0, start->msecsTo(Clock::now()) / 1000.0) : 0;
     const double whole = std::floor(elapsed + 0.5);
-    ring_->setFraction(start ? std::fmod(whole, 60.0) / 60.0 : 0);
+    // The arc follows the exact time within the minute; the text and its size the rounded seconds.
+    ring_->setFraction(start ? std::fmod(elapsed, 60.0) / 60.0 : 0);
     ring_->setLit(start.has_value());
     figure_->setTime(Clock::span(elapsed), whole < 3600 ? 34 : 27, true);
 }

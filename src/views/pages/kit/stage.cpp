@@ -1,5 +1,6 @@
 #include "views/pages/kit/stage.h"
 
+#include "views/kit/accessibility.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/motion.h"
 #include "views/kit/pointer_hover.h"
@@ -58,6 +59,8 @@ StageMark::StageMark(const QString& symbol, const QColor& color, qreal side, QWi
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TranslucentBackground);
+    // A badge beside the face's title: nothing for assistive technology to read.
+    Accessibility::hide(this);
 }
 
 QSize StageMark::sizeHint() const

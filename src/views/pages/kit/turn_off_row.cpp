@@ -5,6 +5,7 @@
 #include "support/localization.h"
 #include "views/kit/binding.h"
 #include "views/kit/buttons.h"
+#include "views/kit/motion.h"
 #include "views/kit/text_view.h"
 #include "views/kit/theme.h"
 #include "views/pages/kit/quick_picks.h"
@@ -12,16 +13,55 @@
 #include "views/panel/home/home_watch.h"
 #include "views/panel/home/tumbler_subtitle.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tumblers {
 
 namespace {
 constexpr qint64 customLower = 5;
 constexpr qint64 customUpper = 720;
+// The further choices open and close with this spring; a change of plan eases out over 0.2 s.
+constexpr Spring moreSpring{0.3, 0.85};
+constexpr double planSeconds = 0.2;
+
+// The picture of the status line as it was, fading out over the new one; it takes no pointer and
+// says nothing to assistive technology.
+class FadingPicture : public QWidget {
+public:
+    FadingPicture(const QPixmap& picture, QWidget* parent) : QWidget(parent), picture_(picture)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+    qreal opacity = 1;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(opacity);
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+};
+
+QGraphicsOpacityEffect* opacityOf(QWidget* widget)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    return effect;
+}
 
 qint64 customStep(qint64 value)
 {
@@ -149,10 +189,75 @@ TurnOffRow::TurnOffRow(const TumblerID& id, QWidget* parent) : QWidget(parent), 
 void TurnOffRow::refresh()
 {
     TumblerStore& store = TumblerStore::shared();
-    plan_ = storedPlan(id_);
+    const OffTimer plan = storedPlan(id_);
+    // A new plan fades the status line over from the old one.
+    QPixmap before;
+    const QString shown = status_->text();
+    if (plan != plan_ && status_->isVisible() && !Motion::reduced()) {
+        Motion::stop(this, "status");
+        status_->setGraphicsEffect(nullptr);
+        delete fading_;
+        before = status_->grab();
+    }
+    plan_ = plan;
     const auto deadline = store.deadlines().constFind(id_);
     deadline_ = deadline == store.deadlines().constEnd() ? std::nullopt : std::optional<QDateTime>(*deadline);
     redraw();
+    if (!before.isNull() && status_->text() != shown)
+        fadeStatus(before);
+}
+
+void TurnOffRow::fadeStatus(const QPixmap& before)
+{
+    auto* fading = new FadingPicture(before, this);
+    fading->setGeometry(QRect(status_->mapTo(this, QPoint(0, 0)), before.deviceIndependentSize().toSize()));
+    fading->show();
+    fading_ = fading;
+    opacityOf(status_)->setOpacity(0);
+    const QPointer<QWidget> guarded = fading;
+    Motion::easeOut(this, "status", planSeconds, 0.0, 1.0, [this, guarded](const QVariant& value) {
+        const qreal shown = value.toReal();
+        if (shown >= 1) {
+            status_->setGraphicsEffect(nullptr);
+            if (guarded)
+                guarded->deleteLater();
+            return;
+        }
+        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(status_->graphicsEffect()))
+            effect->setOpacity(shown);
+        if (guarded) {
+            static_cast<FadingPicture*>(guarded.data())->opacity = 1 - shown;
+            guarded->update();
+        }
+    });
+}
+
+void TurnOffRow::showMore()
+{
+    // The further choices grow from nothing and shrink back with the spring.
+    const bool open = more_;
+    const int full = moreRows_->sizeHint().height();
+    if (!isVisible() || (!open && moreRows_->isHidden())) {
+        Motion::stop(this, "more");
+        moreRows_->setGraphicsEffect(nullptr);
+        moreRows_->setMaximumHeight(QWIDGETSIZE_MAX);
+        moreRows_->setVisible(open);
+        moreShown_ = open ? 1 : 0;
+        return;
+    }
+    moreRows_->show();
+    Motion::spring(this, "more", moreSpring, moreShown_, open ? 1.0 : 0.0, [this, open, full](const QVariant& value) {
+        moreShown_ = value.toReal();
+        const bool done = open ? moreShown_ >= 1 : moreShown_ <= 0;
+        if (done) {
+            moreRows_->setGraphicsEffect(nullptr);
+            moreRows_->setMaximumHeight(QWIDGETSIZE_MAX);
+            moreRows_->setVisible(open);
+            return;
+        }
+        opacityOf(moreRows_)->setOpacity(std::clamp(moreShown_, 0.0, 1.0));
+        moreRows_->setMaximumHeight(int(std::round(full * std::max(moreShown_, 0.0))));
+    });
 }
 
 QString TurnOffRow::statusText() const
@@ -179,7 +284,6 @@ void TurnOffRow::redraw()
     running_->setVisible(deadline_.has_value());
     planPicks_->setPicks(picks(plan_), chosen(plan_));
     morePicks_->setChosen(chosen(plan_));
-    moreRows_->setVisible(more_);
     customPill_->refresh();
 }
 
@@ -189,6 +293,7 @@ void TurnOffRow::setMore(bool more)
         return;
     more_ = more;
     redraw();
+    showMore();
 }
 
 void TurnOffRow::tapped(const Pick& pick, const OffTimer& plan)

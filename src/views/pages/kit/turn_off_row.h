@@ -4,6 +4,8 @@
 #include "model/catalog/tumbler_id.h"
 
 #include <QList>
+#include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -75,6 +77,8 @@ public:
 private:
     void setMore(bool more);
     void redraw();
+    void showMore();
+    void fadeStatus(const QPixmap& before);
 
     TumblerID id_;
     bool more_ = false;
@@ -92,6 +96,10 @@ private:
     QWidget* running_;
     QuickPicks<int>* runningPicks_;
     QAbstractButton* keepOn_;
+    // How far the further choices are open (0 to 1, past 1 while the spring overshoots).
+    qreal moreShown_ = 0;
+    // The old status line's picture while it fades out.
+    QPointer<QWidget> fading_;
 };
 
 } // namespace tumblers
