@@ -3,7 +3,7 @@
 #include "platform/apps/application.h"
 #include "support/localization.h"
 #include "support/shared.h"
-#include "views/kit/card_surface.h"
+#include "views/kit/shapes.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/theme.h"
 #include "views/settings/settings_kit.h"
@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -67,6 +68,24 @@ QString purpose(Privacy privacy)
     return {};
 }
 
+// The list of apps: a rounded card a shade off the window, outlined.
+class AppList : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const bool dark = Environment::isDark(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(Theme::primary(dark, dark ? 0.1 : 0.08), 1));
+        painter.setBrush(dark ? QColor(255, 255, 255, 14) : QColor(255, 255, 255, 150));
+        painter.drawPath(continuousRect(bounds, 10));
+    }
+};
+
 class Presenter : public platform::SystemSettingsWindows {
 public:
     void show(const platform::SystemSettingsPane& pane) override
@@ -110,7 +129,7 @@ SystemSettingsWindow::SystemSettingsWindow(QWidget* parent) : QWidget(parent, Qt
     layout->addWidget(detail_);
     layout->addSpacing(6);
 
-    card_ = new CardSurface(10, false, this);
+    card_ = new AppList(this);
     card_->setFixedWidth(contentWidth);
     cardRows_ = new QVBoxLayout(card_);
     cardRows_->setContentsMargins(12, 8, 12, 8);
