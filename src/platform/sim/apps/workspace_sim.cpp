@@ -11,6 +11,7 @@
 #include "support/shared.h"
 #include "platform/sim/devices/background_sounds_control.h"
 #include "platform/sim/fresh_state.h"
+#include "platform/sim/mac_start.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "platform/runtime/tools.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QRegularExpression>
 
 #include <map>
@@ -123,6 +125,17 @@ State& state()
     // Lives with the shared Workspace so that every test starts from a fresh Mac.
     return sim::freshState<State>(startUp);
 }
+
+} // namespace
+
+void sim::startMac()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        state();
+}
+
+namespace {
 
 SimApp* find(qint32 pid)
 {
