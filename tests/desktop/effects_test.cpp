@@ -1,7 +1,7 @@
 // The screen effects drawn in see-through windows (spotlight, snow) on a display without a compositor:
 // they never black the screen out. Turned on by a link, they are refused, and the menu bar and the
 // welcome window look as they did; the simulated Mac's log says why. With a compositor the spotlight
-// dims the screen as it should.
+// dims the screen as it should. "Open System Settings" opens the simulated Mac's System Settings.
 
 #include "desktop.h"
 
@@ -89,4 +89,40 @@ TEST(SeeThroughEffectsComposited, TheSpotlightDimsTheScreen)
     const QString picture = s.shot(QStringLiteral("2-spotlight-on"));
     EXPECT_TRUE(dimmed) << "the menu bar far from the pointer is not dimmed: " << picture.toStdString();
     EXPECT_FALSE(unifiedLog(s.app).contains("no compositor is running"));
+}
+
+// "Open System Settings" on the Menu Bar pane opens the simulated Mac's System Settings on
+// Accessibility; its switch beside Tumblers allows it, and back in the app the pane drops its card.
+TEST(SystemSettingsWindow, AllowingAccessibilityThereShowsTheMenuBarPane)
+{
+    Session s(false);
+    ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
+    ASSERT_TRUE(s.app.start());
+    ASSERT_TRUE(s.window(QStringLiteral("Menu Bar"), QStringLiteral("1-menu-bar")));
+    ASSERT_TRUE(s.statusItem()) << "no asterisk; " << s.shots.folder().toStdString();
+    EXPECT_EQ(s.app.launchAgain({QStringLiteral("tumblers://settings/menuBar")}).exitCode, 0);
+    const auto settings = s.display.waitForWindow(
+        [](const Window& w) { return w.name == QLatin1String("Menu Bar") && w.geometry.height() > 200; });
+    const QString first = s.shot(QStringLiteral("2-menu-bar-pane"));
+    ASSERT_TRUE(settings) << "no settings window: " << first.toStdString();
+    ASSERT_TRUE(s.waitForContent(settings->geometry)) << first.toStdString();
+
+    // The card's button, under its sentence (the window's pixels at scale 2).
+    const QPoint button = settings->geometry.topLeft() + QPoint(738, 348);
+    const QColor card = s.display.pixel(button + QPoint(0, -60));
+    s.display.click(button);
+    const auto system = s.window(QStringLiteral("System Settings"), QStringLiteral("3-system-settings"));
+    ASSERT_TRUE(system) << "the button opened no System Settings window; " << s.shots.folder().toStdString();
+    ASSERT_TRUE(s.waitForContent(system->geometry));
+
+    // The switch beside Tumblers, then Done.
+    // (The pane's change below shows that the click reached the switch.)
+    s.display.click(system->geometry.topLeft() + QPoint(747, 264));
+    s.shot(QStringLiteral("4-allowed"));
+    s.display.click(system->geometry.topLeft() + QPoint(745, 364));
+    EXPECT_TRUE(s.display.waitForWindowGone(system->id)) << "Done left System Settings open";
+    const bool swapped =
+        waitUntil([&] { return distance(s.display.pixel(button + QPoint(0, -60)), card) > 30; }, 10s);
+    const QString last = s.shot(QStringLiteral("5-menu-bar-pane-allowed"));
+    EXPECT_TRUE(swapped) << "the Menu Bar pane still asks for Accessibility: " << last.toStdString();
 }
