@@ -17,6 +17,7 @@
 #include "views/overlays/overlay_windows.h"
 #include "views/onboarding/welcome_opener.h"
 #include "views/palette/palette.h"
+#include "views/system_settings/system_settings_window.h"
 #include "views/updates/update_window.h"
 
 namespace tumblers {
@@ -78,6 +79,8 @@ void installHooks()
     // The updater's window; a check the user asks for takes the screen from the panel.
     installUpdateWindows();
     Updater::closePanel = closePanel;
+    // The simulated Mac's System Settings, which its addresses open.
+    installSystemSettingsWindows();
 }
 
 } // namespace tumblers

@@ -5,6 +5,7 @@
 #include "system/apps/menu_bar_icons.h"
 #include "views/menubar/menu_bar_glyph.h"
 #include "views/overlays/overlay_windows.h"
+#include "views/system_settings/system_settings_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // The windows of the controllers below the views, as the app installs them at launch.
     tumblers::installOverlayWindows();
+    tumblers::installSystemSettingsWindows();
     tumblers::MenuBarIcons::setMarkImage(tumblers::MenuBarGlyph::mark);
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();

@@ -9,6 +9,7 @@
 #include "model/app/updater.h"
 #include "platform/apps/process_info.h"
 #include "platform/sim/apps/process_info_control.h"
+#include "platform/sim/apps/workspace_control.h"
 #include "support/clock.h"
 #include "system/preferences/prefs.h"
 #include "views/feedback/review_form.h"
@@ -59,17 +60,26 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort())); }
 };
 
-enum class FormState { empty, lowRating, failure, thanks };
+enum class FormState { empty, lowRating, failure, thanks, noService };
 
 QImage form(bool dark, FormState state)
 {
     setLook(dark);
     Accepting service;
-    ReviewForm sheet(ReviewClient(state == FormState::thanks ? std::optional(service.url()) : std::nullopt), {});
+    // A failed send: nothing listens on the discard port.
+    std::optional<QUrl> base = service.url();
+    if (state == FormState::failure)
+        base = QUrl(QStringLiteral("http://127.0.0.1:9"));
+    else if (state == FormState::noService)
+        base = std::nullopt;
+    ReviewForm sheet(ReviewClient(base), {});
     sheet.show();
     settle(50);
     switch (state) {
     case FormState::empty:
+        break;
+    case FormState::noService:
+        sheet.stars()->setRating(4);
         break;
     case FormState::lowRating:
         sheet.stars()->setRating(2);
@@ -128,6 +138,18 @@ const bool added = [] {
         add({QStringLiteral("review-form-rating-2-") + suffix, [dark] { return form(dark, FormState::lowRating); }});
         add({QStringLiteral("review-form-failure-") + suffix, [dark] { return form(dark, FormState::failure); }});
         add({QStringLiteral("review-thanks-") + suffix, [dark] { return form(dark, FormState::thanks); }});
+        add({QStringLiteral("review-form-no-service-") + suffix, [dark] { return form(dark, FormState::noService); }});
+        add({QStringLiteral("settings-about-could-not-open-") + suffix, [dark] {
+                 platform::sim::setHostOpens(false);
+                 setLook(dark);
+                 SettingsOpener::open(SettingsSection::about);
+                 settle(300);
+                 auto* pane = qobject_cast<AboutSettings*>(SettingsOpener::view()->body());
+                 if (pane)
+                     pane->button(QStringLiteral("Show…"))->click();
+                 settle(100);
+                 return grab(SettingsOpener::window());
+             }});
         add({QStringLiteral("panel-review-row-") + suffix, [dark] { return panelWithRow(dark); }});
         add({QStringLiteral("settings-about-update-available-") + suffix, [dark] { return about(dark, true, false); }});
         add({QStringLiteral("settings-about-help-") + suffix, [dark] { return about(dark, false, true); }});

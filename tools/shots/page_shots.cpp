@@ -89,6 +89,17 @@ const bool added = [] {
                  return page(dark, TumblerID::menuBar);
              }});
         add({QStringLiteral("page-spotlight-") + s, [dark] { return page(dark, TumblerID::spotlight); }});
+        add({QStringLiteral("page-spotlight-no-compositor-") + s, [dark] {
+                 platform::sim::setCompositing(false);
+                 // Refused: the store keeps the reason. (waitFor never returns from a task that throws.)
+                 QCoro::waitFor([]() -> QCoro::Task<> {
+                     try {
+                         co_await TumblerStore::shared().set(TumblerID::spotlight, true);
+                     } catch (const TumblerError&) {
+                     }
+                 }());
+                 return page(dark, TumblerID::spotlight);
+             }});
         add({QStringLiteral("page-spotlight-pointer-") + s, [dark] {
                  TumblerStore::shared().setSpotlightShape(Spotlight::Shape::rectangle);
                  TumblerStore::shared().setSpotlightDim(Spotlight::Dim::dark);

@@ -4,6 +4,7 @@
 
 #include "model/store/entries/entries.h"
 #include "model/store/tumbler_store.h"
+#include "support/localization.h"
 #include "support/notifying.h"
 #include "system/helper/helper.h"
 
@@ -57,6 +58,25 @@ const QList<TumblerID>& TumblerEntry::probed()
         return list;
     }();
     return ids;
+}
+
+const QList<TumblerID>& TumblerEntry::seeThroughTumblers()
+{
+    static const QList<TumblerID> ids = [] {
+        QList<TumblerID> list;
+        for (const TumblerID& id : TumblerID::builtins()) {
+            if (of(id).seeThrough)
+                list.append(id);
+        }
+        return list;
+    }();
+    return ids;
+}
+
+TumblerError TumblerEntry::noCompositor()
+{
+    return TumblerError::failed(
+        L("This screen can't show see-through windows because no compositor is running. Start one, then try again."));
 }
 
 // --- What an entry may do to the store -------------------------------------------------------------

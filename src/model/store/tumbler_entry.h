@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/catalog/tumbler_id.h"
+#include "support/tumbler_error.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
@@ -54,10 +55,17 @@ struct TumblerEntry {
     QCoro::Task<bool> (*confirm)(Tumbler tumbler, bool on) = nullptr;
     // After a set that worked, with the state asked for.
     void (*settled)(Tumbler tumbler, bool on) = nullptr;
+    // Drawn in see-through windows over the screen: refused while no compositor runs, where such a
+    // window would black the screen out, and turned off when the compositor stops.
+    bool seeThrough = false;
 
     static const TumblerEntry& of(const TumblerID& id);
     // The built-in tumblers that probe the Mac for their availability, in catalogue order.
     static const QList<TumblerID>& probed();
+    // The built-in tumblers drawn in see-through windows, in catalogue order.
+    static const QList<TumblerID>& seeThroughTumblers();
+    // Why a see-through tumbler cannot turn on now.
+    static TumblerError noCompositor();
 };
 
 // One row of a family's table.

@@ -4,13 +4,17 @@
 #include "model/store/tumbler_store.h"
 
 #include "model/store/tumbler_entry.h"
+#include "platform/screens/window_effects.h"
 
 namespace tumblers {
 
 QCoro::Task<> TumblerStore::apply(TumblerID id, bool on)
 {
-    if (const auto apply = TumblerEntry::of(id).apply)
-        co_await apply(Tumbler(*this, id), on);
+    const TumblerEntry& entry = TumblerEntry::of(id);
+    if (on && entry.seeThrough && !platform::compositing())
+        throw TumblerEntry::noCompositor();
+    if (entry.apply)
+        co_await entry.apply(Tumbler(*this, id), on);
 }
 
 bool TumblerStore::read(const TumblerID& id) const

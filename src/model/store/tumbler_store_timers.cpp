@@ -5,6 +5,9 @@
 
 #include "model/modes/modes.h"
 #include "model/store/entries/entries.h"
+#include "model/store/tumbler_entry.h"
+#include "platform/screens/window_effects.h"
+#include "support/logging.h"
 #include "support/clock.h"
 #include "support/tasks.h"
 #include "system/apps/app_watchers.h"
@@ -41,6 +44,29 @@ void TumblerStore::startUp()
                                     return weak->deadlines_.value(TumblerID::keyboardLock);
                                 }};
     quitGuard().tint = TumblerID::askBeforeQuit.tint();
+
+    // Without a compositor a see-through window blacks the screen out: such effects leave, saying why.
+    connect(&platform::CompositorWatch::shared(), &platform::CompositorWatch::changed, this, [weak](bool composing) {
+        if (composing || !weak)
+            return;
+        for (const TumblerID& id : TumblerEntry::seeThroughTumblers()) {
+            if (!weak->read(id))
+                continue;
+            startTask([weak, id]() -> QCoro::Task<> {
+                try {
+                    co_await weak->set(id, false);
+                } catch (...) {
+                }
+                if (!weak)
+                    co_return;
+                const TumblerError error = TumblerEntry::noCompositor();
+                qCWarning(logTumblers).noquote()
+                    << QStringLiteral("%1 turned off: %2").arg(id.rawValue(), error.errorDescription());
+                weak->errors_.insert(id, error);
+                Q_EMIT weak->errorsChanged();
+            });
+        }
+    });
 
     // A holiday snow whose time has passed is not brought back.
     if (snowEnds_ && *snowEnds_ <= Clock::now()) {

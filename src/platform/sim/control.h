@@ -33,6 +33,7 @@ void clearDistributedPosts();
 #include "platform/sim/devices/audio_control.h"
 #include "platform/sim/devices/power_control.h"
 #include "platform/sim/screens/screens_control.h"
+#include "platform/sim/screens/window_effects_control.h"
 #include "platform/sim/devices/sounds_control.h"
 #include "platform/sim/apps/process_info_control.h"
 #include "platform/sim/services/services_control.h"

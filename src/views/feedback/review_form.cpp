@@ -210,16 +210,24 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
     });
     fields->addWidget(consent_);
 
-    const QString host = client_.baseURL() ? client_.baseURL()->host() : QString();
-    const QString sent = host.isEmpty() ? L("Your rating and what you typed are sent to the feedback service.")
-                                        : L("Your rating and what you typed are sent to %1.").arg(host);
-    fields->addWidget(text(sent + QLatin1Char(' ') + L("Nothing about your Mac or your switches is sent."), caption(),
-                           secondary, fields_));
+    // A build that names no feedback service says so where the send would be, and offers none.
+    const bool hasService = client_.baseURL().has_value();
+    if (hasService) {
+        const QString host = client_.baseURL()->host();
+        const QString sent = host.isEmpty() ? L("Your rating and what you typed are sent to the feedback service.")
+                                            : L("Your rating and what you typed are sent to %1.").arg(host);
+        fields->addWidget(text(sent + QLatin1Char(' ') + L("Nothing about your Mac or your switches is sent."),
+                               caption(), secondary, fields_));
+    }
 
     failureLabel_ = text(QString(), callout(), QColor(255, 69, 58), formPage);
     failureLabel_->setObjectName(QStringLiteral("ReviewFailure"));
     failureLabel_->hide();
     form->addWidget(failureLabel_);
+    serviceNote_ = text(L("This build has no feedback service."), callout(), secondary, formPage);
+    serviceNote_->setObjectName(QStringLiteral("ReviewNoService"));
+    serviceNote_->setVisible(!hasService);
+    form->addWidget(serviceNote_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -236,6 +244,7 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
                 co_await self->send();
         });
     });
+    send_->setVisible(hasService);
     buttons->addWidget(send_);
     form->addLayout(buttons);
     root->addWidget(formPage);
@@ -267,7 +276,7 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
 
 bool ReviewForm::canSend() const
 {
-    return review_.rating > 0 && !trimmed(review_.body).isEmpty() && phase_ == Phase::editing;
+    return client_.baseURL() && review_.rating > 0 && !trimmed(review_.body).isEmpty() && phase_ == Phase::editing;
 }
 
 QString ReviewForm::bodyLabel() const

@@ -30,7 +30,7 @@ public:
     Phase phase() const { return phase_; }
     const ReviewClient::Review& review() const { return review_; }
     const std::optional<QString>& failure() const { return failure_; }
-    // A rating, a text that is more than white space, and the form editing.
+    // A feedback service, a rating, a text that is more than white space, and the form editing.
     bool canSend() const;
 
     // Moves a loading form to editing; runs once the form appears.
@@ -47,6 +47,8 @@ public:
     QString bodyLabel() const;
     QString placeholder() const;
     QLabel* failureLabel() const { return failureLabel_; }
+    // Shown, in place of the send, when the build names no feedback service.
+    QLabel* serviceNote() const { return serviceNote_; }
     QAbstractButton* sendButton() const { return send_; }
     QAbstractButton* cancelButton() const { return cancel_; }
     QAbstractButton* doneButton() const { return done_; }
@@ -79,6 +81,7 @@ private:
     QLineEdit* profile_;
     QCheckBox* consent_;
     QLabel* failureLabel_;
+    QLabel* serviceNote_;
     QAbstractButton* send_;
     QAbstractButton* cancel_;
     QAbstractButton* done_;

@@ -8,6 +8,8 @@
 #include "views/kit/pointer_hover.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
+#include "views/kit/tooltip.h"
+#include "support/localization.h"
 
 #include <QPainter>
 
@@ -160,6 +162,14 @@ void TintChip::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(rect()).adjusted(6, 0, -6, 0), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
+QString couldNotOpen(const QUrl& url)
+{
+    const QString address = url.scheme() == QLatin1String("mailto") ? url.path() : url.toString();
+    return url.scheme() == QLatin1String("mailto")
+               ? L("Couldn't write to %1: no mail app is set up here.").arg(address)
+               : L("Couldn't open %1: no web browser is set up here.").arg(address);
+}
+
 BrandLink::BrandLink(const QString& title, const QUrl& url, const QFont& font, QWidget* parent)
     : KitButton(parent, false), url_(url)
 {
@@ -169,7 +179,10 @@ BrandLink::BrandLink(const QString& title, const QUrl& url, const QFont& font, Q
     setToolTip(url.toString());
     setFont(font);
     Accessibility::describe(this, QAccessible::Link, url.toString());
-    connect(this, &QAbstractButton::clicked, this, [this] { platform::Workspace::shared().openURL(url_); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!platform::Workspace::shared().openURL(url_))
+            Tooltip::show(mapToGlobal(rect().bottomLeft()), couldNotOpen(url_), this);
+    });
 }
 
 QSize BrandLink::sizeHint() const

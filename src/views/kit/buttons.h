@@ -73,7 +73,11 @@ private:
     QColor tint_;
 };
 
-// A text link in the link colour, underlined while hovered, that opens its address.
+// What a button says when the address it opens could not be opened: no browser (or mail app) here.
+QString couldNotOpen(const QUrl& url);
+
+// A text link in the link colour, underlined while hovered, that opens its address; where nothing can
+// open it, a tip under the link says so.
 class BrandLink : public KitButton {
     Q_OBJECT
 public:

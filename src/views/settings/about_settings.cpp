@@ -78,12 +78,23 @@ QWidget* detailRow(const QString& title, const QString& detail, QWidget* control
     heading->setTextFormat(Qt::PlainText);
     column->addWidget(heading);
     QLabel* words = label(detail, Theme::font(12, QFont::Normal, Theme::Design::standard), Theme::secondary(dark), row);
+    words->setObjectName(QStringLiteral("RowDetail"));
     words->setWordWrap(true);
+    words->setVisible(!detail.isEmpty());
     column->addWidget(words);
     line->addLayout(column, 1);
     control->setParent(row);
     line->addWidget(control, 0, Qt::AlignVCenter);
     return row;
+}
+
+// Says under a row's title that the address its button opens could not be opened.
+void sayCouldNotOpen(QWidget* row, const QUrl& url)
+{
+    if (auto* words = row->findChild<QLabel*>(QStringLiteral("RowDetail"))) {
+        words->setText(couldNotOpen(url));
+        words->show();
+    }
 }
 
 // The web site's language prefix of a bundle localisation; empty for English and any other.
@@ -139,18 +150,19 @@ std::optional<QUrl> AboutSettings::feedbackURL()
     return url;
 }
 
-void AboutSettings::writeFeedback()
+bool AboutSettings::writeFeedback()
 {
     if (const auto url = feedbackURL())
-        open(url->toString(QUrl::FullyEncoded));
+        return open(url->toString(QUrl::FullyEncoded));
+    return true;
 }
 
-void AboutSettings::open(const QString& text)
+bool AboutSettings::open(const QString& text)
 {
     const QUrl url(text);
     if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty())
-        return;
-    platform::Workspace::shared().openURL(url);
+        return true;
+    return platform::Workspace::shared().openURL(url);
 }
 
 QString AboutSettings::site(const QString& path)
@@ -227,8 +239,13 @@ AboutSettings::AboutSettings(QWidget* parent) : QWidget(parent)
             control->setToolTip(noFeed);
     }
     auto* changes = new SettingsButton(L("Show…"), 28);
-    connect(changes, &QAbstractButton::clicked, this, [] { open(site(QStringLiteral("/changelog"))); });
-    updates->addLabeledRow(L("What’s New in ") + version(), changes);
+    QWidget* changesRow = detailRow(L("What’s New in ") + version(), QString(), changes, updates);
+    connect(changes, &QAbstractButton::clicked, this, [changesRow] {
+        const QString address = site(QStringLiteral("/changelog"));
+        if (!open(address))
+            sayCouldNotOpen(changesRow, QUrl(address));
+    });
+    updates->addRow(changesRow);
 
     // Help, with the review section last.
     const QString privacy =
@@ -241,11 +258,15 @@ AboutSettings::AboutSettings(QWidget* parent) : QWidget(parent)
                            L("Try the switches, Recording Mode and the palette. Your Mac is left as it was."), tour, help));
     auto* write = new SettingsButton(L("Write…"), 28);
     write->setEnabled(supportAddress().has_value());
-    connect(write, &QAbstractButton::clicked, this, [] { writeFeedback(); });
-    help->addRow(detailRow(L("Send Feedback"),
-                           L("An email to ") + supportAddress().value_or(QStringLiteral("\u2013")) +
-                               L(". It goes straight to the person who makes Tumblers."),
-                           write, help));
+    QWidget* writeRow = detailRow(L("Send Feedback"),
+                                  L("An email to ") + supportAddress().value_or(QStringLiteral("\u2013")) +
+                                      L(". It goes straight to the person who makes Tumblers."),
+                                  write, help);
+    connect(write, &QAbstractButton::clicked, this, [writeRow] {
+        if (!writeFeedback())
+            sayCouldNotOpen(writeRow, *feedbackURL());
+    });
+    help->addRow(writeRow);
     report_ = new SettingsButton(L("Copy Report"), 28);
     report_->setObjectName(QStringLiteral("CopyReport"));
     connect(report_, &QAbstractButton::clicked, this, [this] {

@@ -34,10 +34,12 @@ public:
     // The feedback mail's address: "mailto:", the support address, "?subject=Tumblers%20" and the
     // version. None without a support address.
     static std::optional<QUrl> feedbackURL();
-    // Opens the feedback mail in the user's mail app; nothing without a support address.
-    static void writeFeedback();
-    // Opens `text` as a URL in its default handler; a text that forms no URL does nothing.
-    static void open(const QString& text);
+    // Opens the feedback mail in the user's mail app; nothing without a support address. False when
+    // no mail app opened it.
+    static bool writeFeedback();
+    // Opens `text` as a URL in its default handler; a text that forms no URL does nothing. False when
+    // nothing could open it.
+    static bool open(const QString& text);
     // The address of the web site's page at `path` ("/" or "/…") in the user's language.
     static QString site(const QString& path);
 

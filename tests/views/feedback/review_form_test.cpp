@@ -112,8 +112,9 @@ protected:
         platform::sim::setInfoString(QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.4.1"));
     }
 
-    // A form shown and moved to editing, with a count of its closings.
-    std::unique_ptr<ReviewForm> form(std::optional<QUrl> base = std::nullopt)
+    // A form shown and moved to editing, with a count of its closings; by default for a service that
+    // no test sends to.
+    std::unique_ptr<ReviewForm> form(std::optional<QUrl> base = QUrl(QStringLiteral("https://feedback.example")))
     {
         auto made = std::make_unique<ReviewForm>(ReviewClient(std::move(base)), [this] { ++closed; });
         made->show();
@@ -149,6 +150,35 @@ TEST_F(ReviewFormTest, SendNeedsARatingAndWords)
         EXPECT_EQ(sheet->canSend(), c.canSend);
         EXPECT_EQ(sheet->sendButton()->isEnabled(), c.canSend);
     }
+}
+
+// A build that names no feedback service says so and offers no send, whatever is entered.
+TEST_F(ReviewFormTest, WithoutAServiceItSaysSoAndOffersNoSend)
+{
+    auto sheet = form(std::nullopt);
+    fill(*sheet, 4, QStringLiteral("Good"));
+    EXPECT_FALSE(sheet->canSend());
+    EXPECT_FALSE(sheet->sendButton()->isVisible());
+    EXPECT_FALSE(sheet->sendButton()->isEnabled());
+    EXPECT_TRUE(sheet->serviceNote()->isVisible());
+    EXPECT_EQ(sheet->serviceNote()->text(), "This build has no feedback service.");
+    EXPECT_TRUE(sheet->cancelButton()->isEnabled());
+    const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        if (label->isVisible()) {
+            EXPECT_FALSE(label->text().contains("sent to")) << label->text().toStdString();
+            EXPECT_FALSE(label->text().contains("server")) << label->text().toStdString();
+        }
+    }
+    testing::runTask(sheet->send());
+    EXPECT_EQ(sheet->phase(), ReviewForm::Phase::editing);
+    EXPECT_FALSE(sheet->failure());
+
+    // With a service, the note is not there.
+    FakeService service;
+    auto served = form(service.base());
+    EXPECT_FALSE(served->serviceNote()->isVisible());
+    EXPECT_TRUE(served->sendButton()->isVisible());
 }
 
 TEST_F(ReviewFormTest, LabelAndPlaceholderFollowTheRating)

@@ -124,6 +124,30 @@ TEST_F(AboutSettingsTest, WithoutAFeedTheUpdateControlsAreOff)
     EXPECT_EQ(platform::sim::openedURLs().last().toString(), Brand::site().toString() + "/changelog");
 }
 
+// Where the desktop has no browser or mail app, the row of the button says it could not open its
+// address, and names it.
+TEST_F(AboutSettingsTest, AnAddressNothingOpensIsSaidUnderItsRow)
+{
+    platform::sim::setHostOpens(false);
+    AboutSettings* pane = openAbout();
+    const auto said = [pane] {
+        QStringList texts;
+        for (QLabel* label : pane->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(pane) && label->text().startsWith("Couldn"))
+                texts << label->text();
+        }
+        return texts;
+    };
+    EXPECT_TRUE(said().isEmpty());
+    pane->button(QStringLiteral("Show…"))->click();
+    EXPECT_EQ(said(), QStringList{"Couldn't open " + Brand::site().toString() +
+                                  "/changelog: no web browser is set up here."});
+    pane->button(QStringLiteral("Write…"))->click();
+    EXPECT_EQ(said().size(), 2);
+    EXPECT_TRUE(said().contains("Couldn't write to help@example.com: no mail app is set up here."));
+    EXPECT_TRUE(platform::sim::openedURLs().isEmpty());
+}
+
 // The first row follows the updater's announcement.
 TEST_F(AboutSettingsTest, AnAnnouncedUpdateShowsInTheFirstRow)
 {

@@ -1,6 +1,7 @@
 #include "system/apps/menu_bar_fixture.h"
 
 #include "model/store/tumbler_store.h"
+#include "platform/input/accessibility.h"
 #include "platform/preferences/preferences.h"
 #include "platform/sim/apps/application_control.h"
 #include "platform/sim/apps/open_panel_control.h"
@@ -13,6 +14,7 @@
 #include "views/settings/settings_opener.h"
 #include "views/settings/settings_view.h"
 #include "views/settings/switch_settings.h"
+#include "views/system_settings/system_settings_window.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -313,6 +315,34 @@ TEST_F(MenuBarSettingsTest, TrustGrantedThenComingBackSwapsTheCardForTheContent)
     EXPECT_TRUE(bar->isTrusted());
     ASSERT_NE(bar->hidingSwitch(), nullptr);
     EXPECT_TRUE(payloads(bar->shelf(Section::visible)).contains("com.example.kite"));
+}
+
+// The card's button opens System Settings on Accessibility, where the person allows Tumblers; back in
+// the app, the pane shows its content.
+TEST_F(MenuBarSettingsTest, AllowingTumblersInSystemSettingsSwapsTheCardForTheContent)
+{
+    platform::sim::setAccessibilityTrusted(false);
+    MenuBarSettings* bar = pane();
+    auto* card = bar->findChild<AccessCard*>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->button(), nullptr);
+    EXPECT_EQ(card->button()->text(), "Open System Settings");
+    card->button()->click();
+    SystemSettingsWindow* settings = SystemSettingsWindow::current();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->windowTitle(), "System Settings");
+    EXPECT_EQ(settings->sectionTitle(), "Privacy & Security");
+    EXPECT_EQ(settings->paneTitle(), "Accessibility");
+    ASSERT_NE(settings->appSwitch(), nullptr);
+    EXPECT_FALSE(settings->appSwitch()->isOn());
+    settings->appSwitch()->click();
+    EXPECT_TRUE(platform::Accessibility::isTrusted(false));
+    settings->close();
+    drain();
+    EXPECT_TRUE(bar->isTrusted());
+    EXPECT_NE(bar->hidingSwitch(), nullptr);
+    EXPECT_EQ(bar->findChild<AccessCard*>(), nullptr);
 }
 
 TEST_F(MenuBarSettingsTest, WithoutTheFacilityOnlyTheCardShows)

@@ -177,7 +177,12 @@ const TumblerEntryRow rows[] = {
           }}},
 
     {Builtin::spotlight,
-     controllerEntry<&TumblerStore::spotlight, &Spotlight::show, &Spotlight::hide, &Spotlight::isShown>()},
+     [] {
+         TumblerEntry entry =
+             controllerEntry<&TumblerStore::spotlight, &Spotlight::show, &Spotlight::hide, &Spotlight::isShown>();
+         entry.seeThrough = true;
+         return entry;
+     }()},
 
     {Builtin::hotCorners,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
@@ -230,7 +235,8 @@ const TumblerEntryRow rows[] = {
           co_return;
       },
       .read = [](const TumblerStore& store, const TumblerID&) { return store.snow().isOn(); },
-      .settled = [](Tumbler t, bool on) { t.store.snowSeason(on); }}},
+      .settled = [](Tumbler t, bool on) { t.store.snowSeason(on); },
+      .seeThrough = true}},
 };
 
 } // namespace

@@ -36,7 +36,11 @@ void setRelaunchDelay(Duration delay);
 // Ends every app whose name is `name` (what killall does); returns how many ended.
 int killAppsNamed(const QString& name);
 
+// The URLs the app opened, oldest first.
 QList<QUrl> openedURLs();
+// Whether the desktop opens web and mail addresses (has a browser, a mail app); none: ask the
+// desktop, and offscreen count them as opened.
+void setHostOpens(std::optional<bool> opens);
 
 // An app bundle on the Mac's disk. Running apps are installed from their bundle path too.
 struct InstalledApp {

@@ -7,15 +7,20 @@
 #include "support/clock.h"
 #include "platform/core/home.h"
 #include "platform/apps/process_info.h"
+#include "platform/apps/system_settings.h"
 #include "support/shared.h"
 #include "platform/sim/devices/background_sounds_control.h"
 #include "platform/sim/fresh_state.h"
+#include "platform/sim/mac_start.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "platform/runtime/tools.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QRegularExpression>
 
 #include <map>
@@ -36,9 +41,43 @@ struct State {
     qint32 ownPid = 0;
     Duration relaunchDelay = 300ms;
     QList<QUrl> opened;
+    std::optional<bool> hostOpens; // set by tests
 };
 
 State& state();
+
+// Web and mail addresses are the host's: the desktop's browser or mail app opens them.
+bool hostHandles(const QString& scheme)
+{
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
+    return schemes.contains(scheme.toLower());
+}
+
+// Opens the address with the desktop's handler of its scheme; false when the desktop has none. Without
+// a display (tests, pictures) it counts as opened unless a test said otherwise.
+bool openOnHost(const QUrl& url)
+{
+    if (const std::optional<bool> opens = state().hostOpens)
+        return *opens;
+    if (!qGuiApp || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return true;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    bool handled = !qEnvironmentVariableIsEmpty("BROWSER") && url.scheme() != QLatin1String("mailto");
+    if (!handled) {
+        const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (mime.isEmpty())
+            return false;
+        QProcess query;
+        query.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
+                           QStringLiteral("x-scheme-handler/") + url.scheme().toLower()});
+        handled = query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit &&
+                  query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+    }
+    // The address goes as one argument: no shell reads it.
+    return handled && QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)});
+}
 
 const QStringList relaunchedBySystem = {QStringLiteral("com.apple.finder"), QStringLiteral("com.apple.dock"),
                                         QStringLiteral("com.apple.controlcenter")};
@@ -86,6 +125,17 @@ State& state()
     // Lives with the shared Workspace so that every test starts from a fresh Mac.
     return sim::freshState<State>(startUp);
 }
+
+} // namespace
+
+void sim::startMac()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        state();
+}
+
+namespace {
 
 SimApp* find(qint32 pid)
 {
@@ -226,6 +276,12 @@ bool Workspace::openURL(const QUrl& url)
 {
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
+    if (const std::optional<SystemSettingsPane> pane = SystemSettings::pane(url)) {
+        if (SystemSettingsWindows* windows = SystemSettingsWindows::installed())
+            windows->show(*pane);
+    } else if (hostHandles(url.scheme()) && !openOnHost(url)) {
+        return false;
+    }
     state().opened.append(url);
     return true;
 }
@@ -286,6 +342,11 @@ int killAppsNamed(const QString& name)
 QList<QUrl> openedURLs()
 {
     return state().opened;
+}
+
+void setHostOpens(std::optional<bool> opens)
+{
+    state().hostOpens = opens;
 }
 
 } // namespace sim

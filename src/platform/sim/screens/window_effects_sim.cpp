@@ -1,7 +1,14 @@
 #include "platform/screens/window_effects.h"
 
+#include "platform/sim/fresh_state.h"
+#include "platform/sim/screens/window_effects_control.h"
+#include "support/shared.h"
+
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
+
+#include <optional>
 
 #ifdef TUMBLERS_HAVE_XCB
 #include <xcb/xcb.h>
@@ -11,6 +18,24 @@
 #endif
 
 namespace tumblers::platform {
+
+namespace {
+
+struct State {
+    std::optional<bool> composing; // set by tests
+};
+
+State& state()
+{
+    return sim::freshState<State>();
+}
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+} // namespace
 
 bool setBlurBehind(QWindow* window, bool on)
 {
@@ -46,7 +71,9 @@ bool setBlurBehind(QWindow* window, bool on)
 
 bool compositing()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (const std::optional<bool> composing = state().composing)
+        return *composing;
+    if (!onX11())
         return true; // offscreen and the other platforms compose
 #ifdef TUMBLERS_HAVE_XCB
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -70,5 +97,42 @@ bool compositing()
     return false;
 #endif
 }
+
+CompositorWatch& CompositorWatch::shared()
+{
+    static CompositorWatch* watch = new CompositorWatch;
+    return *watch;
+}
+
+CompositorWatch::CompositorWatch() : composing_(compositing())
+{
+    // A fresh simulated Mac answers for itself again: start from its answer, unannounced.
+    Shared::onReset([this] { composing_ = compositing(); });
+    if (!onX11())
+        return;
+    auto* poll = new QTimer(this);
+    poll->setInterval(2000);
+    connect(poll, &QTimer::timeout, this, &CompositorWatch::check);
+    poll->start();
+}
+
+void CompositorWatch::check()
+{
+    const bool composing = compositing();
+    if (composing == composing_)
+        return;
+    composing_ = composing;
+    Q_EMIT changed(composing);
+}
+
+namespace sim {
+
+void setCompositing(std::optional<bool> composing)
+{
+    state().composing = composing;
+    CompositorWatch::shared().check();
+}
+
+} // namespace sim
 
 } // namespace tumblers::platform

@@ -1,0 +1,128 @@
+// The screen effects drawn in see-through windows (spotlight, snow) on a display without a compositor:
+// they never black the screen out. Turned on by a link, they are refused, and the menu bar and the
+// welcome window look as they did; the simulated Mac's log says why. With a compositor the spotlight
+// dims the screen as it should. "Open System Settings" opens the simulated Mac's System Settings.
+
+#include "desktop.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace desktop;
+
+namespace {
+
+// The menu bar's and the welcome window's main colours.
+struct Look {
+    QColor strip;
+    QColor welcome;
+};
+
+Look look(const Session& s, const QRect& welcome)
+{
+    const QImage screen = s.display.grab();
+    return {colours(screen, QRect(0, 0, 2880, 48)).dominant, colours(screen, welcome).dominant};
+}
+
+QString unifiedLog(const App& app)
+{
+    QFile log(app.home() + QStringLiteral("/Library/Logs/unified.log"));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+} // namespace
+
+class SeeThroughEffects : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SeeThroughEffects, WithoutACompositorTheyAreRefusedAndTheScreenStays)
+{
+    const QString effect = QString::fromLatin1(GetParam());
+    Session s(false);
+    ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
+    ASSERT_TRUE(s.app.start());
+    ASSERT_TRUE(s.window(QStringLiteral("Menu Bar"), QStringLiteral("1-menu-bar")));
+    const auto welcome = s.window(QStringLiteral("Welcome to Tumblers"), QStringLiteral("2-welcome"));
+    ASSERT_TRUE(welcome) << "no welcome window; " << s.shots.folder().toStdString();
+    ASSERT_TRUE(s.waitForContent(welcome->geometry));
+    ASSERT_TRUE(s.statusItem()) << "no asterisk; " << s.shots.folder().toStdString();
+    const Look before = look(s, welcome->geometry);
+
+    const auto result = s.app.launchAgain({QStringLiteral("tumblers://%1/on").arg(effect)});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // An effect fades in within a second: give it time to show, if it would.
+    waitUntil([&] {
+        const Look now = look(s, welcome->geometry);
+        return distance(now.strip, before.strip) > 24 || distance(now.welcome, before.welcome) > 24;
+    }, 3s);
+    const QString picture = s.shot(QStringLiteral("3-%1-on").arg(effect));
+    const Look after = look(s, welcome->geometry);
+    EXPECT_LE(distance(after.strip, before.strip), 24) << "the menu bar changed colour: " << picture.toStdString();
+    EXPECT_LE(distance(after.welcome, before.welcome), 24)
+        << "the welcome window changed colour: " << picture.toStdString();
+    const Colours strip = colours(s.display.grab(QRect(0, 0, 2880, 48)));
+    EXPECT_GT(strip.distinct, 8) << "the menu bar is one flat colour: " << picture.toStdString();
+
+    EXPECT_TRUE(waitUntil([&] { return unifiedLog(s.app).contains("no compositor is running"); }, 5s))
+        << "the log does not say why " << effect.toStdString() << " was refused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, SeeThroughEffects, ::testing::Values("spotlight", "snow"));
+
+// With a compositor the spotlight shows: the screen round the pointer is dimmed.
+TEST(SeeThroughEffectsComposited, TheSpotlightDimsTheScreen)
+{
+    Session s(true);
+    ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
+    ASSERT_TRUE(s.app.start());
+    ASSERT_TRUE(s.window(QStringLiteral("Menu Bar"), QStringLiteral("1-menu-bar")));
+    ASSERT_TRUE(s.statusItem()) << "no asterisk; " << s.shots.folder().toStdString();
+    s.display.moveTo(QPoint(1440, 1000));
+    const QColor before = colours(s.display.grab(QRect(0, 0, 2880, 48))).dominant;
+
+    const auto result = s.app.launchAgain({QStringLiteral("tumblers://spotlight/on")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const bool dimmed = waitUntil([&] {
+        const QColor now = colours(s.display.grab(QRect(0, 0, 2880, 48))).dominant;
+        return luminance(now) < luminance(before) * 0.7;
+    }, 10s);
+    const QString picture = s.shot(QStringLiteral("2-spotlight-on"));
+    EXPECT_TRUE(dimmed) << "the menu bar far from the pointer is not dimmed: " << picture.toStdString();
+    EXPECT_FALSE(unifiedLog(s.app).contains("no compositor is running"));
+}
+
+// "Open System Settings" on the Menu Bar pane opens the simulated Mac's System Settings on
+// Accessibility; its switch beside Tumblers allows it, and back in the app the pane drops its card.
+TEST(SystemSettingsWindow, AllowingAccessibilityThereShowsTheMenuBarPane)
+{
+    Session s(false);
+    ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
+    ASSERT_TRUE(s.app.start());
+    ASSERT_TRUE(s.window(QStringLiteral("Menu Bar"), QStringLiteral("1-menu-bar")));
+    ASSERT_TRUE(s.statusItem()) << "no asterisk; " << s.shots.folder().toStdString();
+    EXPECT_EQ(s.app.launchAgain({QStringLiteral("tumblers://settings/menuBar")}).exitCode, 0);
+    const auto settings = s.display.waitForWindow(
+        [](const Window& w) { return w.name == QLatin1String("Menu Bar") && w.geometry.height() > 200; });
+    const QString first = s.shot(QStringLiteral("2-menu-bar-pane"));
+    ASSERT_TRUE(settings) << "no settings window: " << first.toStdString();
+    ASSERT_TRUE(s.waitForContent(settings->geometry)) << first.toStdString();
+
+    // The card's button, under its sentence (the window's pixels at scale 2).
+    const QPoint button = settings->geometry.topLeft() + QPoint(738, 348);
+    const QColor card = s.display.pixel(button + QPoint(0, -60));
+    s.display.click(button);
+    const auto system = s.window(QStringLiteral("System Settings"), QStringLiteral("3-system-settings"));
+    ASSERT_TRUE(system) << "the button opened no System Settings window; " << s.shots.folder().toStdString();
+    ASSERT_TRUE(s.waitForContent(system->geometry));
+
+    // The switch beside Tumblers, then Done.
+    // (The pane's change below shows that the click reached the switch.)
+    s.display.click(system->geometry.topLeft() + QPoint(747, 264));
+    s.shot(QStringLiteral("4-allowed"));
+    s.display.click(system->geometry.topLeft() + QPoint(745, 364));
+    EXPECT_TRUE(s.display.waitForWindowGone(system->id)) << "Done left System Settings open";
+    const bool swapped =
+        waitUntil([&] { return distance(s.display.pixel(button + QPoint(0, -60)), card) > 30; }, 10s);
+    const QString last = s.shot(QStringLiteral("5-menu-bar-pane-allowed"));
+    EXPECT_TRUE(swapped) << "the Menu Bar pane still asks for Accessibility: " << last.toStdString();
+}
