@@ -293,6 +293,18 @@ const QAction* submenuActionAt(const QMenu* menu, const QRect& rect)
     return nullptr;
 }
 
+// Whether a submenu `width` wide opens to the left of `menu`: where it has no room on the right, or
+// where `menu` itself opened to the left of its own menu and the submenu has room on that side too.
+bool opensLeft(const QMenu* menu, int width, const QRect& area)
+{
+    const QRect beside = menu->geometry();
+    const bool roomRight = beside.right() + 1 - submenuOverlap + width - 1 <= area.right();
+    const bool roomLeft = beside.left() + submenuOverlap - width >= area.left();
+    const QMenu* owner = openingMenu(menu);
+    const bool cascadesLeft = owner && beside.center().x() < owner->geometry().center().x();
+    return !roomRight || (cascadesLeft && roomLeft);
+}
+
 // Moves a menu or pop-up list that is about to show inside the menus' area; a submenu goes to the
 // side of its menu where it has room, right first.
 void place(QWidget* window)
@@ -307,7 +319,7 @@ void place(QWidget* window)
     if (auto* menu = qobject_cast<QMenu*>(window)) {
         if (const QMenu* owner = openingMenu(menu)) {
             const QRect beside = owner->geometry();
-            const bool left = beside.right() + 1 - submenuOverlap + frame.width() - 1 > area.right();
+            const bool left = opensLeft(owner, frame.width(), area);
             frame.moveLeft(left ? beside.left() + submenuOverlap - frame.width() : beside.right() + 1 - submenuOverlap);
         }
     }
@@ -380,8 +392,7 @@ bool KitStyle::submenuOpensLeft(const QMenu* menu, const QAction* action)
         return false;
     if (sub->isVisible())
         return sub->geometry().center().x() < menu->geometry().center().x();
-    const QRect area = menuArea(menu->screen());
-    return menu->geometry().right() + 1 - submenuOverlap + sub->sizeHint().width() - 1 > area.right();
+    return opensLeft(menu, sub->sizeHint().width(), menuArea(menu->screen()));
 }
 
 void KitStyle::setFocusRing(QWidget* field, bool shown)

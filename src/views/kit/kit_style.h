@@ -35,7 +35,7 @@ public:
     // Where menus may stand on a screen: its area without the menu bar, less the margin.
     static QRect menuArea(const QScreen* screen);
     // Whether the submenu of `action` in `menu` opens (or will open) to the menu's left: where the
-    // screen has no room for it on the right.
+    // screen has no room for it on the right, or where `menu` itself opened to the left.
     static bool submenuOpensLeft(const QMenu* menu, const QAction* action);
 
     // Whether a field draws the ring in the tint while it has the focus (it does unless told not to).
