@@ -61,6 +61,7 @@ constexpr int scrollBarExtent = 11;
 
 const char* const syncedDark = "tumblers.kitDark";
 const char* const noFocusRing = "tumblers.noFocusRing";
+const char* const destructive = "tumblers.destructive";
 
 bool ringsFocus(const QStyleOption* option, const QWidget* widget)
 {
@@ -280,14 +281,18 @@ QString shownText(const QString& text, const QComboBox* combo)
     return combo ? QString(text).replace(QStringLiteral("&&"), QStringLiteral("&")) : text;
 }
 
-const QAction* submenuActionAt(const QMenu* menu, const QRect& rect)
+// The item of a menu drawn in `rect`.
+const QAction* actionAt(const QWidget* widget, const QRect& rect)
 {
+    const auto* menu = qobject_cast<const QMenu*>(widget);
+    if (!menu)
+        return nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->menu() && menu->actionGeometry(action) == rect)
+        if (menu->actionGeometry(action) == rect)
             return action;
     }
     for (QAction* action : menu->actions()) {
-        if (action->menu() && menu->actionGeometry(action).contains(rect.center()))
+        if (!action->isSeparator() && menu->actionGeometry(action).contains(rect.center()))
             return action;
     }
     return nullptr;
@@ -393,6 +398,16 @@ bool KitStyle::submenuOpensLeft(const QMenu* menu, const QAction* action)
     if (sub->isVisible())
         return sub->geometry().center().x() < menu->geometry().center().x();
     return opensLeft(menu, sub->sizeHint().width(), menuArea(menu->screen()));
+}
+
+void KitStyle::setDestructive(QAction* action)
+{
+    action->setProperty(destructive, true);
+}
+
+bool KitStyle::isDestructive(const QAction* action)
+{
+    return action && action->property(destructive).toBool();
 }
 
 void KitStyle::setFocusRing(QWidget* field, bool shown)
@@ -988,9 +1003,15 @@ void KitStyle::drawMenuItem(const QStyleOption* option, QPainter* painter, const
     }
     const bool enabled = item->state & State_Enabled;
     const bool selected = enabled && (item->state & State_Selected);
+    const QAction* action = actionAt(widget, r);
+    const bool deletes = isDestructive(action);
+    const QColor red(0xFF, 0x3B, 0x30);
     if (selected)
-        painter->fillPath(continuousRect(QRectF(r), 5), Theme::accent());
-    const QColor ink = selected ? QColor(Qt::white) : enabled ? Theme::primary(dark) : Theme::tertiary(dark);
+        painter->fillPath(continuousRect(QRectF(r), 5), deletes ? red : Theme::accent());
+    const QColor ink = selected  ? QColor(Qt::white)
+                       : !enabled ? Theme::tertiary(dark)
+                       : deletes  ? red
+                                  : Theme::primary(dark);
     const QColor quiet = selected ? QColor(255, 255, 255, 220) : enabled ? Theme::secondary(dark) : Theme::tertiary(dark);
 
     const auto* combo = qobject_cast<const QComboBox*>(widget);
@@ -1012,10 +1033,7 @@ void KitStyle::drawMenuItem(const QStyleOption* option, QPainter* painter, const
     }
     int right = r.right() - itemPadRight;
     if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
-        const QAction* action = nullptr;
-        if (const auto* menu = qobject_cast<const QMenu*>(widget))
-            action = submenuActionAt(menu, r);
-        const bool left = action && submenuOpensLeft(static_cast<const QMenu*>(widget), action);
+        const bool left = action && action->menu() && submenuOpensLeft(static_cast<const QMenu*>(widget), action);
         paintChevron(painter, QPointF(r.right() - itemPadRight - 2, r.center().y() + 0.5), left ? Qt::LeftArrow : Qt::RightArrow,
                      8.5, ink);
         right -= arrowColumn;

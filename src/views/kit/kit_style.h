@@ -38,6 +38,10 @@ public:
     // screen has no room for it on the right, or where `menu` itself opened to the left.
     static bool submenuOpensLeft(const QMenu* menu, const QAction* action);
 
+    // Marks a menu item that deletes or discards: its title reads in red, and it highlights in red.
+    static void setDestructive(QAction* action);
+    static bool isDestructive(const QAction* action);
+
     // Whether a field draws the ring in the tint while it has the focus (it does unless told not to).
     static void setFocusRing(QWidget* field, bool shown);
 

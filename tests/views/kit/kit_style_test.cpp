@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QTextEdit>
 
@@ -325,6 +326,56 @@ TEST_F(KitMenuTest, ACheckedItemKeepsItsImageAndAnUncheckedOneShowsNoBox)
         EXPECT_EQ(inkIn(image, imageColumn(onRow), ground), inkIn(image, imageColumn(offRow), ground)) << dark;
         menu.close();
     }
+}
+
+// A destructive item ("Delete") reads in red among the menu's other items, which keep their ink.
+TEST_F(KitMenuTest, ADestructiveItemReadsInRed)
+{
+    QMenu menu;
+    QAction* edit = menu.addAction(QStringLiteral("Edit…"));
+    QAction* remove = menu.addAction(QStringLiteral("Delete"));
+    KitStyle::setDestructive(remove);
+    EXPECT_TRUE(KitStyle::isDestructive(remove));
+    EXPECT_FALSE(KitStyle::isDestructive(edit));
+    menu.popup(QPoint(100, 100));
+    drain();
+    const QImage image = menu.grab().toImage();
+    const auto reddest = [&](const QRect& row) {
+        int most = -255;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                most = std::max(most, qRed(pixel) - qGreen(pixel));
+            }
+        }
+        return most;
+    };
+    EXPECT_GT(reddest(menu.actionGeometry(remove)), 120);
+    EXPECT_LT(reddest(menu.actionGeometry(edit)), 30);
+    menu.close();
+}
+
+// A scroll bar is a thumb as long as the share of the content in view, without arrow buttons.
+TEST(KitStyle, AScrollBarIsAThumbWithoutArrows)
+{
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 300);
+    bar.setPageStep(100);
+    bar.resize(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent), 400);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.pageStep = bar.pageStep();
+    option.sliderPosition = 300;
+    option.sliderValue = 300;
+    QStyle* style = QApplication::style();
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, &bar).isEmpty());
+    EXPECT_TRUE(style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, &bar).isEmpty());
+    const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+    EXPECT_EQ(thumb.height(), 100);
+    EXPECT_EQ(thumb.bottom(), 399);
 }
 
 // Whether the chevron drawn at the end of a submenu's item points left: its tip, the ink nearest
