@@ -12,7 +12,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/src/app/desktop/${TUMBLERS_BUNDLE_IDENTIFIER
 install(CODE "
   set(app \"\${CMAKE_INSTALL_PREFIX}/${TUMBLERS_BUNDLE_DESTINATION}/Tumblers\")
   set(applications \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+  # Quoted only where it holds a space (some openers take the first word as it stands).
   set(TUMBLERS_INSTALLED_APP \"\${app}\")
+  string(FIND \"\${app}\" \" \" space)
+  if(NOT space EQUAL -1)
+    set(TUMBLERS_INSTALLED_APP \"\\\"\${app}\\\"\")
+  endif()
   configure_file(\"${PROJECT_SOURCE_DIR}/src/app/desktop/${TUMBLERS_BUNDLE_IDENTIFIER}.desktop.in\"
     \"\${applications}/${TUMBLERS_BUNDLE_IDENTIFIER}.desktop\" @ONLY)
   message(STATUS \"Installing: \${applications}/${TUMBLERS_BUNDLE_IDENTIFIER}.desktop\")

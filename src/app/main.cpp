@@ -2,7 +2,7 @@
 #include "platform/runtime/log.h"
 #include "support/shared.h"
 #include "views/kit/fonts/fonts.h"
-#include "views/kit/menu_style.h"
+#include "views/kit/kit_style.h"
 #include "views/kit/tooltip.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     tumblers::Fonts::installApplicationFont();
     tumblers::Tooltip::install();
-    tumblers::MenuStyle::install();
+    tumblers::KitStyle::install();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     int status = 0;

@@ -58,9 +58,15 @@ int distance(QColor a, QColor b)
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
+QString buildPath()
+{
+    const QString other = qEnvironmentVariable("TUMBLERS_DESKTOP_BUILD");
+    return other.isEmpty() ? QStringLiteral(TUMBLERS_BUILD_DIR) : other;
+}
+
 QString appPath()
 {
-    return QStringLiteral(TUMBLERS_APP_PATH);
+    return buildPath() + QStringLiteral("/src/app/Tumblers");
 }
 
 bool toolsPresent(QString* missing)
@@ -239,8 +245,8 @@ QList<Window> Display::windows() const
         return list;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     const int count = xcb_query_tree_children_length(tree);
-    static const xcb_atom_t netName = atom(connection_, "_NET_WM_NAME");
-    static const xcb_atom_t utf8 = atom(connection_, "UTF8_STRING");
+    const xcb_atom_t netName = atom(connection_, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(connection_, "UTF8_STRING");
     for (int i = 0; i < count; ++i) {
         Window w;
         w.id = children[i];
@@ -411,17 +417,6 @@ App::Result App::launchAgain(const QStringList& arguments, std::chrono::millisec
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
-}
-
-std::optional<QPoint> App::waitForStatusItem(std::chrono::milliseconds limit)
-{
-    // The menu-bar strip is a window across the top of the screen; the app's asterisk is its rightmost
-    // item but the clock's neighbours, found as the strip's ink nearest the right end.
-    std::optional<QPoint> found;
-    display_.waitForWindow([&](const Window& w) {
-        return w.geometry.top() == 0 && w.geometry.width() >= display_.size().width() - 2 && w.geometry.height() < 120;
-    }, limit);
-    return found;
 }
 
 // Property lists
@@ -730,6 +725,64 @@ std::optional<Window> Session::openSettings()
     waitForContent(panel->geometry);
     display.click(panel->geometry.bottomRight() + QPoint(1, 1) - QPoint(123, 50));
     return display.waitForWindow([](const Window& w) { return w.geometry.size() == QSize(1800, 1200); });
+}
+
+} // namespace desktop
+
+namespace desktop {
+
+namespace {
+// The sidebar's rows in points from the window's top: three, a group title, three, a group title, one.
+constexpr int sidebarRows[] = {73, 112, 151, 232, 273, 313, 393};
+} // namespace
+
+bool Session::settingsPane(const Window& settings, int row, const QString& name)
+{
+    display.click(settings.geometry.topLeft() + QPoint(2 * 82, 2 * sidebarRows[row]));
+    return waitUntil([&] {
+        const QList<Window> all = display.windows();
+        return std::any_of(all.begin(), all.end(), [&](const Window& w) { return w.id == settings.id && w.name == name; });
+    }, 10s);
+}
+
+void Session::skipWelcome()
+{
+    writePlistValue(app.appDomain(), QStringLiteral("welcome.met"), true);
+}
+
+} // namespace desktop
+
+namespace desktop {
+
+double changedShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    qint64 changed = 0;
+    qint64 total = 0;
+    for (int y = 0; y < a.height(); y += 2) {
+        for (int x = 0; x < a.width(); x += 2) {
+            ++total;
+            if (distance(a.pixelColor(x, y), b.pixelColor(x, y)) > 24)
+                ++changed;
+        }
+    }
+    return total ? double(changed) / double(total) : 0;
+}
+
+} // namespace desktop
+
+namespace desktop {
+
+bool Session::waitForStill(QRect area, std::chrono::milliseconds limit)
+{
+    QImage last = display.grab(area);
+    return waitUntil([&] {
+        QImage now = display.grab(area);
+        const bool still = now == last;
+        last = std::move(now);
+        return still;
+    }, limit);
 }
 
 } // namespace desktop

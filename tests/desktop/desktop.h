@@ -121,9 +121,6 @@ public:
 
     QProcessEnvironment environment() const;
 
-    // The asterisk in the menu-bar strip, found on the screen: its centre, once drawn.
-    std::optional<QPoint> waitForStatusItem(std::chrono::milliseconds limit = 30s);
-
 private:
     Display& display_;
     QTemporaryDir home_;
@@ -148,7 +145,10 @@ private:
     QString folder_;
 };
 
-// The app's executable.
+// The build folder whose app the suite runs: this build, or the one TUMBLERS_DESKTOP_BUILD names (to run
+// the cases against another build of the app).
+QString buildPath();
+// The app's executable in it.
 QString appPath();
 // Whether the tools the suite needs are present (Xvfb, xdotool).
 bool toolsPresent(QString* missing = nullptr);
@@ -160,6 +160,8 @@ struct Colours {
     double dominantShare = 0; // share of the dominant colour
 };
 Colours colours(const QImage& image, QRect area = {});
+// The share of pixels that differ (by more than a little) between two pictures of one size.
+double changedShare(const QImage& a, const QImage& b);
 // The colour most common in an area, and the colour among the rest that differs most from it: the
 // background and the text drawn on it.
 std::pair<QColor, QColor> backgroundAndInk(const QImage& image, QRect area);
@@ -178,6 +180,13 @@ public:
     App app;
     Shots shots;
 
+    // Starts the app (again) with these arguments.
+    bool start(const QStringList& arguments = {})
+    {
+        asterisk_.reset();
+        return app.start(arguments);
+    }
+
     // Saves the whole screen (or an area) as <name>.png; its path.
     QString shot(const QString& name, QRect area = {}) { return shots.save(display.grab(area), name); }
 
@@ -187,6 +196,9 @@ public:
     // Waits until an area of the screen shows more than one flat colour (a window drawn).
     bool waitForContent(QRect area, std::chrono::milliseconds limit = 30s);
 
+    // Waits until an area of the screen stops changing (two grabs 50 ms apart are alike).
+    bool waitForStill(QRect area, std::chrono::milliseconds limit = 10s);
+
     // The centres of the items in the menu-bar strip, left to right, once drawn.
     QList<QPoint> stripItems(std::chrono::milliseconds limit = 30s);
     // The app's asterisk in the menu bar.
@@ -195,6 +207,10 @@ public:
     std::optional<Window> openPanel(int button = 1);
     // Opens the settings window from the panel's gear; its window (named after the pane shown).
     std::optional<Window> openSettings();
+    // Clicks a row of the settings window's sidebar (0 the first) and waits for the window's name.
+    bool settingsPane(const Window& settings, int row, const QString& name);
+    // Marks the welcome as met before the app starts, so that no welcome window opens.
+    void skipWelcome();
 
 private:
     std::optional<QPoint> asterisk_;

@@ -13,7 +13,7 @@ TEST_P(FreshLaunch, ShowsMenuBarWelcomeAndPanel)
 {
     Session s(GetParam());
     ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
-    ASSERT_TRUE(s.app.start());
+    ASSERT_TRUE(s.start());
 
     const auto strip = s.window(QStringLiteral("Menu Bar"), QStringLiteral("1-menu-bar"));
     ASSERT_TRUE(strip) << "no menu bar; " << s.shots.folder().toStdString();

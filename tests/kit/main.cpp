@@ -3,6 +3,7 @@
 #include "platform/runtime/log.h"
 #include "platform/sim/services/services_control.h"
 #include "system/apps/menu_bar_icons.h"
+#include "views/kit/kit_style.h"
 #include "views/menubar/menu_bar_glyph.h"
 #include "views/overlays/overlay_windows.h"
 #include "views/system_settings/system_settings_window.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     // Texts built by the locale (lists, times) are checked in English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Every stock control in the kit's look, as the app draws them.
+    tumblers::KitStyle::install();
     // The windows of the controllers below the views, as the app installs them at launch.
     tumblers::installOverlayWindows();
     tumblers::installSystemSettingsWindows();

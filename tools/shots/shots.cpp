@@ -8,7 +8,7 @@
 #include "support/shared.h"
 #include "system/preferences/prefs.h"
 #include "views/kit/fonts/fonts.h"
-#include "views/kit/menu_style.h"
+#include "views/kit/kit_style.h"
 #include "views/kit/tooltip.h"
 
 #include <QApplication>
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tumblers"));
     tumblers::Fonts::installApplicationFont();
     tumblers::Tooltip::install();
-    tumblers::MenuStyle::install();
+    tumblers::KitStyle::install();
     // The windows and images the lower layers ask for, as the app sets them at launch.
     tumblers::installHooks();
     const QString folder = arguments.value(0, QStringLiteral("shots"));

@@ -3,6 +3,7 @@
 #include "views/kit/accessibility.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/glyphs.h"
+#include "views/kit/kit_style.h"
 #include "views/kit/motion.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
@@ -18,8 +19,6 @@
 #include <QMenu>
 #include <QMetaEnum>
 #include <QPainter>
-#include <QToolButton>
-#include <QWidgetAction>
 
 #include <cmath>
 
@@ -402,26 +401,8 @@ void RemoveButton::paintEvent(QPaintEvent*)
 
 QAction* addDestructiveAction(QMenu* menu, const QString& text)
 {
-    auto* action = new QWidgetAction(menu);
-    action->setText(text);
-    auto* entry = new QToolButton(menu);
-    entry->setText(text);
-    entry->setAccessibleName(text);
-    entry->setAutoRaise(true);
-    entry->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    entry->setCursor(Qt::PointingHandCursor);
-    const QColor red(0xFF, 0x3B, 0x30);
-    entry->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; border-radius: 4px; padding: 3px 20px;"
-                                        " text-align: left; }"
-                                        "QToolButton:hover { background: %1; color: white; }")
-                             .arg(red.name()));
-    QObject::connect(entry, &QToolButton::clicked, menu, [menu, action] {
-        menu->close();
-        action->trigger();
-    });
-    action->setDefaultWidget(entry);
-    menu->addAction(action);
+    QAction* action = menu->addAction(text);
+    KitStyle::setDestructive(action);
     return action;
 }
 

@@ -14,6 +14,7 @@ namespace tumblers {
 namespace {
 const char* const darkProperty = "tumblers.dark";
 const char* const contextProperty = "tumblers.panelContext";
+const char* const tintProperty = "tumblers.settingsTint";
 
 QColor rgb(quint32 value)
 {
@@ -82,6 +83,11 @@ QColor good()
 QColor ground()
 {
     return rgb(0x060B07);
+}
+
+QColor accent()
+{
+    return rgb(0x0A84FF);
 }
 
 DynamicColor windowGround()
@@ -224,6 +230,18 @@ PanelContext panelContext(const QWidget* widget)
 void setPanelContext(QWidget* host, PanelContext context)
 {
     host->setProperty(contextProperty, int(context));
+    host->update();
+}
+
+std::optional<QColor> tint(const QWidget* widget)
+{
+    const QVariant set = inherited(widget, tintProperty);
+    return set.isValid() ? std::optional<QColor>(set.value<QColor>()) : std::nullopt;
+}
+
+void setTint(QWidget* host, std::optional<QColor> tint)
+{
+    host->setProperty(tintProperty, tint ? QVariant(*tint) : QVariant());
     host->update();
 }
 

@@ -39,6 +39,8 @@ QColor recordRed();
 QColor warning();
 QColor good();
 QColor ground();
+// The platform's accent colour.
+QColor accent();
 DynamicColor windowGround();
 DynamicColor link();
 Spring openSpring();
@@ -75,6 +77,10 @@ void setDark(QWidget* host, std::optional<bool> dark);
 // The surface kind; black where no host sets it.
 PanelContext panelContext(const QWidget* widget);
 void setPanelContext(QWidget* host, PanelContext context);
+// The tint of the controls inside a host (a settings section, an editor sheet); none where no host
+// sets one.
+std::optional<QColor> tint(const QWidget* widget);
+void setTint(QWidget* host, std::optional<QColor> tint);
 } // namespace Environment
 
 } // namespace tumblers

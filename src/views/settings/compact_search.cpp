@@ -5,6 +5,9 @@
 #include "support/notification_center.h"
 #include "support/notification_names.h"
 #include "views/kit/buttons.h"
+#include "views/kit/glyphs.h"
+#include "views/kit/kit_style.h"
+#include "views/kit/theme.h"
 #include "views/kit/motion.h"
 
 #include <QAction>
@@ -22,7 +25,10 @@ ToolbarSearchField::ToolbarSearchField(Binding<QString> text, Binding<bool> isEd
     setPlaceholderText(L("Search"));
     setAccessibleName(L("Search"));
     setClearButtonEnabled(true);
+    addAction(Glyphs::icon(QStringLiteral("magnifyingglass"), Theme::secondary(Environment::isDark(parent))),
+              QLineEdit::LeadingPosition);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    KitStyle::setFocusRing(this, false);
     setFixedWidth(210);
     setText(text_());
     connect(this, &QLineEdit::textEdited, this, [this](const QString& now) { text_.set(now); });

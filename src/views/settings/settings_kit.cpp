@@ -18,14 +18,6 @@ namespace tumblers {
 
 namespace {
 
-const char* const tintProperty = "tumblers.settingsTint";
-
-// The platform's accent colour.
-QColor accent()
-{
-    return QColor(0x0A, 0x84, 0xFF);
-}
-
 // The card behind a section's rows, with a hairline between rows.
 class FormCard : public QWidget {
 public:
@@ -59,22 +51,17 @@ protected:
 
 std::optional<QColor> settingsTint(const QWidget* widget)
 {
-    for (const QWidget* at = widget; at; at = at->parentWidget()) {
-        const QVariant value = at->property(tintProperty);
-        if (value.isValid())
-            return value.value<QColor>();
-    }
-    return std::nullopt;
+    return Environment::tint(widget);
 }
 
 void setSettingsTint(QWidget* host, std::optional<QColor> tint)
 {
-    host->setProperty(tintProperty, tint ? QVariant(*tint) : QVariant());
+    Environment::setTint(host, tint);
 }
 
 QColor settingsTintOrAccent(const QWidget* widget)
 {
-    return settingsTint(widget).value_or(accent());
+    return settingsTint(widget).value_or(Theme::accent());
 }
 
 SettingsSwitch::SettingsSwitch(const QString& label, Binding<bool> isOn, QWidget* parent) : QWidget(parent)

@@ -154,16 +154,18 @@ TEST(Glyphs, SlashOpensAGapOf155OnBothSidesInBothLayers)
     EXPECT_TRUE(cards.soft.contains(back - across * 1.8));
 }
 
-TEST(Glyphs, MoonZzzIsTheMoonWithOneMoreStarBelowTheFirst)
+TEST(Glyphs, MoonZzzDrawsAZBesideTheCrescent)
 {
-    const GlyphArt moon = artOf("moon.fill"), zzz = artOf("moon.zzz.fill");
-    EXPECT_TRUE(sameShape(moon.solid, zzz.solid));
-    EXPECT_TRUE(sameShape(moon.soft, moon.soft.intersected(zzz.soft)));
-    const QRectF added = zzz.soft.subtracted(moon.soft).boundingRect();
-    EXPECT_NEAR(added.center().x(), 19.4, 0.05);
-    EXPECT_NEAR(added.center().y(), 13.2, 0.05);
-    EXPECT_NEAR(added.width(), 3.4, 0.05);
-    EXPECT_NEAR(added.height(), 3.4, 0.05);
+    const GlyphArt zzz = artOf("moon.zzz.fill");
+    // The Z's top and bottom bars and the middle of its diagonal, with the hollow between them.
+    for (const QPointF point : {QPointF(14.5, 8.0), QPointF(14.5, 14.2), QPointF(14.5, 11.1)})
+        EXPECT_TRUE(zzz.solid.contains(point)) << point.x() << "," << point.y();
+    EXPECT_FALSE(zzz.solid.contains(QPointF(12.4, 10.2)));
+    EXPECT_FALSE(zzz.solid.contains(QPointF(16.6, 12.6)));
+    // The crescent low on the left, and the small z above the Z on the right.
+    EXPECT_TRUE(zzz.solid.contains(QPointF(4.0, 16.0)));
+    EXPECT_GT(zzz.soft.boundingRect().left(), 16);
+    EXPECT_LT(zzz.soft.boundingRect().bottom(), 7);
 }
 
 TEST(Glyphs, HalfCirclesSwapTheirLayers)
@@ -245,6 +247,18 @@ TEST(GlyphView, TakesItsSizeAndNothingAtZero)
     }
     GlyphView fractional(QStringLiteral("sun.max.fill"), 13.5, Qt::black, 0.4);
     EXPECT_EQ(fractional.size(), QSize(14, 14));
+}
+
+// Dark Mode's "moon.fill" and Do Not Disturb's "moon.zzz.fill" stand side by side: at 16 points,
+// at 1x and 2x, their pictures differ over a good part of what they cover.
+TEST(GlyphView, MoonAndMoonZzzDifferClearlyAtSixteenPoints)
+{
+    for (const int pixels : {16, 32}) {
+        const QImage moon = rendered(QStringLiteral("moon.fill"), pixels, 0.55);
+        const QImage sleeping = rendered(QStringLiteral("moon.zzz.fill"), pixels, 0.55);
+        const int covered = std::max(filled(moon), filled(sleeping));
+        EXPECT_GT(differing(moon, sleeping), covered / 2) << pixels;
+    }
 }
 
 TEST(GlyphView, SoftnessSetsTheSoftLayerOpacity)

@@ -111,6 +111,8 @@ GlyphArt cap();
 
 // Figures, marks and lettering.
 GlyphArt moon(int stars);
+// "moon.zzz.fill": a crescent with a large and a small Z.
+GlyphArt sleepingMoon();
 GlyphArt bell(bool badge);
 GlyphArt cup(bool steam);
 GlyphArt sparkles();

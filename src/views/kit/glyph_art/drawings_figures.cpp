@@ -17,6 +17,15 @@ GlyphArt moon(int stars)
     return art;
 }
 
+GlyphArt sleepingMoon()
+{
+    // A crescent low on the left, a large Z in its hollow and a small z above it to the right.
+    const QPainterPath big = outline(polyline({{11.4, 8.0}, {17.6, 8.0}, {11.4, 14.2}, {17.6, 14.2}}), 2.3);
+    const QPainterPath small = outline(polyline({{17.2, 1.6}, {21.2, 1.6}, {17.2, 5.6}, {21.2, 5.6}}), 1.8);
+    const QPainterPath crescent = minus(minus(disc(1.6, 6.0, 16.4), disc(7.0, 2.6, 14.4)), grown(big, 2.4));
+    return {plus(crescent, big), small};
+}
+
 GlyphArt bell(bool badge)
 {
     QPainterPath body(QPointF(5.9, 16.0));

@@ -10,7 +10,7 @@ namespace {
 using GlyphShapes::slashed;
 
 const NamedDrawing table[] = {
-    {"moon.zzz.fill", [] { return moon(2); }},
+    {"moon.zzz.fill", [] { return sleepingMoon(); }},
     {"moon.fill", [] { return moon(1); }},
     {"sun.max.fill", sun},
     {"bell.fill", [] { return bell(false); }},

@@ -15,10 +15,10 @@ namespace tumblers {
 namespace TumblerMenuItems {
 // Adds the items to `menu`, reading the tumbler's state now.
 void fill(QMenu* menu, const TumblerID& id, const std::function<void()>& open);
-// A new menu with the items, in the panel's look.
+// A new menu with the items, drawn by the kit's style in the appearance of `parent`.
 QMenu* make(const TumblerID& id, const std::function<void()>& open, QWidget* parent);
 // Whether the submenu of `action` in `menu` opens (or will open) to the menu's left, where its item's
-// arrow points.
+// arrow points (`KitStyle::submenuOpensLeft`).
 bool opensLeft(const QMenu* menu, const QAction* action);
 } // namespace TumblerMenuItems
 
