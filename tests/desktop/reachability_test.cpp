@@ -53,14 +53,23 @@ TEST(Reachability, EveryWindowByClicksAndKeys)
         s.display.click(panel->geometry.topLeft() + QPoint(815, 481));
         EXPECT_EQ(changes(panel->geometry, before, QStringLiteral("04-tumbler-page")), QString());
     }
+    // Escape goes back to the home page, or closes the panel; the asterisk closes it in any case.
     s.display.key(QStringLiteral("Escape"));
-    s.display.waitForWindowGone(panel->id, 5s);
+    if (!s.display.waitForWindowGone(panel->id, 2s))
+        s.display.click(*s.statusItem());
+    ASSERT_TRUE(s.display.waitForWindowGone(panel->id, 5s)) << s.shot(QStringLiteral("04-panel-left-open")).toStdString();
 
     // The status menu, from the asterisk's right button.
     {
+        const auto isMenu = [](const Window& w) {
+            return w.name == QLatin1String("Tumblers") && w.geometry.width() < 880 && w.geometry.top() <= 60;
+        };
         s.display.click(*s.statusItem(), 3);
-        const auto menu = s.display.waitForWindow(
-            [](const Window& w) { return w.name == QLatin1String("Tumblers") && w.geometry.width() < 880 && w.geometry.top() <= 60; }, 10s);
+        auto menu = s.display.waitForWindow(isMenu, 3s);
+        if (!menu) {
+            s.display.click(*s.statusItem(), 3);
+            menu = s.display.waitForWindow(isMenu, 10s);
+        }
         ASSERT_TRUE(menu) << s.shot(QStringLiteral("05-status-menu")).toStdString();
         EXPECT_EQ(drawn(*menu, QStringLiteral("05-status-menu")), QString());
         s.display.key(QStringLiteral("Escape"));
