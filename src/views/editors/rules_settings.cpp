@@ -139,16 +139,12 @@ RuleLabel::RuleLabel(const QString& symbol, const QColor& tint, const QString& t
     line_->setFont(Theme::font(11, QFont::Normal, Theme::Design::standard));
     // At most two lines: the rest is cut.
     line_->setMaximumHeight(QFontMetrics(line_->font()).lineSpacing() * 2);
+    // A style sheet, so that the button around the label cannot hand it the primary colour.
+    Environment::follow(line_, [line = line_](bool dark) {
+        line->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondary(dark).name(QColor::HexArgb)));
+    });
     text->addWidget(line_);
     layout->addLayout(text, 1);
-}
-
-void RuleLabel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The host's appearance is known once the label sits in it.
-    // A style sheet, so that the button around the label cannot hand it the primary colour.
-    line_->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::secondary(Environment::isDark(this)).name(QColor::HexArgb)));
 }
 
 RuleLabel* RuleLabel::of(const Rule& rule, const std::optional<QDateTime>& lastRun, QWidget* parent)
