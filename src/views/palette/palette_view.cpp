@@ -222,9 +222,11 @@ PaletteView::PaletteView(TumblerStore& store, Modes& modes, Preferences& prefere
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
-    // No style sheet: it would keep the colours of the appearance it was first drawn in.
-    scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
+    // Clear at every depth: a style sheet's ground drawn from a palette would keep the appearance the
+    // palette had when the sheet first styled it.
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { background: transparent; }"));
     canvas_ = new ListCanvas;
     canvas_->setAutoFillBackground(false);
     scroll_->setWidget(canvas_);
