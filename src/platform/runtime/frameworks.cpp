@@ -1,6 +1,7 @@
 #include "platform/runtime/frameworks.h"
 
 #include "platform/core/home.h"
+#include "platform/sim/mac_start.h"
 #include "support/shared.h"
 
 #include <QFile>
@@ -48,6 +49,7 @@ void* openLocked(const QString& macPath)
 
 void* open(const QString& macPath)
 {
+    sim::startMac();
     QMutexLocker locker(&cacheLock);
     return openLocked(macPath);
 }
@@ -60,6 +62,7 @@ bool isLoaded(const QString& macPath)
 
 void* lookup(const QString& macPath, const char* symbol)
 {
+    sim::startMac();
     QMutexLocker locker(&cacheLock);
     const QString key = macPath + QLatin1Char('\n') + QLatin1String(symbol);
     auto& symbols = cache().symbols;

@@ -186,6 +186,9 @@ PanelView::PanelView(QWidget* parent)
         setPage(PanelPage::home(), false);
         PanelSearch::dropdown().setText(QString());
         ReviewPrompt::shared().startClock(Clock::now());
+        // The review row may have come due while the panel was closed.
+        if (asksForReview() != (reviewBox_ != nullptr))
+            rebuildFoot();
         relayout();
     });
     center.observe(NotificationName::showPanelPage, this, [this](const Notification& note) {

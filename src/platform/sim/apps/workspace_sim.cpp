@@ -10,12 +10,14 @@
 #include "support/shared.h"
 #include "platform/sim/devices/background_sounds_control.h"
 #include "platform/sim/fresh_state.h"
+#include "platform/sim/mac_start.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "platform/runtime/tools.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 #include <QRegularExpression>
 
 #include <map>
@@ -86,6 +88,17 @@ State& state()
     // Lives with the shared Workspace so that every test starts from a fresh Mac.
     return sim::freshState<State>(startUp);
 }
+
+} // namespace
+
+void sim::startMac()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        state();
+}
+
+namespace {
 
 SimApp* find(qint32 pid)
 {

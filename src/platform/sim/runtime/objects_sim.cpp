@@ -6,6 +6,7 @@
 
 #include "platform/runtime/frameworks.h"
 #include "platform/sim/fresh_state.h"
+#include "platform/sim/mac_start.h"
 #include "platform/sim/runtime/objects_control.h"
 
 #include <QHash>
@@ -162,6 +163,7 @@ SystemObject SystemObject::makeInstance() const
 
 SystemObject ObjectRuntime::lookUpClass(const QString& name)
 {
+    sim::startMac();
     const SystemObject found = state().classes.value(name);
     if (!found || !frameworks::isLoaded(found.data()->library))
         return {};

@@ -1,0 +1,219 @@
+#pragma once
+
+// What a desktop case needs to run the built app as a person does: a virtual X display (Xvfb, with or
+// without a compositor), the app on a fresh simulated Mac, clicks and keys through XTest (xdotool),
+// screen grabs and the property lists the app stores. Nothing here links the app's code.
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace desktop {
+
+using namespace std::chrono_literals;
+
+// Polls `done` every 50 ms until it holds or `limit` has passed; true when it held.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s);
+
+// Relative luminance and contrast ratio of two colours, as for text legibility (1:1 … 21:1).
+double luminance(QColor colour);
+double contrast(QColor a, QColor b);
+// How far apart two colours are: the largest difference of a channel.
+int distance(QColor a, QColor b);
+
+// A top-level window of the display (a child of the root window: there is no window manager).
+struct Window {
+    xcb_window_t id = 0;
+    QString name;      // _NET_WM_NAME, else WM_NAME
+    QString className; // the second string of WM_CLASS
+    QRect geometry;    // in pixels of the screen
+    bool viewable = false;
+    bool overrideRedirect = false; // menus, tooltips, the panel
+};
+
+// A virtual display of 2880 × 1800 pixels on a free display number, with xcompmgr when `composited`.
+class Display {
+public:
+    explicit Display(bool composited);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // False (with the reason) when Xvfb could not start, e.g. it is not installed.
+    bool ok() const { return connection_ != nullptr; }
+    QString error() const { return error_; }
+    QString name() const { return name_; } // ":93"
+    bool composited() const { return compositor_ != nullptr; }
+    QSize size() const { return {2880, 1800}; }
+
+    // The screen as a person sees it (composited when a compositor runs).
+    QImage grab(QRect area = {}) const;
+    QColor pixel(QPoint at) const;
+
+    // The viewable top-level windows, bottom first.
+    QList<Window> windows() const;
+    // Waits for a viewable window whose name or class matches; nullopt after the limit.
+    std::optional<Window> waitForWindow(const std::function<bool(const Window&)>& match,
+                                        std::chrono::milliseconds limit = 30s) const;
+    std::optional<Window> waitForWindowNamed(const QString& name, std::chrono::milliseconds limit = 30s) const;
+    bool waitForWindowGone(xcb_window_t id, std::chrono::milliseconds limit = 30s) const;
+
+    // Input through XTest, in screen pixels.
+    void moveTo(QPoint at) const;
+    void click(QPoint at, int button = 1) const;
+    // Keys in xdotool's names: "ctrl+alt+space", "Escape", "Return", "Down".
+    void key(const QString& keys) const;
+    void type(const QString& text) const;
+    // Runs xdotool with the given arguments on this display; its standard output.
+    QString xdotool(const QStringList& arguments) const;
+
+    QProcessEnvironment environment() const;
+
+private:
+    QString name_;
+    QString error_;
+    qint64 server_ = 0;
+    std::unique_ptr<QProcess> compositor_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+// The built app on a fresh simulated Mac (a temporary TUMBLERS_HOME), at scale 2 on the display.
+class App {
+public:
+    explicit App(Display& display);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    QString home() const { return home_.path(); }
+    QString preferencesPath(const QString& domain) const; // Library/Preferences/<domain>.plist
+    QString appDomain() const { return preferencesPath(QStringLiteral("com.wrenfield.Tumblers")); }
+    QString globalDomain() const { return preferencesPath(QStringLiteral(".GlobalPreferences")); }
+
+    // Starts the app; false when it did not start.
+    bool start(const QStringList& arguments = {});
+    // Ends it (and waits); its exit code.
+    int quit();
+    bool running() const;
+    QString output() const; // what it wrote to stderr/stdout so far
+
+    // A second launch for the same home with these arguments; waits for it to end.
+    struct Result {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Result launchAgain(const QStringList& arguments, std::chrono::milliseconds limit = 30s) const;
+
+    QProcessEnvironment environment() const;
+
+private:
+    Display& display_;
+    QTemporaryDir home_;
+    std::unique_ptr<QProcess> process_;
+};
+
+// A flat reading of a property list: dictionaries to QVariantMap, arrays to QVariantList, dates to
+// QDateTime (UTC), data to QByteArray. Invalid when the file is missing or does not parse.
+QVariant readPlist(const QString& path);
+// Sets one top-level key of a property-list dictionary (creating the file when missing), written as XML
+// and replaced at once. Values: bool, int, double, QString, QDateTime.
+bool writePlistValue(const QString& path, const QString& key, const QVariant& value);
+
+// The pictures a case saves: each into the case's output folder; messages name them.
+class Shots {
+public:
+    Shots(); // the folder of the running test
+    QString save(const QImage& image, const QString& name);
+    QString folder() const { return folder_; }
+
+private:
+    QString folder_;
+};
+
+// The build folder whose app the suite runs: this build, or the one TUMBLERS_DESKTOP_BUILD names (to run
+// the cases against another build of the app).
+QString buildPath();
+// The app's executable in it.
+QString appPath();
+// Whether the tools the suite needs are present (Xvfb, xdotool).
+bool toolsPresent(QString* missing = nullptr);
+
+// Colour statistics of an area.
+struct Colours {
+    int distinct = 0; // distinct colours (of a coarse sampling)
+    QColor dominant;
+    double dominantShare = 0; // share of the dominant colour
+};
+Colours colours(const QImage& image, QRect area = {});
+// The share of pixels that differ (by more than a little) between two pictures of one size.
+double changedShare(const QImage& a, const QImage& b);
+// The colour most common in an area, and the colour among the rest that differs most from it: the
+// background and the text drawn on it.
+std::pair<QColor, QColor> backgroundAndInk(const QImage& image, QRect area);
+
+} // namespace desktop
+
+namespace desktop {
+
+// One case's desktop: a display, the app on a fresh home and the case's pictures, with the checks that
+// most cases make. Failure messages name the pictures saved.
+class Session {
+public:
+    explicit Session(bool composited = false) : display(composited), app(display) {}
+
+    Display display;
+    App app;
+    Shots shots;
+
+    // Starts the app (again) with these arguments.
+    bool start(const QStringList& arguments = {})
+    {
+        asterisk_.reset();
+        return app.start(arguments);
+    }
+
+    // Saves the whole screen (or an area) as <name>.png; its path.
+    QString shot(const QString& name, QRect area = {}) { return shots.save(display.grab(area), name); }
+
+    // Waits for a viewable window of this name; saves the screen as <picture> either way.
+    std::optional<Window> window(const QString& name, const QString& picture, std::chrono::milliseconds limit = 30s);
+
+    // Waits until an area of the screen shows more than one flat colour (a window drawn).
+    bool waitForContent(QRect area, std::chrono::milliseconds limit = 30s);
+
+    // Waits until an area of the screen stops changing (two grabs 50 ms apart are alike).
+    bool waitForStill(QRect area, std::chrono::milliseconds limit = 10s);
+
+    // The centres of the items in the menu-bar strip, left to right, once drawn.
+    QList<QPoint> stripItems(std::chrono::milliseconds limit = 30s);
+    // The app's asterisk in the menu bar.
+    std::optional<QPoint> statusItem(std::chrono::milliseconds limit = 30s);
+    // Clicks the asterisk (with the button given) and waits for the panel ("Tumblers").
+    std::optional<Window> openPanel(int button = 1);
+    // Opens the settings window from the panel's gear; its window (named after the pane shown).
+    std::optional<Window> openSettings();
+    // Clicks a row of the settings window's sidebar (0 the first) and waits for the window's name.
+    bool settingsPane(const Window& settings, int row, const QString& name);
+    // Marks the welcome as met before the app starts, so that no welcome window opens.
+    void skipWelcome();
+
+private:
+    std::optional<QPoint> asterisk_;
+};
+
+} // namespace desktop

@@ -1,0 +1,79 @@
+// `cmake --install` puts the app where a desktop finds it: a link that another program opens with
+// xdg-open reaches the running app, as a second launch does.
+
+#include "desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace desktop;
+
+TEST(Install, LinkOpenedByXdgOpenReachesRunningApp)
+{
+    for (const char* tool : {"cmake", "xdg-open", "update-desktop-database"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+    }
+    Session s;
+    ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
+    QTemporaryDir scratch;
+    const QString prefix = scratch.filePath(QStringLiteral("prefix"));
+
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+    plain.remove(QStringLiteral("DESTDIR"));
+    install.setProcessEnvironment(plain);
+    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), buildPath(),
+                                            QStringLiteral("--prefix"), prefix});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    const QString log = QString::fromUtf8(install.readAll());
+    ASSERT_EQ(install.exitCode(), 0) << log.toStdString();
+
+    // The app with the helper and its launch-daemon list beside it, the icon and the desktop entry.
+    const QString entry = prefix + QStringLiteral("/share/applications/com.wrenfield.Tumblers.desktop");
+    QString bundle;
+    QDirIterator files(prefix + QStringLiteral("/lib"), {QStringLiteral("Tumblers")}, QDir::Files, QDirIterator::Subdirectories);
+    if (files.hasNext())
+        bundle = QFileInfo(files.next()).absolutePath();
+    ASSERT_FALSE(bundle.isEmpty()) << "no app under " << prefix.toStdString() << "/lib\n" << log.toStdString();
+    for (const QString& file :
+         {QStringLiteral("/TumblersHelper"), QStringLiteral("/Library/LaunchDaemons/com.wrenfield.Tumblers.helper.plist")})
+        EXPECT_TRUE(QFileInfo::exists(bundle + file)) << file.toStdString() << "\n" << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/com.wrenfield.Tumblers.svg")))
+        << log.toStdString();
+    QFile desktopFile(entry);
+    ASSERT_TRUE(desktopFile.open(QIODevice::ReadOnly)) << log.toStdString();
+    const QString text = QString::fromUtf8(desktopFile.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("MimeType=x-scheme-handler/tumblers;"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("%u"))) << text.toStdString();
+
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.window(QStringLiteral("Menu Bar"), QStringLiteral("1-running")));
+    ASSERT_TRUE(s.statusItem()) << s.shot(QStringLiteral("1-running")).toStdString();
+
+    // A browser or any other program opens the link through the desktop.
+    QProcessEnvironment env = s.app.environment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), prefix + QStringLiteral("/share"));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), prefix + QStringLiteral("/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
+    env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    env.remove(QStringLiteral("DESKTOP_SESSION"));
+    env.remove(QStringLiteral("BROWSER"));
+    QProcess open;
+    open.setProcessEnvironment(env);
+    open.setProcessChannelMode(QProcess::MergedChannels);
+    open.start(QStringLiteral("xdg-open"), {QStringLiteral("tumblers://dark-mode/on")});
+    ASSERT_TRUE(open.waitForFinished(30000));
+    const QString opened = QString::fromUtf8(open.readAll());
+    EXPECT_EQ(open.exitCode(), 0) << opened.toStdString();
+
+    const bool dark = waitUntil([&] {
+        return readPlist(s.app.globalDomain()).toMap().value(QStringLiteral("AppleInterfaceStyle")) == QStringLiteral("Dark");
+    }, 20s);
+    EXPECT_TRUE(dark) << "the link did not reach the app: " << opened.toStdString() << " "
+                      << s.shot(QStringLiteral("2-after-link")).toStdString();
+}
