@@ -70,8 +70,12 @@ Preferences::Preferences()
 
 void Preferences::setAppearance(Appearance value)
 {
-    update(this, appearance_, value, appearanceKey, rawValue(value), &Preferences::appearanceChanged);
+    // Applied before anyone hears of it, so that what observers draw is already in the new appearance.
+    store(appearanceKey, rawValue(value));
+    const bool changed = assignChanged(appearance_, value);
     applyAppearance();
+    if (changed)
+        Q_EMIT appearanceChanged();
 }
 
 void Preferences::setListOrder(ListOrder value)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPalette>
 
 #include <optional>
 
@@ -15,6 +16,9 @@ enum class AppearanceName { aqua, darkAqua };
 
 // The system's window background colour in the light or the dark appearance.
 QColor windowBackgroundColor(bool dark);
+
+// The colours stock widgets draw with in the light or the dark appearance.
+QPalette stockPalette(bool dark);
 
 // The appearance of the app's windows: the app's own when it sets one, else the system's ("Dark" under
 // the global "AppleInterfaceStyle"). Main actor.

@@ -97,9 +97,7 @@ void CommandField::refresh()
     const std::optional<QString> shown = resultOf_ ? resultOf_(text) : std::nullopt;
     result_->setVisible(shown.has_value());
     result_->setText(shown.value_or(QString()));
-    QPalette colors = result_->palette();
-    colors.setColor(QPalette::WindowText, Theme::secondary(Environment::isDark(this)));
-    result_->setPalette(colors);
+    Environment::setInk(result_, [](bool dark) { return Theme::secondary(dark); });
 }
 
 CustomSwitchEditor::CustomSwitchEditor(const CustomSwitch& item, bool isNew, std::function<void(CustomSwitch)> save,

@@ -27,7 +27,6 @@ public:
     SwitchRow(const CustomSwitch& item, std::function<void()> edit, std::function<void()> remove, QWidget* parent)
         : KitButton(parent), edit_(std::move(edit)), remove_(std::move(remove))
     {
-        const bool dark = Environment::isDark(parent);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 6, 0, 6);
         layout->setSpacing(10);
@@ -45,9 +44,7 @@ public:
         line->setText(line->fontMetrics().elidedText(QString(summary).replace(QLatin1Char('\n'), QLatin1Char(' ')),
                                                      Qt::ElideRight, 300));
         line->setToolTip(summary);
-        QPalette colors = line->palette();
-        colors.setColor(QPalette::WindowText, Theme::secondary(dark));
-        line->setPalette(colors);
+        Environment::setInk(line, [](bool dark) { return Theme::secondary(dark); });
         text->addWidget(line);
         layout->addLayout(text, 1);
         QString badge;

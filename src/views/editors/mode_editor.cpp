@@ -39,9 +39,7 @@ QHBoxLayout* rowLayout(QWidget* row, int spacing)
 QLabel* secondaryLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, Theme::secondary(Environment::isDark(parent)));
-    label->setPalette(colors);
+    Environment::setInk(label, [](bool dark) { return Theme::secondary(dark); });
     return label;
 }
 

@@ -173,20 +173,15 @@ RuleLabel::RuleLabel(const QString& symbol, const QColor& tint, const QString& t
     line_->setFont(Theme::font(11, QFont::Normal, Theme::Design::standard));
     // At most two lines: the rest is cut.
     line_->setMaximumHeight(QFontMetrics(line_->font()).lineSpacing() * 2);
+    // Its own palette, so that the button around the label cannot hand it the primary colour.
+    Environment::follow(line_, [line = line_](bool dark) {
+        QPalette quiet = line->palette();
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            quiet.setColor(role, Theme::secondary(dark));
+        line->setPalette(quiet);
+    });
     text->addWidget(line_);
     layout->addLayout(text, 1);
-}
-
-void RuleLabel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The host's appearance is known once the label sits in it. Its own palette, so that the button
-    // around the label cannot hand it the primary colour.
-    const QColor secondary = Theme::secondary(Environment::isDark(this));
-    QPalette quiet = line_->palette();
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        quiet.setColor(role, secondary);
-    line_->setPalette(quiet);
 }
 
 RuleLabel* RuleLabel::of(const Rule& rule, const std::optional<QDateTime>& lastRun, QWidget* parent)

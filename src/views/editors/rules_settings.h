@@ -34,9 +34,6 @@ public:
     QLabel* titleLabel() const { return title_; }
     QLabel* lineLabel() const { return line_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QLabel* title_;
     QLabel* line_;

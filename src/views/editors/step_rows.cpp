@@ -30,9 +30,7 @@ QLabel* label(const QString& text, qreal points, QFont::Weight weight, bool seco
     label->setTextFormat(Qt::PlainText);
     label->setFont(Theme::font(points, weight, Theme::Design::standard));
     if (secondary) {
-        QPalette colors = label->palette();
-        colors.setColor(QPalette::WindowText, Theme::secondary(Environment::isDark(parent)));
-        label->setPalette(colors);
+        Environment::setInk(label, [](bool dark) { return Theme::secondary(dark); });
     }
     return label;
 }

@@ -258,9 +258,7 @@ WiFiFields::WiFiFields(const QString& ssid, std::function<void(QString)> change,
     notice_->setWordWrap(true);
     notice_->setAlignment(Qt::AlignRight);
     notice_->setFont(Theme::font(10.5, QFont::Normal, Theme::Design::standard));
-    QPalette colors = notice_->palette();
-    colors.setColor(QPalette::WindowText, Theme::secondary(Environment::isDark(parent)));
-    notice_->setPalette(colors);
+    Environment::setInk(notice_, [](bool dark) { return Theme::secondary(dark); });
     column->addWidget(notice_);
     openSettings_ = new SettingsButton(L("Open Location Services"), 22, this);
     openSettings_->setFont(Theme::font(11, QFont::Medium, Theme::Design::standard));

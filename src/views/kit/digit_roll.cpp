@@ -10,13 +10,15 @@
 
 namespace tumblers {
 
+qreal figureWidth(const QFontMetricsF& metrics)
+{
+    return metrics.horizontalAdvance(QLatin1Char('0'));
+}
+
 namespace {
 qreal digitCell(const QFontMetricsF& metrics)
 {
-    qreal widest = 0;
-    for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1))
-        widest = std::max(widest, metrics.horizontalAdvance(digit));
-    return widest;
+    return figureWidth(metrics);
 }
 
 qreal advance(const QFontMetricsF& metrics, qreal cell, QChar c)

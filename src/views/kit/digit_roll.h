@@ -9,12 +9,18 @@
 
 #include <functional>
 
+class QFontMetricsF;
 class QPainter;
 
 namespace tumblers {
 
+// The advance every figure takes where digits are set in equal cells: the width of the zero, as in
+// fonts with tabular figures. A cell as wide as the widest figure (a 4 is far wider than a 1 in the
+// rounded face) would set every figure apart from its neighbours while the colon stays close.
+qreal figureWidth(const QFontMetricsF& metrics);
+
 // The numeric text transition shared by steppers, countdowns and clock faces. Digits stand in cells
-// of equal width (the font's widest digit), so a changing number keeps its place; when the text
+// of equal width (`figureWidth`), so a changing number keeps its place; when the text
 // changes, each character that differs slides out while its successor slides in (upwards when
 // counting up, downwards when counting down) and the characters that stay glide to their new places.
 // The move runs under the caller's spring, at once under Reduce motion.

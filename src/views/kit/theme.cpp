@@ -4,7 +4,9 @@
 
 #include "platform/screens/appearance.h"
 
+#include <QEvent>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <cmath>
@@ -209,6 +211,75 @@ QLinearGradient badgeGradient(const QColor& color, const QRectF& rect)
 
 namespace Environment {
 
+namespace {
+// Keeps one widget's given colours in step with the scheme that reaches it.
+class SchemeFollower : public QObject {
+public:
+    SchemeFollower(QWidget* widget, std::function<void(bool)> apply, int role)
+        : QObject(widget), widget_(widget), apply_(std::move(apply)), role_(role)
+    {
+        widget->installEventFilter(this);
+        connect(&platform::Appearance::shared(), &platform::Appearance::changed, this, [this] { check(); });
+        check();
+    }
+
+    int role() const { return role_; }
+    void replace(std::function<void(bool)> apply)
+    {
+        apply_ = std::move(apply);
+        shown_.reset();
+        check();
+    }
+
+    void check()
+    {
+        const bool dark = isDark(widget_);
+        if (shown_ == dark)
+            return;
+        shown_ = dark;
+        apply_(dark);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A widget learns its host when it or an ancestor moves under it, at the latest when shown.
+        if (watched == widget_ && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+            check();
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    std::function<void(bool)> apply_;
+    int role_;
+    std::optional<bool> shown_;
+};
+
+constexpr int anyRole = -1;
+
+// The followers among `owner`'s children (all descendants, or only its own).
+QList<SchemeFollower*> followers(QObject* owner, Qt::FindChildOptions options)
+{
+    QList<SchemeFollower*> found;
+    for (QObject* child : owner->findChildren<QObject*>(QString(), options)) {
+        if (auto* follower = dynamic_cast<SchemeFollower*>(child))
+            found.append(follower);
+    }
+    return found;
+}
+
+// Every widget at and under `host` that was given colours looks at its scheme again.
+void recheck(QWidget* host)
+{
+    for (SchemeFollower* follower : followers(host, Qt::FindChildrenRecursively))
+        follower->check();
+    host->update();
+    for (QWidget* child : host->findChildren<QWidget*>())
+        child->update();
+}
+} // namespace
+
 bool isDark(const QWidget* widget)
 {
     const QVariant set = inherited(widget, darkProperty);
@@ -217,8 +288,33 @@ bool isDark(const QWidget* widget)
 
 void setDark(QWidget* host, std::optional<bool> dark)
 {
-    host->setProperty(darkProperty, dark ? QVariant(*dark) : QVariant());
-    host->update();
+    const QVariant value = dark ? QVariant(*dark) : QVariant();
+    if (host->property(darkProperty) == value)
+        return;
+    host->setProperty(darkProperty, value);
+    host->setPalette(dark ? platform::stockPalette(*dark) : QPalette());
+    recheck(host);
+}
+
+void follow(QWidget* widget, std::function<void(bool)> apply)
+{
+    new SchemeFollower(widget, std::move(apply), anyRole);
+}
+
+void setInk(QWidget* widget, std::function<QColor(bool)> color, QPalette::ColorRole role)
+{
+    auto apply = [widget, color = std::move(color), role](bool dark) {
+        QPalette colors = widget->palette();
+        colors.setColor(role, color(dark));
+        widget->setPalette(colors);
+    };
+    for (SchemeFollower* follower : followers(widget, Qt::FindDirectChildrenOnly)) {
+        if (follower->role() == int(role)) {
+            follower->replace(std::move(apply));
+            return;
+        }
+    }
+    new SchemeFollower(widget, std::move(apply), int(role));
 }
 
 PanelContext panelContext(const QWidget* widget)

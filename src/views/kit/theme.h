@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QGradientStops>
 #include <QLinearGradient>
+#include <QPalette>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -71,9 +73,17 @@ QLinearGradient badgeGradient(const QColor& color, const QRectF& rect);
 // What hosts hand down to the widgets inside them; a widget reads the nearest setting among itself
 // and its ancestors.
 namespace Environment {
-// The colour scheme: set by hosts, else the app's appearance.
+// The colour scheme: set by hosts, else the app's appearance. A host that sets one also hands the
+// stock widgets inside it that scheme's palette; nothing clears the setting of the app's.
 bool isDark(const QWidget* widget);
 void setDark(QWidget* host, std::optional<bool> dark);
+// Runs `apply` with the scheme that reaches `widget`, now and again whenever that scheme changes (the
+// app's appearance, a host's setting, a move under another host): for colours a widget is given
+// rather than reads when it paints. Ends with the widget.
+void follow(QWidget* widget, std::function<void(bool isDark)> apply);
+// Gives `role` of the widget's palette the colour `color` makes for the scheme that reaches it, now
+// and on every change; a later call for the same role takes its place.
+void setInk(QWidget* widget, std::function<QColor(bool isDark)> color, QPalette::ColorRole role = QPalette::WindowText);
 // The surface kind; black where no host sets it.
 PanelContext panelContext(const QWidget* widget);
 void setPanelContext(QWidget* host, PanelContext context);

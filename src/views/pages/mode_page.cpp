@@ -292,6 +292,11 @@ ModePage::ModePage(const QUuid& id, std::function<void()> back, bool hasHeader, 
     connect(&modes, &Modes::workingChanged, this, &ModePage::followRun);
     connect(&modes, &Modes::deadlinesChanged, this, &ModePage::followRun);
     follow();
+    // The cards' colours are given to their pieces: a new appearance builds them again.
+    Environment::follow(this, [this](bool) {
+        if (body_ && mode_)
+            rebuildCards();
+    });
 }
 
 void ModePage::follow()
@@ -349,7 +354,7 @@ void ModePage::rebuildCards()
     if (session) {
         for (const Modes::Step& step : session->steps)
             key += QString::fromUtf8(QJsonDocument(step.toJson()).toJson(QJsonDocument::Compact));
-        key += QStringLiteral("|running");
+        key += QStringLiteral("|running|%1").arg(dark);
     } else {
         planned = modes.plannedSteps(*mode_);
         for (const RuleStep& step : planned)

@@ -8,6 +8,7 @@
 #include "platform/apps/application.h"
 #include "platform/input/event_taps.h"
 #include "platform/input/modifier_flags.h"
+#include "platform/screens/window_effects.h"
 #include "support/localization.h"
 #include "views/kit/accessibility.h"
 #include "views/kit/buttons.h"
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -221,7 +223,10 @@ PaletteView::PaletteView(TumblerStore& store, Modes& modes, Preferences& prefere
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Clear at every depth: a style sheet's ground drawn from a palette would keep the appearance the
+    // palette had when the sheet first styled it.
+    scroll_->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { background: transparent; }"));
     canvas_ = new ListCanvas;
     canvas_->setAutoFillBackground(false);
     scroll_->setWidget(canvas_);
@@ -291,6 +296,15 @@ PaletteView::PaletteView(TumblerStore& store, Modes& modes, Preferences& prefere
     connect(&model_, &PaletteModel::shortcutsChanged, this, &PaletteView::scheduleRebuild);
 
     applyEnvironment();
+    Environment::follow(field_, [field = field_](bool dark) {
+        QPalette colors = field->palette();
+        colors.setColor(QPalette::Base, Qt::transparent);
+        colors.setColor(QPalette::Text, Theme::primary(dark));
+        colors.setColor(QPalette::Highlight, Theme::primary(dark, 0.25));
+        colors.setColor(QPalette::HighlightedText, Theme::primary(dark));
+        field->setPalette(colors);
+    });
+    Environment::setInk(empty_, [](bool dark) { return Theme::secondary(dark); });
     updateHeader();
     rebuild();
 }
@@ -477,16 +491,6 @@ void PaletteView::applyEnvironment()
     const A appearance = preferences_.appearance();
     Environment::setDark(this, appearance == A::system ? std::nullopt : std::optional<bool>(appearance == A::dark));
     Environment::setPanelContext(this, appearance == A::dark ? PanelContext::black : PanelContext::window);
-    const bool dark = Environment::isDark(this);
-    QPalette colors = field_->palette();
-    colors.setColor(QPalette::Base, Qt::transparent);
-    colors.setColor(QPalette::Text, Theme::primary(dark));
-    colors.setColor(QPalette::Highlight, Theme::primary(dark, 0.25));
-    colors.setColor(QPalette::HighlightedText, Theme::primary(dark));
-    field_->setPalette(colors);
-    QPalette emptyColors = empty_->palette();
-    emptyColors.setColor(QPalette::WindowText, Theme::secondary(dark));
-    empty_->setPalette(emptyColors);
     update();
     for (QWidget* child : findChildren<QWidget*>())
         child->update();
@@ -502,6 +506,8 @@ void PaletteView::throwSelected(const QList<Item>& items, bool options)
 
 void PaletteView::showEvent(QShowEvent*)
 {
+    if (QWindow* handle = window()->windowHandle())
+        platform::setBlurBehind(handle, preferences_.glass());
     field_->setFocus();
 }
 

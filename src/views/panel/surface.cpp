@@ -2,6 +2,7 @@
 
 #include "model/app/preferences.h"
 #include "platform/screens/appearance.h"
+#include "platform/screens/window_effects.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
 
@@ -30,14 +31,17 @@ bool isDark(const QWidget* on)
     return true;
 }
 
-QList<QColor> layers(bool dark, bool glass)
+QList<QColor> layers(bool dark, bool glass, bool blurred)
 {
     const QColor window = platform::windowBackgroundColor(false);
     if (!glass)
         return {dark ? Theme::ground() : window};
-    // The thin material, then the tint that keeps text readable over whatever shows through.
+    // The thin material, then the tint that keeps text readable over whatever shows through. A sharp
+    // background needs a denser tint: together the layers let through 1.5 % of it when dark and 3 %
+    // when light, too little for its texts to be read.
     const QColor material = dark ? withAlpha(QColor(28, 30, 32), 0.55) : withAlpha(QColor(250, 250, 250), 0.6);
-    const QColor tint = dark ? withAlpha(Theme::ground(), 0.9) : withAlpha(window, 0.55);
+    const QColor tint = dark ? withAlpha(Theme::ground(), blurred ? 0.9 : 0.967)
+                             : withAlpha(window, blurred ? 0.55 : 0.925);
     return {material, tint};
 }
 
@@ -48,7 +52,7 @@ void paint(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QWid
     const QPainterPath shape = continuousRect(rect, cornerRadius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const QColor& layer : layers(dark, glass))
+    for (const QColor& layer : layers(dark, glass, glass && platform::blursBehind()))
         painter.fillPath(shape, layer);
     if (glass) {
         // Light falling on the glass from above.

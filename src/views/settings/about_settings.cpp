@@ -52,21 +52,28 @@ const QString& infoOnce(const char* key)
     return *found;
 }
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* label(const QString& text, const QFont& font, std::function<QColor(bool)> color, QWidget* parent)
 {
     auto* made = new QLabel(text, parent);
     made->setFont(font);
     made->setTextFormat(Qt::PlainText);
-    QPalette colors = made->palette();
-    colors.setColor(QPalette::WindowText, color);
-    made->setPalette(colors);
+    Environment::setInk(made, std::move(color));
     return made;
+}
+
+QColor primaryInk(bool dark)
+{
+    return Theme::primary(dark);
+}
+
+QColor secondaryInk(bool dark)
+{
+    return Theme::secondary(dark);
 }
 
 // A row of a title over a detail on the leading side and a control on the trailing side.
 QWidget* detailRow(const QString& title, const QString& detail, QWidget* control, QWidget* parent)
 {
-    const bool dark = Environment::isDark(parent);
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 7, 0, 7);
@@ -77,7 +84,7 @@ QWidget* detailRow(const QString& title, const QString& detail, QWidget* control
     auto* heading = new QLabel(title, row);
     heading->setTextFormat(Qt::PlainText);
     column->addWidget(heading);
-    QLabel* words = label(detail, Theme::font(12, QFont::Normal, Theme::Design::standard), Theme::secondary(dark), row);
+    QLabel* words = label(detail, Theme::font(12, QFont::Normal, Theme::Design::standard), secondaryInk, row);
     words->setObjectName(QStringLiteral("RowDetail"));
     words->setWordWrap(true);
     words->setVisible(!detail.isEmpty());
@@ -184,7 +191,6 @@ AboutSettings::AboutSettings(QWidget* parent) : QWidget(parent)
     automaticallyChecks_ = updater.automaticallyChecks();
     automaticallyInstalls_ = updater.automaticallyDownloads();
     const bool configured = Updater::isConfigured();
-    const bool dark = Environment::isDark(parent);
     const QString noFeed = L("This build has no update feed.");
 
     auto* layout = new QVBoxLayout(this);
@@ -305,7 +311,7 @@ AboutSettings::AboutSettings(QWidget* parent) : QWidget(parent)
         linkLine->addWidget(new BrandLink(L(title), QUrl(site(QString::fromLatin1(path))), linkFont, linkRow));
     linkLine->addStretch(1);
     linkLine->addWidget(label(L("Made by Wrenfield"), Theme::font(12, QFont::Normal, Theme::Design::standard),
-                              Theme::tertiary(dark), linkRow));
+                              [](bool dark) { return Theme::tertiary(dark); }, linkRow));
     links->addRow(linkRow);
 }
 
@@ -316,7 +322,6 @@ AboutSettings::~AboutSettings()
 
 QWidget* AboutSettings::hero()
 {
-    const bool dark = Environment::isDark(parentWidget());
     auto* hero = new QWidget;
     hero->setObjectName(QStringLiteral("AboutHero"));
     auto* column = new QVBoxLayout(hero);
@@ -331,15 +336,15 @@ QWidget* AboutSettings::hero()
     icon->setAccessibleName(QString());
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(label(QStringLiteral("Tumblers"), Theme::font(24, QFont::Bold, Theme::Design::standard),
-                            Theme::primary(dark), hero),
+                            primaryInk, hero),
                       0, Qt::AlignHCenter);
     QLabel* versionLine = label(L("Version ") + version() + QStringLiteral(" (") + build() + QStringLiteral(")"),
-                                Theme::font(12.5, QFont::Medium, Theme::Design::standard), Theme::secondary(dark), hero);
+                                Theme::font(12.5, QFont::Medium, Theme::Design::standard), secondaryInk, hero);
     versionLine->setObjectName(QStringLiteral("AboutVersion"));
     versionLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(versionLine, 0, Qt::AlignHCenter);
     QLabel* tagline = label(L("Every Mac switch, one click away."), Theme::font(13, QFont::Normal, Theme::Design::standard),
-                            Theme::secondary(dark), hero);
+                            secondaryInk, hero);
     tagline->setContentsMargins(0, 2, 0, 0);
     tagline->setAlignment(Qt::AlignHCenter);
     column->addWidget(tagline, 0, Qt::AlignHCenter);
@@ -357,14 +362,14 @@ QAbstractButton* AboutSettings::button(const QString& title) const
 
 void AboutSettings::showAvailable()
 {
-    const bool dark = Environment::isDark(this);
     const auto& available = Updater::shared().availableVersion();
     availableMark_->setVisible(available.has_value());
     versionLabel_->setText(available ? QStringLiteral("Tumblers ") + *available + L(" is available")
                                      : QStringLiteral("Tumblers ") + version());
-    QPalette colors = versionLabel_->palette();
-    colors.setColor(QPalette::WindowText, available ? settingsTintOrAccent(this) : Theme::primary(dark));
-    versionLabel_->setPalette(colors);
+    const QColor tint = settingsTintOrAccent(this);
+    Environment::setInk(versionLabel_, [tint, available = available.has_value()](bool dark) {
+        return available ? tint : Theme::primary(dark);
+    });
 }
 
 void AboutSettings::showInstalls()

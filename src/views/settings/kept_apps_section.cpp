@@ -60,7 +60,6 @@ void AppTile::contextMenuEvent(QContextMenuEvent* event)
 
 KeptAppsSection::KeptAppsSection(GroupedForm* form) : QObject(form)
 {
-    const bool dark = Environment::isDark(form);
     auto shelfSection = [&](const char* symbol, const QString& title, const QString& detail, Shelf shelf) {
         FormSection* section = form->addSection(title);
         section->setHeader(QString::fromLatin1(symbol), detail);
@@ -82,9 +81,7 @@ KeptAppsSection::KeptAppsSection(GroupedForm* form) : QObject(form)
                             footer);
     note->setWordWrap(true);
     note->setFont(Theme::font(10, QFont::Normal));
-    QPalette quiet = note->palette();
-    quiet.setColor(QPalette::WindowText, Theme::secondary(dark));
-    note->setPalette(quiet);
+    Environment::setInk(note, [](bool dark) { return Theme::secondary(dark); });
     row->addWidget(note, 1);
     add_ = new SettingsButton(L("Add App…"), 24, footer);
     add_->setObjectName(QStringLiteral("AddApp"));

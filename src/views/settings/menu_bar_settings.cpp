@@ -51,9 +51,7 @@ QLabel* caption(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setFont(Theme::font(10, QFont::Normal));
-    QPalette colors = label->palette();
-    colors.setColor(QPalette::WindowText, Theme::secondary(Environment::isDark(parent)));
-    label->setPalette(colors);
+    Environment::setInk(label, [](bool dark) { return Theme::secondary(dark); });
     return label;
 }
 

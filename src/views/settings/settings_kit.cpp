@@ -215,7 +215,6 @@ void SettingsPicker::openMenu()
 FormSection::FormSection(const QString& header, const QString& footer, QWidget* parent)
     : QWidget(parent), header_(header), footer_(footer)
 {
-    const bool dark = Environment::isDark(parent);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -224,9 +223,7 @@ FormSection::FormSection(const QString& header, const QString& footer, QWidget* 
         title->setObjectName(QStringLiteral("FormHeader"));
         title->setFont(Theme::font(13, QFont::Bold, Theme::Design::standard));
         title->setContentsMargins(4, 0, 0, 0);
-        QPalette colors = title->palette();
-        colors.setColor(QPalette::WindowText, Theme::primary(dark));
-        title->setPalette(colors);
+        Environment::setInk(title, [](bool dark) { return Theme::primary(dark); });
         layout->addWidget(title);
         title_ = title;
     }
@@ -241,9 +238,7 @@ FormSection::FormSection(const QString& header, const QString& footer, QWidget* 
         note->setWordWrap(true);
         note->setFont(Theme::font(11.5, QFont::Normal, Theme::Design::standard));
         note->setContentsMargins(4, 0, 4, 0);
-        QPalette colors = note->palette();
-        colors.setColor(QPalette::WindowText, Theme::secondary(dark));
-        note->setPalette(colors);
+        Environment::setInk(note, [](bool dark) { return Theme::secondary(dark); });
         layout->addWidget(note);
     }
 }
@@ -252,13 +247,14 @@ void FormSection::setHeader(const QString& symbol, const QString& detail)
 {
     if (!title_)
         return;
-    const bool dark = Environment::isDark(this);
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("FormHeaderRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(4, 0, 0, 0);
     line->setSpacing(6);
-    line->addWidget(new GlyphView(symbol, 13, Theme::primary(dark), 0, row));
+    auto* glyph = new GlyphView(symbol, 13, Theme::primary(Environment::isDark(this)), 0, row);
+    Environment::follow(glyph, [glyph](bool dark) { glyph->setColor(Theme::primary(dark)); });
+    line->addWidget(glyph);
     // The title moves into the row; the layout hands back the item that held it.
     delete static_cast<QVBoxLayout*>(layout())->replaceWidget(title_, row);
     title_->setParent(row);
@@ -267,9 +263,7 @@ void FormSection::setHeader(const QString& symbol, const QString& detail)
     auto* more = new QLabel(detail, row);
     more->setObjectName(QStringLiteral("FormHeaderDetail"));
     more->setFont(Theme::font(13, QFont::Normal, Theme::Design::standard));
-    QPalette colors = more->palette();
-    colors.setColor(QPalette::WindowText, Theme::secondary(dark));
-    more->setPalette(colors);
+    Environment::setInk(more, [](bool dark) { return Theme::secondary(dark); });
     line->addWidget(more);
     line->addStretch(1);
 }

@@ -30,13 +30,11 @@ namespace tumblers {
 
 namespace {
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+QLabel* label(const QString& text, const QFont& font, std::function<QColor(bool)> color, QWidget* parent)
 {
     auto* made = new QLabel(text, parent);
     made->setFont(font);
-    QPalette colors = made->palette();
-    colors.setColor(QPalette::WindowText, color);
-    made->setPalette(colors);
+    Environment::setInk(made, std::move(color));
     return made;
 }
 
@@ -84,7 +82,6 @@ SettingsView::SettingsView(Section section, QWidget* parent)
     setObjectName(QStringLiteral("SettingsView"));
     Environment::setPanelContext(this, PanelContext::window);
     setFont(Theme::font(13, QFont::Normal));
-    const bool dark = Environment::isDark(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -106,7 +103,8 @@ SettingsView::SettingsView(Section section, QWidget* parent)
         icon->setPixmap(appIcon.pixmap(QSize(26, 26)));
     icon->setAccessibleName(QString());
     name->addWidget(icon);
-    name->addWidget(label(QStringLiteral("Tumblers"), Theme::font(16, QFont::Bold), Theme::primary(dark, 0.98), sidebar));
+    name->addWidget(label(QStringLiteral("Tumblers"), Theme::font(16, QFont::Bold),
+                        [](bool dark) { return Theme::primary(dark, 0.98); }, sidebar));
     name->addStretch(1);
     side->addLayout(name);
     auto* scroll = new QScrollArea(sidebar);
@@ -124,7 +122,7 @@ SettingsView::SettingsView(Section section, QWidget* parent)
     scroll->setWidget(sidebarList_);
     side->addWidget(scroll, 1);
     auto* version = label(QStringLiteral("Tumblers ") + Brand::version(), Theme::font(10, QFont::Normal),
-                          Theme::tertiary(dark), sidebar);
+                          [](bool dark) { return Theme::tertiary(dark); }, sidebar);
     version->setObjectName(QStringLiteral("SettingsVersion"));
     version->setContentsMargins(20, 14, 20, 14);
     side->addWidget(version);
@@ -222,7 +220,6 @@ void SettingsView::rebuildSidebar()
         }
         delete item;
     }
-    const bool dark = Environment::isDark(this);
     auto addRow = [this](SidebarRow* row, Section section) {
         connect(row, &QAbstractButton::clicked, this, [this, section] { show(section); });
         sidebarLayout_->addWidget(row);
@@ -230,7 +227,8 @@ void SettingsView::rebuildSidebar()
     if (query_.isEmpty()) {
         for (const SettingsSectionGroup& group : settingsSectionGroups()) {
             if (group.label) {
-                auto* heading = label(*group.label, Theme::font(11.5, QFont::Bold), Theme::primary(dark, 0.42),
+                auto* heading = label(*group.label, Theme::font(11.5, QFont::Bold),
+                                      [](bool dark) { return Theme::primary(dark, 0.42); },
                                       sidebarList_);
                 heading->setContentsMargins(20, 18, 20, 5);
                 sidebarLayout_->addWidget(heading);
@@ -244,7 +242,7 @@ void SettingsView::rebuildSidebar()
         const QList<SettingsSearch::Entry> found = SettingsSearch::results(query_);
         if (found.isEmpty()) {
             auto* none = label(L("No Results for “%1”").arg(query_), Theme::font(12, QFont::Normal),
-                               Theme::secondary(dark), sidebarList_);
+                               [](bool dark) { return Theme::secondary(dark); }, sidebarList_);
             none->setObjectName(QStringLiteral("SettingsNoResults"));
             none->setWordWrap(true);
             none->setContentsMargins(20, 12, 20, 0);
@@ -265,7 +263,6 @@ void SettingsView::rebuildSidebar()
 
 void SettingsView::rebuildDetail()
 {
-    const bool dark = Environment::isDark(this);
     // The header and the pane are made afresh for each section.
     if (header_) {
         detail_->removeWidget(header_);
@@ -287,9 +284,11 @@ void SettingsView::rebuildDetail()
     row->addWidget(new IconBadge(symbol(section_), tint(section_), 40, true, std::nullopt, header_), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* heading = label(title(section_), Theme::font(21, QFont::Bold), Theme::primary(dark), header_);
+    auto* heading = label(title(section_), Theme::font(21, QFont::Bold),
+                          [](bool dark) { return Theme::primary(dark); }, header_);
     heading->setObjectName(QStringLiteral("SettingsHeading"));
-    auto* line = label(summary(section_), Theme::font(12.5, QFont::Medium), Theme::secondary(dark), header_);
+    auto* line = label(summary(section_), Theme::font(12.5, QFont::Medium),
+                       [](bool dark) { return Theme::secondary(dark); }, header_);
     line->setObjectName(QStringLiteral("SettingsSummary"));
     line->setWordWrap(true);
     texts->addWidget(heading);

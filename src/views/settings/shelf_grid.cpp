@@ -119,9 +119,7 @@ ShelfGrid::ShelfGrid(qreal columnWidth, QWidget* parent) : QWidget(parent), colu
     empty_->setObjectName(QStringLiteral("ShelfEmpty"));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setFont(Theme::font(10, QFont::Normal));
-    QPalette colors = empty_->palette();
-    colors.setColor(QPalette::WindowText, Theme::tertiary(Environment::isDark(parent)));
-    empty_->setPalette(colors);
+    Environment::setInk(empty_, [](bool dark) { return Theme::tertiary(dark); });
     empty_->hide();
 }
 

@@ -107,10 +107,6 @@ SwitchSettings::SwitchSettings(QWidget* parent) : QWidget(parent)
     form_ = new GroupedForm(this);
     layout->addWidget(form_);
 
-    const bool dark = Environment::isDark(parent);
-    QPalette quiet = palette();
-    quiet.setColor(QPalette::WindowText, Theme::secondary(dark));
-
     form_->addSectionWidget(new CustomSwitchSection);
 
     for (const ShelfLook& look : shelfLooks) {
@@ -129,7 +125,7 @@ SwitchSettings::SwitchSettings(QWidget* parent) : QWidget(parent)
                             form_->content());
     note->setWordWrap(true);
     note->setFont(Theme::font(10, QFont::Normal));
-    note->setPalette(quiet);
+    Environment::setInk(note, [](bool dark) { return Theme::secondary(dark); });
     form_->addSection({})->addRow(note);
 
     kept_ = new KeptAppsSection(form_);

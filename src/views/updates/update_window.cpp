@@ -203,7 +203,6 @@ void UpdateWindow::setContent(const platform::UpdateWindowContent& content, Upda
 {
     content_ = content;
     updater_ = updater;
-    const bool dark = Environment::isDark(this);
     const QString version = content.update ? content.update->version : QString();
     const qint64 size = content.update ? content.update->archiveSize : 0;
 
@@ -273,24 +272,16 @@ void UpdateWindow::setContent(const platform::UpdateWindowContent& content, Upda
 
     icon_->setPixmap(iconPicture(content.step == UpdateStep::failed, devicePixelRatioF()));
     title_->setText(title);
-    QPalette titleColors = title_->palette();
-    titleColors.setColor(QPalette::WindowText, Theme::primary(dark));
-    title_->setPalette(titleColors);
+    Environment::setInk(title_, [](bool dark) { return Theme::primary(dark); });
     body_->setText(body);
     body_->setVisible(!body.isEmpty());
-    QPalette bodyColors = body_->palette();
-    bodyColors.setColor(QPalette::WindowText, Theme::primary(dark, 0.8));
-    body_->setPalette(bodyColors);
-    QPalette quiet = status_->palette();
-    quiet.setColor(QPalette::WindowText, Theme::secondary(dark));
-    status_->setPalette(quiet);
-    notesCaption_->setPalette(quiet);
+    Environment::setInk(body_, [](bool dark) { return Theme::primary(dark, 0.8); });
+    Environment::setInk(status_, [](bool dark) { return Theme::secondary(dark); });
+    Environment::setInk(notesCaption_, [](bool dark) { return Theme::secondary(dark); });
 
     notesBox_->setVisible(notes);
     notes_->setText(notes ? content.update->notes.trimmed() : QString());
-    QPalette notesColors = notes_->palette();
-    notesColors.setColor(QPalette::WindowText, Theme::primary(dark, 0.85));
-    notes_->setPalette(notesColors);
+    Environment::setInk(notes_, [](bool dark) { return Theme::primary(dark, 0.85); });
 
     progressRow_->setVisible(spinning || bar);
     spinner_->setVisible(spinning);

@@ -2,8 +2,11 @@
 #include "model/app/preferences.h"
 #include "system/preferences/prefs.h"
 #include "views/kit/motion.h"
+#include "platform/screens/appearance.h"
 #include "views/kit/theme.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace tumblers {
@@ -119,6 +122,60 @@ TEST_F(ThemeTest, ReduceMotionJumpsToTheEnd)
     EXPECT_EQ(running->duration(), Theme::pageSlide().durationMs());
     running->setCurrentTime(running->duration());
     EXPECT_EQ(last.toDouble(), 1.0);
+}
+
+// Colours a widget is given, rather than reads when it paints, follow every change of the scheme that
+// reaches it: the app's appearance, its host's setting and a move under another host.
+TEST_F(ThemeTest, GivenInkFollowsTheSchemeThatReachesTheWidget)
+{
+    using A = Preferences::Appearance;
+    Preferences::shared().setAppearance(A::dark);
+    QWidget window;
+    auto* label = new QLabel("Tumblers", &window);
+    Environment::setInk(label, [](bool dark) { return Theme::primary(dark); });
+    const auto ink = [&] { return label->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(ink(), Theme::primary(true));
+
+    Preferences::shared().setAppearance(A::light);
+    EXPECT_EQ(ink(), Theme::primary(false));
+    Preferences::shared().setAppearance(A::dark);
+    EXPECT_EQ(ink(), Theme::primary(true));
+
+    Environment::setDark(&window, false);
+    EXPECT_EQ(ink(), Theme::primary(false));
+    Environment::setDark(&window, std::nullopt);
+    EXPECT_EQ(ink(), Theme::primary(true));
+
+    QWidget lightHost;
+    Environment::setDark(&lightHost, false);
+    label->setParent(&lightHost);
+    EXPECT_EQ(ink(), Theme::primary(false));
+
+    // A later ink for the same role takes the place of the first.
+    Environment::setInk(label, [](bool dark) { return Theme::secondary(dark); });
+    Preferences::shared().setAppearance(A::light);
+    EXPECT_EQ(ink(), Theme::secondary(false));
+}
+
+// A host that sets a scheme hands its stock widgets that scheme's palette, whatever the app's is.
+TEST_F(ThemeTest, AHostsSchemeReachesTheStockWidgetsInside)
+{
+    Preferences::shared().setAppearance(Preferences::Appearance::light);
+    QWidget host;
+    auto* field = new QLineEdit(&host);
+    const QPalette dark = platform::stockPalette(true);
+    const QPalette light = platform::stockPalette(false);
+    EXPECT_EQ(field->palette().color(QPalette::Base), light.color(QPalette::Base));
+
+    Environment::setDark(&host, true);
+    EXPECT_EQ(field->palette().color(QPalette::Base), dark.color(QPalette::Base));
+    EXPECT_EQ(field->palette().color(QPalette::Text), dark.color(QPalette::Text));
+    Preferences::shared().setAppearance(Preferences::Appearance::dark);
+    Preferences::shared().setAppearance(Preferences::Appearance::light);
+    EXPECT_EQ(field->palette().color(QPalette::Base), dark.color(QPalette::Base));
+
+    Environment::setDark(&host, std::nullopt);
+    EXPECT_EQ(field->palette().color(QPalette::Base), light.color(QPalette::Base));
 }
 
 } // namespace

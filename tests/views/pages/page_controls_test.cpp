@@ -1,13 +1,18 @@
 #include "kit/fixture.h"
+#include "model/app/preferences.h"
+#include "platform/screens/appearance.h"
 #include "page_test_support.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/theme.h"
+#include "views/pages/kit/figure.h"
 #include "views/pages/kit/menu_pill.h"
 #include "views/pages/kit/pill_picks.h"
 #include "views/pages/kit/stage.h"
 #include "views/pages/kit/step_pill.h"
 
 #include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -200,6 +205,38 @@ TEST_F(PageControlsTest, AStageMarkIsNotAnAccessibleElement)
     EXPECT_TRUE(element->state().invisible);
     EXPECT_TRUE(element->text(QAccessible::Name).isEmpty());
     EXPECT_EQ(element->childCount(), 0);
+}
+
+// The stock widgets on a stage, such as the fields of the hour and minute figures, are drawn dark too:
+// in the light appearance no white box stands on the black card, and none appears after a switch.
+TEST_F(PageControlsTest, AStagesStockChildrenAreDarkInTheLightAppearance)
+{
+    for (const auto appearance : {Preferences::Appearance::light, Preferences::Appearance::dark}) {
+        Preferences::shared().setAppearance(Preferences::Appearance::dark);
+        // Hosted as the panel hosts its pages, under a style sheet.
+        QWidget host;
+        host.setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        auto* stage = new Stage(12, 16, &host);
+        auto value = Binding<qint64>::held(25);
+        auto* figure = new Figure("min", value, {0, 59}, 5, QColor(Qt::red));
+        stage->add(figure);
+        auto* words = new QLabel(QStringLiteral("until you turn it off"));
+        stage->add(words);
+        host.resize(240, 220);
+        stage->resize(240, 220);
+        host.show();
+        Preferences::shared().setAppearance(appearance);
+        const QImage image = picture(*stage);
+        const QRect field(figure->field()->mapTo(stage, QPoint(0, 0)), figure->field()->size());
+        // The field is plain: its corner shows the card, as the card beside the figure does.
+        const QColor corner = image.pixelColor(field.topLeft() + QPoint(2, 2));
+        const QColor card = image.pixelColor(QPoint(10, field.top() + 2));
+        const char* name = appearance == Preferences::Appearance::light ? "light" : "dark";
+        EXPECT_EQ(corner.rgba(), card.rgba()) << name;
+        const QPalette dark = platform::stockPalette(true);
+        EXPECT_EQ(words->palette().color(QPalette::WindowText), dark.color(QPalette::WindowText)) << name;
+        EXPECT_EQ(figure->field()->palette().color(QPalette::Highlight), dark.color(QPalette::Highlight)) << name;
+    }
 }
 
 TEST_F(PageControlsTest, ASwitchToggleWritesTheFlippedValueAndFollowsIt)

@@ -1,5 +1,7 @@
 #include "kit/fake_tool.h"
+#include "kit/contrast.h"
 #include "kit/fixture.h"
+#include "model/app/preferences.h"
 #include "model/modes/modes.h"
 #include "model/search/palette_model.h"
 #include "model/search/panel_search.h"
@@ -460,6 +462,34 @@ TEST_F(PaletteViewTest, HoverSelectsARowAndAPlainClickPerformsIt)
     QTest::mouseClick(row, Qt::LeftButton);
     drain();
     EXPECT_EQ(sim::pasteboardText(), "48");
+}
+
+// Opened again after the appearance changed, the palette draws its list in the new appearance: the
+// rows' titles read at 4.5:1 or more over the list's ground, both ways.
+TEST_F(PaletteViewTest, TheListFollowsAnAppearanceChangedBetweenOpenings)
+{
+    using A = Preferences::Appearance;
+    Preferences::shared().setGlass(false);
+    for (const auto& [before, after] : {std::pair{A::light, A::dark}, std::pair{A::dark, A::light}}) {
+        Preferences::shared().setAppearance(before);
+        open();
+        Palette::shared().panel()->close();
+        finishClosing();
+        Preferences::shared().setAppearance(after);
+        open();
+        PaletteView& palette = view();
+        ASSERT_GE(palette.rows().size(), 2);
+        const PaletteRow* row = palette.rows().at(1);
+        const QImage picture = palette.grab().toImage();
+        // The list's ground beside the row, in the list's inset.
+        const QPoint beside = row->mapTo(&palette, QPoint(-4, PaletteRow::height / 2)) * picture.devicePixelRatio();
+        ASSERT_TRUE(picture.rect().contains(beside));
+        const QColor ground = picture.pixelColor(beside);
+        const QColor title = testing::over(Theme::primary(Environment::isDark(row)), ground);
+        EXPECT_GE(testing::contrast(title, ground), 4.5) << (after == A::dark ? "dark" : "light");
+        Palette::shared().panel()->close();
+        finishClosing();
+    }
 }
 
 } // namespace

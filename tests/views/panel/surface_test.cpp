@@ -1,3 +1,4 @@
+#include "kit/contrast.h"
 #include "kit/fixture.h"
 #include "model/app/preferences.h"
 #include "platform/screens/appearance.h"
@@ -36,12 +37,12 @@ TEST_F(SurfaceTest, SolidIsTheGroundWhenDarkAndTheWindowColourWhenLight)
 
 TEST_F(SurfaceTest, GlassIsTranslucentAndTintedByTheScheme)
 {
-    EXPECT_EQ(Surface::layers(true, true).last(), [] {
+    EXPECT_EQ(Surface::layers(true, true, true).last(), [] {
         QColor tint = Theme::ground();
         tint.setAlphaF(0.9);
         return tint;
     }());
-    EXPECT_NEAR(Surface::layers(false, true).last().alphaF(), 0.55, 0.002);
+    EXPECT_NEAR(Surface::layers(false, true, true).last().alphaF(), 0.55, 0.002);
 
     QWidget host;
     Preferences::shared().setAppearance(Preferences::Appearance::dark);
@@ -49,6 +50,29 @@ TEST_F(SurfaceTest, GlassIsTranslucentAndTintedByTheScheme)
     EXPECT_LT(dark.alphaF(), 1.0);
     EXPECT_GT(dark.alphaF(), 0.9);
     EXPECT_LT(dark.lightnessF(), 0.1);
+}
+
+// The layers drawn over an opaque colour, as the window server composes them where nothing blurs.
+QColor composed(const QList<QColor>& layers, const QColor& behind)
+{
+    QColor result = behind;
+    for (const QColor& layer : layers)
+        result = testing::over(layer, result);
+    return result;
+}
+
+// Where nothing blurs, what lies behind the glass cannot be read through it (black text on a white
+// window shows at under 1.1:1) and the primary text keeps 4.5:1 over a white and over a black window.
+TEST_F(SurfaceTest, GlassOverASharpBackgroundHidesIt)
+{
+    for (const bool dark : {true, false}) {
+        const QList<QColor> sharp = Surface::layers(dark, true, false);
+        const QColor overWhite = composed(sharp, Qt::white);
+        const QColor overBlack = composed(sharp, Qt::black);
+        EXPECT_LT(testing::contrast(overWhite, overBlack), 1.1) << (dark ? "dark" : "light");
+        for (const QColor& ground : {overWhite, overBlack})
+            EXPECT_GE(testing::contrast(testing::over(Theme::primary(dark), ground), ground), 4.5);
+    }
 }
 
 // With the appearance following the system, switching the system switches the surface.

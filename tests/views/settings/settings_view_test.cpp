@@ -1,8 +1,10 @@
+#include "kit/contrast.h"
 #include "kit/fixture.h"
 
 #include "model/app/preferences.h"
 #include "model/store/tumbler_store.h"
 #include "platform/apps/process_info.h"
+#include "platform/screens/appearance.h"
 #include "platform/input/key_equivalents.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "platform/sim/services/services_control.h"
@@ -277,6 +279,36 @@ TEST_F(GeneralSettingsTest, StartLearningAgainDropsTheScoresOnlyWhileTheOrderIsL
     EXPECT_EQ(store.reachStamp(), stamp);
     EXPECT_EQ(store.shownOrder(), order);
     EXPECT_TRUE(Prefs::get(QStringLiteral("tumblerReach"), platform::appDomain()).isValid());
+}
+
+// An appearance chosen in the General pane turns the open window's texts at once, both ways: the
+// titles read at 4.5:1 or more, and no text keeps the ink of the appearance before.
+TEST_F(GeneralSettingsTest, AnAppearanceSwitchTurnsTheOpenWindowsTextsAtOnce)
+{
+    using testing::contrast;
+    using testing::luminance;
+    using testing::over;
+    Preferences::shared().setAppearance(Preferences::Appearance::dark);
+    GeneralSettings* general = pane();
+    SettingsView* view = SettingsOpener::view();
+    for (const int choice : {1, 0, 1}) {
+        general->picker("Appearance")->choose(choice);
+        const bool dark = choice == 0;
+        const QColor ground = platform::windowBackgroundColor(dark);
+        for (const char* name : {"SettingsHeading", "FormHeader"}) {
+            const QLabel* title = view->findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(title, nullptr) << name;
+            EXPECT_GE(contrast(over(title->palette().color(QPalette::WindowText), ground), ground), 4.5)
+                << name << (dark ? " dark" : " light");
+        }
+        // The texts the window gives an ink of their own (the others take the app's palette).
+        for (const QLabel* label : view->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->testAttribute(Qt::WA_SetPalette))
+                continue;
+            const QColor ink = over(label->palette().color(QPalette::WindowText), ground);
+            EXPECT_EQ(luminance(ink) > luminance(ground), dark) << label->text().toStdString();
+        }
+    }
 }
 
 } // namespace

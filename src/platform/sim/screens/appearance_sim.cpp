@@ -15,8 +15,13 @@ const QString themeChanged = QStringLiteral("AppleInterfaceThemeChangedNotificat
 // The named appearance reaches the app's stock widgets through the application palette.
 void applyPalette(bool dark)
 {
-    if (!qGuiApp)
-        return;
+    if (qGuiApp)
+        QGuiApplication::setPalette(stockPalette(dark));
+}
+} // namespace
+
+QPalette stockPalette(bool dark)
+{
     const QColor accent = accentColor();
     QPalette palette;
     const auto set = [&](QPalette::ColorRole role, const QColor& color) { palette.setColor(role, color); };
@@ -41,9 +46,8 @@ void applyPalette(bool dark)
     palette.setColor(QPalette::Disabled, QPalette::Text, dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 64));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 64));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 64));
-    QGuiApplication::setPalette(palette);
+    return palette;
 }
-} // namespace
 
 // The simulated Mac keeps the standard blue accent.
 QColor accentColor()

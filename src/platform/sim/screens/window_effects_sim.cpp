@@ -4,6 +4,7 @@
 #include "platform/sim/screens/window_effects_control.h"
 #include "support/shared.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -35,6 +36,9 @@ bool onX11()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// The hint of compositors that blur behind windows. One that offers it announces it with a property
+// of that name on the root window.
+[[maybe_unused]] constexpr char blurHint[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";
 } // namespace
 
 bool setBlurBehind(QWindow* window, bool on)
@@ -46,10 +50,9 @@ bool setBlurBehind(QWindow* window, bool on)
     if (!x11 || !x11->connection())
         return false;
     xcb_connection_t* connection = x11->connection();
-    // The hint of compositors that blur behind windows; it exists only where one announced it.
-    const char name[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";
+    // The hint's atom exists only where a client named it.
     xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(blurHint), blurHint), nullptr);
     if (!reply)
         return false;
     const xcb_atom_t atom = reply->atom;
@@ -67,6 +70,49 @@ bool setBlurBehind(QWindow* window, bool on)
     Q_UNUSED(on);
     return false;
 #endif
+}
+
+namespace {
+bool askBlursBehind()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !compositing())
+        return false;
+#ifdef TUMBLERS_HAVE_XCB
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::strlen(blurHint), blurHint), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t hint = atom->atom;
+    std::free(atom);
+    if (hint == XCB_ATOM_NONE)
+        return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return false;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, screen->root, hint, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+    const bool announced = property && property->type != XCB_ATOM_NONE;
+    std::free(property);
+    return announced;
+#else
+    return false;
+#endif
+}
+} // namespace
+
+bool blursBehind()
+{
+    static QElapsedTimer asked;
+    static bool answer = false;
+    if (!asked.isValid() || asked.elapsed() >= 1000) {
+        answer = askBlursBehind();
+        asked.start();
+    }
+    return answer;
 }
 
 bool compositing()

@@ -120,6 +120,8 @@ Figure::Figure(const QString& label, Binding<qint64> value, Range range, qint64 
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Window, Qt::transparent);
     field_->setPalette(palette);
+    // Plain also under a host's style sheet, which would draw the field's ground from the host's palette.
+    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     field_->setAttribute(Qt::WA_TranslucentBackground);
     field_->installEventFilter(this);
     connect(field_, &QLineEdit::editingFinished, this, [this] { type(field_->text()); });

@@ -4,6 +4,7 @@
 #include "platform/screens/system_symbols.h"
 #include "support/localization.h"
 #include "views/kit/accessibility.h"
+#include "views/kit/digit_roll.h"
 #include "views/kit/motion.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
@@ -40,16 +41,10 @@ QFont labelFont()
     return Theme::font(14, QFont::Bold);
 }
 
-// The widest digit, so that numbers stay put as they glide.
+// One width for every digit, so that numbers stay put as they glide.
 qreal digitWidth()
 {
-    static const qreal width = [] {
-        const QFontMetricsF metrics(labelFont());
-        qreal widest = 0;
-        for (char c = '0'; c <= '9'; ++c)
-            widest = std::max(widest, metrics.horizontalAdvance(QChar(c)));
-        return widest;
-    }();
+    static const qreal width = figureWidth(QFontMetricsF(labelFont()));
     return width;
 }
 } // namespace

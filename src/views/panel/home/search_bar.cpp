@@ -96,6 +96,7 @@ SearchBar::SearchBar(const QString& summary, int count, QWidget* parent)
         field_->end(false);
     });
     follow();
+    Environment::follow(this, [this](bool) { follow(); });
 }
 
 bool SearchBar::isFocused() const

@@ -5,6 +5,7 @@
 #include "support/clock.h"
 #include "support/localization.h"
 #include "views/kit/buttons.h"
+#include "views/kit/digit_roll.h"
 #include "views/kit/theme.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/panel/modes/mode_mark.h"
@@ -37,8 +38,8 @@ std::optional<QDateTime> deadlineOf(const QUuid& id)
 
 } // namespace
 
-// One line of status text in the secondary style. With tabular digits every digit takes the width of
-// the widest, so that a ticking time does not jitter.
+// One line of status text in the secondary style. With tabular digits every digit takes the same
+// width, so that a ticking time does not jitter.
 class StatusLine : public QWidget {
 public:
     explicit StatusLine(QWidget* parent) : QWidget(parent)
@@ -91,13 +92,7 @@ protected:
     }
 
 private:
-    static qreal digitWidth(const QFontMetricsF& metrics)
-    {
-        qreal widest = 0;
-        for (char c = '0'; c <= '9'; ++c)
-            widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
-        return widest;
-    }
+    static qreal digitWidth(const QFontMetricsF& metrics) { return figureWidth(metrics); }
     qreal advance(const QFontMetricsF& metrics) const
     {
         if (!tabular_)
