@@ -149,7 +149,7 @@ private:
 };
 
 // The rows a pane of 700 points shows when it opens, and a few more.
-constexpr int firstRows = 14;
+constexpr int firstRuleRows = 14;
 
 } // namespace
 
@@ -332,7 +332,7 @@ void RulesSettings::build()
     // the pane shows at once.
     pending_.clear();
     for (const Rule& rule : rules.rules()) {
-        if (list->rowCount() < firstRows)
+        if (list->rowCount() < firstRuleRows)
             list->addRow(ruleRow(rule));
         else
             pending_.append(rule);

@@ -25,7 +25,7 @@ namespace {
 using Target = HotkeyCenter::Target;
 
 // The rows a pane of 700 points shows when it opens, and a few more.
-constexpr int firstRows = 16;
+constexpr int firstRecorderRows = 16;
 
 QWidget* targetRow(QWidget* icon, const QString& title, const Target& target)
 {
@@ -121,7 +121,7 @@ void ShortcutSettings::build()
     for (const TumblerID& id : store.order()) {
         if (!store.isAvailable(id))
             continue;
-        if (made++ < firstRows)
+        if (made++ < firstRecorderRows)
             switches->addRow(targetRow(badge(id.symbol(false), id.tint()), id.title(), Target::tumbler(id)));
         else
             pending_.append(id);
