@@ -1,6 +1,6 @@
 # Unity builds compile a target's files a few at a time, as one file: the headers and templates they
 # share are compiled once per batch. The tests and benchmarks are always built so; the libraries when
-# CMAKE_UNITY_BUILD is on (scripts/build with TUMBLERS_UNITY=1, as CI builds). In a batch, the names a
+# CMAKE_UNITY_BUILD is on (scripts/build's default, unless TUMBLERS_UNITY=0). In a batch, the names a
 # file keeps to itself (in an anonymous namespace) meet its neighbours': the files below have names that
 # another file of their target has too, and are compiled on their own. A clash shows as a redefinition
 # in a unity build; rename the name, or add the file here.
