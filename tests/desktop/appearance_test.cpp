@@ -31,7 +31,11 @@ void chooseAppearance(Session& s, const Window& settings, int choice)
     // The Appearance picker, at the right of its row.
     s.display.click(settings.geometry.topLeft() + QPoint(1589, 411));
     const auto menu = s.display.waitForWindow(
-        [](const Window& w) { return w.overrideRedirect && w.geometry.height() == 144; }, 10s);
+        [](const Window& w) {
+            // Its three choices, in a list of the kit's look.
+            return w.overrideRedirect && w.geometry.height() >= 120 && w.geometry.height() <= 200 && w.geometry.width() < 700;
+        },
+        10s);
     ASSERT_TRUE(menu) << "the Appearance menu did not open";
     s.display.click(menu->geometry.topLeft() + QPoint(150, 24 + 48 * choice));
     waitUntil([&] { return !s.display.waitForWindow([&](const Window& w) { return w.id == menu->id; }, 0ms); }, 5s);

@@ -684,10 +684,11 @@ std::optional<QPoint> Session::statusItem(std::chrono::milliseconds limit)
         return asterisk_;
     // The asterisk is found by what it does: of the items at either end of the bar, the one whose click
     // opens the panel (a new item goes to the left of the others; an old one may be at the right end).
+    // The right end first: a click on another app's item opens its menu, which the next click closes.
     const QList<QPoint> items = stripItems(limit);
     if (items.isEmpty())
         return std::nullopt;
-    QList<QPoint> candidates{items.first(), items.last()};
+    QList<QPoint> candidates{items.last(), items.first()};
     for (const QPoint& item : candidates) {
         display.click(item);
         if (display.waitForWindow([](const Window& w) { return w.name == QLatin1String("Tumblers") && w.geometry.width() == 880; }, 5s)) {
