@@ -28,14 +28,18 @@ void skipWelcome(App& app)
 // Chooses an appearance in Settings › General through its menu: 0 Dark, 1 Light.
 void chooseAppearance(Session& s, const Window& settings, int choice)
 {
-    // The Appearance picker, at the right of its row.
-    s.display.click(settings.geometry.topLeft() + QPoint(1589, 411));
-    const auto menu = s.display.waitForWindow(
-        [](const Window& w) {
-            // Its three choices, in a list of the kit's look.
-            return w.overrideRedirect && w.geometry.height() >= 120 && w.geometry.height() <= 200 && w.geometry.width() < 700;
-        },
-        10s);
+    // The Appearance picker, at the right of its row. The first click after the palette closed may only
+    // bring the window forward: click again while no list opens.
+    std::optional<Window> menu;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        s.display.click(settings.geometry.topLeft() + QPoint(1589, 411));
+        menu = s.display.waitForWindow(
+            [](const Window& w) {
+                // Its three choices, in a list of the kit's look.
+                return w.overrideRedirect && w.geometry.height() >= 120 && w.geometry.height() <= 200 && w.geometry.width() < 700;
+            },
+            4s);
+    }
     ASSERT_TRUE(menu) << "the Appearance menu did not open";
     s.display.click(menu->geometry.topLeft() + QPoint(150, 24 + 48 * choice));
     waitUntil([&] { return !s.display.waitForWindow([&](const Window& w) { return w.id == menu->id; }, 0ms); }, 5s);
