@@ -39,24 +39,41 @@ bool onX11()
 // The hint of compositors that blur behind windows. One that offers it announces it with a property
 // of that name on the root window.
 [[maybe_unused]] constexpr char blurHint[] = "_KDE_NET_WM_BLUR_BEHIND_REGION";
+
+#ifdef TUMBLERS_HAVE_XCB
+// The app's connection to the X server, or none off X11.
+xcb_connection_t* x11Connection()
+{
+    if (!onX11())
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The atom of `name`; with `onlyIfExists`, none where no client named it yet.
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name, bool onlyIfExists)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, onlyIfExists, std::strlen(name), name), nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+#endif
 } // namespace
 
 bool setBlurBehind(QWindow* window, bool on)
 {
-    if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!window)
         return false;
 #ifdef TUMBLERS_HAVE_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return false;
-    xcb_connection_t* connection = x11->connection();
     // The hint's atom exists only where a client named it.
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(blurHint), blurHint), nullptr);
-    if (!reply)
-        return false;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
+    const xcb_atom_t atom = atomNamed(connection, blurHint, true);
     if (atom == XCB_ATOM_NONE)
         return false;
     const auto id = xcb_window_t(window->winId());
@@ -75,19 +92,13 @@ bool setBlurBehind(QWindow* window, bool on)
 namespace {
 bool askBlursBehind()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !compositing())
+    if (!onX11() || !compositing())
         return false;
 #ifdef TUMBLERS_HAVE_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return false;
-    xcb_connection_t* connection = x11->connection();
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, std::strlen(blurHint), blurHint), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t hint = atom->atom;
-    std::free(atom);
+    const xcb_atom_t hint = atomNamed(connection, blurHint, true);
     if (hint == XCB_ATOM_NONE)
         return false;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -122,20 +133,16 @@ bool compositing()
     if (!onX11())
         return true; // offscreen and the other platforms compose
 #ifdef TUMBLERS_HAVE_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return false;
-    xcb_connection_t* connection = x11->connection();
     // A compositor owns the selection _NET_WM_CM_S<screen> of the X screen it composes: the app's
     // windows are on the display's first.
-    const QByteArray name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr);
-    if (!atom)
+    const xcb_atom_t selection = atomNamed(connection, "_NET_WM_CM_S0", false);
+    if (selection == XCB_ATOM_NONE)
         return false;
     xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    std::free(atom);
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
     const bool composed = owner && owner->owner != XCB_WINDOW_NONE;
     std::free(owner);
     return composed;
