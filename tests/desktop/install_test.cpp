@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
+
+#include <utility>
 
 using namespace desktop;
 
@@ -43,6 +48,20 @@ TEST(Install, LinkOpenedByXdgOpenReachesRunningApp)
     for (const QString& file :
          {QStringLiteral("/TumblersHelper"), QStringLiteral("/Library/LaunchDaemons/com.wrenfield.Tumblers.helper.plist")})
         EXPECT_TRUE(QFileInfo::exists(bundle + file)) << file.toStdString() << "\n" << log.toStdString();
+    // The bundle carries what the build signed, unchanged by the install: the app runs without the build.
+    for (const auto& [file, record] :
+         {std::pair{QStringLiteral("/Tumblers"), QStringLiteral("/Signatures/Tumblers.json")},
+          std::pair{QStringLiteral("/Frameworks/libtumblers_sim_framework.so"),
+                    QStringLiteral("/Signatures/tumblers_sim_framework.json")}}) {
+        QFile installed(bundle + file);
+        QFile signature(bundle + record);
+        ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << file.toStdString() << "\n" << log.toStdString();
+        ASSERT_TRUE(signature.open(QIODevice::ReadOnly)) << record.toStdString() << "\n" << log.toStdString();
+        const QByteArray digest = QCryptographicHash::hash(installed.readAll(), QCryptographicHash::Sha256).toHex();
+        EXPECT_EQ(QJsonDocument::fromJson(signature.readAll()).object().value(QStringLiteral("sha256")).toString(),
+                  QString::fromLatin1(digest))
+            << file.toStdString() << " changed after it was signed";
+    }
     EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/com.wrenfield.Tumblers.svg")))
         << log.toStdString();
     QFile desktopFile(entry);

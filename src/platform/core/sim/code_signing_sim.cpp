@@ -5,6 +5,8 @@
 
 #include "platform/core/code_signing.h"
 
+#include "platform/core/sim/build_files.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -28,7 +30,7 @@ struct Record {
 QList<Record> records()
 {
     QList<Record> result;
-    const QDir folder(QStringLiteral(TUMBLERS_SIGNATURES_DIR));
+    const QDir folder(sim::signatureRecordsFolder());
     for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
         QFile file(info.filePath());
         if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)

@@ -2,6 +2,7 @@
 
 #include "platform/core/code_signing.h"
 #include "platform/core/home.h"
+#include "platform/core/sim/build_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,7 +283,7 @@ QString canonicalFolder(const QString& path)
 std::pair<qint64, qint64> recordsState()
 {
     struct stat st {};
-    if (::stat(TUMBLERS_SIGNATURES_DIR, &st) != 0)
+    if (::stat(QFile::encodeName(signatureRecordsFolder()).constData(), &st) != 0)
         return {0, 0};
     return {qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
             qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};

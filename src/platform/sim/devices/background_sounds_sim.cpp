@@ -1,6 +1,7 @@
 #include "platform/sim/devices/background_sounds_control.h"
 
 #include "platform/core/home.h"
+#include "platform/core/sim/build_files.h"
 #include "platform/sim/runtime/objects_control.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ void installBackgroundSounds()
     const QString target = systemPath(library);
     QDir().mkpath(QFileInfo(target).absolutePath());
     if (!QFileInfo::exists(target))
-        QFile::copy(QStringLiteral(TUMBLERS_SIM_FRAMEWORK), target);
+        QFile::copy(simFrameworkFile(), target);
 
     QVariantList sounds;
     for (const Offered& sound : offered) {

@@ -5,6 +5,7 @@
 
 #include "platform/apps/workspace.h"
 #include "platform/core/home.h"
+#include "platform/core/sim/build_files.h"
 #include "platform/input/accessibility.h"
 #include "platform/runtime/frameworks.h"
 #include "platform/runtime/objects.h"
@@ -541,7 +542,7 @@ void installMenuBarHiding()
     const QString target = systemPath(frameworkPath);
     QDir().mkpath(QFileInfo(target).absolutePath());
     if (!QFileInfo::exists(target))
-        QFile::copy(QStringLiteral(TUMBLERS_SIM_FRAMEWORK), target);
+        QFile::copy(simFrameworkFile(), target);
     defineHidingClasses();
 }
 
