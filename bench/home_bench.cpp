@@ -45,7 +45,7 @@ void everything(Preferences::Layout layout)
     PanelSearch::dropdown().setText(QString());
 }
 
-void settle()
+void homeSettle()
 {
     QApplication::processEvents();
 }
@@ -79,7 +79,7 @@ void HomeWarmReopen(benchmark::State& state)
     everything(Preferences::Layout(state.range(0)));
     PanelView panel;
     panel.show();
-    settle();
+    homeSettle();
     QImage image = canvas();
     for (auto _ : state) {
         NotificationCenter::defaultCenter().post(NotificationName::panelWillOpen);
@@ -98,13 +98,13 @@ void HomeOneTumblerChange(benchmark::State& state)
     HomePage list(HomePage::Part::list, [](const PanelPage&) {});
     list.resize(412, list.sizeHint().height());
     list.show();
-    settle();
-    settle();
+    homeSettle();
+    homeSettle();
     bool on = false;
     for (auto _ : state) {
         on = !on;
         TumblerStore::shared().setStates({{TumblerID::pathBar, on}});
-        settle();
+        homeSettle();
     }
 }
 TUMBLERS_BENCHMARK(HomeOneTumblerChange)->Arg(int(Preferences::Layout::tiles))->Arg(int(Preferences::Layout::list))->Unit(benchmark::kMicrosecond);
@@ -116,7 +116,7 @@ void HomeSearchKeystroke(benchmark::State& state)
     HomePage list(HomePage::Part::list, [](const PanelPage&) {});
     list.resize(412, 800);
     list.show();
-    settle();
+    homeSettle();
     QImage image = canvas();
     const QStringList queries{QStringLiteral("s"), QStringLiteral("sw"), QStringLiteral("swi"), QStringLiteral("d"),
                               QStringLiteral("da"), QStringLiteral("dar")};

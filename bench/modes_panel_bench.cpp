@@ -27,7 +27,7 @@ namespace {
 
 using namespace tumblers;
 
-void settle()
+void modesPanelSettle()
 {
     QApplication::processEvents();
 }
@@ -81,7 +81,7 @@ void ModesStatusTick(benchmark::State& state)
     Modes::shared().setModes(list);
     Modes::shared().toggle(list[0].id);
     for (int i = 0; i < 20; ++i)
-        settle();
+        modesPanelSettle();
     ModeStatus status(list[0], true, QFont());
     status.resize(300, 20);
     status.show();
@@ -105,7 +105,7 @@ void ModesPageOpen(benchmark::State& state)
     if (state.range(0)) {
         Modes::shared().toggle(mode.id);
         for (int i = 0; i < 50 && !Modes::shared().session(mode.id); ++i)
-            settle();
+            modesPanelSettle();
     }
     QImage image(QSize(412, 1600) * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);

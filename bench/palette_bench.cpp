@@ -28,7 +28,7 @@ using namespace tumblers;
 
 // 20 user-defined tumblers, 10 modes, 50 shortcut names and 30 menu-bar icons besides the built-in
 // tumblers.
-void fill(PaletteModel& model)
+void paletteFill(PaletteModel& model)
 {
     for (int i = 0; i < 20; ++i) {
         CustomSwitch item;
@@ -56,7 +56,7 @@ void PaletteKeystrokeRerank(benchmark::State& state)
 {
     Shared::resetAll();
     PaletteModel model;
-    fill(model);
+    paletteFill(model);
     EmojiIndex::all();
     PanelSearch& search = PanelSearch::palette();
     const QStringList queries = {"d", "da", "dar", "dark", "dark m", "mode", "12*4", "thumbs", "5 km in mi", "menu"};
@@ -86,7 +86,7 @@ void PaletteWarmReopen(benchmark::State& state)
 {
     Shared::resetAll();
     Palette::open();
-    fill(Palette::shared().model());
+    paletteFill(Palette::shared().model());
     QApplication::processEvents();
     for (auto _ : state) {
         state.PauseTiming();

@@ -16,7 +16,7 @@ using namespace tumblers;
 
 const QString domain = QString::fromLatin1(platform::bundleIdentifier);
 
-QStringList fill()
+QStringList prefsFill()
 {
     QStringList keys;
     for (int i = 0; i < 10'000; ++i) {
@@ -29,7 +29,7 @@ QStringList fill()
 
 void PrefsGet(benchmark::State& state)
 {
-    const QStringList keys = fill();
+    const QStringList keys = prefsFill();
     qsizetype i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(Prefs::get(keys[i], domain));
@@ -42,7 +42,7 @@ TUMBLERS_BENCHMARK(PrefsGet);
 // writes coalesces. The loop turns every 1,000 writes here.
 void PrefsSet(benchmark::State& state)
 {
-    const QStringList keys = fill();
+    const QStringList keys = prefsFill();
     qsizetype i = 0;
     for (auto _ : state) {
         Prefs::set(keys[i], qint64(i), domain);

@@ -19,7 +19,7 @@ namespace tumblers {
 namespace {
 
 // 20 user-defined tumblers and 10 modes besides the built-in tumblers.
-void fill()
+void rulesSwitchesFill()
 {
     if (CustomSwitches::shared().switches().size() >= 20)
         return;
@@ -37,7 +37,7 @@ void fill()
 
 void BM_ShortcutsPane(benchmark::State& state)
 {
-    fill();
+    rulesSwitchesFill();
     for (auto _ : state) {
         ShortcutSettings pane;
         pane.resize(560, 700);
@@ -50,7 +50,7 @@ TUMBLERS_BENCHMARK(BM_ShortcutsPane)->Unit(benchmark::kMillisecond);
 
 void BM_ShortcutsPaneOneSet(benchmark::State& state)
 {
-    fill();
+    rulesSwitchesFill();
     ShortcutSettings pane;
     pane.show();
     QApplication::processEvents();

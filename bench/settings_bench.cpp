@@ -17,7 +17,7 @@ namespace tumblers {
 namespace {
 
 // Every built-in tumbler on the shelves, and twenty running apps for the kept-apps shelves.
-void fill()
+void settingsFill()
 {
     TumblerStore::shared().setOrder(TumblerID::builtins());
     for (int i = 0; i < 20; ++i)
@@ -27,7 +27,7 @@ void fill()
 
 // What the event loop does after a keystroke or a drop: paints, and deletes what was replaced (no event
 // loop runs here, so deferred deletions would otherwise pile up in the queue).
-void settle()
+void settingsSettle()
 {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -35,7 +35,7 @@ void settle()
 
 void BM_SwitchesPaneOpen(benchmark::State& state)
 {
-    fill();
+    settingsFill();
     for (auto _ : state) {
         SwitchSettings pane;
         pane.resize(680, 900);
@@ -53,14 +53,14 @@ void BM_SettingsSearchKeystroke(benchmark::State& state)
     int at = 0;
     for (auto _ : state) {
         view.setQuery(queries.at(at++ % queries.size()));
-        settle();
+        settingsSettle();
     }
 }
 TUMBLERS_BENCHMARK(BM_SettingsSearchKeystroke)->Unit(benchmark::kMicrosecond);
 
 void BM_SwitchesDrop(benchmark::State& state)
 {
-    fill();
+    settingsFill();
     SwitchSettings pane;
     pane.resize(680, 900);
     pane.show();
@@ -68,7 +68,7 @@ void BM_SwitchesDrop(benchmark::State& state)
     int at = 0;
     for (auto _ : state) {
         pane.drop(at++ % 2 ? TumblerShelf::first : TumblerShelf::more, {first}, std::nullopt);
-        settle();
+        settingsSettle();
     }
 }
 TUMBLERS_BENCHMARK(BM_SwitchesDrop)->Unit(benchmark::kMillisecond);

@@ -25,7 +25,7 @@
 namespace tumblers {
 
 namespace {
-void note(const QString& message)
+void appDelegateNote(const QString& message)
 {
     qCInfo(logApp).noquote() << message;
 }
@@ -76,7 +76,7 @@ AppDelegate::AppDelegate(Steps steps) : steps_(std::move(steps))
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    note(QStringLiteral("Tumblers started"));
+    appDelegateNote(QStringLiteral("Tumblers started"));
     steps_.stopBackgroundSounds();
     steps_.applyAppearance();
     steps_.startStatusItem();
@@ -109,7 +109,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
 bool AppDelegate::applicationShouldHandleReopen()
 {
-    note(QStringLiteral("reopen"));
+    appDelegateNote(QStringLiteral("reopen"));
     steps_.openPanel();
     return false;
 }
@@ -117,7 +117,7 @@ bool AppDelegate::applicationShouldHandleReopen()
 void AppDelegate::openURLs(const QList<QUrl>& urls)
 {
     for (const QUrl& url : urls) {
-        note(QStringLiteral("open URL %1").arg(url.toString(QUrl::FullyEncoded)));
+        appDelegateNote(QStringLiteral("open URL %1").arg(url.toString(QUrl::FullyEncoded)));
         steps_.handleLink(url);
     }
 }
@@ -136,7 +136,7 @@ platform::Application::TerminateReply AppDelegate::applicationShouldTerminate()
         co_await Clock::sleep(quitWait, lifetime);
         if (lifetime.isCancelled() || quit != quits_ || !platform::Application::isTerminating())
             co_return;
-        note(QStringLiteral("put-backs still running after %1 s; quitting without them").arg(quitWait.count()));
+        appDelegateNote(QStringLiteral("put-backs still running after %1 s; quitting without them").arg(quitWait.count()));
         platform::Application::replyToTermination(true);
     });
     startTask([steps, soundsStopped, touring]() -> QCoro::Task<> {

@@ -84,7 +84,7 @@ void onSignal(int signal)
 constexpr qsizetype maximumMessage = 1 << 20;
 constexpr std::chrono::seconds idleConnection{3};
 
-void note(const QString& message)
+void tumblersAppNote(const QString& message)
 {
     qCInfo(logApp).noquote() << message;
 }
@@ -377,7 +377,7 @@ void TumblersApp::openLinks(const QStringList& arguments)
     QStringList unread;
     const QList<QUrl> links = linksIn(arguments, &unread);
     for (const QString& link : unread)
-        note(QStringLiteral("a link that does not read was ignored: %1").arg(link));
+        tumblersAppNote(QStringLiteral("a link that does not read was ignored: %1").arg(link));
     if (!links.isEmpty())
         delegate_->openURLs(links);
 }

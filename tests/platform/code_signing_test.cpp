@@ -18,7 +18,7 @@ inline void PrintTo(const Signature& signature, std::ostream* os)
 
 namespace {
 
-const QString appRequirement =
+const QString codeSigningAppRequirement =
     R"(anchor apple generic and identifier "com.wrenfield.Tumblers" and certificate leaf[subject.OU] = "WRENFIELD1")";
 const Signature app{"com.wrenfield.Tumblers", "WRENFIELD1", "apple generic"};
 
@@ -39,7 +39,7 @@ TEST(CodeSigningTest, TheAppsRequirementNeedsTheAppsIdentifierTeamAndAnAppleAnch
         {"not anchored at Apple", {"com.wrenfield.Tumblers", "WRENFIELD1", "ad hoc"}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(meetsRequirement(c.signature, appRequirement), c.meets) << c.name;
+        EXPECT_EQ(meetsRequirement(c.signature, codeSigningAppRequirement), c.meets) << c.name;
 
     EXPECT_FALSE(meetsRequirement({"com.wrenfield.Tumblers", "WRENFIELD1", "apple generic"}, "anchor apple"));
     EXPECT_TRUE(meetsRequirement(app, R"(identifier = com.wrenfield.Tumblers and anchor apple generic)"));
@@ -65,7 +65,7 @@ TEST(CodeSigningTest, ARequirementThatDoesNotParseIsMetByNothing)
         EXPECT_FALSE(isValidRequirement(text)) << text;
         EXPECT_FALSE(meetsRequirement(app, text)) << text;
     }
-    EXPECT_TRUE(isValidRequirement(appRequirement));
+    EXPECT_TRUE(isValidRequirement(codeSigningAppRequirement));
 }
 
 TEST(CodeSigningTest, AFileIsSignedOnlyAsTheBuildSignedItAndOnlyUnaltered)
@@ -96,10 +96,10 @@ TEST(CodeSigningTest, AFileIsSignedOnlyAsTheBuildSignedItAndOnlyUnaltered)
 TEST(CodeSigningTest, AProcessIsJudgedByTheProgramItRuns)
 {
     // This test program is signed as the app.
-    EXPECT_TRUE(processMeetsRequirement(::getpid(), appRequirement));
+    EXPECT_TRUE(processMeetsRequirement(::getpid(), codeSigningAppRequirement));
     EXPECT_FALSE(processMeetsRequirement(::getpid(), "anchor apple"));
-    EXPECT_FALSE(processMeetsRequirement(0, appRequirement));
-    EXPECT_FALSE(processMeetsRequirement(999'999'999, appRequirement));
+    EXPECT_FALSE(processMeetsRequirement(0, codeSigningAppRequirement));
+    EXPECT_FALSE(processMeetsRequirement(999'999'999, codeSigningAppRequirement));
 }
 
 } // namespace

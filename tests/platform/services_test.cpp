@@ -22,7 +22,7 @@ using services::DaemonService;
 using services::Status;
 
 const QString plistName = "com.wrenfield.Tumblers.helper.plist";
-const QString service = "com.wrenfield.Tumblers.helper";
+const QString servicesService = "com.wrenfield.Tumblers.helper";
 
 class ServicesTest : public testing::TumblersTest {
 protected:
@@ -63,10 +63,10 @@ TEST_F(ServicesTest, ADaemonIsRegisteredThenAllowedByTheUser)
     QFile registered(systemPath("/Library/LaunchDaemons/" + plistName));
     ASSERT_TRUE(registered.open(QIODevice::ReadOnly));
     const QVariantMap plist = sim::parsePropertyList(registered.readAll()).value_or(QVariant()).toMap();
-    EXPECT_EQ(plist.value("Label"), QVariant(service));
+    EXPECT_EQ(plist.value("Label"), QVariant(servicesService));
     EXPECT_EQ(QFileInfo(plist.value("Program").toString()).canonicalFilePath(),
               QFileInfo(TUMBLERS_HELPER_PATH).canonicalFilePath());
-    EXPECT_EQ(plist.value("MachServices").toMap().value(service), QVariant(true));
+    EXPECT_EQ(plist.value("MachServices").toMap().value(servicesService), QVariant(true));
 }
 
 TEST_F(ServicesTest, ApprovalIsAFileAPersonCanEdit)
@@ -113,12 +113,12 @@ std::shared_ptr<xpc::Connection> connectionTo(const QString& name)
 TEST_F(ServicesTest, LaunchdStartsOnlyRegisteredAllowedDaemons)
 {
     QString error;
-    EXPECT_EQ(services::connectToMachService(service, &error), -1);
+    EXPECT_EQ(services::connectToMachService(servicesService, &error), -1);
     EXPECT_FALSE(error.isEmpty());
 
     registerFailure(); // registered, waiting for approval
     bool invalidated = false;
-    auto refused = connectionTo(service);
+    auto refused = connectionTo(servicesService);
     refused->setInvalidationHandler([&] { invalidated = true; });
     EXPECT_EQ(askVersion(*refused), std::nullopt);
     EXPECT_TRUE(testing::awaitUntil([&] { return invalidated; }));
@@ -126,8 +126,8 @@ TEST_F(ServicesTest, LaunchdStartsOnlyRegisteredAllowedDaemons)
     EXPECT_TRUE(sim::daemonRuns().isEmpty());
 
     sim::setBackgroundItemAllowed(plistName, true);
-    auto first = connectionTo(service);
-    auto second = connectionTo(service);
+    auto first = connectionTo(servicesService);
+    auto second = connectionTo(servicesService);
     EXPECT_EQ(askVersion(*first), 1);
     EXPECT_EQ(askVersion(*second), 1);
     EXPECT_EQ(sim::daemonRuns().size(), 1); // the second found it running
@@ -140,7 +140,7 @@ TEST_F(ServicesTest, ADaemonInheritsNothingOfItsClientButTheServicesSocket)
     const QString secret = home() + "/open-file";
     const int file = ::open(QFile::encodeName(secret).constData(), O_CREAT | O_WRONLY, 0600); // no O_CLOEXEC
     ASSERT_GE(file, 0);
-    auto connection = connectionTo(service);
+    auto connection = connectionTo(servicesService);
     ASSERT_EQ(askVersion(*connection), 1);
     ::close(file);
 

@@ -32,8 +32,8 @@ constexpr std::chrono::milliseconds patience{60'000};
 using namespace platform;
 namespace wire = xpc::wire;
 
-const QString service = "com.example.listener";
-const QString appRequirement = R"(anchor apple generic and identifier "com.wrenfield.Tumblers" and certificate leaf[subject.OU] = "WRENFIELD1")";
+const QString xpcListenerService = "com.example.listener";
+const QString xpcListenerAppRequirement = R"(anchor apple generic and identifier "com.wrenfield.Tumblers" and certificate leaf[subject.OU] = "WRENFIELD1")";
 
 // Counts open connections the way the helper does, and records when the count went back to zero.
 class CountingDelegate : public xpc::ListenerDelegate {
@@ -75,11 +75,11 @@ protected:
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::listen(fd, 64), 0);
-        qputenv(sim::launchd::serviceVariable, service.toUtf8());
+        qputenv(sim::launchd::serviceVariable, xpcListenerService.toUtf8());
         qputenv(sim::launchd::socketVariable, QByteArray::number(fd));
-        listener_ = xpc::Listener::machService(service);
+        listener_ = xpc::Listener::machService(xpcListenerService);
         ASSERT_TRUE(listener_);
-        listener_->setConnectionCodeSigningRequirement(appRequirement);
+        listener_->setConnectionCodeSigningRequirement(xpcListenerAppRequirement);
         listener_->setDelegate(&delegate_);
         listener_->resume();
     }

@@ -150,7 +150,7 @@ QImage faces(Preferences::Appearance appearance)
     });
 }
 
-const bool added = [] {
+const bool clockAdded = [] {
     add({QStringLiteral("clock-corner-timer"), [] { return cornerClock(false, false); }});
     add({QStringLiteral("clock-corner-stopwatch-hour"), [] { return cornerClock(true, true); }});
     add({QStringLiteral("clock-notice-line"), [] { return notice(true); }});

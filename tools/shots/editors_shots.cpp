@@ -28,7 +28,7 @@ namespace {
 
 using Appearance = Preferences::Appearance;
 
-void settle()
+void editorsSettle()
 {
     QElapsedTimer timer;
     timer.start();
@@ -67,10 +67,10 @@ QImage editor(Appearance appearance, bool isNew, bool scrolled = false)
     }
     ModeEditor sheet(mode, isNew, [](const Mode&) {}, [] {});
     sheet.show();
-    settle();
+    editorsSettle();
     if (scrolled) {
         sheet.form()->setScrollPosition(100000);
-        settle();
+        editorsSettle();
     }
     return grab(&sheet);
 }
@@ -81,10 +81,10 @@ QImage menuOf(Appearance appearance, bool steps)
     Preferences::shared().setAppearance(appearance);
     ModeEditor sheet(filled(), false, [](const Mode&) {}, [] {});
     sheet.show();
-    settle();
+    editorsSettle();
     MenuPill* pill = steps ? sheet.findChild<StepMenu*>()->pill() : sheet.findChild<MenuPill*>(QStringLiteral("SomethingElse"));
     pill->openMenu();
-    settle();
+    editorsSettle();
     const QImage image = grab(pill->menu());
     pill->menu()->close();
     return image;
@@ -110,9 +110,9 @@ QImage pane(Appearance appearance, bool dragging = false)
     modes.append({call, empty});
     Modes::shared().setModes(modes);
     startTask([call]() -> QCoro::Task<> { co_await Modes::shared().start(call, false); });
-    settle();
+    editorsSettle();
     SettingsOpener::open(SettingsSection::modes);
-    settle();
+    editorsSettle();
     if (!dragging)
         return grab(SettingsOpener::window());
     // The first mode lifted and held between the second and the third.
@@ -129,7 +129,7 @@ QImage pane(Appearance appearance, bool dragging = false)
     send(QEvent::MouseButtonPress, start, Qt::LeftButton);
     send(QEvent::MouseMove, start + QPoint(0, 10), Qt::LeftButton);
     send(QEvent::MouseMove, onto->mapToGlobal(QPoint(onto->width() / 2, onto->height() / 5)), Qt::LeftButton);
-    settle();
+    editorsSettle();
     const QImage shot = grab(SettingsOpener::window());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(row, &escape);
@@ -147,13 +147,13 @@ QImage weekdays(Appearance appearance)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(new WeekdayPicker({2, 3, 4, 5, 6}, [](const QList<qint64>&) {}, &host));
     host.show();
-    settle();
+    editorsSettle();
     const QImage image = grab(&host);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     return image;
 }
 
-const bool added = [] {
+const bool editorsAdded = [] {
     for (const auto& [suffix, appearance] :
          {std::pair{QStringLiteral("dark"), Appearance::dark}, std::pair{QStringLiteral("light"), Appearance::light}}) {
         const Appearance look = appearance;

@@ -60,7 +60,7 @@ QImage countdown()
     return image;
 }
 
-const bool added = [] {
+const bool effectAdded = [] {
     add({"spotlight-circle", [] { return spotlight(Spotlight::Shape::circle); }});
     add({"spotlight-band", [] { return spotlight(Spotlight::Shape::band); }});
     add({"countdown-3", [] { return countdown(); }});

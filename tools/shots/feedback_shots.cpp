@@ -31,12 +31,12 @@ namespace tumblers::shots {
 
 namespace {
 
-QString scheme(bool dark)
+QString feedbackScheme(bool dark)
 {
     return dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-void setLook(bool dark)
+void feedbackSetLook(bool dark)
 {
     Preferences::shared().setAppearance(dark ? Preferences::Appearance::dark : Preferences::Appearance::light);
 }
@@ -64,7 +64,7 @@ enum class FormState { empty, lowRating, failure, thanks, noService };
 
 QImage form(bool dark, FormState state)
 {
-    setLook(dark);
+    feedbackSetLook(dark);
     Accepting service;
     // A failed send: nothing listens on the discard port.
     std::optional<QUrl> base = service.url();
@@ -102,7 +102,7 @@ QImage form(bool dark, FormState state)
 
 QImage panelWithRow(bool dark)
 {
-    setLook(dark);
+    feedbackSetLook(dark);
     Prefs::set(QStringLiteral("reviewClockStart"), Clock::now().addDays(-8), platform::appDomain());
     PanelView panel;
     panel.show();
@@ -114,7 +114,7 @@ QImage panelWithRow(bool dark)
 
 QImage about(bool dark, bool announced, bool scrolled)
 {
-    setLook(dark);
+    feedbackSetLook(dark);
     platform::sim::setInfoString(QStringLiteral("CFBundleVersion"), QStringLiteral("241"));
     if (announced) {
         platform::sim::setInfoString(QStringLiteral("TumblersUpdateFeedURL"), QStringLiteral("https://updates.example.org/feed.json"));
@@ -131,9 +131,9 @@ QImage about(bool dark, bool announced, bool scrolled)
     return grab(SettingsOpener::window());
 }
 
-const bool added = [] {
+const bool feedbackAdded = [] {
     for (const bool dark : {true, false}) {
-        const QString suffix = scheme(dark);
+        const QString suffix = feedbackScheme(dark);
         add({QStringLiteral("review-form-empty-") + suffix, [dark] { return form(dark, FormState::empty); }});
         add({QStringLiteral("review-form-rating-2-") + suffix, [dark] { return form(dark, FormState::lowRating); }});
         add({QStringLiteral("review-form-failure-") + suffix, [dark] { return form(dark, FormState::failure); }});
@@ -141,7 +141,7 @@ const bool added = [] {
         add({QStringLiteral("review-form-no-service-") + suffix, [dark] { return form(dark, FormState::noService); }});
         add({QStringLiteral("settings-about-could-not-open-") + suffix, [dark] {
                  platform::sim::setHostOpens(false);
-                 setLook(dark);
+                 feedbackSetLook(dark);
                  SettingsOpener::open(SettingsSection::about);
                  settle(300);
                  auto* pane = qobject_cast<AboutSettings*>(SettingsOpener::view()->body());

@@ -24,18 +24,18 @@ namespace tumblers::shots {
 
 namespace {
 
-QString scheme(bool dark)
+QString homeScheme(bool dark)
 {
     return dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-void setLook(bool dark, Preferences::Layout layout = Preferences::Layout::tiles)
+void homeSetLook(bool dark, Preferences::Layout layout = Preferences::Layout::tiles)
 {
     Preferences::shared().setAppearance(dark ? Preferences::Appearance::dark : Preferences::Appearance::light);
     Preferences::shared().setLayout(layout);
 }
 
-void settle()
+void homeSettle()
 {
     for (int i = 0; i < 4; ++i)
         QApplication::processEvents();
@@ -59,16 +59,16 @@ QImage grabPanel(bool dark)
 {
     PanelView panel;
     panel.show();
-    settle();
+    homeSettle();
     panel.adjustSize();
-    settle();
+    homeSettle();
     return onBackdrop(grab(&panel), dark);
 }
 
-QImage home(bool dark, Preferences::Layout layout, PanelTab tab)
+QImage homeHome(bool dark, Preferences::Layout layout, PanelTab tab)
 {
     stage();
-    setLook(dark, layout);
+    homeSetLook(dark, layout);
     Preferences::shared().setPanelTab(tab);
     return grabPanel(dark);
 }
@@ -77,7 +77,7 @@ QImage home(bool dark, Preferences::Layout layout, PanelTab tab)
 QImage tileStates(bool dark)
 {
     stage();
-    setLook(dark);
+    homeSetLook(dark);
     QWidget sheet;
     Environment::setDark(&sheet, dark);
     Environment::setPanelContext(&sheet, dark ? PanelContext::black : PanelContext::window);
@@ -100,14 +100,14 @@ QImage tileStates(bool dark)
     column->addLayout(rows);
     sheet.resize(432, sheet.sizeHint().height());
     sheet.show();
-    settle();
+    homeSettle();
     return onGround(grab(&sheet), dark ? Theme::ground() : QColor(236, 236, 236));
 }
 
 // The context menu with its submenu open beside its item, as on screen.
 QImage contextMenu(bool dark)
 {
-    setLook(dark);
+    homeSetLook(dark);
     QWidget host;
     Environment::setDark(&host, dark);
     std::unique_ptr<QMenu> menu(TumblerMenuItems::make(TumblerID::hiddenFiles, [] {}, &host));
@@ -140,29 +140,29 @@ QImage contextMenu(bool dark)
 QImage search(bool dark, const QString& query, int selection)
 {
     stage();
-    setLook(dark);
+    homeSetLook(dark);
     PanelView panel;
     panel.show();
-    settle();
+    homeSettle();
     PanelSearch::dropdown().setText(query);
     PanelSearch::dropdown().setSelection(selection);
-    settle();
+    homeSettle();
     panel.adjustSize();
-    settle();
+    homeSettle();
     return onBackdrop(grab(&panel), dark);
 }
 
-const bool added = [] {
+const bool homeAdded = [] {
     for (bool dark : {true, false}) {
-        const QString s = scheme(dark);
+        const QString s = homeScheme(dark);
         add({QStringLiteral("home-tiles-") + s,
-             [dark] { return home(dark, Preferences::Layout::tiles, PanelTab::overview); }});
+             [dark] { return homeHome(dark, Preferences::Layout::tiles, PanelTab::overview); }});
         add({QStringLiteral("home-list-") + s,
-             [dark] { return home(dark, Preferences::Layout::list, PanelTab::overview); }});
+             [dark] { return homeHome(dark, Preferences::Layout::list, PanelTab::overview); }});
         add({QStringLiteral("home-tab-display-") + s,
-             [dark] { return home(dark, Preferences::Layout::tiles, PanelTab::display); }});
+             [dark] { return homeHome(dark, Preferences::Layout::tiles, PanelTab::display); }});
         add({QStringLiteral("home-tab-actions-") + s,
-             [dark] { return home(dark, Preferences::Layout::tiles, PanelTab::actions); }});
+             [dark] { return homeHome(dark, Preferences::Layout::tiles, PanelTab::actions); }});
         add({QStringLiteral("home-tile-states-") + s, [dark] { return tileStates(dark); }});
         add({QStringLiteral("home-context-menu-") + s, [dark] { return contextMenu(dark); }});
         add({QStringLiteral("home-search-results-") + s, [dark] { return search(dark, QStringLiteral("mode"), 1); }});

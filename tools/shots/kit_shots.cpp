@@ -109,7 +109,7 @@ QImage tumblerPageModeRunning(bool dark)
     return onBackdrop(grab(&panel), dark, 40);
 }
 
-const bool added = [] {
+const bool kitAdded = [] {
     for (bool dark : {true, false}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         add({QStringLiteral("kit-controls-") + scheme, [dark] { return controls(dark); }});

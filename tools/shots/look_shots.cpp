@@ -26,7 +26,7 @@ namespace tumblers::shots {
 
 namespace {
 
-void settle(int milliseconds = 100)
+void lookSettle(int milliseconds = 100)
 {
     QElapsedTimer timer;
     timer.start();
@@ -72,7 +72,7 @@ QImage picker(bool dark, const std::function<void(LookPicker&)>& setUp)
     host->show();
     setUp(*look);
     host->adjustSize();
-    settle(300);
+    lookSettle(300);
     return onGround(grab(host.get()), dark ? QColor(30, 30, 32) : QColor(246, 246, 248));
 }
 
@@ -102,7 +102,7 @@ QImage tiles(bool dark)
     row->addWidget(wallpaper);
     host->show();
     host->adjustSize();
-    settle(300);
+    lookSettle(300);
     return onGround(grab(host.get()), dark ? QColor(30, 30, 32) : QColor(246, 246, 248));
 }
 
@@ -122,7 +122,7 @@ QImage bar(MenuBarCover::Style style)
     else if (style == MenuBarCover::Style::glass)
         layout->addWidget(new GlassBar(host.get()));
     host->show();
-    settle(50);
+    lookSettle(50);
     return onBackdrop(grab(host.get()), false, 12);
 }
 
@@ -130,11 +130,11 @@ QImage cover(const Look& look)
 {
     LookView view(QRectF(0, 0, 720, 450), look, platform::Screens::main());
     view.show();
-    settle(50);
+    lookSettle(50);
     return grab(&view);
 }
 
-const bool added = [] {
+const bool lookAdded = [] {
     for (const bool dark : {false, true}) {
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         add({"look-picker-color-mixer" + suffix, [dark] {
@@ -177,14 +177,14 @@ const bool added = [] {
              TumblerStore& store = TumblerStore::shared();
              store.setBackdropLook(Look::mesh("ocean"));
              store.backdrop().show();
-             settle(300);
+             lookSettle(300);
              QWidget window;
              window.setWindowTitle("Notes");
              window.resize(640, 420);
              window.move(screen->geometry().center() - QPoint(320, 210));
              window.show();
              window.raise();
-             settle(600);
+             lookSettle(600);
              const QImage shot = screen->grabWindow(0).toImage();
              store.backdrop().hide();
              return shot;

@@ -40,7 +40,7 @@ void systemDark(bool dark)
     Prefs::set(QStringLiteral("AppleInterfaceStyle"), dark ? QVariant(QStringLiteral("Dark")) : QVariant(), Prefs::global);
 }
 
-void settle(int milliseconds = 0)
+void menubarSettle(int milliseconds = 0)
 {
     QElapsedTimer timer;
     timer.start();
@@ -58,7 +58,7 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setGeometry(screen->geometry());
         show();
-        settle(100);
+        menubarSettle(100);
     }
 
 protected:
@@ -73,7 +73,7 @@ protected:
 QImage menuBar()
 {
     StatusItemController::shared().start();
-    settle();
+    menubarSettle();
     QWidget* strip = platform::StatusBar::system().strip();
     constexpr int width = 320;
     return grab(strip, QRect(strip->width() - width, 0, width, strip->height()));
@@ -86,7 +86,7 @@ QImage runningMode()
     work.timer = OffTimer::after(25);
     Modes::shared().setModes({work});
     Modes::shared().toggle(work.id);
-    settle(50);
+    menubarSettle(50);
     return menuBar();
 }
 
@@ -124,9 +124,9 @@ QImage iconsStrip(bool hiding, const std::function<void(MenuBarIcons&)>& then = 
         hideChosenIcons();
     if (then) {
         then(TumblerStore::shared().menuBarIcons());
-        settle(400);
+        menubarSettle(400);
     }
-    settle();
+    menubarSettle();
     QWidget* strip = platform::StatusBar::system().strip();
     constexpr int width = 560;
     return grab(strip, QRect(strip->width() - width, 0, width, strip->height()));
@@ -144,10 +144,10 @@ QImage iconsScreen(bool hiding, const std::function<void(MenuBarIcons&)>& then =
     StatusItemController::shared().start();
     if (hiding)
         hideChosenIcons();
-    settle(300);
+    menubarSettle(300);
     if (then) {
         then(TumblerStore::shared().menuBarIcons());
-        settle(1600);
+        menubarSettle(1600);
     }
     return screen->grabWindow(0).toImage();
 }
@@ -161,11 +161,11 @@ QImage panel(Preferences::Appearance appearance, bool glass)
     controller.start();
     // Opened as a click opens it, so that it is placed and sized as a person sees it.
     controller.open();
-    settle(600);
+    menubarSettle(600);
     return grab(controller.panel()->panel());
 }
 
-const bool added = [] {
+const bool menubarAdded = [] {
     add({QStringLiteral("menubar-plain"), [] {
              systemDark(false);
              return menuBar();
@@ -244,9 +244,9 @@ const bool added = [] {
              Desktop desktop(screen);
              StatusItemController& controller = StatusItemController::shared();
              controller.start();
-             settle(300);
+             menubarSettle(300);
              controller.open();
-             settle(600);
+             menubarSettle(600);
              return screen->grabWindow(0).toImage();
          },
          true});

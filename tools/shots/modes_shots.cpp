@@ -36,18 +36,18 @@ namespace tumblers::shots {
 
 namespace {
 
-QString scheme(bool dark)
+QString modesScheme(bool dark)
 {
     return dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-void settle()
+void modesSettle()
 {
     for (int i = 0; i < 4; ++i)
         QApplication::processEvents();
 }
 
-void setLook(bool dark)
+void modesSetLook(bool dark)
 {
     Preferences::shared().setAppearance(dark ? Preferences::Appearance::dark : Preferences::Appearance::light);
 }
@@ -82,9 +82,9 @@ QList<Mode> fiveModes()
 }
 
 // A sheet of the panel's ground holding `content` at the panel's width.
-QImage sheet(bool dark, const std::function<void(QWidget*, QVBoxLayout*)>& content, int width = 440)
+QImage modesSheet(bool dark, const std::function<void(QWidget*, QVBoxLayout*)>& content, int width = 440)
 {
-    setLook(dark);
+    modesSetLook(dark);
     QWidget host;
     Environment::setDark(&host, dark);
     Environment::setPanelContext(&host, dark ? PanelContext::black : PanelContext::window);
@@ -97,26 +97,26 @@ QImage sheet(bool dark, const std::function<void(QWidget*, QVBoxLayout*)>& conte
     const auto height = [&] { return std::max(host.sizeHint().height(), column->totalHeightForWidth(width)); };
     host.resize(width, height());
     host.show();
-    settle();
+    modesSettle();
     host.resize(width, height());
-    settle();
+    modesSettle();
     return onGround(grab(&host), dark ? Theme::ground() : QColor(236, 236, 236));
 }
 
-QImage home(bool dark, QList<Mode> modes, const std::optional<QUuid>& running)
+QImage modesHome(bool dark, QList<Mode> modes, const std::optional<QUuid>& running)
 {
     Modes::shared().setModes(modes);
     if (running) {
         Modes::shared().toggle(*running);
-        settle();
+        modesSettle();
         Modes::shared().setDeadlines({{*running, Clock::now().addSecs(90 * 60)}});
     }
-    setLook(dark);
+    modesSetLook(dark);
     PanelView panel;
     panel.show();
-    settle();
+    modesSettle();
     panel.adjustSize();
-    settle();
+    modesSettle();
     return onBackdrop(grab(&panel), dark);
 }
 
@@ -125,11 +125,11 @@ QImage cards(bool dark)
     QList<Mode> modes = fiveModes();
     Modes::shared().setModes(modes);
     Modes::shared().toggle(modes[1].id);
-    settle();
+    modesSettle();
     Modes::shared().toggle(modes[3].id);
-    settle();
+    modesSettle();
     Modes::shared().setDeadlines({{modes[3].id, Clock::now().addSecs(25 * 60)}});
-    return sheet(dark, [&](QWidget* host, QVBoxLayout* column) {
+    return modesSheet(dark, [&](QWidget* host, QVBoxLayout* column) {
         for (const Mode& m : {modes[0], modes[1]}) {
             Modes::shared().setModes({m});
             column->addWidget(new ModeHero(m, [] {}, host));
@@ -170,16 +170,16 @@ QImage modePage(bool dark, bool running, bool deleted, bool timed = false)
     if (running) {
         Modes::shared().toggle(talk.id);
         for (int i = 0; i < 20; ++i)
-            settle();
+            modesSettle();
     }
-    return sheet(dark, [&](QWidget* host, QVBoxLayout* column) {
+    return modesSheet(dark, [&](QWidget* host, QVBoxLayout* column) {
         column->addWidget(new ModePage(deleted ? QUuid::createUuid() : talk.id, [] {}, true, host));
     });
 }
 
 QImage statusMenu(bool dark, bool switches)
 {
-    setLook(dark);
+    modesSetLook(dark);
     Modes::shared().setModes(fiveModes());
     StatusItemController::shared().start();
     QWidget host;
@@ -199,7 +199,7 @@ QImage pageCards(bool dark)
     QList<Mode> modes = fiveModes();
     modes[1].steps << RuleStep::tumbler(TumblerID::grayscale, true);
     Modes::shared().setModes(modes);
-    return sheet(dark, [&](QWidget* host, QVBoxLayout* column) {
+    return modesSheet(dark, [&](QWidget* host, QVBoxLayout* column) {
         column->addWidget(new HelperCard(host));
         column->addWidget(new ErrorCard(TumblerError::needsAccessibility(QStringLiteral("Tumblers needs Accessibility for this.")), host));
         column->addWidget(new AccessCard(QStringLiteral("Give Tumblers Accessibility so it can hold keys back."), [] {}, host));
@@ -212,21 +212,21 @@ QImage pageCards(bool dark)
     });
 }
 
-const bool added = [] {
+const bool modesAdded = [] {
     for (bool dark : {true, false}) {
-        const QString s = scheme(dark);
-        add({QStringLiteral("modes-home-none-") + s, [dark] { return home(dark, {}, std::nullopt); }});
+        const QString s = modesScheme(dark);
+        add({QStringLiteral("modes-home-none-") + s, [dark] { return modesHome(dark, {}, std::nullopt); }});
         add({QStringLiteral("modes-home-one-") + s, [dark] {
                  const QList<Mode> one = {fiveModes()[1]};
-                 return home(dark, one, std::nullopt);
+                 return modesHome(dark, one, std::nullopt);
              }});
         add({QStringLiteral("modes-home-one-running-") + s, [dark] {
                  const QList<Mode> one = {fiveModes()[1]};
-                 return home(dark, one, one[0].id);
+                 return modesHome(dark, one, one[0].id);
              }});
         add({QStringLiteral("modes-home-five-") + s, [dark] {
                  const QList<Mode> five = fiveModes();
-                 return home(dark, five, five[2].id);
+                 return modesHome(dark, five, five[2].id);
              }});
         add({QStringLiteral("modes-cards-") + s, [dark] { return cards(dark); }});
         add({QStringLiteral("mode-page-planned-") + s, [dark] { return modePage(dark, false, false); }});

@@ -38,7 +38,7 @@ void fullerMenuBarMac(bool trusted)
     }
 }
 
-QImage page(Appearance appearance, WelcomeStep step, const std::function<void()>& then = {}, int wait = 900)
+QImage onboardingPage(Appearance appearance, WelcomeStep step, const std::function<void()>& then = {}, int wait = 900)
 {
     Preferences::shared().setAppearance(appearance);
     WelcomeOpener::open(step.kind != Kind::meet);
@@ -52,65 +52,65 @@ QImage page(Appearance appearance, WelcomeStep step, const std::function<void()>
     return grab(WelcomeOpener::window());
 }
 
-const bool added = [] {
+const bool onboardingAdded = [] {
     for (const auto& [suffix, appearance] :
          {std::pair{QStringLiteral("dark"), Appearance::dark}, std::pair{QStringLiteral("light"), Appearance::light}}) {
         const Appearance look = appearance;
         auto name = [&suffix](const QString& what) { return QStringLiteral("welcome-") + what + u'-' + suffix; };
         add({name(QStringLiteral("meet")), [look] {
                  fullerMenuBarMac(true);
-                 return page(look, WelcomeStep::of(Kind::meet));
+                 return onboardingPage(look, WelcomeStep::of(Kind::meet));
              }});
-        add({name(QStringLiteral("meet-without-hiding")), [look] { return page(look, WelcomeStep::of(Kind::meet)); }});
+        add({name(QStringLiteral("meet-without-hiding")), [look] { return onboardingPage(look, WelcomeStep::of(Kind::meet)); }});
         add({name(QStringLiteral("menubar-card")), [look] {
                  fullerMenuBarMac(false);
-                 return page(look, WelcomeStep::of(Kind::tryMenuBar));
+                 return onboardingPage(look, WelcomeStep::of(Kind::tryMenuBar));
              }});
         add({name(QStringLiteral("menubar-grid")), [look] {
                  fullerMenuBarMac(true);
-                 return page(look, WelcomeStep::of(Kind::tryMenuBar), [] {
+                 return onboardingPage(look, WelcomeStep::of(Kind::tryMenuBar), [] {
                      auto* step = qobject_cast<TryMenuBarStep*>(WelcomeOpener::view()->page());
                      step->toggle(step->shown().at(1));
                  });
              }});
         for (int chapter = 0; chapter < 6; ++chapter) {
             add({name(QStringLiteral("chapter-%1").arg(chapter)),
-                 [look, chapter] { return page(look, WelcomeStep::switches(chapter)); }});
+                 [look, chapter] { return onboardingPage(look, WelcomeStep::switches(chapter)); }});
         }
         add({name(QStringLiteral("chapter-0-tried")), [look] {
-                 return page(look, WelcomeStep::switches(0), [] { Tour::shared().toggle(TumblerID::dock); });
+                 return onboardingPage(look, WelcomeStep::switches(0), [] { Tour::shared().toggle(TumblerID::dock); });
              }});
-        add({name(QStringLiteral("actions-before")), [look] { return page(look, WelcomeStep::of(Kind::tryActions)); }});
+        add({name(QStringLiteral("actions-before")), [look] { return onboardingPage(look, WelcomeStep::of(Kind::tryActions)); }});
         add({name(QStringLiteral("actions-after")), [look] {
-                 return page(look, WelcomeStep::of(Kind::tryActions),
+                 return onboardingPage(look, WelcomeStep::of(Kind::tryActions),
                              [] { TumblerStore::shared().toggle(TumblerID::clearClipboard); });
              }});
-        add({name(QStringLiteral("modes-idle")), [look] { return page(look, WelcomeStep::of(Kind::tryRecording)); }});
+        add({name(QStringLiteral("modes-idle")), [look] { return onboardingPage(look, WelcomeStep::of(Kind::tryRecording)); }});
         add({name(QStringLiteral("modes-countdown")), [look] {
-                 return page(look, WelcomeStep::of(Kind::tryRecording), [] {
+                 return onboardingPage(look, WelcomeStep::of(Kind::tryRecording), [] {
                      Tour::shared().runDemo();
                      settle(2300);
                  });
              }});
         add({name(QStringLiteral("modes-finished")), [look] {
-                 return page(look, WelcomeStep::of(Kind::tryRecording), [] {
+                 return onboardingPage(look, WelcomeStep::of(Kind::tryRecording), [] {
                      Tour::shared().runDemo();
                      settle(700);
                      Tour::shared().setEndsNow(true);
                      settle(1500);
                  });
              }});
-        add({name(QStringLiteral("palette-unlit")), [look] { return page(look, WelcomeStep::of(Kind::tryPalette)); }});
+        add({name(QStringLiteral("palette-unlit")), [look] { return onboardingPage(look, WelcomeStep::of(Kind::tryPalette)); }});
         add({name(QStringLiteral("palette-lit")), [look] {
-                 return page(look, WelcomeStep::of(Kind::tryPalette), [] {
+                 return onboardingPage(look, WelcomeStep::of(Kind::tryPalette), [] {
                      NotificationCenter::defaultCenter().post(NotificationName::paletteDidOpen);
                  });
              }});
         add({name(QStringLiteral("palette-no-hotkey")), [look] {
                  HotkeyCenter::shared().set(std::nullopt, HotkeyCenter::Target::palette());
-                 return page(look, WelcomeStep::of(Kind::tryPalette));
+                 return onboardingPage(look, WelcomeStep::of(Kind::tryPalette));
              }});
-        add({name(QStringLiteral("done")), [look] { return page(look, WelcomeStep::of(Kind::done)); }});
+        add({name(QStringLiteral("done")), [look] { return onboardingPage(look, WelcomeStep::of(Kind::done)); }});
     }
     return true;
 }();

@@ -52,7 +52,7 @@ QImage cleaningCard()
     return grab(card.get());
 }
 
-const bool added = [] {
+const bool overlayAdded = [] {
     add({QStringLiteral("overlay-keyboard-lock-note"), [] { return keyboardLockNote(); }});
     add({QStringLiteral("overlay-cleaning-card"), [] { return cleaningCard(); }});
     add({QStringLiteral("overlay-hold-note-light"), [] { return holdNote(false); }});

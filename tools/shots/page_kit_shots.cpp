@@ -88,7 +88,7 @@ SessionTimer::Setup timerSetup(OffTimer plan, bool endless = true)
     return setup;
 }
 
-QImage sheet(Preferences::Appearance appearance)
+QImage pageKitSheet(Preferences::Appearance appearance)
 {
     Preferences::shared().setAppearance(appearance);
     // Times of day as a person in a 12-hour locale reads them.
@@ -225,9 +225,9 @@ QImage sheet(Preferences::Appearance appearance)
     return image;
 }
 
-const bool added = [] {
-    add({QStringLiteral("page-kit-dark"), [] { return sheet(Preferences::Appearance::dark); }});
-    add({QStringLiteral("page-kit-light"), [] { return sheet(Preferences::Appearance::light); }});
+const bool pageKitAdded = [] {
+    add({QStringLiteral("page-kit-dark"), [] { return pageKitSheet(Preferences::Appearance::dark); }});
+    add({QStringLiteral("page-kit-light"), [] { return pageKitSheet(Preferences::Appearance::light); }});
     return true;
 }();
 

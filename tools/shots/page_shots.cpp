@@ -25,7 +25,7 @@ namespace tumblers::shots {
 
 namespace {
 
-QString scheme(bool dark)
+QString pageScheme(bool dark)
 {
     return dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
@@ -44,7 +44,7 @@ void setOn(const TumblerID& id, bool on)
 }
 
 // The page on the panel's ground, at the panel's width.
-QImage page(bool dark, const TumblerID& id, const std::function<void(TumblerPage&)>& after = {})
+QImage pagePage(bool dark, const TumblerID& id, const std::function<void(TumblerPage&)>& after = {})
 {
     Preferences::shared().setAppearance(dark ? Preferences::Appearance::dark : Preferences::Appearance::light);
     QWidget host;
@@ -68,27 +68,27 @@ QImage page(bool dark, const TumblerID& id, const std::function<void(TumblerPage
     return onGround(grab(&host), dark ? Theme::ground() : QColor(236, 236, 236));
 }
 
-const bool added = [] {
+const bool pageAdded = [] {
     for (bool dark : {true, false}) {
-        const QString s = scheme(dark);
+        const QString s = pageScheme(dark);
         add({QStringLiteral("page-switch-off-timer-") + s, [dark] {
                  TumblerStore::shared().setOffTimer(OffTimer::after(30), TumblerID::darkMode);
                  QCoro::waitFor(TumblerStore::shared().set(TumblerID::darkMode, true));
-                 return page(dark, TumblerID::darkMode);
+                 return pagePage(dark, TumblerID::darkMode);
              }});
-        add({QStringLiteral("page-action-") + s, [dark] { return page(dark, TumblerID::flushDNS); }});
+        add({QStringLiteral("page-action-") + s, [dark] { return pagePage(dark, TumblerID::flushDNS); }});
         // Without a mode the options card holds no row and shows all the same.
         add({QStringLiteral("page-keep-awake-no-modes-") + s, [dark] {
                  Modes::shared().setModes({});
-                 return page(dark, TumblerID::keepAwake);
+                 return pagePage(dark, TumblerID::keepAwake);
              }});
         add({QStringLiteral("page-menu-bar-icons-") + s, [dark] {
                  platform::sim::installMenuBarHiding();
                  platform::sim::setAccessibilityTrusted(false);
                  TumblerStore::shared().setMenuBarMethod(MenuBarMethod::icons);
-                 return page(dark, TumblerID::menuBar);
+                 return pagePage(dark, TumblerID::menuBar);
              }});
-        add({QStringLiteral("page-spotlight-") + s, [dark] { return page(dark, TumblerID::spotlight); }});
+        add({QStringLiteral("page-spotlight-") + s, [dark] { return pagePage(dark, TumblerID::spotlight); }});
         add({QStringLiteral("page-spotlight-no-compositor-") + s, [dark] {
                  platform::sim::setCompositing(false);
                  // Refused: the store keeps the reason. (waitFor never returns from a task that throws.)
@@ -98,68 +98,68 @@ const bool added = [] {
                      } catch (const TumblerError&) {
                      }
                  }());
-                 return page(dark, TumblerID::spotlight);
+                 return pagePage(dark, TumblerID::spotlight);
              }});
         add({QStringLiteral("page-spotlight-pointer-") + s, [dark] {
                  TumblerStore::shared().setSpotlightShape(Spotlight::Shape::rectangle);
                  TumblerStore::shared().setSpotlightDim(Spotlight::Dim::dark);
-                 return page(dark, TumblerID::spotlight,
+                 return pagePage(dark, TumblerID::spotlight,
                              [](TumblerPage& p) { p.spotlightFace()->setPointer(QPointF(110, 60)); });
              }});
         add({QStringLiteral("page-keyboard-off-") + s, [dark] {
                  TumblerStore::shared().setKeyboardLevel(0);
-                 return page(dark, TumblerID::keyboardBacklight);
+                 return pagePage(dark, TumblerID::keyboardBacklight);
              }});
         add({QStringLiteral("page-keyboard-70-") + s, [dark] {
                  TumblerStore::shared().setKeyboardLevel(70);
-                 return page(dark, TumblerID::keyboardBacklight);
+                 return pagePage(dark, TumblerID::keyboardBacklight);
              }});
         add({QStringLiteral("page-microphone-muted-") + s, [dark] {
                  TumblerStore::shared().setShowsMicSign(true);
                  HotkeyCenter::shared().set(Hotkey{40, 0x40000 | 0x80000}, HotkeyCenter::Target::pushToTalk());
                  setOn(TumblerID::microphone, true);
-                 return page(dark, TumblerID::microphone);
+                 return pagePage(dark, TumblerID::microphone);
              }});
         add({QStringLiteral("page-microphone-talking-") + s, [dark] {
                  TumblerStore::shared().setShowsMicSign(true);
                  setOn(TumblerID::microphone, true);
                  TumblerStore::shared().setTalking(true);
-                 return page(dark, TumblerID::microphone);
+                 return pagePage(dark, TumblerID::microphone);
              }});
-        add({QStringLiteral("page-focus-idle-") + s, [dark] { return page(dark, TumblerID::focusSessions); }});
+        add({QStringLiteral("page-focus-idle-") + s, [dark] { return pagePage(dark, TumblerID::focusSessions); }});
         add({QStringLiteral("page-focus-running-") + s, [dark] {
                  QCoro::waitFor(TumblerStore::shared().set(TumblerID::focusSessions, true));
-                 return page(dark, TumblerID::focusSessions);
+                 return pagePage(dark, TumblerID::focusSessions);
              }});
         add({QStringLiteral("page-background-sounds-") + s, [dark] {
                  platform::sim::installBackgroundSounds();
-                 return page(dark, TumblerID::backgroundSounds);
+                 return pagePage(dark, TumblerID::backgroundSounds);
              }});
         add({QStringLiteral("page-background-sounds-playing-") + s, [dark] {
                  platform::sim::installBackgroundSounds();
                  QCoro::waitFor(TumblerStore::shared().set(TumblerID::backgroundSounds, true));
-                 return page(dark, TumblerID::backgroundSounds);
+                 return pagePage(dark, TumblerID::backgroundSounds);
              }});
         add({QStringLiteral("page-desktop-icons-cover-") + s, [dark] {
                  QCoro::waitFor(TumblerStore::shared().set(TumblerID::desktopIcons, true));
-                 return page(dark, TumblerID::desktopIcons);
+                 return pagePage(dark, TumblerID::desktopIcons);
              }});
-        add({QStringLiteral("page-hourly-chime-") + s, [dark] { return page(dark, TumblerID::hourlyChime); }});
+        add({QStringLiteral("page-hourly-chime-") + s, [dark] { return pagePage(dark, TumblerID::hourlyChime); }});
         add({QStringLiteral("page-caps-lock-") + s, [dark] {
                  platform::sim::setAccessibilityTrusted(false);
                  TumblerStore::shared().setCapsLockRole(CapsLock::Role::hyper);
-                 return page(dark, TumblerID::capsLockEscape);
+                 return pagePage(dark, TumblerID::capsLockEscape);
              }});
         add({QStringLiteral("page-note-error-") + s, [dark] {
                  TumblerStore::shared().setNotes({{TumblerID::grayscale, QStringLiteral("Turned on by Deep Work")}});
                  TumblerStore::shared().setErrors(
                      {{TumblerID::grayscale, TumblerError::failed(QStringLiteral("The display did not answer."))}});
-                 return page(dark, TumblerID::grayscale);
+                 return pagePage(dark, TumblerID::grayscale);
              }});
         add({QStringLiteral("page-snow-") + s, [dark] {
                  TumblerStore::shared().setSnowKind(Snow::Kind::stars);
                  TumblerStore::shared().setSnowWind({0.35, 0.2});
-                 return page(dark, TumblerID::snow);
+                 return pagePage(dark, TumblerID::snow);
              }});
     }
     return true;

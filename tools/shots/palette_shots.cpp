@@ -23,7 +23,7 @@ namespace tumblers::shots {
 
 namespace {
 
-void settle(int milliseconds = 0)
+void paletteSettle(int milliseconds = 0)
 {
     QElapsedTimer timer;
     timer.start();
@@ -54,9 +54,9 @@ QImage palette(Preferences::Appearance appearance, const QString& query, int sel
     Palette::open();
     furnish();
     PanelSearch::palette().setText(query);
-    settle(50);
+    paletteSettle(50);
     PanelSearch::palette().setSelection(selection);
-    settle(400);
+    paletteSettle(400);
     return grab(Palette::shared().panel()->panel());
 }
 
@@ -70,7 +70,7 @@ int indexOfKind(PaletteItem::Kind kind)
     return 0;
 }
 
-const bool added = [] {
+const bool paletteAdded = [] {
     using A = Preferences::Appearance;
     add({QStringLiteral("palette-browse-dark"), [] { return palette(A::dark, {}); }});
     add({QStringLiteral("palette-browse-light"), [] { return palette(A::light, {}); }});
@@ -98,10 +98,10 @@ const bool added = [] {
     add({QStringLiteral("screen-palette-open"),
          [] {
              StatusItemController::shared().start();
-             settle(300);
+             paletteSettle(300);
              Palette::open();
              furnish();
-             settle(600);
+             paletteSettle(600);
              QScreen* screen = QGuiApplication::primaryScreen();
              return screen ? screen->grabWindow(0).toImage() : QImage();
          },

@@ -26,7 +26,7 @@ namespace {
 
 using Appearance = Preferences::Appearance;
 
-void settle()
+void rulesSwitchesSettle()
 {
     QElapsedTimer timer;
     timer.start();
@@ -45,7 +45,7 @@ QImage ruleEditor(Appearance appearance, bool window)
     }
     RuleEditor sheet(rule, !window, [](const Rule&) {}, [] {});
     sheet.show();
-    settle();
+    rulesSwitchesSettle();
     return grab(&sheet);
 }
 
@@ -60,7 +60,7 @@ QImage rulesPane(Appearance appearance)
     locked.isOn = false;
     Rules::shared().setRules({zoom, locked});
     SettingsOpener::open(SettingsSection::rules);
-    settle();
+    rulesSwitchesSettle();
     return grab(SettingsOpener::window());
 }
 
@@ -78,9 +78,9 @@ QImage switchEditor(Appearance appearance, CustomSwitch::Kind kind)
     sheet.show();
     if (CommandField* field = sheet.command(kind == CustomSwitch::Kind::action ? QStringLiteral("Runs") : QStringLiteral("On")))
         field->tryButton()->click();
-    settle();
+    rulesSwitchesSettle();
     sheet.form()->setScrollPosition(100000);
-    settle();
+    rulesSwitchesSettle();
     return grab(&sheet);
 }
 
@@ -101,7 +101,7 @@ QImage switchSection(Appearance appearance)
     CustomSwitches::shared().setSwitches({lamp, vpn});
     TumblerStore::shared().setStates({{TumblerID::custom(lamp.id), true}});
     SettingsOpener::open(SettingsSection::switches);
-    settle();
+    rulesSwitchesSettle();
     return grab(SettingsOpener::window());
 }
 
@@ -110,7 +110,7 @@ QImage shortcutsPane(Appearance appearance)
     Preferences::shared().setAppearance(appearance);
     HotkeyCenter::shared().set(Hotkey::fromStored(QStringLiteral("2:1835008")), HotkeyCenter::Target::tumbler(TumblerID::darkMode));
     SettingsOpener::open(SettingsSection::shortcuts);
-    settle();
+    rulesSwitchesSettle();
     return grab(SettingsOpener::window());
 }
 
@@ -128,13 +128,13 @@ QImage recorders(Appearance appearance)
     layout->addWidget(listening);
     host.show();
     listening->start();
-    settle();
+    rulesSwitchesSettle();
     const QImage image = grab(&host);
     listening->stop();
     return image;
 }
 
-const bool added = [] {
+const bool rulesSwitchesAdded = [] {
     for (const auto& [suffix, appearance] :
          {std::pair{QStringLiteral("dark"), Appearance::dark}, std::pair{QStringLiteral("light"), Appearance::light}}) {
         const Appearance look = appearance;

@@ -24,7 +24,7 @@ namespace {
 
 using Appearance = Preferences::Appearance;
 
-QImage window(Appearance appearance, SettingsSection section, const QString& query = {},
+QImage settingsWindow(Appearance appearance, SettingsSection section, const QString& query = {},
               const std::function<void()>& then = {})
 {
     Preferences::shared().setAppearance(appearance);
@@ -49,7 +49,7 @@ void hoverHidden()
     QCoreApplication::sendEvent(grid, &enter);
 }
 
-const bool added = [] {
+const bool settingsAdded = [] {
     for (const auto& [suffix, appearance] :
          {std::pair{QStringLiteral("dark"), Appearance::dark}, std::pair{QStringLiteral("light"), Appearance::light}}) {
         const Appearance look = appearance;
@@ -57,24 +57,24 @@ const bool added = [] {
             if (section == SettingsSection::menuBar)
                 continue;
             add({QStringLiteral("settings-") + rawValue(section) + u'-' + suffix,
-                 [look, section] { return window(look, section); }});
+                 [look, section] { return settingsWindow(look, section); }});
         }
         add({QStringLiteral("settings-menuBar-") + suffix, [look] {
                  menuBarMac(true);
-                 return window(look, SettingsSection::menuBar);
+                 return settingsWindow(look, SettingsSection::menuBar);
              }});
         add({QStringLiteral("settings-menuBar-trust-card-") + suffix, [look] {
                  menuBarMac(false);
-                 return window(look, SettingsSection::menuBar);
+                 return settingsWindow(look, SettingsSection::menuBar);
              }});
         add({QStringLiteral("settings-menuBar-unavailable-card-") + suffix,
-             [look] { return window(look, SettingsSection::menuBar); }});
+             [look] { return settingsWindow(look, SettingsSection::menuBar); }});
         add({QStringLiteral("settings-search-results-") + suffix,
-             [look] { return window(look, SettingsSection::general, QStringLiteral("bar")); }});
+             [look] { return settingsWindow(look, SettingsSection::general, QStringLiteral("bar")); }});
         add({QStringLiteral("settings-search-none-") + suffix,
-             [look] { return window(look, SettingsSection::general, QStringLiteral("zebra")); }});
+             [look] { return settingsWindow(look, SettingsSection::general, QStringLiteral("zebra")); }});
         add({QStringLiteral("settings-shelf-drop-outline-") + suffix,
-             [look] { return window(look, SettingsSection::switches, {}, hoverHidden); }});
+             [look] { return settingsWindow(look, SettingsSection::switches, {}, hoverHidden); }});
     }
     return true;
 }();

@@ -38,7 +38,7 @@ QImage preview(QPointF wind, bool dark, Snow::Kind kind)
     return onGround(grab(&scene), ground(dark));
 }
 
-const bool added = [] {
+const bool snowControlsAdded = [] {
     for (bool dark : {true, false}) {
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         for (const auto& [kind, name] : {std::pair{Snow::Kind::snow, "snow"}, {Snow::Kind::flakes, "flakes"},

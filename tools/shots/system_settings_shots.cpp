@@ -14,7 +14,7 @@ namespace {
 
 using Appearance = Preferences::Appearance;
 
-QImage window(Appearance appearance, const QString& address, bool granted)
+QImage systemSettingsWindow(Appearance appearance, const QString& address, bool granted)
 {
     Preferences::shared().setAppearance(appearance);
     platform::sim::setAccessibilityTrusted(granted);
@@ -31,16 +31,16 @@ QImage window(Appearance appearance, const QString& address, bool granted)
 const QString accessibility =
     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
 
-const bool added = [] {
+const bool systemSettingsAdded = [] {
     for (const auto& [suffix, appearance] :
          {std::pair{QStringLiteral("dark"), Appearance::dark}, std::pair{QStringLiteral("light"), Appearance::light}}) {
         const Appearance look = appearance;
         add({QStringLiteral("system-settings-accessibility-") + suffix,
-             [look] { return window(look, accessibility, false); }});
+             [look] { return systemSettingsWindow(look, accessibility, false); }});
         add({QStringLiteral("system-settings-accessibility-allowed-") + suffix,
-             [look] { return window(look, accessibility, true); }});
+             [look] { return systemSettingsWindow(look, accessibility, true); }});
         add({QStringLiteral("system-settings-software-update-") + suffix, [look] {
-                 return window(look, QStringLiteral("x-apple.systempreferences:com.apple.preferences.softwareupdate"),
+                 return systemSettingsWindow(look, QStringLiteral("x-apple.systempreferences:com.apple.preferences.softwareupdate"),
                                false);
              }});
     }

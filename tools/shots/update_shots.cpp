@@ -13,7 +13,7 @@ namespace {
 using Appearance = Preferences::Appearance;
 using platform::UpdateStep;
 
-QImage window(Appearance appearance, UpdateStep step)
+QImage updateWindow(Appearance appearance, UpdateStep step)
 {
     Preferences::shared().setAppearance(appearance);
     platform::AppUpdate update;
@@ -40,13 +40,13 @@ QImage window(Appearance appearance, UpdateStep step)
     return grab(&shown);
 }
 
-const bool added = [] {
+const bool updateAdded = [] {
     for (const auto& [suffix, appearance] :
          {std::pair{QStringLiteral("dark"), Appearance::dark}, std::pair{QStringLiteral("light"), Appearance::light}}) {
         const Appearance look = appearance;
-        add({QStringLiteral("update-available-") + suffix, [look] { return window(look, UpdateStep::available); }});
-        add({QStringLiteral("update-downloading-") + suffix, [look] { return window(look, UpdateStep::downloading); }});
-        add({QStringLiteral("update-error-") + suffix, [look] { return window(look, UpdateStep::failed); }});
+        add({QStringLiteral("update-available-") + suffix, [look] { return updateWindow(look, UpdateStep::available); }});
+        add({QStringLiteral("update-downloading-") + suffix, [look] { return updateWindow(look, UpdateStep::downloading); }});
+        add({QStringLiteral("update-error-") + suffix, [look] { return updateWindow(look, UpdateStep::failed); }});
     }
     return true;
 }();

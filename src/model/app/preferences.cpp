@@ -21,7 +21,7 @@ const QString panelTabKey = QStringLiteral("panelTab");
 const QString glassKey = QStringLiteral("glassSurface");
 const QString welcomeKey = QStringLiteral("hasSeenWelcome");
 
-QVariant stored(const QString& key)
+QVariant preferencesStored(const QString& key)
 {
     return Prefs::get(key, platform::appDomain());
 }
@@ -35,7 +35,7 @@ void store(const QString& key, const QVariant& value)
 template <class E>
 std::optional<E> storedCase(const QString& key)
 {
-    const QVariant value = stored(key);
+    const QVariant value = preferencesStored(key);
     if (!isStoredAs(value, QMetaType::QString, logPreferences(), key))
         return std::nullopt;
     return fromRaw<E>(value.toString());
@@ -62,10 +62,10 @@ Preferences::Preferences()
     appearance_ = storedCase<Appearance>(appearanceKey).value_or(Appearance::dark);
     listOrder_ = storedCase<ListOrder>(listOrderKey) == ListOrder::fixed ? ListOrder::fixed : ListOrder::smart;
     layout_ = storedCase<Layout>(layoutKey) == Layout::tiles ? Layout::tiles : Layout::list;
-    compact_ = storedBool(stored(compactKey), logPreferences(), compactKey).value_or(false);
+    compact_ = storedBool(preferencesStored(compactKey), logPreferences(), compactKey).value_or(false);
     panelTab_ = storedCase<PanelTab>(panelTabKey).value_or(PanelTab::overview);
-    glass_ = storedBool(stored(glassKey), logPreferences(), glassKey).value_or(true);
-    hasSeenWelcome_ = storedBool(stored(welcomeKey), logPreferences(), welcomeKey).value_or(false);
+    glass_ = storedBool(preferencesStored(glassKey), logPreferences(), glassKey).value_or(true);
+    hasSeenWelcome_ = storedBool(preferencesStored(welcomeKey), logPreferences(), welcomeKey).value_or(false);
 }
 
 void Preferences::setAppearance(Appearance value)

@@ -21,7 +21,7 @@ struct Overloaded : Ts... {
 };
 
 // An optional sign and decimal digits, nothing else, within 64 bits.
-std::optional<qint64> integer(const QString& text)
+std::optional<qint64> offTimerInteger(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
     if (!form.match(text).hasMatch())
@@ -109,13 +109,13 @@ std::optional<OffTimer> OffTimer::fromStored(const QString& stored)
     if (kind == QLatin1String("never"))
         return never();
     if (kind == QLatin1String("after") && pieces.size() == 2) {
-        if (const auto minutes = integer(pieces[1]))
+        if (const auto minutes = offTimerInteger(pieces[1]))
             return after(*minutes);
         return std::nullopt;
     }
     if (kind == QLatin1String("at") && pieces.size() == 3) {
-        const auto hour = integer(pieces[1]);
-        const auto minute = integer(pieces[2]);
+        const auto hour = offTimerInteger(pieces[1]);
+        const auto minute = offTimerInteger(pieces[2]);
         if (hour && minute)
             return at(*hour, *minute);
     }

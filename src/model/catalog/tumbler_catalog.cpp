@@ -17,7 +17,7 @@ using Builtin = TumblerID::Builtin;
 
 enum class Kind { toggle, action, choice };
 
-struct RGB {
+struct CatalogRGB {
     int red, green, blue;
 };
 
@@ -29,7 +29,7 @@ struct Entry {
     Kind kind;
     const char* symbolOn;
     const char* symbolOff; // nullptr: the symbol does not change with the state
-    RGB tint;
+    CatalogRGB tint;
     const char* summary;
     const char* keywords;
 };
@@ -255,7 +255,7 @@ constexpr bool inCaseOrder()
 }
 static_assert(inCaseOrder(), "one catalogue row per built-in tumbler, in case order");
 
-const Entry& entry(Builtin id)
+const Entry& tumblerCatalogEntry(Builtin id)
 {
     return catalogue[size_t(id)];
 }
@@ -275,7 +275,7 @@ std::optional<CustomSwitch> TumblerID::definition() const
 QString TumblerID::title() const
 {
     if (const auto id = builtin())
-        return L(entry(*id).title);
+        return L(tumblerCatalogEntry(*id).title);
     if (const auto item = definition())
         return L(item->name);
     return {};
@@ -288,15 +288,15 @@ QString TumblerID::menuName() const
 
 QString TumblerID::tileTitle() const
 {
-    if (const auto id = builtin(); id && entry(*id).tileTitle)
-        return L(entry(*id).tileTitle);
+    if (const auto id = builtin(); id && tumblerCatalogEntry(*id).tileTitle)
+        return L(tumblerCatalogEntry(*id).tileTitle);
     return title();
 }
 
 QString TumblerID::summary() const
 {
     if (const auto id = builtin())
-        return L(entry(*id).summary);
+        return L(tumblerCatalogEntry(*id).summary);
     if (const auto item = definition())
         return L(item->detail);
     return {};
@@ -305,14 +305,14 @@ QString TumblerID::summary() const
 QString TumblerID::keywords() const
 {
     if (const auto id = builtin())
-        return QString::fromUtf8(entry(*id).keywords);
+        return QString::fromUtf8(tumblerCatalogEntry(*id).keywords);
     return QString::fromLatin1(customKeywords);
 }
 
 QString TumblerID::symbol(bool on) const
 {
     if (const auto id = builtin()) {
-        const Entry& row = entry(*id);
+        const Entry& row = tumblerCatalogEntry(*id);
         return QString::fromLatin1(!on && row.symbolOff ? row.symbolOff : row.symbolOn);
     }
     if (const auto item = definition())
@@ -323,7 +323,7 @@ QString TumblerID::symbol(bool on) const
 QColor TumblerID::tint() const
 {
     if (const auto id = builtin()) {
-        const RGB& rgb = entry(*id).tint;
+        const CatalogRGB& rgb = tumblerCatalogEntry(*id).tint;
         return QColor::fromRgb(rgb.red, rgb.green, rgb.blue);
     }
     if (const auto item = definition())
@@ -334,7 +334,7 @@ QColor TumblerID::tint() const
 bool TumblerID::isAction() const
 {
     if (const auto id = builtin())
-        return entry(*id).kind == Kind::action;
+        return tumblerCatalogEntry(*id).kind == Kind::action;
     const auto item = definition();
     return item && item->kind == CustomSwitch::Kind::action;
 }
@@ -347,7 +347,7 @@ bool TumblerID::isChoice() const
 TumblerGroup TumblerID::group() const
 {
     if (const auto id = builtin())
-        return entry(*id).group;
+        return tumblerCatalogEntry(*id).group;
     return TumblerGroup::yours;
 }
 

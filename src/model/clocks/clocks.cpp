@@ -40,14 +40,14 @@ const QColor breakGreen = QColor::fromRgb(91, 214, 138);
 constexpr auto watchInterval = 15s;
 constexpr double idleRest = 300;
 
-QVariant stored(const QString& key)
+QVariant clocksStored(const QString& key)
 {
     return Prefs::get(key, platform::appDomain());
 }
 
 int storedInt(const QString& key, int fallback)
 {
-    const auto value = storedInteger(stored(key), logClocks(), key);
+    const auto value = storedInteger(clocksStored(key), logClocks(), key);
     return value ? int(*value) : fallback;
 }
 
@@ -80,13 +80,13 @@ Clocks::Clocks() : workStart_(Clock::now()), panel_(*this)
     // A period under a minute (a hand edit) would nudge at every check.
     if (breakEvery_ < 1)
         breakEvery_ = 30;
-    quietHours_ = storedBool(stored(quietHoursKey), logClocks(), quietHoursKey).value_or(true);
-    if (const QVariant mode = stored(focusModeKey); isStoredAs(mode, QMetaType::QString, logClocks(), focusModeKey)) {
+    quietHours_ = storedBool(clocksStored(quietHoursKey), logClocks(), quietHoursKey).value_or(true);
+    if (const QVariant mode = clocksStored(focusModeKey); isStoredAs(mode, QMetaType::QString, logClocks(), focusModeKey)) {
         const QUuid id = QUuid::fromString(mode.toString());
         if (!id.isNull())
             focusMode_ = id;
     }
-    if (const QVariant corner = stored(cornerKey); isStoredAs(corner, QMetaType::QString, logClocks(), cornerKey))
+    if (const QVariant corner = clocksStored(cornerKey); isStoredAs(corner, QMetaType::QString, logClocks(), cornerKey))
         corner_ = fromRaw<ScreenCorner>(corner.toString());
 }
 

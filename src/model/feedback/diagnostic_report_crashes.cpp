@@ -56,7 +56,7 @@ QList<FoundReport> findReports(const QDateTime& cutOff)
 }
 
 // The file's bytes when they are UTF-8 text; nothing when the file cannot be read or is no such text.
-std::optional<QByteArray> readText(const QString& path)
+std::optional<QByteArray> diagnosticReportCrashesReadText(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -95,7 +95,7 @@ std::optional<QString> string(const QJsonObject& object, const char* key)
 }
 
 // A JSON number that is a whole number.
-std::optional<qint64> integer(const QJsonObject& object, const char* key)
+std::optional<qint64> diagnosticReportCrashesInteger(const QJsonObject& object, const char* key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isDouble())
@@ -108,7 +108,7 @@ std::optional<qint64> integer(const QJsonObject& object, const char* key)
 
 QString imageName(const QJsonArray& images, const QJsonObject& frame)
 {
-    const std::optional<qint64> index = integer(frame, "imageIndex");
+    const std::optional<qint64> index = diagnosticReportCrashesInteger(frame, "imageIndex");
     if (!index || *index < 0 || *index >= images.size())
         return QStringLiteral("?");
     return string(images.at(*index).toObject(), "name").value_or(QStringLiteral("?"));
@@ -119,9 +119,9 @@ QString frameLine(qsizetype number, const QJsonArray& images, const QJsonObject&
     QString line = QStringLiteral("  %1 %2").arg(number).arg(imageName(images, frame));
     if (const std::optional<QString> symbol = string(frame, "symbol")) {
         line += QStringLiteral("  ") + firstCharacters(*symbol, 160);
-        if (const std::optional<qint64> location = integer(frame, "symbolLocation"))
+        if (const std::optional<qint64> location = diagnosticReportCrashesInteger(frame, "symbolLocation"))
             line += QStringLiteral(" + ") + QString::number(*location);
-    } else if (const std::optional<qint64> offset = integer(frame, "imageOffset")) {
+    } else if (const std::optional<qint64> offset = diagnosticReportCrashesInteger(frame, "imageOffset")) {
         line += QStringLiteral(" + ") + QString::number(*offset);
     }
     return line;
@@ -171,7 +171,7 @@ QStringList summarize(QByteArrayView text, const QString& fileName, int frames)
 
     const QJsonArray threads = body->value(QLatin1String("threads")).toArray();
     qint64 index = 0;
-    if (const std::optional<qint64> faulting = integer(*body, "faultingThread")) {
+    if (const std::optional<qint64> faulting = diagnosticReportCrashesInteger(*body, "faultingThread")) {
         index = *faulting;
     } else {
         const auto triggered = std::find_if(threads.begin(), threads.end(), [](const QJsonValue& thread) {
@@ -213,7 +213,7 @@ QStringList DiagnosticReport::recentCrashes(int days, int limit, const QDateTime
     QStringList lines{count};
     for (const FoundReport& report : reports.mid(0, std::max(limit, 0))) {
         lines.append(QString());
-        const std::optional<QByteArray> text = readText(report.path);
+        const std::optional<QByteArray> text = diagnosticReportCrashesReadText(report.path);
         if (!text)
             lines.append(report.name + QStringLiteral(": could not be read"));
         else if (report.name.endsWith(QLatin1String(".ips")))

@@ -45,7 +45,7 @@ double bucketPixels(int bucket)
     return bucket <= exactSizes ? bucket : exactSizes * std::pow(sizeStep, bucket - exactSizes);
 }
 
-QImage tinted(const EmitterCell& cell)
+QImage emitterTinted(const EmitterCell& cell)
 {
     if (cell.contents.isNull())
         return {};
@@ -69,7 +69,7 @@ void EmitterLayer::setCells(std::vector<EmitterCell> cells)
     cells_ = std::move(cells);
     states_.assign(cells_.size(), {});
     for (std::size_t i = 0; i < cells_.size(); ++i) {
-        states_[i].tinted = tinted(cells_[i]);
+        states_[i].tinted = emitterTinted(cells_[i]);
         states_[i].sprites = std::make_shared<QCache<quint32, QPixmap>>(spriteKilobytes);
     }
     particles_.clear();

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int confirmTries = 40;
 constexpr Duration confirmInterval = 100ms;
-constexpr double messagingTimeout = 0.3;
+constexpr double defaultBrowserMessagingTimeout = 0.3;
 constexpr int deepestButton = 7;
 const QString dialogAgent = QStringLiteral("com.apple.coreservices.uiagent");
 
@@ -149,7 +149,7 @@ QCoro::Task<> DefaultBrowser::confirm(Browser browser, QString keep, CancelToken
             co_return;
         for (const platform::RunningApp& agent : platform::Workspace::shared().runningApps(dialogAgent)) {
             platform::AXElement element = platform::AXElement::application(agent.pid);
-            element.setMessagingTimeout(messagingTimeout);
+            element.setMessagingTimeout(defaultBrowserMessagingTimeout);
             platform::AXElement found = button(element, browser.name, keep, 0);
             if (found.isValid()) {
                 found.perform(QStringLiteral("AXPress"));

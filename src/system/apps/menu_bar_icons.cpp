@@ -23,7 +23,7 @@ namespace tumblers {
 
 namespace {
 
-const QString systemPrefix = QStringLiteral("com.apple.menuextra.");
+const QString menuBarIconsSystemPrefix = QStringLiteral("com.apple.menuextra.");
 const QString sectionsKey = QStringLiteral("menuBarSections");
 const QString namesKey = QStringLiteral("menuBarNames");
 const QString revealKey = QStringLiteral("menuBarReveal");
@@ -93,7 +93,7 @@ QString symbolOf(const QString& id)
         {QStringLiteral("screen-mirroring"), QStringLiteral("airplayvideo")},
     };
     QString rest = id;
-    rest.remove(systemPrefix);
+    rest.remove(menuBarIconsSystemPrefix);
     return symbols.value(rest, QStringLiteral("circle.fill"));
 }
 
@@ -111,7 +111,7 @@ QImage MenuBarItem::icon(int side) const
     QImage image(side * 2, side * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     image.fill(Qt::transparent);
-    if (!id.startsWith(systemPrefix)) {
+    if (!id.startsWith(menuBarIconsSystemPrefix)) {
         if (const auto url = platform::Workspace::shared().urlForApplication(id)) {
             const QIcon appIcon = platform::Workspace::shared().icon(url->toLocalFile());
             if (!appIcon.isNull()) {
@@ -145,7 +145,7 @@ MenuBarIcons::~MenuBarIcons() = default;
 
 bool MenuBarIcons::isUnrecognisedExtra(const QString& id)
 {
-    return id.startsWith(systemPrefix) && !MenuBarScan::systemItem(id);
+    return id.startsWith(menuBarIconsSystemPrefix) && !MenuBarScan::systemItem(id);
 }
 
 void MenuBarIcons::setSections(const QHash<QString, Section>& sections)
@@ -213,7 +213,7 @@ QList<MenuBarItem> MenuBarIcons::items(Section section) const
 {
     QList<MenuBarItem> found;
     for (const MenuBarItem& item : items_) {
-        const bool unrecognised = item.id.startsWith(systemPrefix) && !item.systemItem;
+        const bool unrecognised = item.id.startsWith(menuBarIconsSystemPrefix) && !item.systemItem;
         const Section own = unrecognised ? Section::alwaysHidden : sections_.value(item.id, Section::visible);
         if (own == section)
             found.append(item);
@@ -229,7 +229,7 @@ int MenuBarIcons::hiddenCount() const
 void MenuBarIcons::move(const QString& id, Section section)
 {
     const auto item = std::find_if(items_.begin(), items_.end(), [&](const MenuBarItem& i) { return i.id == id; });
-    if (item != items_.end() && item->id.startsWith(systemPrefix)
+    if (item != items_.end() && item->id.startsWith(menuBarIconsSystemPrefix)
         && (!item->systemItem || *item->systemItem == clockCode) && isHiding(section))
         return;
     QHash<QString, Section> sections = sections_;
@@ -253,7 +253,7 @@ QList<QPair<QString, QString>> MenuBarIcons::known() const
         const QString& id = it.key();
         if (!own.isEmpty() && id == own)
             continue;
-        if (id.startsWith(systemPrefix)) {
+        if (id.startsWith(menuBarIconsSystemPrefix)) {
             const auto code = MenuBarScan::systemItem(id);
             if (!code || *code == clockCode)
                 continue;

@@ -29,7 +29,7 @@ constexpr Duration scanInterval = 100ms;
 constexpr int scanAttempts = 25;
 constexpr Duration pressPause = 300ms;
 constexpr Duration firstCheck = 1200ms;
-constexpr Duration checkInterval = 400ms;
+constexpr Duration menuBarRevealCheckInterval = 400ms;
 constexpr int checks = 150;
 
 MenuBarIcons::MarkImage& markImage()
@@ -283,7 +283,7 @@ QCoro::Task<> MenuBarIcons::opening(QPointer<MenuBarIcons> self, QString id, int
             self->foldBack(token);
             co_return;
         }
-        co_await Clock::sleep(checkInterval, token);
+        co_await Clock::sleep(menuBarRevealCheckInterval, token);
         if (!self)
             co_return;
         if (check == checks) {

@@ -21,11 +21,11 @@ namespace tumblers {
 
 namespace {
 
-const QString systemPrefix = QStringLiteral("com.apple.menuextra.");
+const QString menuBarScanSystemPrefix = QStringLiteral("com.apple.menuextra.");
 const QString agentID = QStringLiteral("com.apple.MenuBarAgent");
 const QString inputMenuID = QStringLiteral("com.apple.TextInputMenuAgent");
 const QString clockID = QStringLiteral("com.apple.menuextra.clock");
-constexpr double messagingTimeout = 0.4;
+constexpr double menuBarScanMessagingTimeout = 0.4;
 constexpr int inputMenuCode = 4;
 
 using platform::AXElement;
@@ -79,7 +79,7 @@ std::optional<int> MenuBarScan::systemItem(const QString& id)
         {QStringLiteral("screen-mirroring"), 7}, {QStringLiteral("controlcenter"), 8},
     };
     QString rest = id;
-    rest.remove(systemPrefix);
+    rest.remove(menuBarScanSystemPrefix);
     const auto it = codes.constFind(rest);
     return it == codes.constEnd() ? std::nullopt : std::optional<int>(*it);
 }
@@ -94,7 +94,7 @@ QList<MenuBarLeaf> MenuBarScan::leaves(bool includingOwn)
         return {};
     const qint32 agentPid = agents.first().pid;
     AXElement agent = AXElement::application(agentPid);
-    agent.setMessagingTimeout(messagingTimeout);
+    agent.setMessagingTimeout(menuBarScanMessagingTimeout);
     std::optional<QString> own;
     if (!includingOwn) {
         const QString id = workspace.currentApp().bundleID;
@@ -110,7 +110,7 @@ QList<MenuBarLeaf> MenuBarScan::leaves(bool includingOwn)
             for (const AXElement& group : children(child)) {
                 for (const AXElement& element : children(group)) {
                     const std::optional<QString> id = string(element, QStringLiteral("AXIdentifier"));
-                    if (!id || !id->startsWith(systemPrefix) || seen.contains(*id))
+                    if (!id || !id->startsWith(menuBarScanSystemPrefix) || seen.contains(*id))
                         continue;
                     seen.insert(*id);
                     const QString description = string(element, QStringLiteral("AXDescription")).value_or(*id);
@@ -232,7 +232,7 @@ void MenuBarIcons::scan()
     for (const QString& id : std::as_const(missing)) {
         if (listed.contains(id))
             continue;
-        if (!id.startsWith(systemPrefix) && platform::Workspace::shared().runningApps(id).isEmpty())
+        if (!id.startsWith(menuBarScanSystemPrefix) && platform::Workspace::shared().runningApps(id).isEmpty())
             continue;
         listed.insert(id);
         list.append({id, names_.value(id, id), QRectF(), MenuBarScan::systemItem(id)});

@@ -12,7 +12,7 @@ namespace {
 const QString spacingKey = QStringLiteral("NSStatusItemSpacing");
 const QString paddingKey = QStringLiteral("NSStatusItemSelectionPadding");
 
-QString domain()
+QString menuBarSpacingDomain()
 {
     return QString::fromLatin1(platform::preferences::anyApplicationCurrentHost);
 }
@@ -36,14 +36,14 @@ void MenuBarSpacing::apply() const
         break;
     }
     const auto value = [](std::optional<qint64> number) { return number ? QVariant(*number) : QVariant(); };
-    platform::preferences::setValue(spacingKey, value(spacing), domain());
-    platform::preferences::setValue(paddingKey, value(padding), domain());
-    platform::preferences::synchronize(domain());
+    platform::preferences::setValue(spacingKey, value(spacing), menuBarSpacingDomain());
+    platform::preferences::setValue(paddingKey, value(padding), menuBarSpacingDomain());
+    platform::preferences::synchronize(menuBarSpacingDomain());
 }
 
 MenuBarSpacing MenuBarSpacing::current()
 {
-    const std::optional<qint64> spacing = storedInteger(platform::preferences::copyValue(spacingKey, domain()));
+    const std::optional<qint64> spacing = storedInteger(platform::preferences::copyValue(spacingKey, menuBarSpacingDomain()));
     if (!spacing)
         return Preset::standard;
     if (*spacing < 8)

@@ -10,7 +10,7 @@ namespace tumblers {
 
 namespace {
 constexpr int maxChecks = 40;
-constexpr Duration checkInterval = 100ms;
+constexpr Duration restartCheckInterval = 100ms;
 
 std::optional<platform::RunningApp> firstRunning(const QString& bundleID)
 {
@@ -33,7 +33,7 @@ QCoro::Task<> Restart::app(QString name)
         const auto now = firstRunning(bundleID);
         if (now && (!before || now->pid != before->pid) && now->finishedLaunching)
             co_return;
-        co_await Clock::sleep(checkInterval);
+        co_await Clock::sleep(restartCheckInterval);
     }
 }
 

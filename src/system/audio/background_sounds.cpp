@@ -23,13 +23,13 @@ const QString enabledKey = QStringLiteral("comfortSoundsEnabled");
 constexpr int maxGroups = 40;
 constexpr double defaultVolume = 0.6;
 
-struct Look {
+struct SoundLook {
     const char* id;
     int red, green, blue;
     const char* symbol;
 };
 
-constexpr Look looks[] = {
+constexpr SoundLook looks[] = {
     {"PinkNoise", 232, 99, 155, "waveform"},
     {"WhiteNoise", 138, 155, 196, "waveform.path"},
     {"BrownNoise", 176, 122, 78, "waveform.path.ecg"},
@@ -47,11 +47,11 @@ constexpr Look looks[] = {
     {"Bus", 224, 154, 43, "bus.fill"},
     {"Train", 69, 184, 114, "tram.fill"},
 };
-constexpr Look otherLook{"", 102, 178, 255, "speaker.wave.2.fill"};
+constexpr SoundLook otherLook{"", 102, 178, 255, "speaker.wave.2.fill"};
 
-const Look& lookOf(const QString& id)
+const SoundLook& lookOf(const QString& id)
 {
-    for (const Look& look : looks) {
+    for (const SoundLook& look : looks) {
         if (id == QLatin1String(look.id))
             return look;
     }
@@ -120,7 +120,7 @@ QList<BackgroundSounds::Sound> findSounds()
 
 QColor BackgroundSounds::Sound::color() const
 {
-    const Look& look = lookOf(id);
+    const SoundLook& look = lookOf(id);
     return QColor::fromRgb(look.red, look.green, look.blue);
 }
 

@@ -5,17 +5,17 @@
 namespace tumblers {
 
 namespace {
-const QString library = QStringLiteral("/System/Library/PrivateFrameworks/UniversalAccess.framework/UniversalAccess");
+const QString grayscaleLibrary = QStringLiteral("/System/Library/PrivateFrameworks/UniversalAccess.framework/UniversalAccess");
 } // namespace
 
 Grayscale::Read Grayscale::readState()
 {
-    return platform::frameworks::function<Read>(library, "UAGrayscaleIsEnabled");
+    return platform::frameworks::function<Read>(grayscaleLibrary, "UAGrayscaleIsEnabled");
 }
 
 SwitchFunction Grayscale::writeState()
 {
-    return platform::frameworks::function<SwitchFunction>(library, "UAGrayscaleSetEnabled");
+    return platform::frameworks::function<SwitchFunction>(grayscaleLibrary, "UAGrayscaleSetEnabled");
 }
 
 void Grayscale::set(bool on)

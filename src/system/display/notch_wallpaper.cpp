@@ -23,7 +23,7 @@ using platform::Workspace;
 
 namespace {
 
-std::optional<qint64> decimal(const QString& text)
+std::optional<qint64> notchWallpaperDecimal(const QString& text)
 {
     // An optional sign, then digits only.
     const qsizetype digitsFrom = text.startsWith(u'+') || text.startsWith(u'-') ? 1 : 0;
@@ -126,7 +126,7 @@ void NotchWallpaper::restore(const QStringList& records)
         const qsizetype equals = record.indexOf(u'=', start);
         if (equals < 0 || equals == record.size() - 1)
             continue;
-        const std::optional<qint64> number = decimal(record.mid(start, equals - start));
+        const std::optional<qint64> number = notchWallpaperDecimal(record.mid(start, equals - start));
         if (!number)
             continue;
         const auto screen = std::find_if(screens.begin(), screens.end(),

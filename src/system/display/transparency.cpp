@@ -11,8 +11,8 @@
 namespace tumblers {
 
 namespace {
-const QString library = QStringLiteral("/System/Library/PrivateFrameworks/UniversalAccess.framework/UniversalAccess");
-const QString domain = QStringLiteral("com.apple.universalaccess");
+const QString transparencyLibrary = QStringLiteral("/System/Library/PrivateFrameworks/UniversalAccess.framework/UniversalAccess");
+const QString transparencyDomain = QStringLiteral("com.apple.universalaccess");
 constexpr Duration readBackDelay = 400ms;
 
 // Writes through the library, waits and reads the stored value back; a value that did not take is
@@ -33,22 +33,22 @@ QCoro::Task<> setChecked(Transparency::Write write, bool on, QString key, QStrin
 
 Transparency::Read Transparency::readReduced()
 {
-    return platform::frameworks::function<Read>(library, "UAReduceTransparencyIsEnabled");
+    return platform::frameworks::function<Read>(transparencyLibrary, "UAReduceTransparencyIsEnabled");
 }
 
 Transparency::Write Transparency::writeReduced()
 {
-    return platform::frameworks::function<Write>(library, "UAReduceTransparencySetEnabled");
+    return platform::frameworks::function<Write>(transparencyLibrary, "UAReduceTransparencySetEnabled");
 }
 
 Transparency::Read Transparency::readContrast()
 {
-    return platform::frameworks::function<Read>(library, "UAIncreaseContrastIsEnabled");
+    return platform::frameworks::function<Read>(transparencyLibrary, "UAIncreaseContrastIsEnabled");
 }
 
 Transparency::Write Transparency::writeContrast()
 {
-    return platform::frameworks::function<Write>(library, "UAIncreaseContrastSetEnabled");
+    return platform::frameworks::function<Write>(transparencyLibrary, "UAIncreaseContrastSetEnabled");
 }
 
 QCoro::Task<> Transparency::setReduced(bool on)
@@ -68,13 +68,13 @@ QCoro::Task<> Transparency::setContrast(bool on)
 QCoro::Task<> ReduceMotion::set(bool on)
 {
     const QString key = QStringLiteral("reduceMotion");
-    Prefs::set(key, on, domain);
+    Prefs::set(key, on, transparencyDomain);
     platform::DistributedNotificationCenter::shared().post(
         QStringLiteral("com.apple.universalaccess.reduceMotionStatusDidChange"));
     co_await Clock::sleep(readBackDelay);
     const std::optional<bool> stored = co_await UniversalAccessStore::stored(key);
     if (stored && *stored != on) {
-        Prefs::set(key, !on, domain);
+        Prefs::set(key, !on, transparencyDomain);
         throw TumblerError::needsFullDisk(
             L("macOS keeps this setting from apps. Allow Tumblers Full Disk Access in System Settings › Privacy & "
               "Security, or switch Reduce motion in Accessibility settings."));

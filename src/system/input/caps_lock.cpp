@@ -12,7 +12,7 @@ namespace {
 
 const QString hidutil = QStringLiteral("/usr/bin/hidutil");
 
-std::optional<quint64> number(const QString& text)
+std::optional<quint64> capsLockNumber(const QString& text)
 {
     bool ok = false;
     const quint64 value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toULongLong(&ok, 16)
@@ -55,8 +55,8 @@ QList<Mapping> parse(const QByteArray& output)
         const auto dst = destination.match(body);
         if (!src.hasMatch() || !dst.hasMatch())
             continue;
-        const auto from = number(src.captured(1));
-        const auto to = number(dst.captured(1));
+        const auto from = capsLockNumber(src.captured(1));
+        const auto to = capsLockNumber(dst.captured(1));
         if (from && to)
             entries.append({*from, *to});
     }

@@ -4,7 +4,7 @@ namespace tumblers {
 
 namespace {
 
-std::unique_ptr<KeyTapWindows>& current()
+std::unique_ptr<KeyTapWindows>& keyTapWindowsCurrent()
 {
     static std::unique_ptr<KeyTapWindows> windows;
     return windows;
@@ -14,12 +14,12 @@ std::unique_ptr<KeyTapWindows>& current()
 
 KeyTapWindows* KeyTapWindows::installed()
 {
-    return current().get();
+    return keyTapWindowsCurrent().get();
 }
 
 void KeyTapWindows::install(std::unique_ptr<KeyTapWindows> windows)
 {
-    current() = std::move(windows);
+    keyTapWindowsCurrent() = std::move(windows);
 }
 
 } // namespace tumblers

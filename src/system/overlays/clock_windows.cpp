@@ -4,7 +4,7 @@ namespace tumblers {
 
 namespace {
 
-std::unique_ptr<ClockWindows>& current()
+std::unique_ptr<ClockWindows>& clockWindowsCurrent()
 {
     static std::unique_ptr<ClockWindows> windows;
     return windows;
@@ -14,12 +14,12 @@ std::unique_ptr<ClockWindows>& current()
 
 ClockWindows* ClockWindows::installed()
 {
-    return current().get();
+    return clockWindowsCurrent().get();
 }
 
 void ClockWindows::install(std::unique_ptr<ClockWindows> windows)
 {
-    current() = std::move(windows);
+    clockWindowsCurrent() = std::move(windows);
 }
 
 } // namespace tumblers

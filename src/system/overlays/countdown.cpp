@@ -7,7 +7,7 @@ namespace tumblers {
 
 namespace {
 
-std::unique_ptr<CountdownWindows>& current()
+std::unique_ptr<CountdownWindows>& countdownCurrent()
 {
     static std::unique_ptr<CountdownWindows> windows;
     return windows;
@@ -17,12 +17,12 @@ std::unique_ptr<CountdownWindows>& current()
 
 CountdownWindows* CountdownWindows::installed()
 {
-    return current().get();
+    return countdownCurrent().get();
 }
 
 void CountdownWindows::install(std::unique_ptr<CountdownWindows> windows)
 {
-    current() = std::move(windows);
+    countdownCurrent() = std::move(windows);
 }
 
 QCoro::Task<> Countdown::run()

@@ -4,7 +4,7 @@ namespace tumblers {
 
 namespace {
 
-std::unique_ptr<CoverWindows>& current()
+std::unique_ptr<CoverWindows>& coverWindowsCurrent()
 {
     static std::unique_ptr<CoverWindows> windows;
     return windows;
@@ -14,12 +14,12 @@ std::unique_ptr<CoverWindows>& current()
 
 CoverWindows* CoverWindows::installed()
 {
-    return current().get();
+    return coverWindowsCurrent().get();
 }
 
 void CoverWindows::install(std::unique_ptr<CoverWindows> windows)
 {
-    current() = std::move(windows);
+    coverWindowsCurrent() = std::move(windows);
 }
 
 } // namespace tumblers

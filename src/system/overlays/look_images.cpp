@@ -52,7 +52,7 @@ void store(const QString& key, const QImage& image)
     cache().images.insert(key, image);
 }
 
-QImage canvas(const QSize& size)
+QImage lookImagesCanvas(const QSize& size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull())
@@ -60,14 +60,14 @@ QImage canvas(const QSize& size)
     return image;
 }
 
-QString number(double value)
+QString lookImagesNumber(double value)
 {
     return QString::number(qint64(value));
 }
 
 QImage render(const Look::Mesh& mesh, const QSize& size)
 {
-    QImage image = canvas(size);
+    QImage image = lookImagesCanvas(size);
     if (image.isNull())
         return {};
     const double w = size.width();
@@ -142,7 +142,7 @@ PictureKey pictureKey(const QString& path, int blur, int dim, const QSizeF& size
     const QSize fitted = fit(size, blur <= 0 ? sharpLimit : blurredLimit);
     return {fitted, QStringLiteral("file:%1:%2:%3:%4:%5x%6")
                         .arg(path, QString::number(modified(path)), QString::number(blur), QString::number(dim),
-                             number(fitted.width()), number(fitted.height()))};
+                             lookImagesNumber(fitted.width()), lookImagesNumber(fitted.height()))};
 }
 
 // The picture covering `size`, blurred and dimmed. Touches no shared state: runs on any thread.
@@ -159,7 +159,7 @@ QImage renderPicture(const QString& path, int blur, int dim, const QSize& size)
     const QImage loaded = load(path, std::max(w, h));
     if (loaded.isNull())
         return {};
-    QImage image = canvas(worked);
+    QImage image = lookImagesCanvas(worked);
     if (image.isNull())
         return {};
     {
@@ -249,7 +249,7 @@ std::vector<int> boxes(double sigma)
 }
 
 // One running-sum box pass of radius `r` along rows (or columns), edges clamped.
-void boxPass(const std::vector<float>& from, std::vector<float>& to, int w, int h, int r, bool rows)
+void lookImagesBoxPass(const std::vector<float>& from, std::vector<float>& to, int w, int h, int r, bool rows)
 {
     const int length = rows ? w : h;
     const int lines = rows ? h : w;
@@ -305,8 +305,8 @@ QImage blurred(const QImage& image, double radius)
     std::vector<float> b(a.size());
     for (const int size : boxes(radius)) {
         const int r = (size - 1) / 2;
-        boxPass(a, b, w, h, r, true);
-        boxPass(b, a, w, h, r, false);
+        lookImagesBoxPass(a, b, w, h, r, true);
+        lookImagesBoxPass(b, a, w, h, r, false);
     }
     QImage result(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y) {
@@ -356,7 +356,7 @@ QString cacheKey(const Look& look, const QSizeF& size, const std::optional<platf
 {
     if (const auto* mesh = look.as<Look::MeshLook>()) {
         const QSize fitted = fit(size, meshLimit);
-        return QStringLiteral("mesh:%1:%2x%3").arg(mesh->id, number(fitted.width()), number(fitted.height()));
+        return QStringLiteral("mesh:%1:%2x%3").arg(mesh->id, lookImagesNumber(fitted.width()), lookImagesNumber(fitted.height()));
     }
     if (const auto* wallpaper = look.as<Look::WallpaperLook>()) {
         const std::optional<QUrl> url = wallpaperURL(screen);

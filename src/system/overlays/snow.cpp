@@ -299,7 +299,7 @@ void Snow::seedRandom(quint32 seed)
 
 namespace {
 
-QImage canvas(int size)
+QImage snowCanvas(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -333,7 +333,7 @@ void glow(QImage& image, double blur, double alpha)
         }
         shadow = next;
     }
-    QImage result = canvas(image.width());
+    QImage result = snowCanvas(image.width());
     QPainter painter(&result);
     painter.setOpacity(alpha);
     painter.drawImage(0, 0, shadow);
@@ -345,7 +345,7 @@ void glow(QImage& image, double blur, double alpha)
 
 QImage drawDot()
 {
-    QImage image = canvas(32);
+    QImage image = snowCanvas(32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QRadialGradient gradient(QPointF(16, 16), 16);
@@ -360,7 +360,7 @@ QImage drawDot()
 
 QImage drawCrystal()
 {
-    QImage image = canvas(64);
+    QImage image = snowCanvas(64);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(32, 32);
@@ -386,7 +386,7 @@ QImage drawCrystal()
 
 QImage drawStar()
 {
-    QImage image = canvas(48);
+    QImage image = snowCanvas(48);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(24, 24);
@@ -403,7 +403,7 @@ QImage drawStar()
 
 QImage drawPaper()
 {
-    QImage image = canvas(32);
+    QImage image = snowCanvas(32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

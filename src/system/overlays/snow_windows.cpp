@@ -4,7 +4,7 @@ namespace tumblers {
 
 namespace {
 
-std::unique_ptr<SnowWindows>& current()
+std::unique_ptr<SnowWindows>& snowWindowsCurrent()
 {
     static std::unique_ptr<SnowWindows> windows;
     return windows;
@@ -14,12 +14,12 @@ std::unique_ptr<SnowWindows>& current()
 
 SnowWindows* SnowWindows::installed()
 {
-    return current().get();
+    return snowWindowsCurrent().get();
 }
 
 void SnowWindows::install(std::unique_ptr<SnowWindows> windows)
 {
-    current() = std::move(windows);
+    snowWindowsCurrent() = std::move(windows);
 }
 
 } // namespace tumblers

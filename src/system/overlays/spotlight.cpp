@@ -20,14 +20,14 @@ namespace {
 
 constexpr qint64 spotlightLevel = 102;
 
-std::unique_ptr<SpotlightWindows>& current()
+std::unique_ptr<SpotlightWindows>& spotlightCurrent()
 {
     static std::unique_ptr<SpotlightWindows> windows;
     return windows;
 }
 
 // One box-blur pass of the alpha along rows (or columns), edges clamped.
-void boxPass(std::vector<float>& alpha, int width, int height, int radius, bool rows)
+void spotlightBoxPass(std::vector<float>& alpha, int width, int height, int radius, bool rows)
 {
     const int lines = rows ? height : width;
     const int length = rows ? width : height;
@@ -51,7 +51,7 @@ void boxPass(std::vector<float>& alpha, int width, int height, int radius, bool 
 }
 
 // A Gaussian blur of the image's alpha with edges clamped, as three box passes each way.
-QImage blurred(const QImage& image, double sigma)
+QImage spotlightBlurred(const QImage& image, double sigma)
 {
     const int width = image.width();
     const int height = image.height();
@@ -63,8 +63,8 @@ QImage blurred(const QImage& image, double sigma)
     }
     const int radius = std::max(0, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
     for (int pass = 0; pass < 3; ++pass) {
-        boxPass(alpha, width, height, radius, true);
-        boxPass(alpha, width, height, radius, false);
+        spotlightBoxPass(alpha, width, height, radius, true);
+        spotlightBoxPass(alpha, width, height, radius, false);
     }
     QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
@@ -86,12 +86,12 @@ double roundPixel(double value, double scale)
 
 SpotlightWindows* SpotlightWindows::installed()
 {
-    return current().get();
+    return spotlightCurrent().get();
 }
 
 void SpotlightWindows::install(std::unique_ptr<SpotlightWindows> windows)
 {
-    current() = std::move(windows);
+    spotlightCurrent() = std::move(windows);
 }
 
 Spotlight::Spotlight(QObject* parent)
@@ -282,7 +282,7 @@ void SpotlightWindow::draw(Spotlight::Shape shape, Spotlight::Size size)
         }
         painter.fillPath(path, Qt::black);
     }
-    hole_ = blurred(image, f * scale_);
+    hole_ = spotlightBlurred(image, f * scale_);
     hole_.setDevicePixelRatio(scale_);
     holeSize_ = canvas;
     Q_EMIT changed();

@@ -9,7 +9,7 @@ namespace tumblers {
 namespace {
 
 // A decimal integer: an optional sign, then digits, nothing else; empty when it is not one or too large.
-std::optional<qint64> decimal(QStringView text)
+std::optional<qint64> lowPowerDecimal(QStringView text)
 {
     qsizetype i = 0;
     bool negative = false;
@@ -47,7 +47,7 @@ LowPower::Values parseCustom(const QByteArray& output, const QString& key)
         const QStringList pieces = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (pieces.size() < 2 || pieces[0] != key)
             continue;
-        const auto value = decimal(pieces[1]);
+        const auto value = lowPowerDecimal(pieces[1]);
         if (!value)
             continue;
         if (section == Section::battery)

@@ -6,7 +6,7 @@
 namespace tumblers::LowPower {
 
 namespace {
-std::optional<QString>& stored()
+std::optional<QString>& lowPowerProbeStored()
 {
     static std::optional<QString> value;
     static const bool registered = [] {
@@ -20,12 +20,12 @@ std::optional<QString>& stored()
 
 std::optional<QString> setting()
 {
-    return stored();
+    return lowPowerProbeStored();
 }
 
 QCoro::Task<> probe()
 {
-    if (stored())
+    if (lowPowerProbeStored())
         co_return;
     // Arguments are built outside the co_await expression (g++ 12 mis-compiles literals inside it).
     const QString tool = QStringLiteral("/usr/bin/pmset");
@@ -34,9 +34,9 @@ QCoro::Task<> probe()
     const QString text = Command::decodeStrict(output.out);
     // Macs that also have a high-power mode use "powermode" (1 is low power there).
     if (text.contains(QLatin1String("highpowermode")))
-        stored() = QStringLiteral("powermode");
+        lowPowerProbeStored() = QStringLiteral("powermode");
     else if (text.contains(QLatin1String("lowpowermode")))
-        stored() = QStringLiteral("lowpowermode");
+        lowPowerProbeStored() = QStringLiteral("lowpowermode");
 }
 
 } // namespace tumblers::LowPower

@@ -8,7 +8,7 @@
 namespace tumblers::DockPrefs {
 
 namespace {
-const QString domain = QStringLiteral("com.apple.dock");
+const QString dockPrefsDomain = QStringLiteral("com.apple.dock");
 
 void tellDockPreferences(const QString& setting, const QString& value)
 {
@@ -35,7 +35,7 @@ QList<Edge> allEdges()
 
 Edge edge()
 {
-    const QVariant stored = Prefs::get(QStringLiteral("orientation"), domain);
+    const QVariant stored = Prefs::get(QStringLiteral("orientation"), dockPrefsDomain);
     if (stored.typeId() == QMetaType::QString) {
         const QString text = stored.toString();
         if (text == QLatin1String("left"))
@@ -48,12 +48,12 @@ Edge edge()
 
 bool magnifies()
 {
-    return BoolPreference{QStringLiteral("magnification"), domain}.isOn();
+    return BoolPreference{QStringLiteral("magnification"), dockPrefsDomain}.isOn();
 }
 
 bool autohides()
 {
-    return BoolPreference{QStringLiteral("autohide"), domain}.isOn();
+    return BoolPreference{QStringLiteral("autohide"), dockPrefsDomain}.isOn();
 }
 
 void setAutohides(bool autohides)

@@ -6,7 +6,7 @@
 namespace tumblers::HiddenFiles {
 
 namespace {
-BoolPreference preference()
+BoolPreference hiddenFilesPreference()
 {
     return {QStringLiteral("AppleShowAllFiles"), QStringLiteral("com.apple.finder"), true, false,
             BoolPreference::Off::removed};
@@ -15,12 +15,12 @@ BoolPreference preference()
 
 bool isOn()
 {
-    return preference().isOn();
+    return hiddenFilesPreference().isOn();
 }
 
 QCoro::Task<> set(bool on)
 {
-    preference().set(on);
+    hiddenFilesPreference().set(on);
     co_await Restart::app(QStringLiteral("Finder"));
 }
 

@@ -11,7 +11,7 @@ namespace {
 const QString repeatKey = QStringLiteral("KeyRepeat");
 const QString initialKey = QStringLiteral("InitialKeyRepeat");
 
-std::optional<qint64> stored(const QString& key)
+std::optional<qint64> keyRepeatStored(const QString& key)
 {
     return storedInteger(Prefs::get(key, Prefs::global));
 }
@@ -19,8 +19,8 @@ std::optional<qint64> stored(const QString& key)
 
 bool isFast()
 {
-    const auto repeat = stored(repeatKey);
-    const auto initial = stored(initialKey);
+    const auto repeat = keyRepeatStored(repeatKey);
+    const auto initial = keyRepeatStored(initialKey);
     return repeat && initial && *repeat <= 1 && *initial <= 10;
 }
 

@@ -6,16 +6,16 @@
 namespace tumblers::MenuClock {
 
 namespace {
-const QString domain = QStringLiteral("com.apple.menuextra.clock");
+const QString menuClockDomain = QStringLiteral("com.apple.menuextra.clock");
 
 BoolPreference seconds()
 {
-    return {QStringLiteral("ShowSeconds"), domain};
+    return {QStringLiteral("ShowSeconds"), menuClockDomain};
 }
 
 BoolPreference hours24()
 {
-    return {QStringLiteral("Show24Hour"), domain};
+    return {QStringLiteral("Show24Hour"), menuClockDomain};
 }
 
 QCoro::Task<> write(BoolPreference preference, bool on)

@@ -5,7 +5,7 @@
 namespace tumblers::StageManager {
 
 namespace {
-BoolPreference preference()
+BoolPreference stageManagerPreference()
 {
     return {QStringLiteral("GloballyEnabled"), QStringLiteral("com.apple.WindowManager")};
 }
@@ -13,12 +13,12 @@ BoolPreference preference()
 
 bool isOn()
 {
-    return preference().isOn();
+    return stageManagerPreference().isOn();
 }
 
 void set(bool on)
 {
-    preference().set(on);
+    stageManagerPreference().set(on);
 }
 
 } // namespace tumblers::StageManager

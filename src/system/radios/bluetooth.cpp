@@ -6,18 +6,18 @@
 namespace tumblers {
 
 namespace {
-const QString library = QStringLiteral("/System/Library/Frameworks/IOBluetooth.framework/IOBluetooth");
+const QString bluetoothLibrary = QStringLiteral("/System/Library/Frameworks/IOBluetooth.framework/IOBluetooth");
 constexpr int peripheralClass = 5;
 } // namespace
 
 Bluetooth::Read Bluetooth::readState()
 {
-    return platform::frameworks::function<Read>(library, "IOBluetoothPreferenceGetControllerPowerState");
+    return platform::frameworks::function<Read>(bluetoothLibrary, "IOBluetoothPreferenceGetControllerPowerState");
 }
 
 SwitchFunction Bluetooth::writeState()
 {
-    return platform::frameworks::function<SwitchFunction>(library, "IOBluetoothPreferenceSetControllerPowerState");
+    return platform::frameworks::function<SwitchFunction>(bluetoothLibrary, "IOBluetoothPreferenceSetControllerPowerState");
 }
 
 void Bluetooth::set(bool on)

@@ -22,9 +22,9 @@ namespace tumblers {
 namespace {
 
 // A user-defined tumbler's row: the whole row opens the editor; its context menu edits or deletes.
-class SwitchRow : public KitButton {
+class CustomSwitchRow : public KitButton {
 public:
-    SwitchRow(const CustomSwitch& item, std::function<void()> edit, std::function<void()> remove, QWidget* parent)
+    CustomSwitchRow(const CustomSwitch& item, std::function<void()> edit, std::function<void()> remove, QWidget* parent)
         : KitButton(parent), edit_(std::move(edit)), remove_(std::move(remove))
     {
         auto* layout = new QHBoxLayout(this);
@@ -172,7 +172,7 @@ void CustomSwitchSection::open(const CustomSwitch& item, bool isNew)
 QWidget* CustomSwitchSection::switchRow(const CustomSwitch& item)
 {
     const QUuid id = item.id;
-    return new SwitchRow(
+    return new CustomSwitchRow(
         item,
         [this, id] {
             for (const CustomSwitch& each : CustomSwitches::shared().switches()) {

@@ -38,7 +38,7 @@ QList<ModeTint> allTints()
     return tints;
 }
 
-QString rawValue(ModeTint tint)
+QString editorRawValue(ModeTint tint)
 {
     return QString::fromLatin1(QMetaEnum::fromType<ModeTint>().valueToKey(int(tint)));
 }
@@ -49,7 +49,7 @@ public:
     TintDot(ModeTint tint, bool chosen, QWidget* parent) : KitButton(parent), tint_(tint), ring_(chosen ? 1 : 0)
     {
         setFixedSize(28, 28);
-        setAccessibleName(rawValue(tint));
+        setAccessibleName(editorRawValue(tint));
         Accessibility::describe(this, QAccessible::Button);
         Accessibility::setSelected(this, chosen);
     }

@@ -33,7 +33,7 @@ QFont faceFont()
     return Theme::font(12, QFont::Medium, Theme::Design::standard);
 }
 
-QFont capFont()
+QFont hotkeyRecorderCapFont()
 {
     return Theme::font(11.5, QFont::Medium, Theme::Design::standard);
 }
@@ -105,7 +105,7 @@ protected:
             total += capWidth(cap);
         qreal x = (width() - total) / 2;
         const qreal top = (height() - 20) / 2.0;
-        painter.setFont(capFont());
+        painter.setFont(hotkeyRecorderCapFont());
         for (const QString& cap : caps_) {
             const QRectF key(x, top, capWidth(cap), 20);
             painter.setPen(Qt::NoPen);
@@ -121,7 +121,7 @@ protected:
 private:
     static qreal capWidth(const QString& cap)
     {
-        return std::max<qreal>(20, QFontMetricsF(capFont()).horizontalAdvance(cap)) + 6;
+        return std::max<qreal>(20, QFontMetricsF(hotkeyRecorderCapFont()).horizontalAdvance(cap)) + 6;
     }
 
     static QColor mix(const QColor& a, const QColor& b, qreal t)

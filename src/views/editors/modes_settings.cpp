@@ -87,7 +87,7 @@ namespace {
 constexpr qreal markSize = 32;
 constexpr qreal textLeft = markSize + 10;
 
-QFont nameFont()
+QFont modesSettingsNameFont()
 {
     return Theme::font(13.5, QFont::DemiBold, Theme::Design::standard);
 }
@@ -105,7 +105,7 @@ ModeLabel::ModeLabel(const Mode& mode, QWidget* parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(name_);
-    const QFontMetricsF name(nameFont());
+    const QFontMetricsF name(modesSettingsNameFont());
     const QFontMetricsF second(lineFont());
     const qreal text = std::max(name.horizontalAdvance(name_), second.horizontalAdvance(line_));
     hint_ = QSize(int(std::ceil(textLeft + text + 40)), int(std::ceil(std::max(markSize, name.height() + 3 + second.height()))));
@@ -134,7 +134,7 @@ QSize ModeLabel::sizeHint() const
 void ModeLabel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const QFontMetricsF name(nameFont());
+    const QFontMetricsF name(modesSettingsNameFont());
     const QFontMetricsF second(lineFont());
     const qreal top = (height() - name.height() - 3 - second.height()) / 2;
     detailLine_->setGeometry(QRectF(textLeft, top + name.height() + 3, width() - textLeft, second.height()).toRect());
@@ -147,11 +147,11 @@ void ModeLabel::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     paintModeMark(painter, QRectF(0, (height() - markSize) / 2, markSize, markSize), mode_, runs_ ? 1.0 : 0.0);
-    const QFontMetricsF name(nameFont());
+    const QFontMetricsF name(modesSettingsNameFont());
     const QFontMetricsF second(lineFont());
     const qreal top = (height() - name.height() - 3 - second.height()) / 2;
     const qreal room = width() - textLeft;
-    painter.setFont(nameFont());
+    painter.setFont(modesSettingsNameFont());
     painter.setPen(Theme::primary(dark));
     const QString title = name.elidedText(name_, Qt::ElideRight, room);
     painter.drawText(QPointF(textLeft, top + name.ascent()), title);

@@ -42,7 +42,7 @@ QWidget* targetRow(QWidget* icon, const QString& title, const Target& target)
     return row;
 }
 
-IconBadge* badge(const QString& symbol, const QColor& tint)
+IconBadge* shortcutSettingsBadge(const QString& symbol, const QColor& tint)
 {
     return new IconBadge(symbol, tint, 22, true);
 }
@@ -98,14 +98,14 @@ void ShortcutSettings::build()
     form_->clear();
     FormSection* palette = form_->addSection(L("The palette"), L("Every mode and switch, with a search, from any app. Type to find one; "
                                                                  "Return throws it, ⌘↩ opens its options."));
-    palette->addRow(targetRow(badge(QStringLiteral("command"), QColor(125, 91, 240)), L("Open the palette"), Target::palette()));
+    palette->addRow(targetRow(shortcutSettingsBadge(QStringLiteral("command"), QColor(125, 91, 240)), L("Open the palette"), Target::palette()));
     if (MenuBarHiding::isAvailable()) {
         FormSection* menuBar = form_->addSection(L("Menu Bar"), L("Brings back the icons on the Hidden shelf until you click somewhere else."));
-        menuBar->addRow(targetRow(badge(QStringLiteral("eye"), TumblerID::menuBar.tint()), L("Show hidden icons"),
+        menuBar->addRow(targetRow(shortcutSettingsBadge(QStringLiteral("eye"), TumblerID::menuBar.tint()), L("Show hidden icons"),
                                   Target::hiddenIcons()));
     }
     FormSection* microphone = form_->addSection(L("Microphone"), L("Hold the keys to talk while Mute Microphone is on; let go to mute again."));
-    microphone->addRow(targetRow(badge(QStringLiteral("mic.fill"), TumblerID::microphone.tint()), L("Push to talk"),
+    microphone->addRow(targetRow(shortcutSettingsBadge(QStringLiteral("mic.fill"), TumblerID::microphone.tint()), L("Push to talk"),
                                  Target::pushToTalk()));
 
     FormSection* modes = form_->addSection(L("Modes"));
@@ -122,7 +122,7 @@ void ShortcutSettings::build()
         if (!store.isAvailable(id))
             continue;
         if (made++ < firstRecorderRows)
-            switches->addRow(targetRow(badge(id.symbol(false), id.tint()), id.title(), Target::tumbler(id)));
+            switches->addRow(targetRow(shortcutSettingsBadge(id.symbol(false), id.tint()), id.title(), Target::tumbler(id)));
         else
             pending_.append(id);
     }
@@ -154,7 +154,7 @@ void ShortcutSettings::finishRows()
         return;
     const QList<TumblerID> rows = std::exchange(pending_, {});
     for (const TumblerID& id : rows)
-        pendingSection_->addRow(targetRow(badge(id.symbol(false), id.tint()), id.title(), Target::tumbler(id)));
+        pendingSection_->addRow(targetRow(shortcutSettingsBadge(id.symbol(false), id.tint()), id.title(), Target::tumbler(id)));
     form_->setScrollPosition(pendingScroll_);
 }
 

@@ -24,7 +24,7 @@ namespace tumblers {
 
 namespace {
 
-QLabel* label(const QString& text, qreal points, QFont::Weight weight, bool secondary, QWidget* parent)
+QLabel* stepRowsLabel(const QString& text, qreal points, QFont::Weight weight, bool secondary, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -60,10 +60,10 @@ StepRow::StepRow(const RuleStep& step, std::function<void(RuleStep)> change, std
     };
 
     if (const auto* tumbler = step.as<RuleStep::Tumbler>()) {
-        layout->addWidget(label(tumbler->id.title(), 13.5, QFont::DemiBold, false, this));
+        layout->addWidget(stepRowsLabel(tumbler->id.title(), 13.5, QFont::DemiBold, false, this));
         layout->addStretch(1);
         if (tumbler->id.isAction()) {
-            layout->addWidget(label(L("Runs"), 12, QFont::DemiBold, true, this));
+            layout->addWidget(stepRowsLabel(L("Runs"), 12, QFont::DemiBold, true, this));
         } else {
             const TumblerID id = tumbler->id;
             auto* picks = new PillPicks<bool>({{true, L("On")}, {false, L("Off")}},
@@ -75,7 +75,7 @@ StepRow::StepRow(const RuleStep& step, std::function<void(RuleStep)> change, std
     } else if (const auto* browser = step.as<RuleStep::Browser>()) {
         // Only a browser step offers the installed browsers; read once, here.
         browsers_ = DefaultBrowser::all();
-        layout->addWidget(label(L("Default Browser"), 13, QFont::Normal, false, this));
+        layout->addWidget(stepRowsLabel(L("Default Browser"), 13, QFont::Normal, false, this));
         auto* picker = new QComboBox(this);
         picker->setAccessibleName(L("Default Browser"));
         int selected = -1;
@@ -90,12 +90,12 @@ StepRow::StepRow(const RuleStep& step, std::function<void(RuleStep)> change, std
         });
         layout->addWidget(picker, 1);
     } else if (step.as<RuleStep::Mode>()) {
-        layout->addWidget(label(step.title(), 13.5, QFont::DemiBold, false, this));
+        layout->addWidget(stepRowsLabel(step.title(), 13.5, QFont::DemiBold, false, this));
         layout->addStretch(1);
-        layout->addWidget(label(L("Starts"), 12, QFont::DemiBold, true, this));
+        layout->addWidget(stepRowsLabel(L("Starts"), 12, QFont::DemiBold, true, this));
     } else if (const auto* icon = step.as<RuleStep::Icon>()) {
         // A step in a mode's or a rule's editor: an app's menu bar icon, with the shelf it goes on picked beside it.
-        layout->addWidget(label(L("%1 icon").arg(icon->name), 13, QFont::Normal, false, this));
+        layout->addWidget(stepRowsLabel(L("%1 icon").arg(icon->name), 13, QFont::Normal, false, this));
         layout->addStretch(1);
         auto* picker = new QComboBox(this);
         picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int columns = 7;
 
-TumblerStore& store()
+TumblerStore& lookPickerStore()
 {
     return TumblerStore::shared();
 }
@@ -63,7 +63,7 @@ private:
 
 // Empties a layout; its widgets go after this turn, since one of them may be handling the click
 // that rebuilds the tab.
-void clear(QLayout* layout)
+void lookPickerClear(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -71,7 +71,7 @@ void clear(QLayout* layout)
             widget->deleteLater();
         }
         if (QLayout* inner = item->layout()) {
-            clear(inner);
+            lookPickerClear(inner);
         }
         delete item;
     }
@@ -114,11 +114,11 @@ LookPicker::LookPicker(Binding<Look> look, const QColor& tint, std::optional<Bin
     new QVBoxLayout(content_);
     content_->layout()->setContentsMargins(0, 0, 0, 0);
     card->addWidget(content_);
-    connect(&store(), &TumblerStore::savedColorsChanged, this, [this] {
+    connect(&lookPickerStore(), &TumblerStore::savedColorsChanged, this, [this] {
         if (kind_ == Look::Kind::color)
             rebuild();
     });
-    connect(&store(), &TumblerStore::lastImagePathChanged, this, [this] {
+    connect(&lookPickerStore(), &TumblerStore::lastImagePathChanged, this, [this] {
         if (kind_ == Look::Kind::picture)
             rebuild();
     });
@@ -234,7 +234,7 @@ void LookPicker::rememberColor()
 {
     const Look held = look_.get();
     if (const auto* color = held.as<Look::ColorLook>())
-        store().remember(color->c);
+        lookPickerStore().remember(color->c);
 }
 
 void LookPicker::hideEvent(QHideEvent* event)
@@ -245,7 +245,7 @@ void LookPicker::hideEvent(QHideEvent* event)
     const Look held = look_.get();
     if (const auto* color = held.as<Look::ColorLook>()) {
         QMetaObject::invokeMethod(
-            &store(), [c = color->c] { store().remember(c); }, Qt::QueuedConnection);
+            &lookPickerStore(), [c = color->c] { lookPickerStore().remember(c); }, Qt::QueuedConnection);
     }
 }
 
@@ -315,7 +315,7 @@ void LookPicker::rebuild()
     tiles_.clear();
     mixer_ = nullptr;
     auto* layout = static_cast<QVBoxLayout*>(content_->layout());
-    clear(layout);
+    lookPickerClear(layout);
     const bool same = sameAs_ && sameAs_->get();
     tabs_->setVisible(!same);
     content_->setVisible(!same);
@@ -379,7 +379,7 @@ void LookPicker::buildColors(QVBoxLayout* layout)
     const auto fillSaved = [this, saved, row] {
         for (QWidget* old : saved->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             tiles_.removeAll(old);
-        clear(row);
+        lookPickerClear(row);
         auto* mix = new MixTile(customColor(), editing_ == Editing::color, tint_, saved);
         connect(mix, &QAbstractButton::clicked, this, [this] {
             setEditing(editing_ == Editing::color ? std::nullopt : std::optional(Editing::color));
@@ -388,7 +388,7 @@ void LookPicker::buildColors(QVBoxLayout* layout)
         tiles_.append(mix);
         const std::optional<RGB> custom = customColor();
         int shown = 0;
-        for (const RGB& rgb : store().savedColors()) {
+        for (const RGB& rgb : lookPickerStore().savedColors()) {
             if (custom && rgb == *custom)
                 continue;
             if (shown++ == 6)
@@ -401,9 +401,9 @@ void LookPicker::buildColors(QVBoxLayout* layout)
             connect(tile, &QWidget::customContextMenuRequested, this, [this, tile, rgb](const QPoint& at) {
                 QMenu menu(tile);
                 menu.addAction(L("Remove"), this, [rgb] {
-                    QList<RGB> colors = store().savedColors();
+                    QList<RGB> colors = lookPickerStore().savedColors();
                     colors.removeAll(rgb);
-                    store().setSavedColors(colors);
+                    lookPickerStore().setSavedColors(colors);
                 });
                 menu.exec(tile->mapToGlobal(at));
             });
@@ -535,7 +535,7 @@ void LookPicker::buildPictures(QVBoxLayout* layout)
     });
     row->addWidget(wallpaper);
     tiles_.append(wallpaper);
-    if (const std::optional<QString> path = store().lastImagePath()) {
+    if (const std::optional<QString> path = lookPickerStore().lastImagePath()) {
         const auto selected = [this, path = *path] {
             const Look held = look_.get();
             const auto* image = held.as<Look::ImageLook>();
@@ -597,8 +597,8 @@ void LookPicker::buildPictures(QVBoxLayout* layout)
 
 void LookPicker::removePicture()
 {
-    const std::optional<QString> removed = store().lastImagePath();
-    store().setLastImagePath(std::nullopt);
+    const std::optional<QString> removed = lookPickerStore().lastImagePath();
+    lookPickerStore().setLastImagePath(std::nullopt);
     const Look held = look_.get();
     if (const auto* image = held.as<Look::ImageLook>(); image && removed && image->path == *removed)
         choose(Look::wallpaper(image->blur, image->dim), false);
@@ -618,7 +618,7 @@ void LookPicker::choosePicture()
             if (!ok || !url || !self)
                 return;
             const QString path = url->toLocalFile();
-            store().setLastImagePath(path);
+            lookPickerStore().setLastImagePath(path);
             const auto [blur, dim] = self->blurAndDim();
             self->choose(Look::image(path, blur, dim), false);
         });

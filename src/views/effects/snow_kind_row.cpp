@@ -28,7 +28,7 @@ using FlakeArt::white;
 // The row's spring: every change of the kind moves the cards by it.
 constexpr Spring rowSpring{0.22, 0.85};
 // The chosen card's thumbnail redraws at most this often.
-constexpr Duration frameInterval = 50ms;
+constexpr Duration snowKindRowFrameInterval = 50ms;
 // The angle at which cards that are not chosen stand.
 constexpr double restTurn = 0.3;
 constexpr qreal nameSize = 11.5;
@@ -42,7 +42,7 @@ void slip(QPainter& painter, const QPointF& at, const QSizeF& size, qreal radius
     painter.restore();
 }
 
-QFont nameFont(bool chosen)
+QFont snowKindRowNameFont(bool chosen)
 {
     return Theme::font(nameSize, chosen ? QFont::DemiBold : QFont::Medium, Theme::Design::standard);
 }
@@ -109,7 +109,7 @@ bool SnowKindCard::isTurning() const
 
 void SnowKindCard::follow()
 {
-    keepTicking(timeline_, chosen_ && isVisible(), frameInterval, this, [this] { update(); });
+    keepTicking(timeline_, chosen_ && isVisible(), snowKindRowFrameInterval, this, [this] { update(); });
 }
 
 void SnowKindCard::showEvent(QShowEvent* event)
@@ -131,7 +131,7 @@ QSize SnowKindCard::sizeHint() const
 
 QSize SnowKindCard::minimumSizeHint() const
 {
-    const qreal line = std::max(QFontMetricsF(nameFont(true)).height(), QFontMetricsF(nameFont(false)).height());
+    const qreal line = std::max(QFontMetricsF(snowKindRowNameFont(true)).height(), QFontMetricsF(snowKindRowNameFont(false)).height());
     return {36, int(std::ceil(thumbnailHeight + line + 8))};
 }
 
@@ -202,7 +202,7 @@ void SnowKindCard::paintEvent(QPaintEvent*)
     paintFigures(painter, kind_, QSizeF(bounds.width(), thumbnailHeight), turn());
 
     // The name: shrinks down to 80 % before it is cut short, never wraps.
-    QFont font = nameFont(chosen_);
+    QFont font = snowKindRowNameFont(chosen_);
     const QRectF line(bounds.left(), thumbnailHeight, bounds.width(), bounds.height() - thumbnailHeight - 8);
     const QString text = name(kind_);
     const qreal natural = QFontMetricsF(font).horizontalAdvance(text);

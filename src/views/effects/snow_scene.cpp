@@ -31,7 +31,7 @@ using FlakeArt::white;
 
 constexpr double pi = std::numbers::pi;
 // The picture redraws at most 30 times a second.
-constexpr Duration frameInterval = 34ms;
+constexpr Duration snowSceneFrameInterval = 34ms;
 constexpr qreal cornerRadius = 18;
 constexpr qreal chipInset = 10;
 constexpr qreal symbolSize = 11 * 1.2;
@@ -148,7 +148,7 @@ void cabin(QPainter& painter, double x, double ground)
     painter.fillPath(continuousRect(square, 1), windowColor);
 }
 
-void dot(QPainter& painter, const QPointF& at, double radius, const QColor& color)
+void snowSceneDot(QPainter& painter, const QPointF& at, double radius, const QColor& color)
 {
     painter.setBrush(color);
     painter.drawEllipse(at, radius, radius);
@@ -166,18 +166,18 @@ void fall(QPainter& painter, const QSizeF& size, double t, const SnowScene::Inpu
             else if (r > 2.4)
                 softDot(painter, p.at, r, p.alpha);
             else
-                dot(painter, p.at, r, white(p.alpha));
+                snowSceneDot(painter, p.at, r, white(p.alpha));
             break;
         case Snow::Kind::flakes:
             if (r < 2)
-                dot(painter, p.at, r, white(p.alpha));
+                snowSceneDot(painter, p.at, r, white(p.alpha));
             else
                 strokeCrystal(painter, p.at, 1.5 * r, p.angle, white(p.alpha), std::max(r / 3.2, 0.8));
             break;
         case Snow::Kind::stars: {
             const QColor color = faded(p.index % 3 == 0 ? QColor(Qt::white) : warmStarColor(), p.alpha);
             if (r < 1.6)
-                dot(painter, p.at, r, color);
+                snowSceneDot(painter, p.at, r, color);
             else
                 painter.fillPath(FlakeArt::star(p.at, 1.9 * r, p.angle * 0.3), color);
             break;
@@ -609,7 +609,7 @@ bool SnowScene::isRunning() const
 
 void SnowScene::followTimeline()
 {
-    keepTicking(timeline_, isVisible(), frameInterval, this, [this] { update(picture().toAlignedRect()); });
+    keepTicking(timeline_, isVisible(), snowSceneFrameInterval, this, [this] { update(picture().toAlignedRect()); });
 }
 
 void SnowScene::showEvent(QShowEvent* event)

@@ -34,12 +34,12 @@ QFont callout()
 {
     return Theme::font(12, QFont::Normal, Theme::Design::standard);
 }
-QFont caption(QFont::Weight weight = QFont::Normal)
+QFont reviewFormCaption(QFont::Weight weight = QFont::Normal)
 {
     return Theme::font(10, weight, Theme::Design::standard);
 }
 
-QLabel* text(const QString& words, const QFont& font, const QColor& color, QWidget* parent, bool wraps = true)
+QLabel* reviewFormText(const QString& words, const QFont& font, const QColor& color, QWidget* parent, bool wraps = true)
 {
     auto* label = new QLabel(words, parent);
     label->setFont(font);
@@ -54,7 +54,7 @@ QLabel* text(const QString& words, const QFont& font, const QColor& color, QWidg
 // A caption over a field, in the caption font, semibold and secondary.
 QLabel* fieldLabel(const QString& words, QWidget* parent)
 {
-    return text(words, caption(QFont::DemiBold), Theme::secondary(Environment::isDark(parent)), parent, false);
+    return reviewFormText(words, reviewFormCaption(QFont::DemiBold), Theme::secondary(Environment::isDark(parent)), parent, false);
 }
 
 QVBoxLayout* group(int spacing)
@@ -132,8 +132,8 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
     form->addWidget(fields_);
 
     auto* header = group(3);
-    header->addWidget(text(L("How’s Tumblers working for you?"), headline(), Theme::primary(dark), fields_));
-    header->addWidget(text(L("Your review goes straight to the person who makes Tumblers."), callout(), secondary, fields_));
+    header->addWidget(reviewFormText(L("How’s Tumblers working for you?"), headline(), Theme::primary(dark), fields_));
+    header->addWidget(reviewFormText(L("Your review goes straight to the person who makes Tumblers."), callout(), secondary, fields_));
     fields->addLayout(header);
 
     stars_ = new ReviewStars(fields_);
@@ -200,7 +200,7 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
     profile_ = lineField(L("@handle, or a link to your profile"), &ReviewClient::Review::profile);
     profile_->setAccessibleName(L("X or LinkedIn"));
     profileGroup->addWidget(profile_);
-    profileGroup->addWidget(text(L("Used to credit you if your review is published."), caption(), secondary, fields_));
+    profileGroup->addWidget(reviewFormText(L("Used to credit you if your review is published."), reviewFormCaption(), secondary, fields_));
     fields->addLayout(profileGroup);
 
     consent_ = new QCheckBox(L("It’s OK to publish this on ") + Brand::site().host(), fields_);
@@ -216,15 +216,15 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
         const QString host = client_.baseURL()->host();
         const QString sent = host.isEmpty() ? L("Your rating and what you typed are sent to the feedback service.")
                                             : L("Your rating and what you typed are sent to %1.").arg(host);
-        fields->addWidget(text(sent + QLatin1Char(' ') + L("Nothing about your Mac or your switches is sent."),
-                               caption(), secondary, fields_));
+        fields->addWidget(reviewFormText(sent + QLatin1Char(' ') + L("Nothing about your Mac or your switches is sent."),
+                               reviewFormCaption(), secondary, fields_));
     }
 
-    failureLabel_ = text(QString(), callout(), QColor(255, 69, 58), formPage);
+    failureLabel_ = reviewFormText(QString(), callout(), QColor(255, 69, 58), formPage);
     failureLabel_->setObjectName(QStringLiteral("ReviewFailure"));
     failureLabel_->hide();
     form->addWidget(failureLabel_);
-    serviceNote_ = text(L("This build has no feedback service."), callout(), secondary, formPage);
+    serviceNote_ = reviewFormText(L("This build has no feedback service."), callout(), secondary, formPage);
     serviceNote_->setObjectName(QStringLiteral("ReviewNoService"));
     serviceNote_->setVisible(!hasService);
     form->addWidget(serviceNote_);
@@ -258,9 +258,9 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
     thanksPage->setLayout(thanks);
     auto* mark = new CheckMark(thanksPage);
     thanks->addWidget(mark, 0, Qt::AlignHCenter);
-    auto* title = text(L("Thank you"), headline(), Theme::primary(dark), thanksPage, false);
+    auto* title = reviewFormText(L("Thank you"), headline(), Theme::primary(dark), thanksPage, false);
     thanks->addWidget(title, 0, Qt::AlignHCenter);
-    thanks_ = text(QString(), font(), secondary, thanksPage);
+    thanks_ = reviewFormText(QString(), font(), secondary, thanksPage);
     thanks_->setObjectName(QStringLiteral("ReviewThanks"));
     thanks_->setAlignment(Qt::AlignHCenter);
     thanks->addWidget(thanks_);

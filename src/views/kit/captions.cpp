@@ -13,15 +13,15 @@
 namespace tumblers {
 
 namespace {
-constexpr qreal dot = 5;
+constexpr qreal captionsDot = 5;
 constexpr qreal dotSpacing = 6;
 
-QFont captionFont()
+QFont captionsCaptionFont()
 {
     return Theme::font(12, QFont::Bold);
 }
 
-QFont capFont()
+QFont captionsCapFont()
 {
     return Theme::font(10.5, QFont::Medium, Theme::Design::monospaced);
 }
@@ -37,8 +37,8 @@ Caption::Caption(const QString& text, std::optional<QColor> tint, QWidget* paren
 
 QSize Caption::sizeHint() const
 {
-    const QFontMetricsF metrics(captionFont());
-    const qreal width = metrics.horizontalAdvance(text_) + (tint_ ? dot + dotSpacing : 0);
+    const QFontMetricsF metrics(captionsCaptionFont());
+    const qreal width = metrics.horizontalAdvance(text_) + (tint_ ? captionsDot + dotSpacing : 0);
     return {int(std::ceil(width)) + 2, int(std::ceil(metrics.height()))};
 }
 
@@ -49,16 +49,16 @@ void Caption::paintEvent(QPaintEvent*)
     const bool dark = Environment::isDark(this);
     qreal x = 0;
     if (tint_) {
-        const QRectF disc(0, (height() - dot) / 2, dot, dot);
+        const QRectF disc(0, (height() - captionsDot) / 2, captionsDot, captionsDot);
         QColor glow = *tint_;
         glow.setAlphaF(0.7 * tint_->alphaF());
-        paintGlow(painter, disc, dot / 2, glow, 3);
+        paintGlow(painter, disc, captionsDot / 2, glow, 3);
         painter.setPen(Qt::NoPen);
         painter.setBrush(*tint_);
         painter.drawEllipse(disc);
-        x = dot + dotSpacing;
+        x = captionsDot + dotSpacing;
     }
-    painter.setFont(captionFont());
+    painter.setFont(captionsCaptionFont());
     painter.setPen(tint_ ? *tint_ : Theme::secondary(dark));
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
 }
@@ -72,7 +72,7 @@ KeyCap::KeyCap(const QString& key, QWidget* parent) : QWidget(parent), key_(key)
 
 QSize KeyCap::sizeHint() const
 {
-    const QFontMetricsF metrics(capFont());
+    const QFontMetricsF metrics(captionsCapFont());
     const int width = int(std::ceil(metrics.horizontalAdvance(key_))) + 6;
     return {std::max(18, width), std::max(18, int(std::ceil(metrics.height())))};
 }
@@ -87,7 +87,7 @@ void KeyCap::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Theme::primary(dark, 0.12), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 4.5));
-    painter.setFont(capFont());
+    painter.setFont(captionsCapFont());
     painter.setPen(Theme::secondary(dark));
     painter.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, key_);
 }

@@ -47,7 +47,7 @@ QList<qreal> starts(const QString& text, const QRectF& box, const QFontMetricsF&
     return xs;
 }
 
-QColor faded(QColor color, qreal opacity)
+QColor digitRollFaded(QColor color, qreal opacity)
 {
     color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
     return color;
@@ -106,7 +106,7 @@ void DigitRoll::paint(QPainter& painter, const QRectF& box, const QFont& font, c
     const auto draw = [&](QChar c, qreal x, qreal dy, qreal opacity) {
         if (opacity <= 0)
             return;
-        painter.setPen(faded(color, opacity));
+        painter.setPen(digitRollFaded(color, opacity));
         // A digit sits centred in its cell.
         const qreal inset = c.isDigit() ? (cell - metrics.horizontalAdvance(c)) / 2 : 0;
         painter.drawText(QPointF(x + inset, baseline + dy), QString(c));

@@ -20,7 +20,7 @@ namespace {
 using Maker = GlyphArt (*)();
 
 // Built art by name: one entry per name shown, never replaced or evicted. Main thread only.
-QHash<QString, GlyphArt>& cache()
+QHash<QString, GlyphArt>& glyphsCache()
 {
     static QHash<QString, GlyphArt> built;
     return built;
@@ -43,7 +43,7 @@ const QHash<QString, Maker>& makers()
 
 std::optional<GlyphArt> art(const QString& symbol)
 {
-    auto& built = cache();
+    auto& built = glyphsCache();
     if (const auto found = built.constFind(symbol); found != built.constEnd())
         return *found;
     const Maker make = makers().value(symbol);
@@ -62,7 +62,7 @@ QStringList names()
 
 bool isCached(const QString& symbol)
 {
-    return cache().contains(symbol);
+    return glyphsCache().contains(symbol);
 }
 
 void paint(QPainter& painter, const QRectF& box, const QString& symbol, const QColor& color,

@@ -41,7 +41,7 @@ constexpr int separatorHeight = 11;
 constexpr int headerHeight = 22;
 constexpr int itemPadLeft = 8;
 constexpr int checkColumn = 17;
-constexpr int iconSide = 16;
+constexpr int kitStyleIconSide = 16;
 constexpr int iconGap = 6;
 constexpr int shortcutGap = 28;
 constexpr int arrowColumn = 14;
@@ -55,7 +55,7 @@ constexpr qreal fieldRadius = 7;
 constexpr int fieldHeight = 26;
 constexpr int pillHeight = 28;
 constexpr int pillInset = 12;
-constexpr qreal chevronSide = 10.8;
+constexpr qreal kitStyleChevronSide = 10.8;
 constexpr int stepperWidth = 18;
 constexpr int scrollBarExtent = 11;
 
@@ -106,7 +106,7 @@ bool isTemplate(const QIcon& icon)
     const auto found = known.constFind(icon.cacheKey());
     if (found != known.constEnd())
         return *found;
-    const QImage image = icon.pixmap(QSize(iconSide, iconSide)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = icon.pixmap(QSize(kitStyleIconSide, kitStyleIconSide)).toImage().convertToFormat(QImage::Format_ARGB32);
     bool single = true;
     bool any = false;
     QRgb first = 0;
@@ -535,7 +535,7 @@ int KitStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
         return 14;
     case PM_SmallIconSize:
         if (qobject_cast<const QMenu*>(widget))
-            return iconSide;
+            return kitStyleIconSide;
         break;
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
@@ -569,7 +569,7 @@ QSize KitStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
         return {size.width() + 12, std::max(size.height(), fieldHeight)};
     }
     case CT_ComboBox: {
-        const int extra = pillInset + 6 + int(std::ceil(chevronSide)) + pillInset;
+        const int extra = pillInset + 6 + int(std::ceil(kitStyleChevronSide)) + pillInset;
         return {size.width() + extra, std::max(size.height() + 8, pillHeight)};
     }
     case CT_SpinBox:
@@ -611,7 +611,7 @@ QRect KitStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
     const QRect r = option->rect;
     switch (control) {
     case CC_ComboBox: {
-        const int arrow = 6 + int(std::ceil(chevronSide)) + pillInset;
+        const int arrow = 6 + int(std::ceil(kitStyleChevronSide)) + pillInset;
         switch (sub) {
         case SC_ComboBoxFrame:
         case SC_ComboBoxListBoxPopup:
@@ -812,7 +812,7 @@ void KitStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         const QColor ink = enabled ? Theme::primary(dark) : Theme::tertiary(dark);
         int x = field.left();
         if (!combo->currentIcon.isNull()) {
-            const QSize side = combo->iconSize.isValid() ? combo->iconSize : QSize(iconSide, iconSide);
+            const QSize side = combo->iconSize.isValid() ? combo->iconSize : QSize(kitStyleIconSide, kitStyleIconSide);
             paintIcon(painter, combo->currentIcon, QRect(QPoint(x, field.center().y() - side.height() / 2), side), ink, enabled);
             x += side.width() + 5;
         }
@@ -874,7 +874,7 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
             }
         }
         const QRect arrow = subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget);
-        const QRectF chevron(arrow.left() + 6, arrow.center().y() + 0.5 - chevronSide / 2, chevronSide, chevronSide);
+        const QRectF chevron(arrow.left() + 6, arrow.center().y() + 0.5 - kitStyleChevronSide / 2, kitStyleChevronSide, kitStyleChevronSide);
         platform::drawSystemSymbol(*painter, QStringLiteral("chevron.up.chevron.down"), chevron, 9,
                                    platform::SymbolWeight::bold, Theme::secondary(dark));
         painter->restore();
@@ -962,7 +962,7 @@ QSize KitStyle::menuItemSize(const QStyleOption* option, const QSize& size, cons
     if (item->menuHasCheckableItems)
         width += checkColumn;
     if (combo ? comboHasIcons(combo) : item->maxIconWidth > 0)
-        width += iconSide + iconGap;
+        width += kitStyleIconSide + iconGap;
     // A little room beyond the advance, for the last letter's overhang.
     width += item->fontMetrics.horizontalAdvance(label) + 4;
     if (item->reservedShortcutWidth > 0 || !shortcut.isEmpty())
@@ -1022,8 +1022,8 @@ void KitStyle::drawMenuItem(const QStyleOption* option, QPainter* painter, const
         x += checkColumn;
     }
     if (combo ? comboHasIcons(combo) : item->maxIconWidth > 0) {
-        paintIcon(painter, item->icon, QRect(x, r.center().y() - iconSide / 2, iconSide, iconSide), ink, enabled);
-        x += iconSide + iconGap;
+        paintIcon(painter, item->icon, QRect(x, r.center().y() - kitStyleIconSide / 2, kitStyleIconSide, kitStyleIconSide), ink, enabled);
+        x += kitStyleIconSide + iconGap;
     }
     QString label = shownText(item->text, combo);
     QString shortcut;

@@ -23,7 +23,7 @@ QColor rgb(quint32 value)
     return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
-QColor ink(bool isDark, qreal alpha)
+QColor themeInk(bool isDark, qreal alpha)
 {
     QColor color = isDark ? QColor(Qt::white) : QColor(Qt::black);
     color.setAlphaF(std::clamp(alpha, 0.0, 1.0));
@@ -114,22 +114,22 @@ Spring pageSlide()
 
 QColor primary(bool isDark, qreal opacity)
 {
-    return ink(isDark, 0.88 * opacity);
+    return themeInk(isDark, 0.88 * opacity);
 }
 
 QColor secondary(bool isDark, qreal opacity)
 {
-    return ink(isDark, (isDark ? 0.55 : 0.5) * opacity);
+    return themeInk(isDark, (isDark ? 0.55 : 0.5) * opacity);
 }
 
 QColor tertiary(bool isDark, qreal opacity)
 {
-    return ink(isDark, 0.26 * opacity);
+    return themeInk(isDark, 0.26 * opacity);
 }
 
 QColor quaternary(bool isDark, qreal opacity)
 {
-    return ink(isDark, 0.1 * opacity);
+    return themeInk(isDark, 0.1 * opacity);
 }
 
 QFont font(qreal points, QFont::Weight weight, Design design)

@@ -115,7 +115,7 @@ private:
     QTimer expiry_;
 };
 
-QPointer<TipLabel>& label()
+QPointer<TipLabel>& tooltipLabel()
 {
     static QPointer<TipLabel> shared;
     return shared;
@@ -146,20 +146,20 @@ void show(const QPoint& globalPos, const QString& text, QWidget* over)
         hide();
         return;
     }
-    if (!label())
-        label() = new TipLabel;
-    label()->present(globalPos, text, over);
+    if (!tooltipLabel())
+        tooltipLabel() = new TipLabel;
+    tooltipLabel()->present(globalPos, text, over);
 }
 
 void hide()
 {
-    if (label())
-        label()->hide();
+    if (tooltipLabel())
+        tooltipLabel()->hide();
 }
 
 QWidget* shown()
 {
-    return label() && label()->isVisible() ? label().data() : nullptr;
+    return tooltipLabel() && tooltipLabel()->isVisible() ? tooltipLabel().data() : nullptr;
 }
 
 void install()

@@ -14,7 +14,7 @@ namespace tumblers {
 
 namespace {
 
-QHash<QString, platform::StatusImage>& cache()
+QHash<QString, platform::StatusImage>& menuBarGlyphCache()
 {
     static QHash<QString, platform::StatusImage> images;
     return images;
@@ -25,7 +25,7 @@ QHash<QString, platform::StatusImage>& cache()
 template <class Draw>
 platform::StatusImage bitmap(const QString& key, QSizeF size, double scale, Draw draw)
 {
-    if (auto found = cache().constFind(key); found != cache().constEnd())
+    if (auto found = menuBarGlyphCache().constFind(key); found != menuBarGlyphCache().constEnd())
         return *found;
     const QSize pixels(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale)));
     if (pixels.isEmpty())
@@ -41,7 +41,7 @@ platform::StatusImage bitmap(const QString& key, QSizeF size, double scale, Draw
     }
     image.setDevicePixelRatio(scale);
     platform::StatusImage result{image, true, {}};
-    cache().insert(key, result);
+    menuBarGlyphCache().insert(key, result);
     return result;
 }
 
@@ -99,7 +99,7 @@ platform::StatusImage lock()
 platform::StatusImage dot(ModeTint tint, bool dimmed)
 {
     const QString key = QStringLiteral("dot-%1-%2").arg(int(tint)).arg(dimmed);
-    if (auto found = cache().constFind(key); found != cache().constEnd())
+    if (auto found = menuBarGlyphCache().constFind(key); found != menuBarGlyphCache().constEnd())
         return *found;
     QColor colour = color(tint).toRgb();
     if (!colour.isValid())
@@ -118,7 +118,7 @@ platform::StatusImage dot(ModeTint tint, bool dimmed)
     }
     image.setDevicePixelRatio(scale);
     platform::StatusImage result{image, false, {}};
-    cache().insert(key, result);
+    menuBarGlyphCache().insert(key, result);
     return result;
 }
 

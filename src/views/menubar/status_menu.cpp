@@ -30,7 +30,7 @@ QString version()
     return ReviewClient::appVersion();
 }
 
-QAction* add(QMenu* menu, const QString& title, const QString& symbol, const QColor& ink)
+QAction* statusMenuAdd(QMenu* menu, const QString& title, const QString& symbol, const QColor& ink)
 {
     QAction* action = menu->addAction(title);
     if (!symbol.isEmpty())
@@ -62,7 +62,7 @@ QMenu* StatusMenu::makeSwitches(StatusItemController& controller, QWidget* paren
         menu->addSection(menuName(group));
         for (const TumblerID& id : kept) {
             const bool on = store.read(id);
-            QAction* action = add(menu, id.menuName(), id.symbol(on), ink);
+            QAction* action = statusMenuAdd(menu, id.menuName(), id.symbol(on), ink);
             action->setData(id.rawValue());
             if (!id.isAction() && !id.isChoice()) {
                 action->setCheckable(true);
@@ -110,8 +110,8 @@ QMenu* StatusMenu::make(StatusItemController& controller, QWidget* parent)
 
     for (const Mode& mode : modes.modes()) {
         const bool running = modes.session(mode.id).has_value();
-        QAction* action = running ? add(menu, L("Stop %1").arg(mode.name), QStringLiteral("arrow.uturn.backward.circle"), ink)
-                                  : add(menu, L("Start %1").arg(mode.name), mode.symbol, ink);
+        QAction* action = running ? statusMenuAdd(menu, L("Stop %1").arg(mode.name), QStringLiteral("arrow.uturn.backward.circle"), ink)
+                                  : statusMenuAdd(menu, L("Start %1").arg(mode.name), mode.symbol, ink);
         action->setData(mode.id.toString(QUuid::WithoutBraces));
         action->setEnabled(!modes.working().contains(mode.id));
         QObject::connect(action, &QAction::triggered, &controller, [&controller, action] { controller.toggleMode(action); });
@@ -125,20 +125,20 @@ QMenu* StatusMenu::make(StatusItemController& controller, QWidget* parent)
     const Updater& updater = Updater::shared();
     QAction* update = nullptr;
     if (const auto available = updater.availableVersion()) {
-        update = add(menu, L("Install Tumblers %1…").arg(*available), QStringLiteral("arrow.down.circle"), ink);
+        update = statusMenuAdd(menu, L("Install Tumblers %1…").arg(*available), QStringLiteral("arrow.down.circle"), ink);
     } else {
-        update = add(menu, L("Check for Updates…"), QStringLiteral("arrow.triangle.2.circlepath"), ink);
+        update = statusMenuAdd(menu, L("Check for Updates…"), QStringLiteral("arrow.triangle.2.circlepath"), ink);
         update->setEnabled(Updater::isConfigured());
     }
     QObject::connect(update, &QAction::triggered, &controller, [&controller] { controller.checkForUpdates(); });
-    QObject::connect(add(menu, L("Copy Diagnostic Report"), QStringLiteral("stethoscope"), ink), &QAction::triggered,
+    QObject::connect(statusMenuAdd(menu, L("Copy Diagnostic Report"), QStringLiteral("stethoscope"), ink), &QAction::triggered,
                      &controller, [&controller] { controller.copyReport(); });
-    QObject::connect(add(menu, L("Send Feedback…"), QStringLiteral("envelope"), ink), &QAction::triggered, &controller,
+    QObject::connect(statusMenuAdd(menu, L("Send Feedback…"), QStringLiteral("envelope"), ink), &QAction::triggered, &controller,
                      [&controller] { controller.sendFeedback(); });
     menu->addSeparator();
-    QObject::connect(add(menu, L("About Tumblers"), QStringLiteral("info.circle"), ink), &QAction::triggered,
+    QObject::connect(statusMenuAdd(menu, L("About Tumblers"), QStringLiteral("info.circle"), ink), &QAction::triggered,
                      &controller, [&controller] { controller.openAbout(); });
-    QAction* settings = add(menu, L("Settings…"), QStringLiteral("gearshape"), ink);
+    QAction* settings = statusMenuAdd(menu, L("Settings…"), QStringLiteral("gearshape"), ink);
     settings->setShortcut(platform::commandKey(Qt::Key_Comma));
     QObject::connect(settings, &QAction::triggered, &controller, [&controller] { controller.openSettings(); });
     menu->addSeparator();

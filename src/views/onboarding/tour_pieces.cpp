@@ -486,9 +486,9 @@ private:
 };
 
 // "Skip the tour": a plain text button in the tertiary colour.
-class SkipButton : public KitButton {
+class TourPiecesSkipButton : public KitButton {
 public:
-    explicit SkipButton(QWidget* parent) : KitButton(parent)
+    explicit TourPiecesSkipButton(QWidget* parent) : KitButton(parent)
     {
         setText(L("Skip the tour"));
         setAccessibleName(text());
@@ -509,7 +509,7 @@ protected:
     }
 };
 
-QLabel* label(const QString& text, const QFont& font, QWidget* parent)
+QLabel* tourPiecesLabel(const QString& text, const QFont& font, QWidget* parent)
 {
     auto* made = new QLabel(text, parent);
     made->setFont(font);
@@ -550,14 +550,14 @@ TourFrame::TourFrame(int index, const QColor& tint, const QString& title, const 
     column_->addWidget(eyebrow_);
     TourEntrance::apply(eyebrow_, 0);
 
-    title_ = label(title, welcomeTitle(32), textColumn);
+    title_ = tourPiecesLabel(title, welcomeTitle(32), textColumn);
     title_->setObjectName(QStringLiteral("TourTitle"));
     fitLabel(title_, 820 - 96, 2);
     column_->addSpacing(12);
     column_->addWidget(title_);
     TourEntrance::apply(title_, 0);
 
-    text_ = label(text, welcomeFont(15), textColumn);
+    text_ = tourPiecesLabel(text, welcomeFont(15), textColumn);
     text_->setObjectName(QStringLiteral("TourText"));
     fitLabel(text_, 820 - 96);
     column_->addSpacing(6);
@@ -571,7 +571,7 @@ TourFrame::TourFrame(int index, const QColor& tint, const QString& title, const 
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(48, 0, 48, 30);
     row->setSpacing(10);
-    skip_ = new SkipButton(footer);
+    skip_ = new TourPiecesSkipButton(footer);
     connect(skip_, &QAbstractButton::clicked, this, [skip = actions.skip] {
         if (skip)
             skip();
@@ -605,7 +605,7 @@ void TourFrame::setEyebrow(const QStringList& items)
         delete item;
     }
     for (int i = 0; i < items.size(); ++i) {
-        QLabel* part = label(items.at(i), welcomeFont(13, QFont::Bold), eyebrow_);
+        QLabel* part = tourPiecesLabel(items.at(i), welcomeFont(13, QFont::Bold), eyebrow_);
         QPalette colours = part->palette();
         colours.setColor(QPalette::WindowText, tint_);
         part->setPalette(colours);

@@ -23,12 +23,12 @@ namespace tumblers {
 
 namespace {
 
-constexpr int contentWidth = 820 - 2 * 48;
-const QString systemPrefix = QStringLiteral("com.apple.menuextra.");
+constexpr int tryMenuBarStepContentWidth = 820 - 2 * 48;
+const QString tryMenuBarStepSystemPrefix = QStringLiteral("com.apple.menuextra.");
 
-bool isSystemExtra(const QString& id)
+bool tryMenuBarStepIsSystemExtra(const QString& id)
 {
-    return id.startsWith(systemPrefix);
+    return id.startsWith(tryMenuBarStepSystemPrefix);
 }
 
 bool hiddenSection(const MenuBarIcons& icons, const QString& id)
@@ -99,7 +99,7 @@ private:
 
 TourIconTile::TourIconTile(const MenuBarItem& item, bool isHidden, const QColor& tint, QWidget* parent)
     : TourCardButton(tint, 16, parent), item_(item), hidden_(isHidden),
-      icon_(item.icon(isSystemExtra(item.id) ? 22 : 34))
+      icon_(item.icon(tryMenuBarStepIsSystemExtra(item.id) ? 22 : 34))
 {
     Accessibility::describe(this, QAccessible::Button, isHidden ? L("Hidden") : L("Shown"));
     setAccessibleName(item.name);
@@ -124,7 +124,7 @@ void TourIconTile::paintContent(QPainter& painter, const QRectF& card, bool isDa
     const qreal block = 36 + 8 + metrics.lineSpacing();
     const qreal top = card.center().y() - block / 2;
     const QRectF box(card.center().x() - 18, top, 36, 36);
-    const qreal side = isSystemExtra(item_.id) ? 22 : 34;
+    const qreal side = tryMenuBarStepIsSystemExtra(item_.id) ? 22 : 34;
     if (!icon_.isNull()) {
         QSizeF fitted = QSizeF(icon_.size()).scaled(side, side, Qt::KeepAspectRatio);
         const QRectF target(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2,
@@ -156,7 +156,7 @@ TryMenuBarStep::TryMenuBarStep(std::function<void()> next, std::function<void()>
     setObjectName(QStringLiteral("TryMenuBarStep"));
     setEyebrow({L("Menu Bar")});
     content_ = new QWidget;
-    content_->setFixedWidth(contentWidth);
+    content_->setFixedWidth(tryMenuBarStepContentWidth);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
@@ -217,7 +217,7 @@ void TryMenuBarStep::read()
     icons.scan();
     QStringList ids;
     for (const MenuBarItem& item : icons.items()) {
-        if (isSystemExtra(item.id) && (!item.systemItem || *item.systemItem == 2))
+        if (tryMenuBarStepIsSystemExtra(item.id) && (!item.systemItem || *item.systemItem == 2))
             continue;
         ids.append(item.id);
         if (ids.size() == 12)

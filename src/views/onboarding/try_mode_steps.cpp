@@ -26,7 +26,7 @@
 namespace tumblers {
 
 namespace {
-constexpr int contentWidth = 820 - 2 * 48;
+constexpr int tryModeStepsContentWidth = 820 - 2 * 48;
 } // namespace
 
 // --- Mode tile -------------------------------------------------------------------------------------
@@ -138,7 +138,7 @@ TryModesStep::TryModesStep(Actions actions, QWidget* parent)
     ideas_ = ideas_.mid(0, 3);
 
     auto* content = new QWidget;
-    content->setFixedWidth(contentWidth);
+    content->setFixedWidth(tryModeStepsContentWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
@@ -383,7 +383,7 @@ TryPaletteStep::TryPaletteStep(Actions actions, QWidget* parent)
     const QStringList parts = keyParts();
     setText(parts.isEmpty() ? L("Open the palette from here.") : L("Press these keys in any app."));
     auto* content = new QWidget;
-    content->setFixedWidth(contentWidth);
+    content->setFixedWidth(tryModeStepsContentWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(22);

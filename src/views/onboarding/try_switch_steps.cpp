@@ -20,7 +20,7 @@
 namespace tumblers {
 
 namespace {
-constexpr int contentWidth = 820 - 2 * 48;
+constexpr int trySwitchStepsContentWidth = 820 - 2 * 48;
 } // namespace
 
 std::optional<QUrl> privacyLink(TumblerError::Kind kind)
@@ -187,7 +187,7 @@ TrySwitchesStep::TrySwitchesStep(const Tour::Chapter& chapter, Actions actions, 
     }
 
     auto* content = new QWidget;
-    content->setFixedWidth(contentWidth);
+    content->setFixedWidth(trySwitchStepsContentWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);
@@ -292,7 +292,7 @@ TryActionsStep::TryActionsStep(Actions actions, QWidget* parent)
     setObjectName(QStringLiteral("TryActionsStep"));
     setEyebrow({L("Actions")});
     auto* content = new QWidget;
-    content->setFixedWidth(contentWidth);
+    content->setFixedWidth(trySwitchStepsContentWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(18);

@@ -76,14 +76,14 @@ private:
     std::optional<QPoint> dragFrom_;
 };
 
-struct Holder {
+struct WelcomeOpenerHolder {
     QPointer<WelcomeWindow> window;
-    ~Holder() { delete window.data(); }
+    ~WelcomeOpenerHolder() { delete window.data(); }
 };
 
-Holder& holder()
+WelcomeOpenerHolder& welcomeOpenerHolder()
 {
-    return Shared::instance<Holder>();
+    return Shared::instance<WelcomeOpenerHolder>();
 }
 
 } // namespace
@@ -92,12 +92,12 @@ namespace WelcomeOpener {
 
 QWidget* window()
 {
-    return holder().window;
+    return welcomeOpenerHolder().window;
 }
 
 WelcomeView* view()
 {
-    return holder().window ? holder().window->view() : nullptr;
+    return welcomeOpenerHolder().window ? welcomeOpenerHolder().window->view() : nullptr;
 }
 
 void open(bool onTour)
@@ -106,7 +106,7 @@ void open(bool onTour)
         panel->close();
     if (onTour)
         close();
-    Holder& held = holder();
+    WelcomeOpenerHolder& held = welcomeOpenerHolder();
     if (!held.window) {
         held.window = new WelcomeWindow(onTour);
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -120,7 +120,7 @@ void open(bool onTour)
 
 void close()
 {
-    Holder& held = holder();
+    WelcomeOpenerHolder& held = welcomeOpenerHolder();
     if (!held.window)
         return;
     WelcomeWindow* window = held.window;

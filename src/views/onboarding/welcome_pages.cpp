@@ -29,7 +29,7 @@ namespace {
 
 const QString appName = QStringLiteral("Tumblers");
 
-QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, Qt::Alignment alignment = Qt::AlignCenter)
+QLabel* welcomePagesMakeLabel(const QString& text, const QFont& font, QWidget* parent, Qt::Alignment alignment = Qt::AlignCenter)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
@@ -38,7 +38,7 @@ QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent, Qt::A
     return label;
 }
 
-void ink(QLabel* label, const QColor& color)
+void welcomePagesInk(QLabel* label, const QColor& color)
 {
     if (label->palette().color(QPalette::WindowText) == color)
         return;
@@ -106,10 +106,10 @@ MeetStep::MeetStep(std::function<void()> next, QWidget* parent) : QWidget(parent
     column->addStretch(1);
     column->addWidget(new AppIconView(this), 0, Qt::AlignHCenter);
     column->addSpacing(18 - 14);
-    title_ = makeLabel(L("Welcome to %1").arg(appName), welcomeTitle(30), this);
+    title_ = welcomePagesMakeLabel(L("Welcome to %1").arg(appName), welcomeTitle(30), this);
     column->addWidget(title_, 0, Qt::AlignHCenter);
     column->addSpacing(6);
-    description_ = makeLabel(description(), welcomeFont(15), this);
+    description_ = welcomePagesMakeLabel(description(), welcomeFont(15), this);
     fitLabel(description_, 440);
     description_->setObjectName(QStringLiteral("MeetDescription"));
     column->addWidget(description_, 0, Qt::AlignHCenter);
@@ -144,7 +144,7 @@ MeetStep::MeetStep(std::function<void()> next, QWidget* parent) : QWidget(parent
     });
     column->addWidget(continue_, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    foot_ = makeLabel(L("Next, try it yourself. It takes about two minutes."), welcomeFont(12), this);
+    foot_ = welcomePagesMakeLabel(L("Next, try it yourself. It takes about two minutes."), welcomeFont(12), this);
     column->addWidget(foot_, 0, Qt::AlignHCenter);
     for (QWidget* badge : badges_)
         TourEntrance::enter(badge, Duration(badge->property("badgeDelay").toInt()), 6, Spring{0.45, 1.0});
@@ -164,9 +164,9 @@ void MeetStep::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const bool dark = Environment::isDark(this);
     painter.fillRect(rect(), Theme::windowGround().resolved(dark));
-    ink(title_, Theme::primary(dark));
-    ink(description_, Theme::secondary(dark));
-    ink(foot_, Theme::tertiary(dark));
+    welcomePagesInk(title_, Theme::primary(dark));
+    welcomePagesInk(description_, Theme::secondary(dark));
+    welcomePagesInk(foot_, Theme::tertiary(dark));
 }
 
 // --- Done ------------------------------------------------------------------------------------------
@@ -215,10 +215,10 @@ DoneStep::DoneStep(QWidget* parent)
     mark->setObjectName(QStringLiteral("DoneMark"));
     column->addWidget(mark, 0, Qt::AlignHCenter);
     column->addSpacing(14 - 6);
-    QLabel* title = makeLabel(L("%1 is ready").arg(appName), welcomeTitle(26), this);
+    QLabel* title = welcomePagesMakeLabel(L("%1 is ready").arg(appName), welcomeTitle(26), this);
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    QLabel* line = makeLabel(
+    QLabel* line = welcomePagesMakeLabel(
         L("Click the asterisk in your menu bar to open Tumblers. \u2325\u2011click it to start Recording Mode."),
         welcomeFont(13), this);
     fitLabel(line, 360);
@@ -234,14 +234,14 @@ DoneStep::DoneStep(QWidget* parent)
     const QString loginTitle = L("Open %1 at login").arg(appName);
     switch_->setAccessibleName(loginTitle);
     login->addWidget(switch_, 0, Qt::AlignVCenter);
-    QLabel* loginLabel = makeLabel(loginTitle, welcomeFont(13), loginRow, Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel* loginLabel = welcomePagesMakeLabel(loginTitle, welcomeFont(13), loginRow, Qt::AlignLeft | Qt::AlignVCenter);
     login->addWidget(loginLabel, 0, Qt::AlignVCenter);
     column->addWidget(loginRow, 0, Qt::AlignHCenter);
-    error_ = makeLabel({}, welcomeFont(11), this);
+    error_ = welcomePagesMakeLabel({}, welcomeFont(11), this);
     error_->setObjectName(QStringLiteral("LoginItemError"));
     error_->setWordWrap(true);
     error_->setFixedWidth(360);
-    ink(error_, QColor(255, 149, 0));
+    welcomePagesInk(error_, QColor(255, 149, 0));
     column->addSpacing(4);
     column->addWidget(error_, 0, Qt::AlignHCenter);
     showError();
@@ -296,9 +296,9 @@ void DoneStep::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const bool dark = Environment::isDark(this);
     painter.fillRect(rect(), Theme::windowGround().resolved(dark));
-    ink(texts_.at(0), Theme::primary(dark));
-    ink(texts_.at(1), Theme::secondary(dark));
-    ink(texts_.at(2), Theme::primary(dark));
+    welcomePagesInk(texts_.at(0), Theme::primary(dark));
+    welcomePagesInk(texts_.at(1), Theme::secondary(dark));
+    welcomePagesInk(texts_.at(2), Theme::primary(dark));
 }
 
 } // namespace tumblers

@@ -26,9 +26,9 @@ QLabel* cardLabel(const QString& text, double points, QFont::Weight weight, doub
 }
 
 // The five dots, lit for the Escape presses so far.
-class Dots : public QWidget {
+class CleaningCardDots : public QWidget {
 public:
-    Dots(const CleaningCard& card, QWidget* parent) : QWidget(parent), card_(card) { setFixedSize(5 * 8 + 4 * 7, 8); }
+    CleaningCardDots(const CleaningCard& card, QWidget* parent) : QWidget(parent), card_(card) { setFixedSize(5 * 8 + 4 * 7, 8); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -58,7 +58,7 @@ CleaningCard::CleaningCard(CleaningMode& mode, QWidget* parent) : QWidget(parent
         Qt::AlignHCenter);
     column->addWidget(cardLabel(L("Cleaning Mode"), 17, QFont::DemiBold, 0.55, this));
     column->addWidget(cardLabel(L("Press Esc five times to finish."), 13, QFont::Normal, 0.4, this));
-    auto* dots = new Dots(*this, this);
+    auto* dots = new CleaningCardDots(*this, this);
     column->addWidget(dots, 0, Qt::AlignHCenter);
     column->addStretch(1);
     connect(&mode, &CleaningMode::escapesChanged, dots, qOverload<>(&QWidget::update));

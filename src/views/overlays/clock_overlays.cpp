@@ -31,12 +31,12 @@ qreal glyphBox(qreal points)
     return points * 1.2;
 }
 
-QColor white(qreal opacity)
+QColor clockOverlaysWhite(qreal opacity)
 {
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
 
-QColor black(qreal opacity)
+QColor clockOverlaysBlack(qreal opacity)
 {
     return QColor::fromRgbF(0, 0, 0, float(opacity));
 }
@@ -112,7 +112,7 @@ void BigClock::paintEvent(QPaintEvent*)
     if (!shown_)
         return;
     const QRectF box = QRectF(rect());
-    paintPlate(p, box, 18, black(0.78), white(0.12));
+    paintPlate(p, box, 18, clockOverlaysBlack(0.78), clockOverlaysWhite(0.12));
 
     const QFont font = Theme::font(figureSize(roll_->text()), QFont::DemiBold, Theme::Design::rounded);
     const qreal textWidth = DigitRoll::width(roll_->text(), font);
@@ -139,7 +139,7 @@ void NoticeView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    paintPlate(p, box, 20, black(0.85), white(0.12));
+    paintPlate(p, box, 20, clockOverlaysBlack(0.85), clockOverlaysWhite(0.12));
 
     // The symbol on its tinted circle.
     const QRectF circle(16, (box.height() - 40) / 2, 40, 40);
@@ -155,7 +155,7 @@ void NoticeView::paintEvent(QPaintEvent*)
     // The close mark at the far end.
     const qreal mark = glyphBox(11);
     const QRectF markBox(box.width() - 16 - mark, (box.height() - mark) / 2, mark, mark);
-    Glyphs::paint(p, markBox, QStringLiteral("xmark"), white(0.5), 0.45);
+    Glyphs::paint(p, markBox, QStringLiteral("xmark"), clockOverlaysWhite(0.5), 0.45);
 
     // The title and the line, centred together beside the circle.
     const qreal left = circle.right() + 14;
@@ -176,7 +176,7 @@ void NoticeView::paintEvent(QPaintEvent*)
     if (content_.line) {
         y += titleRect.height() + 3;
         p.setFont(lineFont);
-        p.setPen(white(0.7));
+        p.setPen(clockOverlaysWhite(0.7));
         p.drawText(QRectF(left, y, width, lineRect.height()), Qt::AlignLeft | Qt::TextWordWrap, *content_.line);
     }
 }
@@ -207,9 +207,9 @@ void FlipCard::paint(QPainter& p, const QPointF& origin, qreal width, const Digi
     roll.paint(p, card, Theme::font(1.08 * width, QFont::Bold, Theme::Design::rounded), Qt::white);
     p.restore();
     const qreal bar = std::max(0.022 * width, 2.0);
-    p.fillRect(QRectF(card.left(), card.center().y() - bar / 2, width, bar), black(0.85));
+    p.fillRect(QRectF(card.left(), card.center().y() - bar / 2, width, bar), clockOverlaysBlack(0.85));
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(white(0.08), 1));
+    p.setPen(QPen(clockOverlaysWhite(0.08), 1));
     p.drawPath(continuousRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 0.14 * width - 0.5));
 }
 
@@ -304,7 +304,7 @@ void FullClockView::paintEvent(QPaintEvent*)
             const qreal top = y + (cardHeight - (2 * dot + between)) / 2;
             const qreal cx = x + 0.36 * cell / 2;
             p.setPen(Qt::NoPen);
-            p.setBrush(white(0.55));
+            p.setBrush(clockOverlaysWhite(0.55));
             p.drawEllipse(QRectF(cx - dot / 2, top, dot, dot));
             p.drawEllipse(QRectF(cx - dot / 2, top + dot + between, dot, dot));
             x += 0.36 * cell + gap;
@@ -317,7 +317,7 @@ void FullClockView::paintEvent(QPaintEvent*)
         const QFont font = Theme::font(13, QFont::Medium, Theme::Design::standard);
         const QFontMetricsF metrics(font);
         p.setFont(font);
-        p.setPen(white(0.5 * hint_));
+        p.setPen(clockOverlaysWhite(0.5 * hint_));
         p.drawText(QRectF(0, size.height() - 36 - metrics.height(), size.width(), metrics.height()), Qt::AlignCenter,
                    L("Press Esc or click to close"));
     }
@@ -374,7 +374,7 @@ void MicSignView::paintEvent(QPaintEvent*)
     p.setBrush(tint);
     p.drawPath(capsule(pill));
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(white(0.18), 1));
+    p.setPen(QPen(clockOverlaysWhite(0.18), 1));
     p.drawPath(capsule(pill.adjusted(0.5, 0.5, -0.5, -0.5)));
     Glyphs::paint(p, QRectF(pill.left() + 12, pill.center().y() - glyph / 2, glyph, glyph), symbol(), Qt::white, 0.45);
     p.setFont(font);

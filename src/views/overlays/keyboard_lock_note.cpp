@@ -21,7 +21,7 @@ namespace tumblers {
 
 namespace {
 
-QLabel* label(const QString& text, double points, QFont::Weight weight, double opacity, QWidget* parent,
+QLabel* keyboardLockNoteLabel(const QString& text, double points, QFont::Weight weight, double opacity, QWidget* parent,
               Theme::Design design = Theme::Design::standard)
 {
     auto* l = new QLabel(text, parent);
@@ -158,15 +158,15 @@ KeyboardLockNote::KeyboardLockNote(KeyboardLock& lock) : lock_(&lock)
 
     auto* column = new QVBoxLayout;
     column->setSpacing(5);
-    title_ = label(QString(), 13, QFont::DemiBold, 1, this);
+    title_ = keyboardLockNoteLabel(QString(), 13, QFont::DemiBold, 1, this);
     column->addWidget(title_);
-    detail_ = label(L("The keys are yours again"), 11.5, QFont::Normal, 0.55, this);
+    detail_ = keyboardLockNoteLabel(L("The keys are yours again"), 11.5, QFont::Normal, 0.55, this);
     column->addWidget(detail_);
     pressRow_ = new QWidget(this);
     auto* press = new QHBoxLayout(pressRow_);
     press->setContentsMargins(0, 0, 0, 0);
     press->setSpacing(6);
-    press->addWidget(label(L("Press"), 11.5, QFont::Normal, 0.55, pressRow_));
+    press->addWidget(keyboardLockNoteLabel(L("Press"), 11.5, QFont::Normal, 0.55, pressRow_));
     auto* caps = new QHBoxLayout;
     caps->setSpacing(3);
     for (int i = 0; i < 5; ++i) {
@@ -174,13 +174,13 @@ KeyboardLockNote::KeyboardLockNote(KeyboardLock& lock) : lock_(&lock)
         caps->addWidget(keycaps_.last());
     }
     press->addLayout(caps);
-    press->addWidget(label(L("to unlock"), 11.5, QFont::Normal, 0.55, pressRow_));
+    press->addWidget(keyboardLockNoteLabel(L("to unlock"), 11.5, QFont::Normal, 0.55, pressRow_));
     column->addWidget(pressRow_);
     row->addLayout(column);
     row->addStretch(1);
     row->addSpacing(8);
 
-    timeLeft_ = label(QString(), 15, QFont::Medium, 0.55, this, Theme::Design::monospaced);
+    timeLeft_ = keyboardLockNoteLabel(QString(), 15, QFont::Medium, 0.55, this, Theme::Design::monospaced);
     row->addWidget(timeLeft_);
 
     connect(&lock, &KeyboardLock::phaseChanged, this, &KeyboardLockNote::refresh);

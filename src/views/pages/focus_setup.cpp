@@ -20,7 +20,7 @@ namespace tumblers {
 
 namespace {
 
-QColor blend(const QColor& from, const QColor& to, qreal t)
+QColor focusSetupBlend(const QColor& from, const QColor& to, qreal t)
 {
     const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
@@ -29,9 +29,9 @@ QColor blend(const QColor& from, const QColor& to, qreal t)
 
 // One step of the checklist, painted whole: the number badge, the name, and the status at the right.
 // A change of its added state fades over 0.2 s.
-class StepRow : public QWidget {
+class FocusStepRow : public QWidget {
 public:
-    StepRow(int number, const QString& name, QWidget* parent) : QWidget(parent), number_(number), name_(name)
+    FocusStepRow(int number, const QString& name, QWidget* parent) : QWidget(parent), number_(number), name_(name)
     {
         setMinimumHeight(44);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -72,10 +72,10 @@ protected:
             painter.setOpacity(1);
         }
         painter.setFont(Theme::font(12, QFont::DemiBold));
-        painter.setPen(blend(Theme::secondary(dark), Qt::white, fraction_));
+        painter.setPen(focusSetupBlend(Theme::secondary(dark), Qt::white, fraction_));
         painter.drawText(badge, Qt::AlignCenter, QStringLiteral("%1").arg(number_));
 
-        const QColor ink = blend(Theme::tertiary(dark), Theme::good(), fraction_);
+        const QColor ink = focusSetupBlend(Theme::tertiary(dark), Theme::good(), fraction_);
         const QFont word = Theme::font(11.5, QFont::Medium, Theme::Design::standard);
         const QString text = status();
         const qreal wordWidth = QFontMetricsF(word).horizontalAdvance(text);
@@ -134,7 +134,7 @@ FocusSetup::FocusSetup(QWidget* parent) : QWidget(parent)
     stack->setContentsMargins(4, 3, 4, 3);
     stack->setSpacing(0);
     for (int i = 0; i < names().size(); ++i) {
-        auto* row = new StepRow(i + 1, names()[i], card);
+        auto* row = new FocusStepRow(i + 1, names()[i], card);
         row->setAccessibleName(names()[i] + QStringLiteral(", ") + row->status());
         stack->addWidget(row);
         stack->addWidget(new Divider(card));
@@ -169,12 +169,12 @@ FocusSetup::FocusSetup(QWidget* parent) : QWidget(parent)
 
 bool FocusSetup::isAdded(int index) const
 {
-    return static_cast<StepRow*>(steps_.value(index))->isAdded();
+    return static_cast<FocusStepRow*>(steps_.value(index))->isAdded();
 }
 
 QString FocusSetup::status(int index) const
 {
-    return static_cast<StepRow*>(steps_.value(index))->status();
+    return static_cast<FocusStepRow*>(steps_.value(index))->status();
 }
 
 void FocusSetup::follow()
@@ -183,7 +183,7 @@ void FocusSetup::follow()
     bool all = true;
     for (int i = 0; i < steps_.size(); ++i) {
         const bool added = found.contains(names()[i]);
-        static_cast<StepRow*>(steps_[i])->setAdded(added);
+        static_cast<FocusStepRow*>(steps_[i])->setAdded(added);
         all = all && added;
     }
     hint_->setVisible(!all);

@@ -33,7 +33,7 @@ namespace tumblers {
 
 namespace {
 
-std::optional<QDateTime> deadlineOf(const QUuid& id)
+std::optional<QDateTime> modePageDeadlineOf(const QUuid& id)
 {
     const auto& deadlines = Modes::shared().deadlines();
     const auto found = deadlines.constFind(id);
@@ -335,7 +335,7 @@ void ModePage::followRun()
     const QColor tint = color(mode_->tint);
     mark_->setMode(*mode_, running_);
     // A mode's session timer has no start: it shows the plain countdown, never the ring.
-    timer_->setRunning(running_, deadlineOf(id_), std::nullopt);
+    timer_->setRunning(running_, modePageDeadlineOf(id_), std::nullopt);
     start_->set(running_ ? L("Restore Everything") : L("Start %1").arg(mode_->name),
                 running_ ? QStringLiteral("arrow.uturn.backward") : QStringLiteral("play.fill"), running_, tint);
     start_->setEnabled(!modes.working().contains(id_));

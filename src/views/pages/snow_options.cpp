@@ -24,7 +24,7 @@ namespace tumblers {
 
 namespace {
 
-TumblerStore& store()
+TumblerStore& snowOptionsStore()
 {
     return TumblerStore::shared();
 }
@@ -38,10 +38,10 @@ QString placeDetail(Snow::Place place)
 SwitchToggle* storeSwitch(const bool& (TumblerStore::*read)() const, void (TumblerStore::*write)(bool),
                           void (TumblerStore::*changed)(), const QString& name)
 {
-    auto* toggle = new SwitchToggle({[read] { return (store().*read)(); }, [write](const bool& on) { (store().*write)(on); }},
+    auto* toggle = new SwitchToggle({[read] { return (snowOptionsStore().*read)(); }, [write](const bool& on) { (snowOptionsStore().*write)(on); }},
                                     30, TumblerID::snow.tint());
     toggle->setAccessibleName(name);
-    QObject::connect(&store(), changed, toggle, [toggle] { toggle->refresh(); });
+    QObject::connect(&snowOptionsStore(), changed, toggle, [toggle] { toggle->refresh(); });
     return toggle;
 }
 
@@ -71,20 +71,20 @@ QString SnowOptions::seventhOfJanuary()
 QList<QWidget*> SnowOptions::rows(QWidget* parent)
 {
     const QColor tint = TumblerID::snow.tint();
-    TumblerStore* owner = &store();
+    TumblerStore* owner = &snowOptionsStore();
 
-    auto* scene = new SnowScene({[] { return store().snowWind(); }, [](const QPointF& wind) { store().setSnowWind(wind); }},
-                                store().snowKind(), store().snowAmount(), tint, 178, parent);
+    auto* scene = new SnowScene({[] { return snowOptionsStore().snowWind(); }, [](const QPointF& wind) { snowOptionsStore().setSnowWind(wind); }},
+                                snowOptionsStore().snowKind(), snowOptionsStore().snowAmount(), tint, 178, parent);
     QObject::connect(owner, &TumblerStore::snowWindChanged, scene, [scene] { scene->refresh(); });
-    QObject::connect(owner, &TumblerStore::snowKindChanged, scene, [scene] { scene->setKind(store().snowKind()); });
-    QObject::connect(owner, &TumblerStore::snowAmountChanged, scene, [scene] { scene->setAmount(store().snowAmount()); });
+    QObject::connect(owner, &TumblerStore::snowKindChanged, scene, [scene] { scene->setKind(snowOptionsStore().snowKind()); });
+    QObject::connect(owner, &TumblerStore::snowAmountChanged, scene, [scene] { scene->setAmount(snowOptionsStore().snowAmount()); });
 
-    auto* kinds = new SnowKindRow({[] { return store().snowKind(); }, [](const Snow::Kind& kind) { store().setSnowKind(kind); }},
+    auto* kinds = new SnowKindRow({[] { return snowOptionsStore().snowKind(); }, [](const Snow::Kind& kind) { snowOptionsStore().setSnowKind(kind); }},
                                   tint, parent);
     QObject::connect(owner, &TumblerStore::snowKindChanged, kinds, [kinds] { kinds->refresh(); });
 
     auto* amount = new LevelRow(L("Amount"),
-                                {[] { return store().snowAmount(); }, [](const double& v) { store().setSnowAmount(v); }},
+                                {[] { return snowOptionsStore().snowAmount(); }, [](const double& v) { snowOptionsStore().setSnowAmount(v); }},
                                 {10, 100}, 10, tint, {QStringLiteral("snowflake"), QStringLiteral("snowflake")},
                                 std::nullopt, parent);
     QObject::connect(owner, &TumblerStore::snowAmountChanged, amount, [amount] { amount->refresh(); });
@@ -95,12 +95,12 @@ QList<QWidget*> SnowOptions::rows(QWidget* parent)
                                 parent);
 
     auto* place = new MenuPick<Snow::Place>(
-        {[] { return store().snowPlace(); }, [](const Snow::Place& p) { store().setSnowPlace(p); }},
+        {[] { return snowOptionsStore().snowPlace(); }, [](const Snow::Place& p) { snowOptionsStore().setSnowPlace(p); }},
         {{Snow::Place::desktop, L("On the Desktop")}, {Snow::Place::windows, L("Over Windows")}});
-    auto* falls = new OptionRow(L("Falls"), placeDetail(store().snowPlace()), place, parent);
+    auto* falls = new OptionRow(L("Falls"), placeDetail(snowOptionsStore().snowPlace()), place, parent);
     QObject::connect(owner, &TumblerStore::snowPlaceChanged, falls, [falls, place] {
         place->refresh();
-        falls->detailView()->setText(placeDetail(store().snowPlace()));
+        falls->detailView()->setText(placeDetail(snowOptionsStore().snowPlace()));
     });
 
     auto* holidays = new OptionRow(

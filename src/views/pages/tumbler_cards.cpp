@@ -16,7 +16,7 @@
 namespace tumblers {
 
 namespace {
-constexpr qreal symbolSide = 20;
+constexpr qreal tumblerCardsSymbolSide = 20;
 }
 
 WarningCard::WarningCard(const QString& symbol, QWidget* parent) : QWidget(parent), symbol_(symbol)
@@ -24,7 +24,7 @@ WarningCard::WarningCard(const QString& symbol, QWidget* parent) : QWidget(paren
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
-    auto* glyph = new GlyphView(symbol_, symbolSide, Theme::warning(), 0.45, this);
+    auto* glyph = new GlyphView(symbol_, tumblerCardsSymbolSide, Theme::warning(), 0.45, this);
     row->addWidget(glyph, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);

@@ -30,34 +30,34 @@ namespace tumblers {
 
 namespace {
 
-TumblerStore& store()
+TumblerStore& tumblerOptionsStore()
 {
     return TumblerStore::shared();
 }
 
 bool storedOn(const TumblerID& id)
 {
-    return store().states().value(id, false);
+    return tumblerOptionsStore().states().value(id, false);
 }
 
 // Runs `follow` now and whenever one of the store's signals fires, for as long as `owner` lives.
 template <class... Changes>
-void follow(QObject* owner, std::function<void()> read, Changes... changes)
+void tumblerOptionsFollow(QObject* owner, std::function<void()> read, Changes... changes)
 {
-    (QObject::connect(&store(), changes, owner, read), ...);
+    (QObject::connect(&tumblerOptionsStore(), changes, owner, read), ...);
     read();
 }
 
 void refreshStore()
 {
-    startTask([]() -> QCoro::Task<> { co_await store().refresh(); });
+    startTask([]() -> QCoro::Task<> { co_await tumblerOptionsStore().refresh(); });
 }
 
 // A pick list that chooses how the tumbler works: usable only while it is off.
 template <class Tag>
 void lockWhileOn(MenuPick<Tag>* pick, const TumblerID& id)
 {
-    follow(pick, [pick, id] { pick->setEnabled(!storedOn(id)); }, &TumblerStore::statesChanged);
+    tumblerOptionsFollow(pick, [pick, id] { pick->setEnabled(!storedOn(id)); }, &TumblerStore::statesChanged);
 }
 
 template <class Tag>
@@ -65,7 +65,7 @@ MenuPick<Tag>* storePick(Binding<Tag> binding, QList<typename MenuPick<Tag>::Opt
                          void (TumblerStore::*changed)(), QWidget* parent)
 {
     auto* pick = new MenuPick<Tag>(std::move(binding), std::move(options), parent);
-    QObject::connect(&store(), changed, pick, [pick] { pick->refresh(); });
+    QObject::connect(&tumblerOptionsStore(), changed, pick, [pick] { pick->refresh(); });
     return pick;
 }
 
@@ -101,9 +101,9 @@ private:
 QList<QWidget*> desktopIconsRows(const TumblerID& id, QWidget* parent)
 {
     auto* how = storePick<DesktopIconsMethod>(
-        {[] { return store().desktopIconsMethod(); },
+        {[] { return tumblerOptionsStore().desktopIconsMethod(); },
          [](const DesktopIconsMethod& method) {
-             store().setDesktopIconsMethod(method);
+             tumblerOptionsStore().setDesktopIconsMethod(method);
              refreshStore();
          }},
         {{DesktopIconsMethod::finder, L("Restart Finder")},
@@ -126,9 +126,9 @@ QList<QWidget*> menuBarRows(const TumblerID& id, QWidget* parent)
         methods.append({MenuBarMethod::icons, L("Chosen icons")});
     methods.append({MenuBarMethod::cover, L("Clean bar")});
     methods.append({MenuBarMethod::autoHide, L("Whole bar")});
-    auto* how = storePick<MenuBarMethod>({[] { return store().menuBarMethod(); },
+    auto* how = storePick<MenuBarMethod>({[] { return tumblerOptionsStore().menuBarMethod(); },
                                           [](const MenuBarMethod& method) {
-                                              store().setMenuBarMethod(method);
+                                              tumblerOptionsStore().setMenuBarMethod(method);
                                               refreshStore();
                                           }},
                                          methods, &TumblerStore::menuBarMethodChanged, parent);
@@ -138,7 +138,7 @@ QList<QWidget*> menuBarRows(const TumblerID& id, QWidget* parent)
     QObject::connect(choose, &QAbstractButton::clicked, choose,
                      [] { SettingsOpener::open(SettingsSection::menuBar, false, std::nullopt); });
     auto* icons = new StatusRow(L("Icons"), choose, parent);
-    MenuBarIcons& bar = store().menuBarIcons();
+    MenuBarIcons& bar = tumblerOptionsStore().menuBarIcons();
     const auto followIcons = [icons, &bar] { icons->setStatus(hiddenStatus(bar.hiddenCount())); };
     QObject::connect(&bar, &MenuBarIcons::sectionsChanged, icons, followIcons);
     followIcons();
@@ -152,7 +152,7 @@ QList<QWidget*> menuBarRows(const TumblerID& id, QWidget* parent)
     auto* bringBack = new OptionRow(L("Bring back"), std::nullopt, reveal, parent);
 
     auto* style = storePick<MenuBarCover::Style>(
-        {[] { return store().menuBarStyle(); }, [](const MenuBarCover::Style& s) { store().setMenuBarStyle(s); }},
+        {[] { return tumblerOptionsStore().menuBarStyle(); }, [](const MenuBarCover::Style& s) { tumblerOptionsStore().setMenuBarStyle(s); }},
         {{MenuBarCover::Style::clock, L("Clock only")},
          {MenuBarCover::Style::black, L("Black")},
          {MenuBarCover::Style::glass, L("Glass")}},
@@ -160,10 +160,10 @@ QList<QWidget*> menuBarRows(const TumblerID& id, QWidget* parent)
     auto* styleRow = new OptionRow(L("Style"), std::nullopt, style, parent);
 
     // The rows after "How" follow the stored method.
-    follow(
+    tumblerOptionsFollow(
         icons,
         [icons, bringBack, styleRow] {
-            const MenuBarMethod method = store().menuBarMethod();
+            const MenuBarMethod method = tumblerOptionsStore().menuBarMethod();
             icons->setVisible(method == MenuBarMethod::icons);
             bringBack->setVisible(method == MenuBarMethod::icons);
             styleRow->setVisible(method == MenuBarMethod::cover);
@@ -191,25 +191,25 @@ QList<QWidget*> spotlightRows(const TumblerID& id, QWidget* parent)
 {
     const QColor tint = id.tint();
     auto* shapes = new ShapePicks(
-        {[] { return store().spotlightShape(); }, [](const Spotlight::Shape& s) { store().setSpotlightShape(s); }},
+        {[] { return tumblerOptionsStore().spotlightShape(); }, [](const Spotlight::Shape& s) { tumblerOptionsStore().setSpotlightShape(s); }},
         tint);
-    auto* shape = new OptionRow(L("Shape"), shapeDetail(store().spotlightShape()), shapes, parent);
-    follow(
+    auto* shape = new OptionRow(L("Shape"), shapeDetail(tumblerOptionsStore().spotlightShape()), shapes, parent);
+    tumblerOptionsFollow(
         shape,
         [shape, shapes] {
             shapes->refresh();
-            shape->detailView()->setText(shapeDetail(store().spotlightShape()));
+            shape->detailView()->setText(shapeDetail(tumblerOptionsStore().spotlightShape()));
         },
         &TumblerStore::spotlightShapeChanged);
 
     auto* sizes = new PillPicks<Spotlight::Size>(
         {{Spotlight::Size::small, L("Small")}, {Spotlight::Size::medium, L("Medium")}, {Spotlight::Size::large, L("Large")}},
-        {[] { return store().spotlightSize(); }, [](const Spotlight::Size& s) { store().setSpotlightSize(s); }}, tint);
-    QObject::connect(&store(), &TumblerStore::spotlightSizeChanged, sizes, [sizes] { sizes->refresh(); });
+        {[] { return tumblerOptionsStore().spotlightSize(); }, [](const Spotlight::Size& s) { tumblerOptionsStore().setSpotlightSize(s); }}, tint);
+    QObject::connect(&tumblerOptionsStore(), &TumblerStore::spotlightSizeChanged, sizes, [sizes] { sizes->refresh(); });
     auto* dims = new PillPicks<Spotlight::Dim>(
         {{Spotlight::Dim::light, L("Light")}, {Spotlight::Dim::medium, L("Medium")}, {Spotlight::Dim::dark, L("Dark")}},
-        {[] { return store().spotlightDim(); }, [](const Spotlight::Dim& d) { store().setSpotlightDim(d); }}, tint);
-    QObject::connect(&store(), &TumblerStore::spotlightDimChanged, dims, [dims] { dims->refresh(); });
+        {[] { return tumblerOptionsStore().spotlightDim(); }, [](const Spotlight::Dim& d) { tumblerOptionsStore().setSpotlightDim(d); }}, tint);
+    QObject::connect(&tumblerOptionsStore(), &TumblerStore::spotlightDimChanged, dims, [dims] { dims->refresh(); });
     return {shape, new OptionRow(L("Size"), std::nullopt, sizes, parent), new OptionRow(L("Dim"), std::nullopt, dims, parent)};
 }
 
@@ -217,9 +217,9 @@ QList<QWidget*> spotlightRows(const TumblerID& id, QWidget* parent)
 
 QString batteryStatus()
 {
-    const std::optional<QString> chosen = store().airPodsDevice();
+    const std::optional<QString> chosen = tumblerOptionsStore().airPodsDevice();
     if (chosen) {
-        for (const AirPods::Device& device : store().airPodsDevices()) {
+        for (const AirPods::Device& device : tumblerOptionsStore().airPodsDevices()) {
             if (device.id != *chosen)
                 continue;
             if (!device.isConnected)
@@ -242,28 +242,28 @@ QList<QWidget*> airPodsRows(QWidget* parent)
             delete item;
         }
         QList<MenuPick<QString>::Option> options;
-        for (const AirPods::Device& device : store().airPodsDevices())
+        for (const AirPods::Device& device : tumblerOptionsStore().airPodsDevices())
             options.append({device.id, device.name});
-        auto* pick = new MenuPick<QString>({[] { return store().airPodsDevice().value_or(QString()); },
+        auto* pick = new MenuPick<QString>({[] { return tumblerOptionsStore().airPodsDevice().value_or(QString()); },
                                             [](const QString& id) {
-                                                store().setAirPodsDevice(id);
+                                                tumblerOptionsStore().setAirPodsDevice(id);
                                                 refreshStore();
                                             }},
                                            options, holder);
         pick->setObjectName(QStringLiteral("headphones"));
-        QObject::connect(&store(), &TumblerStore::airPodsDeviceChanged, pick, [pick] { pick->refresh(); });
+        QObject::connect(&tumblerOptionsStore(), &TumblerStore::airPodsDeviceChanged, pick, [pick] { pick->refresh(); });
         holderLayout->addWidget(pick);
         holder->adjustSize();
     };
     auto* headphones = new OptionRow(L("Headphones"), std::nullopt, holder, parent);
-    follow(headphones, fillDevices, &TumblerStore::airPodsDevicesChanged);
+    tumblerOptionsFollow(headphones, fillDevices, &TumblerStore::airPodsDevicesChanged);
 
     auto* check = new GlyphButton(QStringLiteral("arrow.clockwise"), L("Check the battery again"));
     QObject::connect(check, &QAbstractButton::clicked, check, [] {
-        startTask([]() -> QCoro::Task<> { store().setAirPodsDevices(co_await AirPods::discover()); });
+        startTask([]() -> QCoro::Task<> { tumblerOptionsStore().setAirPodsDevices(co_await AirPods::discover()); });
     });
     auto* battery = new StatusRow(L("Battery"), check, parent);
-    follow(battery, [battery] { battery->setStatus(batteryStatus()); }, &TumblerStore::airPodsDevicesChanged,
+    tumblerOptionsFollow(battery, [battery] { battery->setStatus(batteryStatus()); }, &TumblerStore::airPodsDevicesChanged,
            &TumblerStore::airPodsDeviceChanged);
     return {headphones, battery};
 }
@@ -271,9 +271,9 @@ QList<QWidget*> airPodsRows(QWidget* parent)
 QList<QWidget*> microphoneRows(const TumblerID& id, QWidget* parent)
 {
     auto* sign = new SwitchToggle(
-        {[] { return store().showsMicSign(); }, [](const bool& on) { store().setShowsMicSign(on); }}, 30, id.tint());
+        {[] { return tumblerOptionsStore().showsMicSign(); }, [](const bool& on) { tumblerOptionsStore().setShowsMicSign(on); }}, 30, id.tint());
     sign->setAccessibleName(L("Sign on screen"));
-    QObject::connect(&store(), &TumblerStore::showsMicSignChanged, sign, [sign] { sign->refresh(); });
+    QObject::connect(&tumblerOptionsStore(), &TumblerStore::showsMicSignChanged, sign, [sign] { sign->refresh(); });
     return {new OptionRow(L("Sign on screen"), L("A red sign at the top of the screen while it's muted. Only you see it."),
                           sign, parent),
             new OptionRow(L("Push to talk"), L("Hold the keys to talk while it's muted; let go to mute again."),
@@ -286,7 +286,7 @@ QList<QWidget*> hidePointerRows(QWidget* parent)
     for (auto delay : {PointerHider::Delay::two, PointerHider::Delay::three, PointerHider::Delay::five, PointerHider::Delay::ten})
         delays.append({delay, L("After %lld seconds").replace(QStringLiteral("%lld"), QString::number(int(delay)))});
     auto* pick = storePick<PointerHider::Delay>(
-        {[] { return store().pointerDelay(); }, [](const PointerHider::Delay& d) { store().setPointerDelay(d); }}, delays,
+        {[] { return tumblerOptionsStore().pointerDelay(); }, [](const PointerHider::Delay& d) { tumblerOptionsStore().setPointerDelay(d); }}, delays,
         &TumblerStore::pointerDelayChanged, parent);
     return {new OptionRow(L("Hide it"), std::nullopt, pick, parent)};
 }
@@ -301,13 +301,13 @@ QString roleDetail(CapsLock::Role role)
 QList<QWidget*> capsLockRows(const TumblerID& id, QWidget* parent)
 {
     auto* pick = storePick<CapsLock::Role>(
-        {[] { return store().capsLockRole(); }, [](const CapsLock::Role& r) { store().setCapsLockRole(r); }},
+        {[] { return tumblerOptionsStore().capsLockRole(); }, [](const CapsLock::Role& r) { tumblerOptionsStore().setCapsLockRole(r); }},
         {{CapsLock::Role::escape, L("Escape")}, {CapsLock::Role::hyper, L("Hyper key")}},
         &TumblerStore::capsLockRoleChanged, parent);
     lockWhileOn(pick, id);
-    auto* row = new OptionRow(L("Becomes"), roleDetail(store().capsLockRole()), pick, parent);
-    QObject::connect(&store(), &TumblerStore::capsLockRoleChanged, row,
-                     [row] { row->detailView()->setText(roleDetail(store().capsLockRole())); });
+    auto* row = new OptionRow(L("Becomes"), roleDetail(tumblerOptionsStore().capsLockRole()), pick, parent);
+    QObject::connect(&tumblerOptionsStore(), &TumblerStore::capsLockRoleChanged, row,
+                     [row] { row->detailView()->setText(roleDetail(tumblerOptionsStore().capsLockRole())); });
     return {row};
 }
 
@@ -323,28 +323,28 @@ QList<QWidget*> runShortcutRows(QWidget* parent)
             delete item;
         }
         QList<MenuPick<QString>::Option> options{{QString(), L("Choose…")}};
-        for (const QString& name : store().shortcuts())
+        for (const QString& name : tumblerOptionsStore().shortcuts())
             options.append({name, name});
         auto* pick = new MenuPick<QString>(
-            {[] { return store().shortcutName().value_or(QString()); },
+            {[] { return tumblerOptionsStore().shortcutName().value_or(QString()); },
              [](const QString& name) {
-                 store().setShortcutName(name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+                 tumblerOptionsStore().setShortcutName(name.isEmpty() ? std::nullopt : std::optional<QString>(name));
              }},
             options, holder);
         pick->setObjectName(QStringLiteral("shortcut"));
-        QObject::connect(&store(), &TumblerStore::shortcutNameChanged, pick, [pick] { pick->refresh(); });
+        QObject::connect(&tumblerOptionsStore(), &TumblerStore::shortcutNameChanged, pick, [pick] { pick->refresh(); });
         holderLayout->addWidget(pick);
         holder->adjustSize();
-        row->detailView()->setVisible(store().shortcuts().isEmpty());
+        row->detailView()->setVisible(tumblerOptionsStore().shortcuts().isEmpty());
     };
-    follow(row, fill, &TumblerStore::shortcutsChanged);
+    tumblerOptionsFollow(row, fill, &TumblerStore::shortcutsChanged);
     return {row};
 }
 
 QList<QWidget*> sortDesktopRows(QWidget* parent)
 {
     auto* pick = storePick<DesktopSort::Order>(
-        {[] { return store().desktopSort(); }, [](const DesktopSort::Order& o) { store().setDesktopSort(o); }},
+        {[] { return tumblerOptionsStore().desktopSort(); }, [](const DesktopSort::Order& o) { tumblerOptionsStore().setDesktopSort(o); }},
         {{DesktopSort::Order::name, L("Name")},
          {DesktopSort::Order::kind, L("Kind")},
          {DesktopSort::Order::dateAdded, L("Date Added")},
@@ -357,13 +357,13 @@ QList<QWidget*> sortDesktopRows(QWidget* parent)
 
 QList<QWidget*> keyboardRows(const TumblerID& id, QWidget* parent)
 {
-    auto* scene = new KeyboardScene(store().keyboardLevel() / 100, id.tint(), parent);
+    auto* scene = new KeyboardScene(tumblerOptionsStore().keyboardLevel() / 100, id.tint(), parent);
     auto* level = new LevelRow(
         QStringLiteral("Level"),
-        {[] { return store().keyboardLevel(); }, [](const double& v) { store().setKeyboardLevel(v); }}, {0, 100}, 10,
+        {[] { return tumblerOptionsStore().keyboardLevel(); }, [](const double& v) { tumblerOptionsStore().setKeyboardLevel(v); }}, {0, 100}, 10,
         id.tint(), {QStringLiteral("light.min"), QStringLiteral("light.max")}, QStringLiteral("Off"), parent);
-    QObject::connect(&store(), &TumblerStore::keyboardLevelChanged, scene, [scene, level] {
-        scene->setLevel(store().keyboardLevel() / 100);
+    QObject::connect(&tumblerOptionsStore(), &TumblerStore::keyboardLevelChanged, scene, [scene, level] {
+        scene->setLevel(tumblerOptionsStore().keyboardLevel() / 100);
         level->refresh();
     });
     return {scene, level};

@@ -45,7 +45,7 @@ QVBoxLayout* slotIn(QVBoxLayout* layout)
     return slot;
 }
 
-bool isOn(const TumblerID& id)
+bool tumblerPageIsOn(const TumblerID& id)
 {
     return TumblerStore::shared().states().value(id, false);
 }
@@ -136,7 +136,7 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
     // The title row: badge, title, then the action button, nothing (a choice) or the switch.
     auto* title = new QHBoxLayout;
     title->setSpacing(12);
-    const bool on = isOn(id_);
+    const bool on = tumblerPageIsOn(id_);
     badge_ = new IconBadge(id_.symbol(on), id_.tint(), 40, on, store.badgeLook(id_), this);
     title->addWidget(badge_);
     title->addWidget(new TextView(id_.title(), Theme::font(19, QFont::Bold, Theme::Design::standard),
@@ -150,7 +150,7 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
         action_ = action;
     } else if (!id_.isChoice()) {
         // Turning the switch asks the store; the switch follows the store's state.
-        switch_ = new SwitchToggle({[this] { return isOn(id_); }, [this](const bool&) { TumblerStore::shared().toggle(id_); }},
+        switch_ = new SwitchToggle({[this] { return tumblerPageIsOn(id_); }, [this](const bool&) { TumblerStore::shared().toggle(id_); }},
                                    34, id_.tint(), this);
         switch_->setAccessibleName(id_.title());
         title->addWidget(switch_);
@@ -372,7 +372,7 @@ void TumblerPage::showEvent(QShowEvent* event)
 void TumblerPage::follow()
 {
     TumblerStore& store = TumblerStore::shared();
-    const bool on = isOn(id_);
+    const bool on = tumblerPageIsOn(id_);
     badge_->setOn(on);
     badge_->setSymbol(id_.symbol(on));
     if (breakFace_)
@@ -397,7 +397,7 @@ void TumblerPage::followSession()
     TumblerStore& store = TumblerStore::shared();
     const std::optional<QDateTime> started =
         id_ == TumblerID::timer ? Clocks::shared().timerStart() : entry(store.onSince(), id_);
-    sessionTimer_->setRunning(isOn(id_), entry(store.deadlines(), id_), started);
+    sessionTimer_->setRunning(tumblerPageIsOn(id_), entry(store.deadlines(), id_), started);
 }
 
 } // namespace tumblers

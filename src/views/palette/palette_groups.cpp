@@ -69,7 +69,7 @@ int letters(const QString& text)
     return count;
 }
 
-void add(QList<PaletteGroup>& groups, const QString& id, const QString& title, QList<PaletteItem> items)
+void paletteGroupsAdd(QList<PaletteGroup>& groups, const QString& id, const QString& title, QList<PaletteItem> items)
 {
     if (!items.isEmpty())
         groups.append({id, title, std::move(items)});
@@ -81,31 +81,31 @@ QList<PaletteGroup> searchGroups(const PaletteSources& s)
     const QString& text = s.search.text();
     const auto answer = Calculator::answer(text);
     if (answer)
-        add(groups, QStringLiteral("calc"), L("Calculator"), {PaletteItem::calc(*answer)});
+        paletteGroupsAdd(groups, QStringLiteral("calc"), L("Calculator"), {PaletteItem::calc(*answer)});
 
     QList<PaletteItem> found;
     for (const Mode& mode : s.search.modeResults(s.modes))
         found.append(PaletteItem::mode(mode.id));
     for (const TumblerID& id : s.search.results(s.store))
         found.append(PaletteItem::tumbler(id));
-    add(groups, QStringLiteral("found"), L("Found"), found);
+    paletteGroupsAdd(groups, QStringLiteral("found"), L("Found"), found);
 
     QList<PaletteItem> icons;
     for (const PaletteModel::Icon& icon : s.search.iconResults(s.model.icons()))
         icons.append(PaletteItem::icon(icon.owner, icon.index));
-    add(groups, QStringLiteral("icons"), L("Menu Bar"), icons);
+    paletteGroupsAdd(groups, QStringLiteral("icons"), L("Menu Bar"), icons);
 
     QList<PaletteItem> shortcuts;
     for (const QString& name : s.search.shortcutResults(s.model.shortcuts()))
         shortcuts.append(PaletteItem::shortcut(name));
-    add(groups, QStringLiteral("shortcuts"), L("Shortcuts"), shortcuts);
+    paletteGroupsAdd(groups, QStringLiteral("shortcuts"), L("Shortcuts"), shortcuts);
 
     // A word of letters, not one letter in a sum or a conversion.
     if (!answer && letters(text) >= 2) {
         QList<PaletteItem> emoji;
         for (const EmojiIndex::Entry& entry : EmojiIndex::search(text, 8))
             emoji.append(PaletteItem::emoji(entry.character));
-        add(groups, QStringLiteral("emoji"), L("Emoji"), emoji);
+        paletteGroupsAdd(groups, QStringLiteral("emoji"), L("Emoji"), emoji);
     }
     return groups;
 }
@@ -116,7 +116,7 @@ QList<PaletteGroup> browseGroups(const PaletteSources& s)
     QList<PaletteItem> modes;
     for (const Mode& mode : s.modes.modes())
         modes.append(PaletteItem::mode(mode.id));
-    add(groups, QStringLiteral("modes"), L("Modes"), modes);
+    paletteGroupsAdd(groups, QStringLiteral("modes"), L("Modes"), modes);
 
     const QList<TumblerID> order =
         s.preferences.listOrder() == Preferences::ListOrder::fixed ? s.store.order() : s.store.smartOrder();
@@ -130,25 +130,25 @@ QList<PaletteGroup> browseGroups(const PaletteSources& s)
         if (!s.store.folded().contains(id))
             first.append(PaletteItem::tumbler(id));
     }
-    add(groups, QStringLiteral("first"), L("On the Overview"), first);
+    paletteGroupsAdd(groups, QStringLiteral("first"), L("On the Overview"), first);
     for (const TumblerGroup group : allCases<TumblerGroup>()) {
         QList<PaletteItem> items;
         for (const TumblerID& id : shown) {
             if (s.store.folded().contains(id) && id.group() == group)
                 items.append(PaletteItem::tumbler(id));
         }
-        add(groups, QStringLiteral("group-") + rawValue(group), title(group), items);
+        paletteGroupsAdd(groups, QStringLiteral("group-") + rawValue(group), title(group), items);
     }
 
     QList<PaletteItem> icons;
     for (const PaletteModel::Icon& icon : s.model.icons())
         icons.append(PaletteItem::icon(icon.owner, icon.index));
-    add(groups, QStringLiteral("icons"), L("Menu Bar"), icons);
+    paletteGroupsAdd(groups, QStringLiteral("icons"), L("Menu Bar"), icons);
 
     QList<PaletteItem> shortcuts;
     for (const QString& name : s.model.shortcuts())
         shortcuts.append(PaletteItem::shortcut(name));
-    add(groups, QStringLiteral("shortcuts"), L("Shortcuts"), shortcuts);
+    paletteGroupsAdd(groups, QStringLiteral("shortcuts"), L("Shortcuts"), shortcuts);
     return groups;
 }
 

@@ -24,9 +24,9 @@ namespace tumblers {
 
 namespace {
 
-constexpr qreal inset = 10;
+constexpr qreal paletteRowInset = 10;
 constexpr qreal markSide = 22;
-constexpr qreal spacing = 12;
+constexpr qreal paletteRowSpacing = 12;
 constexpr qreal minSpacer = 8;
 constexpr qreal badgePadding = 9;
 constexpr qreal badgeHeight = 22;
@@ -34,7 +34,7 @@ constexpr qreal badgeHeight = 22;
 const QColor calcTint(255, 159, 10);
 const QColor shortcutTint(255, 110, 156);
 
-QFont titleFont()
+QFont paletteRowTitleFont()
 {
     return Theme::font(13.5, QFont::DemiBold);
 }
@@ -44,7 +44,7 @@ QFont badgeFont(bool tinted)
     return Theme::font(11.5, tinted ? QFont::Bold : QFont::DemiBold);
 }
 
-bool isSystemExtra(const QString& owner)
+bool paletteRowIsSystemExtra(const QString& owner)
 {
     return owner.startsWith(QLatin1String("com.apple.menuextra."));
 }
@@ -138,7 +138,7 @@ std::optional<PaletteRow::State> PaletteRow::badge() const
 
 int PaletteRow::iconSide() const
 {
-    return isSystemExtra(item_.text()) ? 15 : 22;
+    return paletteRowIsSystemExtra(item_.text()) ? 15 : 22;
 }
 
 void PaletteRow::refresh()
@@ -216,11 +216,11 @@ void PaletteRow::paintEvent(QPaintEvent*)
     if (item_.kind() == PaletteItem::Kind::mode && !Modes::shared().mode(item_.modeID()))
         return;
 
-    const QRectF mark(inset, (bounds.height() - markSide) / 2, markSide, markSide);
+    const QRectF mark(paletteRowInset, (bounds.height() - markSide) / 2, markSide, markSide);
     paintMark(painter, mark);
 
     // The badge from the right edge, then the title in what is left.
-    qreal right = bounds.width() - inset;
+    qreal right = bounds.width() - paletteRowInset;
     if (shownBadge_) {
         const bool tinted = shownBadge_->tint.has_value();
         const QFont font = badgeFont(tinted);
@@ -239,8 +239,8 @@ void PaletteRow::paintEvent(QPaintEvent*)
         painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, shownBadge_->text);
         right = box.left() - minSpacer;
     }
-    const qreal left = mark.right() + spacing;
-    const QFont font = titleFont();
+    const qreal left = mark.right() + paletteRowSpacing;
+    const QFont font = paletteRowTitleFont();
     painter.setFont(font);
     painter.setPen(Theme::primary(dark));
     const QString title = QFontMetricsF(font).elidedText(shownTitle_, Qt::ElideRight, std::max<qreal>(0, right - left));

@@ -47,9 +47,9 @@ constexpr int groupHead = captionHeight + captionGap;
 constexpr int rowsAhead = 4;
 
 // The clear button: a filled circled cross in the tertiary style.
-class ClearButton : public QAbstractButton {
+class PaletteViewClearButton : public QAbstractButton {
 public:
-    explicit ClearButton(QWidget* parent) : QAbstractButton(parent)
+    explicit PaletteViewClearButton(QWidget* parent) : QAbstractButton(parent)
     {
         setFixedSize(22, 22);
         setFocusPolicy(Qt::NoFocus);
@@ -122,9 +122,9 @@ private:
 };
 
 // The palette's own icon at 16 × 16 points.
-class AppIcon : public QWidget {
+class PaletteAppIcon : public QWidget {
 public:
-    explicit AppIcon(QWidget* parent) : QWidget(parent) { setFixedSize(16, 16); }
+    explicit PaletteAppIcon(QWidget* parent) : QWidget(parent) { setFixedSize(16, 16); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -203,7 +203,7 @@ PaletteView::PaletteView(TumblerStore& store, Modes& modes, Preferences& prefere
     stack->addWidget(field_);
     stack->setCurrentWidget(field_);
     headerRow->addWidget(fieldArea, 1);
-    clear_ = new ClearButton(header);
+    clear_ = new PaletteViewClearButton(header);
     headerRow->addWidget(clear_);
     headerColumn->addLayout(headerRow, 1);
     headerColumn->addWidget(new Hairline(header));
@@ -245,7 +245,7 @@ PaletteView::PaletteView(TumblerStore& store, Modes& modes, Preferences& prefere
     auto* footerRow = new QHBoxLayout;
     footerRow->setContentsMargins(16, 0, 16, 0);
     footerRow->setSpacing(14);
-    footerRow->addWidget(new AppIcon(footer));
+    footerRow->addWidget(new PaletteAppIcon(footer));
     footerRow->addWidget(new StyledText(QStringLiteral("Tumblers"), Theme::font(11, QFont::Medium, Theme::Design::monospaced), 3,
                                         footer));
     footerRow->addStretch(1);

@@ -40,7 +40,7 @@ constexpr qreal footerHeight = 48;
 constexpr qreal reviewHeight = 37;
 constexpr qreal fadeBand = 18;
 
-void clear(QLayout* layout)
+void panelViewClear(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget())
@@ -282,7 +282,7 @@ void PanelView::rebuildHeader()
 
 void PanelView::rebuildPage()
 {
-    clear(pages_->layout());
+    panelViewClear(pages_->layout());
     const auto back = [this] { this->back(); };
     if (const TumblerID* id = page_.tumblerID())
         pageWidget_ = new TumblerPage(*id, back, false, pages_);

@@ -11,7 +11,7 @@
 namespace tumblers::Surface {
 
 namespace {
-QColor withAlpha(QColor color, qreal alpha)
+QColor surfaceWithAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(alpha);
     return color;
@@ -39,9 +39,9 @@ QList<QColor> layers(bool dark, bool glass, bool blurred)
     // The thin material, then the tint that keeps text readable over whatever shows through. A sharp
     // background needs a denser tint: together the layers let through 1.5 % of it when dark and 3 %
     // when light, too little for its texts to be read.
-    const QColor material = dark ? withAlpha(QColor(28, 30, 32), 0.55) : withAlpha(QColor(250, 250, 250), 0.6);
-    const QColor tint = dark ? withAlpha(Theme::ground(), blurred ? 0.9 : 0.967)
-                             : withAlpha(window, blurred ? 0.55 : 0.925);
+    const QColor material = dark ? surfaceWithAlpha(QColor(28, 30, 32), 0.55) : surfaceWithAlpha(QColor(250, 250, 250), 0.6);
+    const QColor tint = dark ? surfaceWithAlpha(Theme::ground(), blurred ? 0.9 : 0.967)
+                             : surfaceWithAlpha(window, blurred ? 0.55 : 0.925);
     return {material, tint};
 }
 
@@ -57,8 +57,8 @@ void paint(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QWid
     if (glass) {
         // Light falling on the glass from above.
         QLinearGradient sheen(rect.topLeft(), QPointF(rect.left(), rect.top() + std::min(rect.height(), 160.0)));
-        sheen.setColorAt(0, withAlpha(Qt::white, dark ? 0.06 : 0.22));
-        sheen.setColorAt(1, withAlpha(Qt::white, 0));
+        sheen.setColorAt(0, surfaceWithAlpha(Qt::white, dark ? 0.06 : 0.22));
+        sheen.setColorAt(1, surfaceWithAlpha(Qt::white, 0));
         painter.fillPath(shape, sheen);
     }
     painter.restore();

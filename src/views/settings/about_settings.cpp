@@ -52,7 +52,7 @@ const QString& infoOnce(const char* key)
     return *found;
 }
 
-QLabel* label(const QString& text, const QFont& font, std::function<QColor(bool)> color, QWidget* parent)
+QLabel* aboutSettingsLabel(const QString& text, const QFont& font, std::function<QColor(bool)> color, QWidget* parent)
 {
     auto* made = new QLabel(text, parent);
     made->setFont(font);
@@ -84,7 +84,7 @@ QWidget* detailRow(const QString& title, const QString& detail, QWidget* control
     auto* heading = new QLabel(title, row);
     heading->setTextFormat(Qt::PlainText);
     column->addWidget(heading);
-    QLabel* words = label(detail, Theme::font(12, QFont::Normal, Theme::Design::standard), secondaryInk, row);
+    QLabel* words = aboutSettingsLabel(detail, Theme::font(12, QFont::Normal, Theme::Design::standard), secondaryInk, row);
     words->setObjectName(QStringLiteral("RowDetail"));
     words->setWordWrap(true);
     words->setVisible(!detail.isEmpty());
@@ -310,7 +310,7 @@ AboutSettings::AboutSettings(QWidget* parent) : QWidget(parent)
     for (const auto& [title, path] : pages)
         linkLine->addWidget(new BrandLink(L(title), QUrl(site(QString::fromLatin1(path))), linkFont, linkRow));
     linkLine->addStretch(1);
-    linkLine->addWidget(label(L("Made by Wrenfield"), Theme::font(12, QFont::Normal, Theme::Design::standard),
+    linkLine->addWidget(aboutSettingsLabel(L("Made by Wrenfield"), Theme::font(12, QFont::Normal, Theme::Design::standard),
                               [](bool dark) { return Theme::tertiary(dark); }, linkRow));
     links->addRow(linkRow);
 }
@@ -335,15 +335,15 @@ QWidget* AboutSettings::hero()
         icon->setPixmap(appIcon.pixmap(QSize(84, 84), 2.0));
     icon->setAccessibleName(QString());
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(label(QStringLiteral("Tumblers"), Theme::font(24, QFont::Bold, Theme::Design::standard),
+    column->addWidget(aboutSettingsLabel(QStringLiteral("Tumblers"), Theme::font(24, QFont::Bold, Theme::Design::standard),
                             primaryInk, hero),
                       0, Qt::AlignHCenter);
-    QLabel* versionLine = label(L("Version ") + version() + QStringLiteral(" (") + build() + QStringLiteral(")"),
+    QLabel* versionLine = aboutSettingsLabel(L("Version ") + version() + QStringLiteral(" (") + build() + QStringLiteral(")"),
                                 Theme::font(12.5, QFont::Medium, Theme::Design::standard), secondaryInk, hero);
     versionLine->setObjectName(QStringLiteral("AboutVersion"));
     versionLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(versionLine, 0, Qt::AlignHCenter);
-    QLabel* tagline = label(L("Every Mac switch, one click away."), Theme::font(13, QFont::Normal, Theme::Design::standard),
+    QLabel* tagline = aboutSettingsLabel(L("Every Mac switch, one click away."), Theme::font(13, QFont::Normal, Theme::Design::standard),
                             secondaryInk, hero);
     tagline->setContentsMargins(0, 2, 0, 0);
     tagline->setAlignment(Qt::AlignHCenter);

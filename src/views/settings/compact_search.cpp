@@ -129,7 +129,7 @@ void CompactSearch::setEditing(bool editing)
 namespace {
 
 // The button and the field take turns with an ease-out fade of 0.18 s.
-void fadeIn(QWidget* widget)
+void compactSearchFadeIn(QWidget* widget)
 {
     auto* effect = new QGraphicsOpacityEffect(widget);
     effect->setOpacity(0);
@@ -153,7 +153,7 @@ void CompactSearch::update()
 {
     const bool showsField = isOpen_ || !text_().isEmpty();
     if (!showsField && button_->isHidden() && isVisible())
-        fadeIn(button_);
+        compactSearchFadeIn(button_);
     button_->setVisible(!showsField);
     if (showsField && !field_) {
         QPointer<CompactSearch> self(this);
@@ -165,7 +165,7 @@ void CompactSearch::update()
             this);
         layout()->addWidget(field_);
         if (isVisible())
-            fadeIn(field_);
+            compactSearchFadeIn(field_);
     } else if (!showsField && field_) {
         field_->hide();
         field_->deleteLater();

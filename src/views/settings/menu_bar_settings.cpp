@@ -24,17 +24,17 @@ namespace {
 
 using Section = MenuBarIcons::Section;
 
-const QString systemPrefix = QStringLiteral("com.apple.menuextra.");
+const QString menuBarSettingsSystemPrefix = QStringLiteral("com.apple.menuextra.");
 constexpr int clockItem = 2;
 
-struct ShelfLook {
+struct MenuBarSettingsShelfLook {
     Section section;
     const char* symbol;
     const char* title;
     const char* detail;
 };
 
-const ShelfLook shelfLooks[] = {
+const MenuBarSettingsShelfLook menuBarSettingsShelfLooks[] = {
     {Section::visible, "eye", "Visible", "Always in the bar."},
     {Section::hidden, "eye.slash", "Hidden", "Back on a hover or a click."},
     {Section::alwaysHidden, "moon.zzz", "Always Hidden",
@@ -46,7 +46,7 @@ MenuBarIcons& icons()
     return TumblerStore::shared().menuBarIcons();
 }
 
-QLabel* caption(const QString& text, QWidget* parent)
+QLabel* menuBarSettingsCaption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -58,19 +58,19 @@ QLabel* caption(const QString& text, QWidget* parent)
 } // namespace
 
 MenuBarTile::MenuBarTile(const MenuBarItem& item, QWidget* parent)
-    : ShelfTile(item.id, parent), item_(item), icon_(item.icon(item.id.startsWith(systemPrefix) ? 18 : 30))
+    : ShelfTile(item.id, parent), item_(item), icon_(item.icon(item.id.startsWith(menuBarSettingsSystemPrefix) ? 18 : 30))
 {
     setAccessibleName(item.name);
-    if (item.id.startsWith(systemPrefix) && !item.systemItem)
+    if (item.id.startsWith(menuBarSettingsSystemPrefix) && !item.systemItem)
         setToolTip(L("macOS hides this itself while icons are hidden."));
-    else if (item.systemItem == clockItem && item.id.startsWith(systemPrefix))
+    else if (item.systemItem == clockItem && item.id.startsWith(menuBarSettingsSystemPrefix))
         setToolTip(L("Stays in the bar."));
     setFixedSize(sizeHint());
 }
 
 bool MenuBarTile::isFixed(const MenuBarItem& item)
 {
-    return item.id.startsWith(systemPrefix) && (!item.systemItem || *item.systemItem == clockItem);
+    return item.id.startsWith(menuBarSettingsSystemPrefix) && (!item.systemItem || *item.systemItem == clockItem);
 }
 
 QSize MenuBarTile::sizeHint() const
@@ -86,10 +86,10 @@ void MenuBarTile::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(isFixed(item_) ? 0.45 : 1.0);
-    const int side = item_.id.startsWith(systemPrefix) ? 18 : 30;
+    const int side = item_.id.startsWith(menuBarSettingsSystemPrefix) ? 18 : 30;
     const QRectF frame((width() - 36) / 2.0, 0, 36, 36);
     const QRectF target(frame.center().x() - side / 2.0, frame.center().y() - side / 2.0, side, side);
-    if (item_.id.startsWith(systemPrefix)) {
+    if (item_.id.startsWith(menuBarSettingsSystemPrefix)) {
         // Symbol images take the primary colour.
         QImage tinted = icon_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QPainter tint(&tinted);
@@ -111,7 +111,7 @@ QMenu* MenuBarTile::makeMenu(QWidget* parent) const
 {
     auto* menu = new QMenu(parent);
     const bool fixed = isFixed(item_);
-    for (const ShelfLook& look : shelfLooks) {
+    for (const MenuBarSettingsShelfLook& look : menuBarSettingsShelfLooks) {
         const Section section = look.section;
         QAction* action = menu->addAction(L(look.title), this, [this, section] { Q_EMIT moveRequested(item_.id, section); });
         action->setEnabled(section == Section::visible || !fixed);
@@ -211,10 +211,10 @@ void MenuBarSettings::rebuild()
     hidingLines->setContentsMargins(0, 4, 0, 4);
     hidingLines->setSpacing(1);
     hidingLines->addWidget(hiding_);
-    hidingLines->addWidget(caption(L("Icons on Hidden and Always Hidden leave the bar."), hidingRow));
+    hidingLines->addWidget(menuBarSettingsCaption(L("Icons on Hidden and Always Hidden leave the bar."), hidingRow));
     first->addRow(hidingRow);
 
-    for (const ShelfLook& look : shelfLooks) {
+    for (const MenuBarSettingsShelfLook& look : menuBarSettingsShelfLooks) {
         FormSection* section = form_->addSection(L(look.title));
         section->setHeader(look.symbol, L(look.detail));
         auto* grid = new ShelfGrid(76);
@@ -256,7 +256,7 @@ void MenuBarSettings::rebuild()
     auto* readRow = new QWidget;
     auto* read = new QHBoxLayout(readRow);
     read->setContentsMargins(0, 4, 0, 4);
-    read->addWidget(caption(L("macOS hides all of an app's icons together."), readRow), 1);
+    read->addWidget(menuBarSettingsCaption(L("macOS hides all of an app's icons together."), readRow), 1);
     auto* again = new SettingsButton(L("Read the Bar Again"), 24, readRow);
     again->setObjectName(QStringLiteral("ReadTheBarAgain"));
     connect(again, &QAbstractButton::clicked, this, [] { icons().scan(); });
@@ -291,7 +291,7 @@ void MenuBarSettings::followIcons()
 void MenuBarSettings::fillShelves()
 {
     MenuBarIcons& bar = icons();
-    for (const ShelfLook& look : shelfLooks) {
+    for (const MenuBarSettingsShelfLook& look : menuBarSettingsShelfLooks) {
         QList<ShelfTile*> tiles;
         for (const MenuBarItem& item : bar.items(look.section)) {
             auto* tile = new MenuBarTile(item);

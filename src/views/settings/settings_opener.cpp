@@ -66,15 +66,15 @@ private:
     bool restored_ = false;
 };
 
-struct Holder {
+struct SettingsOpenerHolder {
     QPointer<QWidget> window;
     QPointer<SettingsView> view;
-    ~Holder() { delete window.data(); }
+    ~SettingsOpenerHolder() { delete window.data(); }
 };
 
-Holder& holder()
+SettingsOpenerHolder& settingsOpenerHolder()
 {
-    return Shared::instance<Holder>();
+    return Shared::instance<SettingsOpenerHolder>();
 }
 
 } // namespace
@@ -83,17 +83,17 @@ namespace SettingsOpener {
 
 QWidget* window()
 {
-    return holder().window;
+    return settingsOpenerHolder().window;
 }
 
 SettingsView* view()
 {
-    return holder().view;
+    return settingsOpenerHolder().view;
 }
 
 void open(std::optional<SettingsSection> section)
 {
-    Holder& held = holder();
+    SettingsOpenerHolder& held = settingsOpenerHolder();
     if (!held.window) {
         const SettingsSection shown =
             section.value_or(MenuBarHiding::isAvailable() ? SettingsSection::menuBar : SettingsSection::general);

@@ -30,7 +30,7 @@ namespace tumblers {
 
 namespace {
 
-QLabel* label(const QString& text, const QFont& font, std::function<QColor(bool)> color, QWidget* parent)
+QLabel* settingsViewLabel(const QString& text, const QFont& font, std::function<QColor(bool)> color, QWidget* parent)
 {
     auto* made = new QLabel(text, parent);
     made->setFont(font);
@@ -103,7 +103,7 @@ SettingsView::SettingsView(Section section, QWidget* parent)
         icon->setPixmap(appIcon.pixmap(QSize(26, 26)));
     icon->setAccessibleName(QString());
     name->addWidget(icon);
-    name->addWidget(label(QStringLiteral("Tumblers"), Theme::font(16, QFont::Bold),
+    name->addWidget(settingsViewLabel(QStringLiteral("Tumblers"), Theme::font(16, QFont::Bold),
                         [](bool dark) { return Theme::primary(dark, 0.98); }, sidebar));
     name->addStretch(1);
     side->addLayout(name);
@@ -121,7 +121,7 @@ SettingsView::SettingsView(Section section, QWidget* parent)
     sidebarLayout_->setSpacing(2);
     scroll->setWidget(sidebarList_);
     side->addWidget(scroll, 1);
-    auto* version = label(QStringLiteral("Tumblers ") + Brand::version(), Theme::font(10, QFont::Normal),
+    auto* version = settingsViewLabel(QStringLiteral("Tumblers ") + Brand::version(), Theme::font(10, QFont::Normal),
                           [](bool dark) { return Theme::tertiary(dark); }, sidebar);
     version->setObjectName(QStringLiteral("SettingsVersion"));
     version->setContentsMargins(20, 14, 20, 14);
@@ -227,7 +227,7 @@ void SettingsView::rebuildSidebar()
     if (query_.isEmpty()) {
         for (const SettingsSectionGroup& group : settingsSectionGroups()) {
             if (group.label) {
-                auto* heading = label(*group.label, Theme::font(11.5, QFont::Bold),
+                auto* heading = settingsViewLabel(*group.label, Theme::font(11.5, QFont::Bold),
                                       [](bool dark) { return Theme::primary(dark, 0.42); },
                                       sidebarList_);
                 heading->setContentsMargins(20, 18, 20, 5);
@@ -241,7 +241,7 @@ void SettingsView::rebuildSidebar()
     } else {
         const QList<SettingsSearch::Entry> found = SettingsSearch::results(query_);
         if (found.isEmpty()) {
-            auto* none = label(L("No Results for “%1”").arg(query_), Theme::font(12, QFont::Normal),
+            auto* none = settingsViewLabel(L("No Results for “%1”").arg(query_), Theme::font(12, QFont::Normal),
                                [](bool dark) { return Theme::secondary(dark); }, sidebarList_);
             none->setObjectName(QStringLiteral("SettingsNoResults"));
             none->setWordWrap(true);
@@ -284,10 +284,10 @@ void SettingsView::rebuildDetail()
     row->addWidget(new IconBadge(symbol(section_), tint(section_), 40, true, std::nullopt, header_), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* heading = label(title(section_), Theme::font(21, QFont::Bold),
+    auto* heading = settingsViewLabel(title(section_), Theme::font(21, QFont::Bold),
                           [](bool dark) { return Theme::primary(dark); }, header_);
     heading->setObjectName(QStringLiteral("SettingsHeading"));
-    auto* line = label(summary(section_), Theme::font(12.5, QFont::Medium),
+    auto* line = settingsViewLabel(summary(section_), Theme::font(12.5, QFont::Medium),
                        [](bool dark) { return Theme::secondary(dark); }, header_);
     line->setObjectName(QStringLiteral("SettingsSummary"));
     line->setWordWrap(true);

@@ -14,13 +14,13 @@ namespace tumblers {
 
 namespace {
 
-constexpr int spacing = 4;
+constexpr int shelfGridSpacing = 4;
 constexpr int rowSpacing = 10;
 constexpr int padding = 4;
 constexpr int leastHeight = 64;
 
 // The platform's accent colour.
-QColor accent(qreal opacity)
+QColor shelfGridAccent(qreal opacity)
 {
     QColor color(0x0A, 0x84, 0xFF);
     color.setAlphaF(opacity);
@@ -106,7 +106,7 @@ void ShelfTile::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(continuousRect(QRectF(rect()), 10), accent(0.2));
+    painter.fillPath(continuousRect(QRectF(rect()), 10), shelfGridAccent(0.2));
 }
 
 ShelfGrid::ShelfGrid(qreal columnWidth, QWidget* parent) : QWidget(parent), columnWidth_(columnWidth)
@@ -165,7 +165,7 @@ void ShelfGrid::setDropHandler(std::function<void(const QStringList&)> handler)
 int ShelfGrid::columns(int width) const
 {
     const qreal inner = width - 2 * outline;
-    return std::max(1, int((inner + spacing) / (columnWidth_ + spacing)));
+    return std::max(1, int((inner + shelfGridSpacing) / (columnWidth_ + shelfGridSpacing)));
 }
 
 int ShelfGrid::heightForWidth(int width) const
@@ -204,7 +204,7 @@ void ShelfGrid::place()
     const int perRow = columns(width());
     const qreal inner = width() - 2 * outline;
     // Adaptive columns share the width; each tile sits at its column's leading edge.
-    const qreal column = std::max(columnWidth_, (inner - (perRow - 1) * spacing) / perRow);
+    const qreal column = std::max(columnWidth_, (inner - (perRow - 1) * shelfGridSpacing) / perRow);
     int y = outline + padding;
     int rowHeight = 0;
     for (qsizetype i = 0; i < tiles_.size(); ++i) {
@@ -215,7 +215,7 @@ void ShelfGrid::place()
             rowHeight = 0;
         }
         const QSize size = tile->sizeHint();
-        tile->setGeometry(int(outline + at * (column + spacing)), y, size.width(), size.height());
+        tile->setGeometry(int(outline + at * (column + shelfGridSpacing)), y, size.width(), size.height());
         rowHeight = std::max(rowHeight, size.height());
     }
     empty_->setGeometry(rect().adjusted(outline, outline, -outline, -outline));
@@ -228,7 +228,7 @@ void ShelfGrid::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // Stroked inside the rounded rectangle that reaches 8 pt beyond the grid.
-    painter.setPen(QPen(accent(0.9), 2));
+    painter.setPen(QPen(shelfGridAccent(0.9), 2));
     painter.drawPath(continuousRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10));
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr int outer = 10;
 constexpr int sides = 8;
 constexpr int vertical = 6;
-constexpr qreal badge = 26;
+constexpr qreal sidebarRowBadge = 26;
 } // namespace
 
 SidebarRow::SidebarRow(const QString& title, const std::optional<QString>& detail, const QString& symbol,
@@ -35,7 +35,7 @@ SidebarRow::SidebarRow(const QString& title, const std::optional<QString>& detai
 QSize SidebarRow::sizeHint() const
 {
     const int text = detail_ ? 17 + 14 : 18;
-    return {220, int(std::max<qreal>(badge, text)) + 2 * vertical};
+    return {220, int(std::max<qreal>(sidebarRowBadge, text)) + 2 * vertical};
 }
 
 void SidebarRow::paintEvent(QPaintEvent*)
@@ -53,7 +53,7 @@ void SidebarRow::paintEvent(QPaintEvent*)
     }
     painter.fillPath(continuousRect(ground, 10), fill);
 
-    const QRectF square(ground.left() + sides, ground.center().y() - badge / 2, badge, badge);
+    const QRectF square(ground.left() + sides, ground.center().y() - sidebarRowBadge / 2, sidebarRowBadge, sidebarRowBadge);
     BadgeFace face;
     face.symbol = symbol_;
     face.tint = tint_;

@@ -21,14 +21,14 @@ namespace tumblers {
 
 namespace {
 
-struct ShelfLook {
+struct SwitchSettingsShelfLook {
     TumblerShelf shelf;
     const char* symbol;
     const char* title;
     const char* detail;
 };
 
-const ShelfLook shelfLooks[] = {
+const SwitchSettingsShelfLook switchSettingsShelfLooks[] = {
     {TumblerShelf::first, "pin.fill", "On the Overview", "The first tab, each time the dropdown opens."},
     {TumblerShelf::more, "chevron.down", "In its tab", "In its group's tab."},
     {TumblerShelf::hidden, "eye.slash", "Hidden", "Not in the dropdown."},
@@ -109,7 +109,7 @@ SwitchSettings::SwitchSettings(QWidget* parent) : QWidget(parent)
 
     form_->addSectionWidget(new CustomSwitchSection);
 
-    for (const ShelfLook& look : shelfLooks) {
+    for (const SwitchSettingsShelfLook& look : switchSettingsShelfLooks) {
         FormSection* section = form_->addSection(L(look.title));
         section->setHeader(look.symbol, L(look.detail));
         auto* grid = new ShelfGrid(84);

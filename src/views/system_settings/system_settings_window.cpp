@@ -26,7 +26,7 @@ using platform::SystemSettings::setGranted;
 
 namespace {
 
-constexpr int contentWidth = 380;
+constexpr int systemSettingsWindowContentWidth = 380;
 
 QPointer<SystemSettingsWindow>& shared()
 {
@@ -34,7 +34,7 @@ QPointer<SystemSettingsWindow>& shared()
     return window;
 }
 
-QLabel* makeLabel(const QFont& font, QWidget* parent)
+QLabel* systemSettingsWindowMakeLabel(const QFont& font, QWidget* parent)
 {
     auto* made = new QLabel(parent);
     made->setFont(font);
@@ -43,7 +43,7 @@ QLabel* makeLabel(const QFont& font, QWidget* parent)
     return made;
 }
 
-void tint(QLabel* label, const QColor& color)
+void systemSettingsWindowTint(QLabel* label, const QColor& color)
 {
     QPalette colors = label->palette();
     colors.setColor(QPalette::WindowText, color);
@@ -115,22 +115,22 @@ SystemSettingsWindow::SystemSettingsWindow(QWidget* parent) : QWidget(parent, Qt
     layout->setSpacing(6);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    section_ = makeLabel(Theme::font(11.5, QFont::DemiBold, Theme::Design::standard), this);
+    section_ = systemSettingsWindowMakeLabel(Theme::font(11.5, QFont::DemiBold, Theme::Design::standard), this);
     section_->setObjectName(QStringLiteral("SystemSettingsSection"));
-    tint(section_, Theme::secondary(dark));
+    systemSettingsWindowTint(section_, Theme::secondary(dark));
     layout->addWidget(section_);
-    title_ = makeLabel(Theme::font(20, QFont::Bold, Theme::Design::standard), this);
+    title_ = systemSettingsWindowMakeLabel(Theme::font(20, QFont::Bold, Theme::Design::standard), this);
     title_->setObjectName(QStringLiteral("SystemSettingsPane"));
-    title_->setFixedWidth(contentWidth);
+    title_->setFixedWidth(systemSettingsWindowContentWidth);
     layout->addWidget(title_);
-    detail_ = makeLabel(Theme::font(12, QFont::Normal, Theme::Design::standard), this);
-    detail_->setFixedWidth(contentWidth);
-    tint(detail_, Theme::secondary(dark));
+    detail_ = systemSettingsWindowMakeLabel(Theme::font(12, QFont::Normal, Theme::Design::standard), this);
+    detail_->setFixedWidth(systemSettingsWindowContentWidth);
+    systemSettingsWindowTint(detail_, Theme::secondary(dark));
     layout->addWidget(detail_);
     layout->addSpacing(6);
 
     card_ = new AppList(this);
-    card_->setFixedWidth(contentWidth);
+    card_->setFixedWidth(systemSettingsWindowContentWidth);
     cardRows_ = new QVBoxLayout(card_);
     cardRows_->setContentsMargins(12, 8, 12, 8);
     layout->addWidget(card_);
@@ -181,10 +181,10 @@ void SystemSettingsWindow::showPane(const platform::SystemSettingsPane& pane)
     if (!appIcon.isNull())
         icon->setPixmap(appIcon.pixmap(QSize(24, 24), devicePixelRatioF()));
     line->addWidget(icon);
-    auto* name = makeLabel(Theme::font(13, QFont::Normal, Theme::Design::standard), row);
+    auto* name = systemSettingsWindowMakeLabel(Theme::font(13, QFont::Normal, Theme::Design::standard), row);
     name->setText(QStringLiteral("Tumblers"));
     name->setWordWrap(false);
-    tint(name, Theme::primary(dark));
+    systemSettingsWindowTint(name, Theme::primary(dark));
     line->addWidget(name, 1);
     switch_ = new SwitchToggle({[privacy] { return isGranted(privacy); },
                                 [privacy](const bool& on) { setGranted(privacy, on); }},

@@ -79,10 +79,10 @@ protected:
 
 namespace {
 
-constexpr int iconSide = 64;
+constexpr int updateWindowIconSide = 64;
 constexpr int columnWidth = 348;
 
-QLabel* label(const QFont& font, QWidget* parent)
+QLabel* updateWindowLabel(const QFont& font, QWidget* parent)
 {
     auto* made = new QLabel(parent);
     made->setFont(font);
@@ -96,20 +96,20 @@ QLabel* label(const QFont& font, QWidget* parent)
 // The app's icon; with a warning mark on its corner when something went wrong.
 QPixmap iconPicture(bool warning, qreal ratio)
 {
-    QPixmap picture(QSize(iconSide, iconSide) * ratio);
+    QPixmap picture(QSize(updateWindowIconSide, updateWindowIconSide) * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!warning) {
-        platform::Application::icon().paint(&painter, QRect(0, 0, iconSide, iconSide));
+        platform::Application::icon().paint(&painter, QRect(0, 0, updateWindowIconSide, updateWindowIconSide));
         return picture;
     }
     // An alert's picture: the warning sign, with the app's icon on its corner.
-    Glyphs::paint(painter, QRectF(0, 0, iconSide, iconSide), QStringLiteral("exclamationmark.triangle.fill"),
+    Glyphs::paint(painter, QRectF(0, 0, updateWindowIconSide, updateWindowIconSide), QStringLiteral("exclamationmark.triangle.fill"),
                   Theme::warning(), 0.55);
-    platform::Application::icon().paint(&painter, QRect(iconSide - 30, iconSide - 30, 30, 30));
+    platform::Application::icon().paint(&painter, QRect(updateWindowIconSide - 30, updateWindowIconSide - 30, 30, 30));
     return picture;
 }
 
@@ -135,23 +135,23 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
     icon_ = new QLabel(this);
-    icon_->setFixedSize(iconSide, iconSide);
+    icon_->setFixedSize(updateWindowIconSide, updateWindowIconSide);
     icon_->setAccessibleName(QString());
     top->addWidget(icon_, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    title_ = label(Theme::font(15, QFont::Bold), this);
+    title_ = updateWindowLabel(Theme::font(15, QFont::Bold), this);
     title_->setAccessibleName(QStringLiteral("title"));
     column->addWidget(title_);
-    body_ = label(Theme::font(13, QFont::Normal, Theme::Design::standard), this);
+    body_ = updateWindowLabel(Theme::font(13, QFont::Normal, Theme::Design::standard), this);
     column->addWidget(body_);
 
     notesBox_ = new QWidget(this);
     auto* notesLayout = new QVBoxLayout(notesBox_);
     notesLayout->setContentsMargins(0, 8, 0, 0);
     notesLayout->setSpacing(6);
-    notesCaption_ = label(Theme::font(11.5, QFont::DemiBold, Theme::Design::standard), notesBox_);
+    notesCaption_ = updateWindowLabel(Theme::font(11.5, QFont::DemiBold, Theme::Design::standard), notesBox_);
     notesCaption_->setText(L("What’s New"));
     notesLayout->addWidget(notesCaption_);
     auto* card = new NotesCard(notesBox_);
@@ -188,7 +188,7 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     bar_ = new UpdateProgress(progressRow_);
     progressLayout->addWidget(bar_, 1);
     column->addWidget(progressRow_);
-    status_ = label(Theme::font(11.5, QFont::Normal, Theme::Design::standard), this);
+    status_ = updateWindowLabel(Theme::font(11.5, QFont::Normal, Theme::Design::standard), this);
     column->addWidget(status_);
     column->addStretch(1);
     top->addLayout(column);

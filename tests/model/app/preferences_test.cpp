@@ -12,7 +12,7 @@
 namespace tumblers {
 namespace {
 
-const QString app = platform::appDomain();
+const QString preferencesApp = platform::appDomain();
 
 class PreferencesTest : public testing::TumblersTest {};
 
@@ -55,7 +55,7 @@ TEST_F(PreferencesTest, LoadsEveryKeyWithItsFallback)
         SCOPED_TRACE(c.name);
         Shared::resetAll();
         for (const char* key : {"appearance", "listOrder", "layout", "compact", "panelTab", "glassSurface"})
-            Prefs::set(QString::fromLatin1(key), c.stored.value(QString::fromLatin1(key)), app);
+            Prefs::set(QString::fromLatin1(key), c.stored.value(QString::fromLatin1(key)), preferencesApp);
         const Preferences preferences;
         EXPECT_EQ(preferences.appearance(), c.appearance);
         EXPECT_EQ(preferences.listOrder(), c.listOrder);
@@ -77,12 +77,12 @@ TEST_F(PreferencesTest, SettersStoreTheCaseNamesAndBooleans)
     preferences.setPanelTab(PanelTab::connections);
     preferences.setGlass(false);
 
-    EXPECT_EQ(Prefs::get(QStringLiteral("appearance"), app), QVariant(QStringLiteral("system")));
-    EXPECT_EQ(Prefs::get(QStringLiteral("listOrder"), app), QVariant(QStringLiteral("fixed")));
-    EXPECT_EQ(Prefs::get(QStringLiteral("layout"), app), QVariant(QStringLiteral("tiles")));
-    EXPECT_EQ(Prefs::get(QStringLiteral("compact"), app), QVariant(true));
-    EXPECT_EQ(Prefs::get(QStringLiteral("panelTab"), app), QVariant(QStringLiteral("connections")));
-    EXPECT_EQ(Prefs::get(QStringLiteral("glassSurface"), app), QVariant(false));
+    EXPECT_EQ(Prefs::get(QStringLiteral("appearance"), preferencesApp), QVariant(QStringLiteral("system")));
+    EXPECT_EQ(Prefs::get(QStringLiteral("listOrder"), preferencesApp), QVariant(QStringLiteral("fixed")));
+    EXPECT_EQ(Prefs::get(QStringLiteral("layout"), preferencesApp), QVariant(QStringLiteral("tiles")));
+    EXPECT_EQ(Prefs::get(QStringLiteral("compact"), preferencesApp), QVariant(true));
+    EXPECT_EQ(Prefs::get(QStringLiteral("panelTab"), preferencesApp), QVariant(QStringLiteral("connections")));
+    EXPECT_EQ(Prefs::get(QStringLiteral("glassSurface"), preferencesApp), QVariant(false));
 
     Shared::resetAll();
     const Preferences reloaded;
@@ -98,7 +98,7 @@ TEST_F(PreferencesTest, SettingTheSameValueWritesWithoutSignalling)
     QSignalSpy tabs(&preferences, &Preferences::panelTabChanged);
     preferences.setPanelTab(PanelTab::overview);
     EXPECT_EQ(tabs.count(), 0);
-    EXPECT_EQ(Prefs::get(QStringLiteral("panelTab"), app), QVariant(QStringLiteral("overview")));
+    EXPECT_EQ(Prefs::get(QStringLiteral("panelTab"), preferencesApp), QVariant(QStringLiteral("overview")));
 
     preferences.setPanelTab(PanelTab::modes);
     EXPECT_EQ(tabs.count(), 1);

@@ -29,7 +29,7 @@ namespace {
 
 using testing::FakeTool;
 using testing::runTask;
-using Kind = CustomSwitch::Kind;
+using CustomSwitchesKind = CustomSwitch::Kind;
 
 const QUuid firstID(QStringLiteral("11111111-2222-3333-4444-555555555555"));
 const QUuid secondID(QStringLiteral("aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"));
@@ -130,22 +130,22 @@ private:
 TEST_F(CustomSwitchesTest, ReadsStateAndIsCompleteFollowTheKindAndTheBlankTexts)
 {
     struct Case {
-        Kind kind;
+        CustomSwitchesKind kind;
         QString name, on, off, state;
         bool readsState, isComplete;
     };
     const QList<Case> cases{
-        {Kind::command, "Mount", "mount", "umount", "test -d /Volumes/X", true, true},
-        {Kind::command, "Mount", "mount", "umount", "", false, true},
-        {Kind::command, "Mount", "mount", "umount", " \t \t", false, true},
+        {CustomSwitchesKind::command, "Mount", "mount", "umount", "test -d /Volumes/X", true, true},
+        {CustomSwitchesKind::command, "Mount", "mount", "umount", "", false, true},
+        {CustomSwitchesKind::command, "Mount", "mount", "umount", " \t \t", false, true},
         // Only blanks and tabs count as blank for the state command, not newlines.
-        {Kind::command, "Mount", "mount", "umount", " \n ", true, true},
-        {Kind::shortcut, "Focus", "Focus On", "Focus Off", "true", false, true},
-        {Kind::action, "Flush", "dscacheutil -flushcache", "", "true", false, true},
-        {Kind::command, "Mount", "mount", " \n\t", "", false, false},
-        {Kind::shortcut, "Focus", "Focus On", "", "", false, false},
-        {Kind::action, " \n", "dscacheutil -flushcache", "", "", false, false},
-        {Kind::action, "Flush", "\t\n", "", "", false, false},
+        {CustomSwitchesKind::command, "Mount", "mount", "umount", " \n ", true, true},
+        {CustomSwitchesKind::shortcut, "Focus", "Focus On", "Focus Off", "true", false, true},
+        {CustomSwitchesKind::action, "Flush", "dscacheutil -flushcache", "", "true", false, true},
+        {CustomSwitchesKind::command, "Mount", "mount", " \n\t", "", false, false},
+        {CustomSwitchesKind::shortcut, "Focus", "Focus On", "", "", false, false},
+        {CustomSwitchesKind::action, " \n", "dscacheutil -flushcache", "", "", false, false},
+        {CustomSwitchesKind::action, "Flush", "\t\n", "", "", false, false},
     };
     for (const Case& c : cases) {
         CustomSwitch item;
@@ -167,12 +167,12 @@ TEST_F(CustomSwitchesTest, FileIsPrettyPrintedWithSortedKeysAndEscapedSlashes)
     item.detail = QStringLiteral("Starts \"dev\"\tserver");
     item.symbol = QStringLiteral("server.rack");
     item.tint = ModeTint::purple;
-    item.kind = Kind::command;
+    item.kind = CustomSwitchesKind::command;
     item.on = QStringLiteral("~/bin/dev up\n");
     item.off = QStringLiteral("~/bin/dev down");
     item.state = QStringLiteral("pgrep -q dev\\d");
     CustomSwitch action = sample(firstID, QStringLiteral("Flush"));
-    action.kind = Kind::action;
+    action.kind = CustomSwitchesKind::action;
     action.off.clear();
 
     const QByteArray expected = "[\n"
@@ -211,7 +211,7 @@ TEST_F(CustomSwitchesTest, ListSurvivesARelaunchAndNoFileIsWrittenBeforeTheFirst
     EXPECT_FALSE(QFile::exists(file()));
 
     CustomSwitch shortcut = sample(secondID, QStringLiteral("Focus"));
-    shortcut.kind = Kind::shortcut;
+    shortcut.kind = CustomSwitchesKind::shortcut;
     shortcut.tint = ModeTint::gray;
     shortcut.symbol = QStringLiteral("moon.fill");
     shortcut.detail = QStringLiteral("Ünïcode / and \\ and \x01");
@@ -521,7 +521,7 @@ TEST_F(CustomSwitchesTest, ShortcutSwitchRunsTheNamedShortcut)
 {
     FakeTool shortcuts(QStringLiteral("/usr/bin/shortcuts"));
     CustomSwitch item = sample(firstID, QStringLiteral("Focus"));
-    item.kind = Kind::shortcut;
+    item.kind = CustomSwitchesKind::shortcut;
     item.on = QStringLiteral("Focus On / Work");
     item.off = QStringLiteral("Focus Off");
 
@@ -555,7 +555,7 @@ TEST_F(CustomSwitchesTest, StateIsReadOnlyThroughAStateCommand)
     blank.state = QStringLiteral(" \t ");
     EXPECT_FALSE(runTask(CustomSwitches::readState(blank)));
     CustomSwitch shortcut = item;
-    shortcut.kind = Kind::shortcut;
+    shortcut.kind = CustomSwitchesKind::shortcut;
     EXPECT_FALSE(runTask(CustomSwitches::readState(shortcut)));
     EXPECT_EQ(shell->calls().size(), runs);
 

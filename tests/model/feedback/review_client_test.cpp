@@ -19,12 +19,12 @@ using testing::FakeService;
 using testing::runTask;
 
 // What a send ends in: nothing thrown, or the failure's kind and sentence.
-struct Outcome {
+struct ReviewClientOutcome {
     std::optional<ReviewClient::Failure::Kind> kind;
     QString description;
 };
 
-Outcome sendWith(const ReviewClient& client, const ReviewClient::Review& review = {4, QStringLiteral("Fine"), {}, {}, {}, false})
+ReviewClientOutcome sendWith(const ReviewClient& client, const ReviewClient::Review& review = {4, QStringLiteral("Fine"), {}, {}, {}, false})
 {
     try {
         runTask(client.submit(review, QStringLiteral("2.4.1")));
@@ -34,7 +34,7 @@ Outcome sendWith(const ReviewClient& client, const ReviewClient::Review& review 
     }
 }
 
-using Kind = ReviewClient::Failure::Kind;
+using ReviewClientKind = ReviewClient::Failure::Kind;
 
 class ReviewClientTest : public testing::TumblersTest {};
 
@@ -46,7 +46,7 @@ TEST_F(ReviewClientTest, SendsOneJsonPost)
     service.reply(200, "anything");
     const ReviewClient client(service.base(QStringLiteral("/api/")));
     const ReviewClient::Review review{4, QStringLiteral("  Great app\n"), QStringLiteral("   "), QStringLiteral("Dev"), {}, true};
-    const Outcome outcome = sendWith(client, review);
+    const ReviewClientOutcome outcome = sendWith(client, review);
     EXPECT_FALSE(outcome.kind) << outcome.description.toStdString();
     ASSERT_EQ(service.requests().size(), 1);
     const FakeService::Request& request = service.requests().first();
@@ -72,25 +72,25 @@ TEST_F(ReviewClientTest, RepliesMapToFailures)
         const char* name;
         int status;
         QByteArray body;
-        std::optional<Kind> kind;
+        std::optional<ReviewClientKind> kind;
         QString description;
     };
     const Case cases[] = {
         {"200, empty", 200, "", std::nullopt, {}},
         {"200, not JSON", 200, "<html>ok</html>", std::nullopt, {}},
-        {"400 with an error", 400, R"({"error":"Too short"})", Kind::server, QStringLiteral("Too short")},
-        {"500, empty object", 500, "{}", Kind::server, problem500},
-        {"422, error not text", 422, R"({"error":12})", Kind::server,
+        {"400 with an error", 400, R"({"error":"Too short"})", ReviewClientKind::server, QStringLiteral("Too short")},
+        {"500, empty object", 500, "{}", ReviewClientKind::server, problem500},
+        {"422, error not text", 422, R"({"error":12})", ReviewClientKind::server,
          QStringLiteral("The feedback server had a problem (error 422). Try again in a minute.")},
-        {"502, HTML", 502, "<html>Bad gateway</html>", Kind::malformed, unreadable},
-        {"503, a JSON array", 503, "[1]", Kind::malformed, unreadable},
+        {"502, HTML", 502, "<html>Bad gateway</html>", ReviewClientKind::malformed, unreadable},
+        {"503, a JSON array", 503, "[1]", ReviewClientKind::malformed, unreadable},
     };
     FakeService service;
     const ReviewClient client(service.base());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         service.reply(c.status, c.body);
-        const Outcome outcome = sendWith(client);
+        const ReviewClientOutcome outcome = sendWith(client);
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(outcome.description, c.description);
     }
@@ -107,8 +107,8 @@ TEST_F(ReviewClientTest, LongRepliesAreNotRead)
     for (const bool announced : {true, false}) {
         SCOPED_TRACE(announced ? "with its length" : "to the close");
         service.reply(500, huge, "application/json", announced);
-        const Outcome outcome = sendWith(client);
-        EXPECT_EQ(outcome.kind, Kind::tooLong);
+        const ReviewClientOutcome outcome = sendWith(client);
+        EXPECT_EQ(outcome.kind, ReviewClientKind::tooLong);
         EXPECT_EQ(outcome.description, tooLong);
     }
 
@@ -117,8 +117,8 @@ TEST_F(ReviewClientTest, LongRepliesAreNotRead)
 
     const QString sentence = QString(400, u'w');
     service.reply(400, QJsonDocument(QJsonObject{{"error", sentence}}).toJson());
-    const Outcome cut = sendWith(client);
-    EXPECT_EQ(cut.kind, Kind::server);
+    const ReviewClientOutcome cut = sendWith(client);
+    EXPECT_EQ(cut.kind, ReviewClientKind::server);
     EXPECT_EQ(cut.description, sentence.left(ReviewClient::maximumMessage) + QChar(0x2026));
 }
 
@@ -143,7 +143,7 @@ TEST_F(ReviewClientTest, ASlowServiceTimesOutAfterFifteenSeconds)
         send.result();
         ADD_FAILURE() << "the send succeeded";
     } catch (const ReviewClient::Failure& failure) {
-        EXPECT_EQ(failure.kind(), Kind::network);
+        EXPECT_EQ(failure.kind(), ReviewClientKind::network);
         EXPECT_TRUE(failure.platformError().contains("timed out")) << failure.platformError().toStdString();
     }
 }
@@ -158,16 +158,16 @@ TEST_F(ReviewClientTest, UnreachableOrUnnamedServiceIsANetworkFailure)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         closedPort = probe.serverPort();
     }
-    const Outcome refused = sendWith(ReviewClient(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort))));
-    EXPECT_EQ(refused.kind, Kind::network);
+    const ReviewClientOutcome refused = sendWith(ReviewClient(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort))));
+    EXPECT_EQ(refused.kind, ReviewClientKind::network);
     EXPECT_EQ(refused.description, network);
 
     FakeService service;
     platform::sim::setInfoString(QStringLiteral("TumblersFeedbackURL"), std::nullopt);
     const ReviewClient unnamed;
     EXPECT_FALSE(unnamed.baseURL());
-    const Outcome none = sendWith(unnamed);
-    EXPECT_EQ(none.kind, Kind::network);
+    const ReviewClientOutcome none = sendWith(unnamed);
+    EXPECT_EQ(none.kind, ReviewClientKind::network);
     EXPECT_EQ(none.description, network);
     EXPECT_TRUE(service.requests().isEmpty());
 }

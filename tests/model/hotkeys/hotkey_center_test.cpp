@@ -17,7 +17,7 @@
 namespace tumblers {
 namespace {
 
-const QString app = QString::fromLatin1(platform::bundleIdentifier);
+const QString hotkeyCenterApp = QString::fromLatin1(platform::bundleIdentifier);
 
 using platform::sim::HotKeyRegistration;
 
@@ -67,7 +67,7 @@ TEST_F(HotkeyCenterTest, StartingRegistersTheDefaultsAndWritesNothing)
     EXPECT_EQ(recording->signature, 0x54554D52u);
     EXPECT_EQ(palette->signature, 0x54554D52u);
     EXPECT_EQ(ids(), (QSet<quint32>{1, 2}));
-    EXPECT_FALSE(Prefs::get(QStringLiteral("hotkeys"), app).isValid());
+    EXPECT_FALSE(Prefs::get(QStringLiteral("hotkeys"), hotkeyCenterApp).isValid());
     center().start(); // once only
     EXPECT_EQ(ids(), (QSet<quint32>{1, 2}));
 }
@@ -79,7 +79,7 @@ TEST_F(HotkeyCenterTest, EveryChangeRegistersAllAgainUnderNewIds)
     center().set(Hotkey{49, 0xC0000}, HotkeyCenter::Target::tumbler(TumblerID::darkMode));
     EXPECT_EQ(platform::sim::hotKeyRegistrations().size(), 2);
     EXPECT_EQ(ids(), (QSet<quint32>{3, 4}));
-    EXPECT_EQ(Prefs::get(QStringLiteral("hotkeys"), app).toMap(),
+    EXPECT_EQ(Prefs::get(QStringLiteral("hotkeys"), hotkeyCenterApp).toMap(),
               (QVariantMap{{QStringLiteral("palette"), QString()},
                            {QStringLiteral("darkMode"), QStringLiteral("49:786432")},
                            {QStringLiteral("recording"), QStringLiteral("15:1835008")}}));
@@ -96,7 +96,7 @@ TEST_F(HotkeyCenterTest, ARefusedCombinationStaysBoundWithoutAHotKey)
     center().start();
     center().set(Hotkey{2, 0xC0000}, HotkeyCenter::Target::tumbler(TumblerID::darkMode));
     EXPECT_EQ(center().binding(HotkeyCenter::Target::tumbler(TumblerID::darkMode)), (Hotkey{2, 0xC0000}));
-    EXPECT_EQ(Prefs::get(QStringLiteral("hotkeys"), app).toMap().value("darkMode"), QStringLiteral("2:786432"));
+    EXPECT_EQ(Prefs::get(QStringLiteral("hotkeys"), hotkeyCenterApp).toMap().value("darkMode"), QStringLiteral("2:786432"));
     EXPECT_FALSE(registration(2, 0x1800));
     EXPECT_EQ(platform::sim::hotKeyRegistrations().size(), 2);
 }
@@ -199,7 +199,7 @@ TEST_F(HotkeyCenterTest, SavingKeepsTheStoredBindingsAndTheUnboundDefaults)
                            {QStringLiteral("dock"), QStringLiteral("3:1048576")},
                            {custom, QStringLiteral("2:1048576")},
                            {QStringLiteral("noSuchTumbler"), QStringLiteral("4:1048576")}},
-               app);
+               hotkeyCenterApp);
 
     HotkeyCenter& center = HotkeyCenter::shared();
     EXPECT_FALSE(center.binding(HotkeyCenter::Target::palette()));
@@ -207,7 +207,7 @@ TEST_F(HotkeyCenterTest, SavingKeepsTheStoredBindingsAndTheUnboundDefaults)
 
     center.set(std::nullopt, *HotkeyCenter::Target::fromKey(custom));
 
-    EXPECT_EQ(Prefs::get(QStringLiteral("hotkeys"), app).toMap(),
+    EXPECT_EQ(Prefs::get(QStringLiteral("hotkeys"), hotkeyCenterApp).toMap(),
               (QVariantMap{{QStringLiteral("palette"), QString()},
                            {mode, QStringLiteral("1:256")},
                            {QStringLiteral("dock"), QStringLiteral("3:1048576")},

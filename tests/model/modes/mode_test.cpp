@@ -19,7 +19,7 @@ protected:
 
 const QUuid modeID{QStringLiteral("A1B2C3D4-0000-4000-8000-000000000001")};
 
-QJsonValue parse(const QByteArray& text)
+QJsonValue modeParse(const QByteArray& text)
 {
     return QJsonDocument::fromJson(text).object();
 }
@@ -43,7 +43,7 @@ TEST_F(ModeTest, AFullModeRoundTripsAndAnAbsentSizeIsLeftOut)
                                 R"("startsWith":[{"appOpen":{"bundleID":"us.zoom.xos","name":"Zoom"}}],)"
                                 R"("steps":[{"tumbler":{"_0":"dock","on":true}}],"symbol":"video.fill","timer":"after:90",)"
                                 R"("tint":"blue"})"));
-    EXPECT_EQ(Mode::fromJson(parse(bytes)), mode);
+    EXPECT_EQ(Mode::fromJson(modeParse(bytes)), mode);
 
     mode.size.reset();
     mode.startsWith.clear();
@@ -57,7 +57,7 @@ TEST_F(ModeTest, AFullModeRoundTripsAndAnAbsentSizeIsLeftOut)
 TEST_F(ModeTest, OptionalKeysFallBackAndRequiredOnesFail)
 {
     const Mode minimal = Mode::fromJson(
-        parse(R"({"id":"A1B2C3D4-0000-4000-8000-000000000001","name":"N","symbol":"s","tint":"mint","steps":[]})"));
+        modeParse(R"({"id":"A1B2C3D4-0000-4000-8000-000000000001","name":"N","symbol":"s","tint":"mint","steps":[]})"));
     EXPECT_TRUE(minimal.startsWith.isEmpty());
     EXPECT_FALSE(minimal.size);
     EXPECT_FALSE(minimal.countsDown);
@@ -65,7 +65,7 @@ TEST_F(ModeTest, OptionalKeysFallBackAndRequiredOnesFail)
     EXPECT_TRUE(minimal.kept.isEmpty());
     EXPECT_EQ(minimal.tint, ModeTint::mint);
 
-    const Mode badTimer = Mode::fromJson(parse(
+    const Mode badTimer = Mode::fromJson(modeParse(
         R"({"id":"A1B2C3D4-0000-4000-8000-000000000001","name":"N","symbol":"s","tint":"red","steps":[],"timer":"soon","size":null})"));
     EXPECT_EQ(badTimer.timer, OffTimer::never());
     EXPECT_FALSE(badTimer.size);
@@ -77,7 +77,7 @@ TEST_F(ModeTest, OptionalKeysFallBackAndRequiredOnesFail)
                             R"({"id":"A1B2C3D4-0000-4000-8000-000000000001","name":"N","symbol":"s","tint":"red","steps":[],"countsDown":"yes"})",
                             R"({"id":"A1B2C3D4-0000-4000-8000-000000000001","name":"N","symbol":"s","tint":"red","steps":[],"size":{"width":1}})",
                             R"({"id":"A1B2C3D4-0000-4000-8000-000000000001","name":"N","symbol":"s","tint":"red","steps":[],"startsWith":[{}]})"}) {
-        EXPECT_THROW(Mode::fromJson(parse(bad)), DecodingError) << bad;
+        EXPECT_THROW(Mode::fromJson(modeParse(bad)), DecodingError) << bad;
     }
 }
 

@@ -16,8 +16,8 @@ namespace {
 namespace sim = platform::sim;
 using Outcome = Modes::Step::Outcome;
 
-const QString idA = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
-const QString idB = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
+const QString modesRecoveryIdA = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+const QString modesRecoveryIdB = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
 
 class ModeRecoveryTest : public testing::ModesTest {
 protected:
@@ -58,8 +58,8 @@ TEST_F(ModeRecoveryTest, SessionsArePutBackLatestFirstAndTheFileGoes)
     const TumblerID b = leftOn("b");
     const TumblerID c = leftOn("c");
     const TumblerID d = leftOn("d");
-    writeSessions({session(idA, {step(a, Outcome::changed), step(b, Outcome::alreadySo)}),
-                   session(idB, {step(c, Outcome::pending), step(d, Outcome::failed)})});
+    writeSessions({session(modesRecoveryIdA, {step(a, Outcome::changed), step(b, Outcome::alreadySo)}),
+                   session(modesRecoveryIdB, {step(c, Outcome::pending), step(d, Outcome::failed)})});
     run(modes().recoverIfNeeded());
     EXPECT_EQ(log(), (QStringList{"c off", "a off"}));
     EXPECT_FALSE(journalExists());
@@ -71,7 +71,7 @@ TEST_F(ModeRecoveryTest, TheFormerJournalIsPutBackAfterTheJournalsSessions)
 {
     const TumblerID a = leftOn("a");
     const TumblerID old = leftOn("old");
-    writeSessions({session(idA, {step(a, Outcome::changed)})});
+    writeSessions({session(modesRecoveryIdA, {step(a, Outcome::changed)})});
     writeJournal(R"({"startedAt":700000000.5,"steps":[{"tumbler":")" + old.rawValue().toUtf8()
                      + R"(","target":true,"outcome":"changed","undo":["unset"]}]})",
                  Modes::oldJournalURL());
@@ -106,7 +106,7 @@ TEST_F(ModeRecoveryTest, TheFormerJournalAloneIsRecordingModesSession)
 TEST_F(ModeRecoveryTest, ASessionWithoutStepsStillPutsTheDisplayBack)
 {
     ASSERT_TRUE(DisplaySize::set({1280, 800}));
-    Modes::Session s = session(idA, {});
+    Modes::Session s = session(modesRecoveryIdA, {});
     s.display = DisplayChange{1, 1, 1440, 900, 2880};
     writeSessions({s});
     run(modes().recoverIfNeeded());
@@ -121,8 +121,8 @@ TEST_F(ModeRecoveryTest, AJournalThatDoesNotReadWholeIsSetAsideAndWhatReadsIsPut
 {
     const TumblerID a = leftOn("a");
     const TumblerID b = leftOn("b");
-    const QByteArray readable = json::compact(session(idA, {step(a, Outcome::changed)}).toJson());
-    const QByteArray other = json::compact(session(idB, {step(b, Outcome::changed)}).toJson());
+    const QByteArray readable = json::compact(session(modesRecoveryIdA, {step(a, Outcome::changed)}).toJson());
+    const QByteArray other = json::compact(session(modesRecoveryIdB, {step(b, Outcome::changed)}).toJson());
     const auto withBroken = [&](const QByteArray& from, const QByteArray& to) {
         QByteArray broken = other;
         broken.replace(from, to);
@@ -179,21 +179,21 @@ TEST_F(ModeRecoveryTest, AModeStartedDuringRecoveryKeepsBothRecords)
 {
     const TumblerID slow = leftOn("slow", Kind::gatedOff);
     const TumblerID a = shellSwitch("a");
-    writeSessions({session(idA, {step(slow, Outcome::changed)})});
+    writeSessions({session(modesRecoveryIdA, {step(slow, Outcome::changed)})});
     auto recovering = testing::startClocked(modes().recoverIfNeeded());
     ASSERT_TRUE(waitFor([&] { return log().contains("slow off"); }));
 
-    const Mode m = mode(idB, {RuleStep::tumbler(a, true)});
+    const Mode m = mode(modesRecoveryIdB, {RuleStep::tumbler(a, true)});
     run(modes().start(m, false));
-    EXPECT_TRUE(journal().contains(idA.toLatin1())) << "the session still to be put back stays on disk";
-    EXPECT_TRUE(journal().contains(idB.toLatin1()));
+    EXPECT_TRUE(journal().contains(modesRecoveryIdA.toLatin1())) << "the session still to be put back stays on disk";
+    EXPECT_TRUE(journal().contains(modesRecoveryIdB.toLatin1()));
 
     release();
     ASSERT_TRUE(waitFor([&] { return recovering.done(); }));
     EXPECT_TRUE(modes().recoveredNotice());
     ASSERT_TRUE(journalExists()) << "the running mode's record is kept";
-    EXPECT_FALSE(journal().contains(idA.toLatin1()));
-    EXPECT_TRUE(journal().contains(idB.toLatin1()));
+    EXPECT_FALSE(journal().contains(modesRecoveryIdA.toLatin1()));
+    EXPECT_TRUE(journal().contains(modesRecoveryIdB.toLatin1()));
 
     run(modes().stop(m.id, false));
     EXPECT_FALSE(journalExists());
@@ -202,7 +202,7 @@ TEST_F(ModeRecoveryTest, AModeStartedDuringRecoveryKeepsBothRecords)
 
 TEST_F(ModeRecoveryTest, OptionalFieldsAreLeftOutNotNull)
 {
-    Modes::Session s = session(idA, {{RuleStep::tumbler(TumblerID::emptyTrash, true), Outcome::changed, {}, {}, {}},
+    Modes::Session s = session(modesRecoveryIdA, {{RuleStep::tumbler(TumblerID::emptyTrash, true), Outcome::changed, {}, {}, {}},
                                      {RuleStep::browser("a/b"), Outcome::failed, {}, QString("k"), QString("No.")}});
     EXPECT_EQ(json::compact(s.toJson()),
               QByteArray(R"({"id":"AAAAAAAA-0000-4000-8000-000000000001","startedAt":817808400,"steps":[)"

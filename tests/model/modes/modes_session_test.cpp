@@ -15,8 +15,8 @@ namespace {
 namespace sim = platform::sim;
 using Outcome = Modes::Step::Outcome;
 
-const QString idA = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
-const QString idB = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
+const QString modesSessionIdA = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+const QString modesSessionIdB = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
 
 class ModeSessionTest : public testing::ModesTest {
 protected:
@@ -34,14 +34,14 @@ TEST_F(ModeSessionTest, TheJournalHoldsEachStepBeforeItsChangeIsAwaited)
     QFile(path("already")).open(QIODevice::WriteOnly);
     run(store().refresh());
 
-    const Mode m = mode(idA, {RuleStep::tumbler(first, true), RuleStep::tumbler(already, true),
+    const Mode m = mode(modesSessionIdA, {RuleStep::tumbler(first, true), RuleStep::tumbler(already, true),
                               RuleStep::tumbler(held, true)});
     modes().update(m);
     const QDateTime started = Clock::now();
     auto starting = testing::startClocked(modes().start(m, false));
     ASSERT_TRUE(waitFor([&] { return log().contains("held on"); }));
 
-    const QByteArray head = R"([{"id":")" + idA.toLatin1() + R"(","startedAt":)" + date(started) + R"(,"steps":[)";
+    const QByteArray head = R"([{"id":")" + modesSessionIdA.toLatin1() + R"(","startedAt":)" + date(started) + R"(,"steps":[)";
     const QByteArray done = R"({"outcome":"changed","step":)" + tumblerStep(first, true) + R"(},)"
                             R"({"outcome":"alreadySo","step":)" + tumblerStep(already, true) + R"(},)";
     EXPECT_EQ(journal(), head + done + R"({"outcome":"pending","step":)" + tumblerStep(held, true) + R"(}],"version":2}])");
@@ -61,7 +61,7 @@ TEST_F(ModeSessionTest, TheJournalHoldsEachStepBeforeItsChangeIsAwaited)
 TEST_F(ModeSessionTest, AStartByTriggerIsMarkedAutomaticAndGetsNoEndTime)
 {
     const TumblerID held = shellSwitch("held", Kind::gated);
-    Mode m = mode(idA, {RuleStep::tumbler(held, true)});
+    Mode m = mode(modesSessionIdA, {RuleStep::tumbler(held, true)});
     m.timer = OffTimer::after(30);
     m.countsDown = true;
     auto starting = testing::startClocked(modes().start(m, true));
@@ -72,7 +72,7 @@ TEST_F(ModeSessionTest, AStartByTriggerIsMarkedAutomaticAndGetsNoEndTime)
     ASSERT_TRUE(waitFor([&] { return starting.done(); }));
 
     run(modes().stop(m.id, false));
-    m.id = QUuid(idB);
+    m.id = QUuid(modesSessionIdB);
     auto byHand = testing::startClocked(modes().start(m, false));
     advance(1s);
     EXPECT_EQ(modes().countingDown(), m.id);
@@ -94,9 +94,9 @@ TEST_F(ModeSessionTest, StopPutsBackLastFirstAndSkipsWhatItDidNotChange)
     QFile(path("already")).open(QIODevice::WriteOnly);
     run(store().refresh());
 
-    const Mode m = mode(idA, {RuleStep::tumbler(a, true), RuleStep::tumbler(already, true),
+    const Mode m = mode(modesSessionIdA, {RuleStep::tumbler(a, true), RuleStep::tumbler(already, true),
                               RuleStep::tumbler(failing, true), RuleStep::tumbler(action, false),
-                              RuleStep::tumbler(b, true), RuleStep::mode(QUuid(idB))});
+                              RuleStep::tumbler(b, true), RuleStep::mode(QUuid(modesSessionIdB))});
     run(modes().start(m, false));
     EXPECT_EQ(log(), (QStringList{"a on", "action on", "b on"}));
     const Modes::Session session = *modes().session(m.id);
@@ -119,7 +119,7 @@ TEST_F(ModeSessionTest, ATumblerChangedSinceIsLeftAlone)
 {
     const TumblerID a = shellSwitch("a");
     const TumblerID b = shellSwitch("b");
-    const Mode m = mode(idA, {RuleStep::tumbler(a, true), RuleStep::tumbler(b, true)});
+    const Mode m = mode(modesSessionIdA, {RuleStep::tumbler(a, true), RuleStep::tumbler(b, true)});
     run(modes().start(m, false));
     QFile::remove(path("a"));
     run(store().refresh());
@@ -130,7 +130,7 @@ TEST_F(ModeSessionTest, ATumblerChangedSinceIsLeftAlone)
 TEST_F(ModeSessionTest, UndoRecordsAreKeptAndHandedBack)
 {
     Prefs::set("TALLogoutSavesState", false, "com.apple.loginwindow");
-    const Mode m = mode(idA, {RuleStep::tumbler(TumblerID::reopenWindows, true)});
+    const Mode m = mode(modesSessionIdA, {RuleStep::tumbler(TumblerID::reopenWindows, true)});
     run(modes().start(m, false));
     const auto session = modes().session(m.id);
     ASSERT_TRUE(session);
@@ -160,7 +160,7 @@ protected:
 
 TEST_F(ModeBrowserTest, TheBrowserComesBackOnlyWhileTheModesBrowserIsDefault)
 {
-    const Mode m = mode(idA, {RuleStep::browser("com.example.orbit"), RuleStep::browser("com.example.gone")});
+    const Mode m = mode(modesSessionIdA, {RuleStep::browser("com.example.orbit"), RuleStep::browser("com.example.gone")});
     run(modes().start(m, false));
     EXPECT_EQ(current(), "com.example.orbit");
     const auto session = modes().session(m.id);
@@ -175,7 +175,7 @@ TEST_F(ModeBrowserTest, TheBrowserComesBackOnlyWhileTheModesBrowserIsDefault)
     run(modes().stop(m.id, false));
     EXPECT_EQ(current(), "com.example.drift");
 
-    const Mode same = mode(idB, {RuleStep::browser("com.example.drift")});
+    const Mode same = mode(modesSessionIdB, {RuleStep::browser("com.example.drift")});
     run(modes().start(same, false));
     EXPECT_EQ(modes().session(same.id)->steps[0].outcome, Outcome::alreadySo);
     EXPECT_FALSE(modes().session(same.id)->steps[0].before);
@@ -185,7 +185,7 @@ TEST_F(ModeSessionTest, TheDisplayComesBackLast)
 {
     const TumblerID a = shellSwitch("a");
     const TumblerID b = shellSwitch("b");
-    Mode m = mode(idA, {RuleStep::tumbler(a, true), RuleStep::tumbler(b, true)});
+    Mode m = mode(modesSessionIdA, {RuleStep::tumbler(a, true), RuleStep::tumbler(b, true)});
     m.size = RecordingSize{1280, 800};
     run(modes().start(m, false));
     EXPECT_EQ(sim::currentModeIndex(1), 2);
@@ -204,40 +204,40 @@ TEST_F(ModeSessionTest, TheDisplayComesBackLast)
 TEST_F(ModeSessionTest, TheJournalHoldsTheSessionBeforeTheDisplayChanges)
 {
     const TumblerID held = shellSwitch("held", Kind::gated);
-    Mode m = mode(idA, {RuleStep::tumbler(held, true)});
+    Mode m = mode(modesSessionIdA, {RuleStep::tumbler(held, true)});
     m.size = RecordingSize{1280, 800};
     QByteArray beforeChange;
     sim::onDisplayConfiguration([&] { beforeChange = journal(); });
     const QDateTime started = Clock::now();
     auto starting = testing::startClocked(modes().start(m, false));
     ASSERT_TRUE(waitFor([&] { return log().contains("held on"); }));
-    EXPECT_EQ(beforeChange, R"([{"id":")" + idA.toLatin1() + R"(","startedAt":)" + date(started)
+    EXPECT_EQ(beforeChange, R"([{"id":")" + modesSessionIdA.toLatin1() + R"(","startedAt":)" + date(started)
                                 + R"(,"steps":[],"version":2}])");
     EXPECT_EQ(journal(), R"([{"display":{"before":1,"beforeHeight":900,"beforePixelWidth":2880,"beforeWidth":1440,"display":1},)"
-                         R"("id":")" + idA.toLatin1() + R"(","startedAt":)" + date(started)
+                         R"("id":")" + modesSessionIdA.toLatin1() + R"(","startedAt":)" + date(started)
                              + R"(,"steps":[{"outcome":"pending","step":)" + tumblerStep(held, true) + R"(}],"version":2}])");
     release();
     ASSERT_TRUE(waitFor([&] { return starting.done(); }));
 
     beforeChange.clear();
-    m.id = QUuid(idB);
+    m.id = QUuid(modesSessionIdB);
     m.steps.clear();
     run(modes().start(m, false));
     EXPECT_TRUE(beforeChange.isNull()) << "the display has that size already: nothing is written or changed";
-    EXPECT_FALSE(journal().contains(idB.toLatin1()));
+    EXPECT_FALSE(journal().contains(modesSessionIdB.toLatin1()));
 }
 
 TEST_F(ModeSessionTest, ASizeTheDisplayRefusesStillAppliesTheSteps)
 {
     const TumblerID a = shellSwitch("a");
-    Mode m = mode(idA, {RuleStep::tumbler(a, true)});
+    Mode m = mode(modesSessionIdA, {RuleStep::tumbler(a, true)});
     m.size = RecordingSize{1920, 1200};
     run(modes().start(m, false));
     EXPECT_FALSE(modes().session(m.id)->display);
     EXPECT_EQ(log(), QStringList{"a on"});
 
     sim::failDisplayConfiguration(false, false, true);
-    m.id = QUuid(idB);
+    m.id = QUuid(modesSessionIdB);
     m.size = RecordingSize{1280, 800};
     run(modes().start(m, false));
     EXPECT_FALSE(modes().session(m.id)->display);
@@ -258,7 +258,7 @@ TEST_F(ModeSessionTest, WindowsStepAsideAndTheAppWorkedInComesBack)
     const qint32 other = sim::launchApp({"com.example.other", "Other"});
     sim::activateApp(notes);
 
-    const Mode m = mode(idA, {});
+    const Mode m = mode(modesSessionIdA, {});
     run(modes().start(m, false));
     EXPECT_FALSE(settings.isVisible());
     EXPECT_TRUE(clockPanel.isVisible());
@@ -282,7 +282,7 @@ TEST_F(ModeSessionTest, WindowsStepAsideAndTheAppWorkedInComesBack)
 
 TEST_F(ModeSessionTest, KeptAppsFollowTheRunningMode)
 {
-    Mode m = mode(idA, {});
+    Mode m = mode(modesSessionIdA, {});
     m.kept = {"com.example.notes"};
     m.startsWith = {Trigger::appOpen("us.zoom.xos", "Zoom")};
     modes().update(m);
@@ -298,7 +298,7 @@ TEST_F(ModeSessionTest, KeptAppsFollowTheRunningMode)
 TEST_F(ModeSessionTest, AStartOrStopWhileWorkingIsDropped)
 {
     const TumblerID held = shellSwitch("held", Kind::gated);
-    const Mode m = mode(idA, {RuleStep::tumbler(held, true)});
+    const Mode m = mode(modesSessionIdA, {RuleStep::tumbler(held, true)});
     auto starting = testing::startClocked(modes().start(m, false));
     ASSERT_TRUE(waitFor([&] { return log().contains("held on"); }));
     run(modes().start(m, false));
@@ -314,13 +314,13 @@ TEST_F(ModeSessionTest, StoppingOneOfTwoKeepsTheOtherInTheJournal)
 {
     const TumblerID a = shellSwitch("a");
     const TumblerID b = shellSwitch("b");
-    const Mode first = mode(idA, {RuleStep::tumbler(a, true)});
-    const Mode second = mode(idB, {RuleStep::tumbler(b, true)});
+    const Mode first = mode(modesSessionIdA, {RuleStep::tumbler(a, true)});
+    const Mode second = mode(modesSessionIdB, {RuleStep::tumbler(b, true)});
     run(modes().start(first, false));
     run(modes().start(second, false));
     run(modes().stop(first.id, false));
-    EXPECT_FALSE(journal().contains(idA.toLatin1()));
-    EXPECT_TRUE(journal().contains(idB.toLatin1()));
+    EXPECT_FALSE(journal().contains(modesSessionIdA.toLatin1()));
+    EXPECT_TRUE(journal().contains(modesSessionIdB.toLatin1()));
     run(modes().stopAll());
     EXPECT_FALSE(journalExists());
 }
@@ -328,7 +328,7 @@ TEST_F(ModeSessionTest, StoppingOneOfTwoKeepsTheOtherInTheJournal)
 TEST_F(ModeSessionTest, AModeDeletedWhileItRunsIsStillPutBack)
 {
     const TumblerID a = shellSwitch("a");
-    const Mode m = mode(idA, {RuleStep::tumbler(a, true)});
+    const Mode m = mode(modesSessionIdA, {RuleStep::tumbler(a, true)});
     modes().update(m);
     run(modes().start(m, false));
     modes().remove(m.id);

@@ -14,8 +14,8 @@ namespace {
 
 namespace sim = platform::sim;
 
-const QString idA = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
-const QString idB = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
+const QString modesStoreIdA = QStringLiteral("AAAAAAAA-0000-4000-8000-000000000001");
+const QString modesStoreIdB = QStringLiteral("BBBBBBBB-0000-4000-8000-000000000002");
 
 class ModesStoreTest : public testing::ModesTest {
 protected:
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ModesStoreTest, StoredModesLoadAsTheyAre)
 {
-    const Mode m = mode(idA, {RuleStep::tumbler(TumblerID::dock, true)});
+    const Mode m = mode(modesStoreIdA, {RuleStep::tumbler(TumblerID::dock, true)});
     store("modes", list({m}));
     EXPECT_EQ(modes().modes(), QList<Mode>{m});
 }
@@ -54,11 +54,11 @@ TEST_F(ModesStoreTest, NothingStoredGivesRecordingModeAndWritesNothing)
 
 TEST_F(ModesStoreTest, UnreadableModesAreKeptAsideBeforeTheFirstSave)
 {
-    const Mode good = mode(idA, {});
+    const Mode good = mode(modesStoreIdA, {});
     // A tint that is no tint; a step of a kind this version does not know.
-    QByteArray badTint = list({good, mode(idB, {})});
+    QByteArray badTint = list({good, mode(modesStoreIdB, {})});
     badTint.replace(R"("tint":"green")", R"("tint":"chartreuse")");
-    QByteArray unknownStep = list({good, mode(idB, {RuleStep::tumbler(TumblerID::dock, true)})});
+    QByteArray unknownStep = list({good, mode(modesStoreIdB, {RuleStep::tumbler(TumblerID::dock, true)})});
     unknownStep.replace(R"({"tumbler":{"_0":"dock","on":true}})", R"({"hologram":{}})");
     store("modes.unreadable", QByteArray("an older one"));
     int aside = 2;
@@ -84,7 +84,7 @@ TEST_F(ModesStoreTest, EditsAndTheirFollowUps)
 {
     store("modes", QByteArray("[]"));
     const int refreshes = TumblersShortcuts::refreshes();
-    Mode m = mode(idA, {RuleStep::tumbler(TumblerID::dock, false)});
+    Mode m = mode(modesStoreIdA, {RuleStep::tumbler(TumblerID::dock, false)});
     modes().update(m);
     EXPECT_EQ(modes().modes(), QList<Mode>{m});
     EXPECT_EQ(TumblersShortcuts::refreshes(), refreshes + 1);
@@ -99,7 +99,7 @@ TEST_F(ModesStoreTest, EditsAndTheirFollowUps)
     EXPECT_EQ(changed.count(), 1);
     modes().set(TumblerID::dock, m.id, false);
     EXPECT_EQ(modes().modes().first().steps, QList<RuleStep>{RuleStep::tumbler(TumblerID::nightShift, false)});
-    modes().set(TumblerID::dock, QUuid(idB), true);
+    modes().set(TumblerID::dock, QUuid(modesStoreIdB), true);
     EXPECT_EQ(TumblersShortcuts::refreshes(), refreshes + 4) << "an unknown mode is no edit";
 
     modes().setModes(modes().modes());
@@ -110,14 +110,14 @@ TEST_F(ModesStoreTest, EditsAndTheirFollowUps)
 
 TEST_F(ModesStoreTest, PlannedStepsLeaveModesOut)
 {
-    const Mode m = mode(idA, {RuleStep::mode(QUuid(idB)), RuleStep::tumbler(TumblerID::dock, true)});
+    const Mode m = mode(modesStoreIdA, {RuleStep::mode(QUuid(modesStoreIdB)), RuleStep::tumbler(TumblerID::dock, true)});
     EXPECT_EQ(modes().plannedSteps(m), QList<RuleStep>{RuleStep::tumbler(TumblerID::dock, true)});
 }
 
 TEST_F(ModesStoreTest, ExtendKeepOnAndCurrent)
 {
     store("modes", QByteArray("[]"));
-    const Mode m = mode(idA, {});
+    const Mode m = mode(modesStoreIdA, {});
     modes().update(m);
     modes().extend(m.id, 15);
     EXPECT_FALSE(modes().deadlines().contains(m.id)) << "it does not run";
@@ -138,8 +138,8 @@ TEST_F(ModesStoreTest, StopAllStopsTheLatestFirst)
 {
     const TumblerID a = shellSwitch("a");
     const TumblerID b = shellSwitch("b");
-    run(modes().start(mode(idA, {RuleStep::tumbler(a, true)}), false));
-    run(modes().start(mode(idB, {RuleStep::tumbler(b, true)}), false));
+    run(modes().start(mode(modesStoreIdA, {RuleStep::tumbler(a, true)}), false));
+    run(modes().start(mode(modesStoreIdB, {RuleStep::tumbler(b, true)}), false));
     run(modes().stopAll());
     EXPECT_EQ(log(), (QStringList{"a on", "b on", "b off", "a off"}));
     EXPECT_TRUE(modes().sessions().isEmpty());
@@ -166,7 +166,7 @@ TEST_F(ModesStoreTest, IdeasAreOfferedWhileNothingLikeThemExists)
     EXPECT_EQ(ideas[3].timer, OffTimer::after(90));
     EXPECT_NE(ideas[3].id, modes().ideas()[3].id);
 
-    Mode mine = mode(idA, {RuleStep::tumbler(TumblerID::doNotDisturb, true), RuleStep::tumbler(TumblerID::dock, true),
+    Mode mine = mode(modesStoreIdA, {RuleStep::tumbler(TumblerID::doNotDisturb, true), RuleStep::tumbler(TumblerID::dock, true),
                            RuleStep::tumbler(TumblerID::desktopIcons, true)});
     modes().update(mine);
     EXPECT_EQ(modes().ideas().size(), 3) << "the same steps hide Deep Work";

@@ -13,7 +13,7 @@ namespace {
 
 class RuleStepTest : public testing::TumblersTest {};
 
-QJsonValue parse(const char* text)
+QJsonValue ruleStepParse(const char* text)
 {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
@@ -51,7 +51,7 @@ TEST_F(RuleStepTest, StepsWriteOneKeyAndReadBackEqual)
 TEST_F(RuleStepTest, LegacyRecordingStepsBecomeRecordingModeSteps)
 {
     for (const char* legacy : {R"({"recording":{}})", R"({"recording":true})", R"({})"}) {
-        const RuleStep step = RuleStep::fromJson(parse(legacy));
+        const RuleStep step = RuleStep::fromJson(ruleStepParse(legacy));
         EXPECT_EQ(step, RuleStep::mode(Mode::recordingID())) << legacy;
         EXPECT_EQ(written(step), QByteArray(R"({"mode":{"_0":"0E6B1D62-7C1A-4B8D-9F23-5A7E3C2D1B01"}})"));
     }
@@ -59,9 +59,9 @@ TEST_F(RuleStepTest, LegacyRecordingStepsBecomeRecordingModeSteps)
 
 TEST_F(RuleStepTest, TheFirstKnownKeyDecides)
 {
-    EXPECT_EQ(RuleStep::fromJson(parse(R"({"browser":{"_0":"b"},"tumbler":{"_0":"dock","on":true}})")),
+    EXPECT_EQ(RuleStep::fromJson(ruleStepParse(R"({"browser":{"_0":"b"},"tumbler":{"_0":"dock","on":true}})")),
               RuleStep::tumbler(TumblerID::dock, true));
-    EXPECT_EQ(RuleStep::fromJson(parse(R"({"icon":{"_0":"i","name":"n","section":"hidden"},"mode":{"_0":"11111111-2222-4333-8444-555555555555"}})")),
+    EXPECT_EQ(RuleStep::fromJson(ruleStepParse(R"({"icon":{"_0":"i","name":"n","section":"hidden"},"mode":{"_0":"11111111-2222-4333-8444-555555555555"}})")),
               RuleStep::mode(someMode));
 }
 
@@ -76,7 +76,7 @@ TEST_F(RuleStepTest, UnreadableStepsThrow)
                             R"({"icon":{"_0":"i","name":"n","section":"sometimes"}})",
                             R"({"icon":{"_0":"i","section":"hidden"}})",
                             R"({"hologram":{}})"}) {
-        EXPECT_THROW(RuleStep::fromJson(parse(bad)), DecodingError) << bad;
+        EXPECT_THROW(RuleStep::fromJson(ruleStepParse(bad)), DecodingError) << bad;
     }
     EXPECT_THROW(RuleStep::fromJson(QJsonValue(3)), DecodingError);
 }

@@ -20,7 +20,7 @@ protected:
     }
 };
 
-QJsonValue parse(const char* text)
+QJsonValue triggerParse(const char* text)
 {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
@@ -47,24 +47,24 @@ TEST_F(TriggerTest, TriggersWriteTheirCaseAndReadBackEqual)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(json::compact(c.trigger.toJson()), QByteArray(c.json));
-        EXPECT_EQ(Trigger::fromJson(parse(c.json)), c.trigger) << c.json;
+        EXPECT_EQ(Trigger::fromJson(triggerParse(c.json)), c.trigger) << c.json;
     }
 }
 
 TEST_F(TriggerTest, ReadingNeedsExactlyOneCaseAndItsValues)
 {
-    EXPECT_EQ(Trigger::fromJson(parse(R"({"sharing":{},"note":1})")), Trigger::sharing());
-    EXPECT_EQ(Trigger::fromJson(parse(R"({"sharing":{"extra":true}})")), Trigger::sharing());
-    EXPECT_EQ(Trigger::fromJson(parse(R"({"time":{"hour":7,"minute":5,"weekdays":[],"until":null}})")),
+    EXPECT_EQ(Trigger::fromJson(triggerParse(R"({"sharing":{},"note":1})")), Trigger::sharing());
+    EXPECT_EQ(Trigger::fromJson(triggerParse(R"({"sharing":{"extra":true}})")), Trigger::sharing());
+    EXPECT_EQ(Trigger::fromJson(triggerParse(R"({"time":{"hour":7,"minute":5,"weekdays":[],"until":null}})")),
               Trigger::time(7, 5));
     for (const char* bad : {R"({"sharing":true})", R"({})", R"({"sharing":{},"focus":{}})",
                             R"({"batteryBelow":{}})", R"({"batteryBelow":{"percent":"20"}})",
                             R"({"batteryBelow":{"percent":20.5}})", R"({"time":{"hour":9,"minute":30}})",
                             R"({"appOpen":{"bundleID":"a"}})", R"({"wifi":{"ssid":null}})"}) {
-        EXPECT_THROW(Trigger::fromJson(parse(bad)), DecodingError) << bad;
+        EXPECT_THROW(Trigger::fromJson(triggerParse(bad)), DecodingError) << bad;
     }
     try {
-        Trigger::fromJson(parse(R"({"sharing":{},"focus":{}})"));
+        Trigger::fromJson(triggerParse(R"({"sharing":{},"focus":{}})"));
     } catch (const DecodingError& error) {
         EXPECT_EQ(error.description(), "Invalid number of keys found, expected one.");
     }

@@ -19,7 +19,7 @@
 namespace tumblers {
 namespace {
 
-using Kind = WelcomeStep::Kind;
+using TourKind = WelcomeStep::Kind;
 using Stage = Tour::Demo::Stage;
 
 class TourTest : public testing::TumblersTest {
@@ -72,7 +72,7 @@ void expectGraph(const QList<GraphCase>& cases, int count)
         SCOPED_TRACE(c.step.name().toStdString());
         EXPECT_EQ(c.step.back(), c.back);
         EXPECT_EQ(c.step.next(), c.next);
-        EXPECT_EQ(c.step.skip(), c.skips ? std::optional(WelcomeStep::of(Kind::done)) : std::nullopt);
+        EXPECT_EQ(c.step.skip(), c.skips ? std::optional(WelcomeStep::of(TourKind::done)) : std::nullopt);
         EXPECT_EQ(c.step.index().has_value() ? std::optional(*c.step.index() + 1) : std::nullopt, c.number);
     }
 }
@@ -83,19 +83,19 @@ TEST_F(TourTest, WithMenuBarHidingTheTourHasTenStepsFromTheMenuBarPage)
     const auto S = WelcomeStep::switches;
     const auto of = WelcomeStep::of;
     expectGraph({
-                    {of(Kind::meet), {}, of(Kind::tryMenuBar), false, {}},
-                    {of(Kind::tryMenuBar), {}, S(0), true, 1},
-                    {S(0), of(Kind::tryMenuBar), S(1), true, 2},
+                    {of(TourKind::meet), {}, of(TourKind::tryMenuBar), false, {}},
+                    {of(TourKind::tryMenuBar), {}, S(0), true, 1},
+                    {S(0), of(TourKind::tryMenuBar), S(1), true, 2},
                     {S(3), S(2), S(4), true, 5},
-                    {S(5), S(4), of(Kind::tryActions), true, 7},
-                    {of(Kind::tryActions), S(5), of(Kind::tryRecording), true, 8},
-                    {of(Kind::tryRecording), of(Kind::tryActions), of(Kind::tryPalette), true, 9},
-                    {of(Kind::tryPalette), of(Kind::tryRecording), of(Kind::done), true, 10},
-                    {of(Kind::done), {}, {}, false, {}},
+                    {S(5), S(4), of(TourKind::tryActions), true, 7},
+                    {of(TourKind::tryActions), S(5), of(TourKind::tryRecording), true, 8},
+                    {of(TourKind::tryRecording), of(TourKind::tryActions), of(TourKind::tryPalette), true, 9},
+                    {of(TourKind::tryPalette), of(TourKind::tryRecording), of(TourKind::done), true, 10},
+                    {of(TourKind::done), {}, {}, false, {}},
                 },
                 10);
-    EXPECT_EQ(WelcomeStep::first(true), of(Kind::tryMenuBar));
-    EXPECT_EQ(WelcomeStep::first(false), of(Kind::meet));
+    EXPECT_EQ(WelcomeStep::first(true), of(TourKind::tryMenuBar));
+    EXPECT_EQ(WelcomeStep::first(false), of(TourKind::meet));
     EXPECT_EQ(Tour::chapters().at(1).tumblers.at(1), TumblerID::spotlight);
 }
 
@@ -104,11 +104,11 @@ TEST_F(TourTest, WithoutMenuBarHidingTheTourHasNineStepsFromTheFirstChapter)
     const auto S = WelcomeStep::switches;
     const auto of = WelcomeStep::of;
     expectGraph({
-                    {of(Kind::meet), {}, S(0), false, {}},
+                    {of(TourKind::meet), {}, S(0), false, {}},
                     {S(0), {}, S(1), true, 1},
                     {S(1), S(0), S(2), true, 2},
-                    {S(5), S(4), of(Kind::tryActions), true, 6},
-                    {of(Kind::tryPalette), of(Kind::tryRecording), of(Kind::done), true, 9},
+                    {S(5), S(4), of(TourKind::tryActions), true, 6},
+                    {of(TourKind::tryPalette), of(TourKind::tryRecording), of(TourKind::done), true, 9},
                 },
                 9);
     EXPECT_EQ(Tour::lead(), 0);
@@ -119,7 +119,7 @@ TEST_F(TourTest, WithoutMenuBarHidingTheTourHasNineStepsFromTheFirstChapter)
 TEST_F(TourTest, OnceTouredTheMeetPageLeadsToDone)
 {
     Prefs::set(WelcomeKeys::toured, true, platform::appDomain());
-    EXPECT_EQ(WelcomeStep::of(Kind::meet).next(), WelcomeStep::of(Kind::done));
+    EXPECT_EQ(WelcomeStep::of(TourKind::meet).next(), WelcomeStep::of(TourKind::done));
 }
 
 TEST_F(TourTest, TheToysAreEveryChaptersTumblersInOrder)

@@ -11,12 +11,12 @@
 namespace tumblers {
 namespace {
 
-const QString app = QString::fromLatin1(platform::bundleIdentifier);
+const QString tumblerStoreSettingsApp = QString::fromLatin1(platform::bundleIdentifier);
 
 class StoredSettingsTest : public testing::TumblersTest {
 protected:
-    static void put(const QString& key, const QVariant& value) { Prefs::set(key, value, app); }
-    static QVariant stored(const QString& key) { return Prefs::get(key, app); }
+    static void put(const QString& key, const QVariant& value) { Prefs::set(key, value, tumblerStoreSettingsApp); }
+    static QVariant stored(const QString& key) { return Prefs::get(key, tumblerStoreSettingsApp); }
     TumblerStore& store() { return TumblerStore::shared(); }
 };
 

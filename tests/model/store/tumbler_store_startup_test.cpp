@@ -13,12 +13,12 @@
 namespace tumblers {
 namespace {
 
-const QString app = QString::fromLatin1(platform::bundleIdentifier);
+const QString tumblerStoreStartupApp = QString::fromLatin1(platform::bundleIdentifier);
 
 class StartUpTest : public testing::TumblersTest {
 protected:
-    static void put(const QString& key, const QVariant& value) { Prefs::set(key, value, app); }
-    static QVariant stored(const QString& key) { return Prefs::get(key, app); }
+    static void put(const QString& key, const QVariant& value) { Prefs::set(key, value, tumblerStoreStartupApp); }
+    static QVariant stored(const QString& key) { return Prefs::get(key, tumblerStoreStartupApp); }
     TumblerStore& store() { return TumblerStore::shared(); }
 
     static QSet<TumblerID> laterActions()

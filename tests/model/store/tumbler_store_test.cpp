@@ -21,7 +21,7 @@ namespace {
 
 using testing::FakeTool;
 
-const QString app = QString::fromLatin1(platform::bundleIdentifier);
+const QString tumblerStoreApp = QString::fromLatin1(platform::bundleIdentifier);
 
 class TumblerStoreTest : public testing::TumblersTest {
 protected:
@@ -61,7 +61,7 @@ protected:
         clock = platform::sim::useManualClock();
     }
 
-    static QVariant stored(const QString& key) { return Prefs::get(key, app); }
+    static QVariant stored(const QString& key) { return Prefs::get(key, tumblerStoreApp); }
 };
 
 // --- Preference flips and undo records ---------------------------------------------------------

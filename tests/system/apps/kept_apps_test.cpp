@@ -13,11 +13,11 @@ namespace {
 using platform::ActivationPolicy;
 namespace sim = platform::sim;
 
-const QString appDomain = QString::fromLatin1(platform::bundleIdentifier);
+const QString keptAppsAppDomain = QString::fromLatin1(platform::bundleIdentifier);
 
 QVariant stored()
 {
-    return Prefs::get("keptApps", appDomain);
+    return Prefs::get("keptApps", keptAppsAppDomain);
 }
 
 QStringList names(const QList<KeptApps::App>& apps)
@@ -48,7 +48,7 @@ TEST_F(KeptAppsTest, TheStoredListIsReadOnceWithTheRecordersAndCallAppsAsFallbac
         {"a list with a number", QVariantList{"us.zoom.xos", qint64(3)}, KeptApps::defaultIds},
     };
     for (const auto& c : cases) {
-        Prefs::set("keptApps", c.stored, appDomain);
+        Prefs::set("keptApps", c.stored, keptAppsAppDomain);
         const KeptApps fresh;
         EXPECT_EQ(fresh.ids(), c.ids) << c.what;
         EXPECT_EQ(stored(), c.stored) << c.what << ": reading wrote";
@@ -61,7 +61,7 @@ TEST_F(KeptAppsTest, TheStoredListIsReadOnceWithTheRecordersAndCallAppsAsFallbac
 TEST_F(KeptAppsTest, KeepAppendsAndStoresButNeverThisAppOrATwin)
 {
     QSignalSpy changed(&kept(), &KeptApps::idsChanged);
-    kept().keep(appDomain);
+    kept().keep(keptAppsAppDomain);
     kept().keep("us.zoom.xos");
     EXPECT_FALSE(stored().isValid()) << "nothing may be written";
     EXPECT_EQ(changed.count(), 0);
@@ -111,7 +111,7 @@ TEST_F(KeptAppsTest, AnAppKeptByARunningModeIsLeftAloneOnlyWhileTheModeRuns)
     kept().setInModes({});
     EXPECT_FALSE(kept().keeps(app(notes)));
     EXPECT_EQ(kept().subject()->pid, notes);
-    EXPECT_FALSE(Prefs::get("keptApps", appDomain).isValid()) << "modes' kept apps are not stored";
+    EXPECT_FALSE(Prefs::get("keptApps", keptAppsAppDomain).isValid()) << "modes' kept apps are not stored";
 }
 
 TEST_F(KeptAppsTest, WithThisAppsPanelInFrontTheSubjectIsTheAppLastWorkedIn)

@@ -15,7 +15,7 @@ using platform::Workspace;
 using testing::startClocked;
 namespace sim = platform::sim;
 
-qint32 pidOf(const QString& bundleID)
+qint32 restartPidOf(const QString& bundleID)
 {
     return Workspace::shared().runningApps(bundleID).value(0).pid;
 }
@@ -29,16 +29,16 @@ TEST_F(RestartTest, KillsTheAppAndReturnsOnceTheSystemHasStartedItAgain)
         const char* bundleID;
     } apps[] = {{"Finder", "com.apple.finder"}, {"Dock", "com.apple.dock"}, {"ControlCenter", "com.apple.controlcenter"}};
     for (const auto& app : apps) {
-        const qint32 before = pidOf(app.bundleID);
+        const qint32 before = restartPidOf(app.bundleID);
         ASSERT_GT(before, 0) << app.name;
         auto restart = startClocked(Restart::app(app.name));
-        EXPECT_EQ(pidOf(app.bundleID), 0) << app.name << " was not killed";
+        EXPECT_EQ(restartPidOf(app.bundleID), 0) << app.name << " was not killed";
         advance(250ms); // the system relaunches it after 300 ms
         EXPECT_FALSE(restart.done()) << app.name;
         advance(150ms);
         EXPECT_TRUE(restart.done()) << app.name;
-        EXPECT_NE(pidOf(app.bundleID), before) << app.name;
-        EXPECT_GT(pidOf(app.bundleID), 0) << app.name;
+        EXPECT_NE(restartPidOf(app.bundleID), before) << app.name;
+        EXPECT_GT(restartPidOf(app.bundleID), 0) << app.name;
     }
 }
 
@@ -49,9 +49,9 @@ TEST_F(RestartTest, WaitsUntilTheNewProcessHasFinishedLaunching)
                      [](const platform::RunningApp& app) { sim::setFinishedLaunching(app.pid, false); });
     auto restart = startClocked(Restart::app("Dock"));
     advance(1s);
-    ASSERT_GT(pidOf("com.apple.dock"), 0);
+    ASSERT_GT(restartPidOf("com.apple.dock"), 0);
     EXPECT_FALSE(restart.done());
-    sim::setFinishedLaunching(pidOf("com.apple.dock"), true);
+    sim::setFinishedLaunching(restartPidOf("com.apple.dock"), true);
     advance(100ms);
     EXPECT_TRUE(restart.done());
 }
@@ -61,7 +61,7 @@ TEST_F(RestartTest, GivesUpAfterFortyChecksWhenTheSameProcessStaysAndRunsKillall
     // A killall that kills nothing: the Dock keeps its process.
     testing::FakeTool killall("/usr/bin/killall");
     killall.exits(1);
-    const qint32 dock = pidOf("com.apple.dock");
+    const qint32 dock = restartPidOf("com.apple.dock");
     auto restart = startClocked(Restart::app("Dock"));
     ASSERT_TRUE(restart.settle(clock));
     EXPECT_EQ(killall.calls(), QList<QStringList>{{"Dock"}});
@@ -69,14 +69,14 @@ TEST_F(RestartTest, GivesUpAfterFortyChecksWhenTheSameProcessStaysAndRunsKillall
     EXPECT_FALSE(restart.done());
     advance(100ms);
     EXPECT_TRUE(restart.done());
-    EXPECT_EQ(pidOf("com.apple.dock"), dock);
+    EXPECT_EQ(restartPidOf("com.apple.dock"), dock);
     EXPECT_EQ(clock->pendingTimers(), 0);
 }
 
 TEST_F(RestartTest, AnAppThatWasNotRunningIsBackWithItsFirstProcess)
 {
     sim::setRelaunchDelay(1h);
-    sim::quitApp(pidOf("com.apple.dock"));
+    sim::quitApp(restartPidOf("com.apple.dock"));
     auto restart = startClocked(Restart::app("Dock"));
     advance(1s);
     EXPECT_FALSE(restart.done());
@@ -108,7 +108,7 @@ TEST_F(HotCornersTest, PausingSavesTheCornersClearsThemAndRestartsTheDock)
     setDock("wvous-tr-modifier", 1.0);   // a real is no integer either
     setDock("wvous-br-corner", qint64(13));
     setDock("wvous-br-modifier", qint64(1048576));
-    const qint32 dockBefore = pidOf("com.apple.dock");
+    const qint32 dockBefore = restartPidOf("com.apple.dock");
 
     const QStringList saved = finish(HotCorners::pause());
 
@@ -117,7 +117,7 @@ TEST_F(HotCornersTest, PausingSavesTheCornersClearsThemAndRestartsTheDock)
         EXPECT_EQ(dock("wvous-" + corner + "-corner"), QVariant(qint64(1))) << qPrintable(corner);
         EXPECT_EQ(dock("wvous-" + corner + "-modifier"), QVariant(qint64(0))) << qPrintable(corner);
     }
-    EXPECT_NE(pidOf("com.apple.dock"), dockBefore);
+    EXPECT_NE(restartPidOf("com.apple.dock"), dockBefore);
 }
 
 TEST_F(HotCornersTest, PausingAndRestoringPutsEveryCornerBackAsItWas)
@@ -180,12 +180,12 @@ TEST_F(HotCornersTest, RestoringWritesWhatEachRecordSays)
 
 TEST_F(HotCornersTest, RestoringRestartsTheDockEvenWithoutAUsableRecord)
 {
-    const qint32 before = pidOf("com.apple.dock");
+    const qint32 before = restartPidOf("com.apple.dock");
     finish(HotCorners::restore({"xx=1:1"}));
-    EXPECT_NE(pidOf("com.apple.dock"), before);
-    const qint32 again = pidOf("com.apple.dock");
+    EXPECT_NE(restartPidOf("com.apple.dock"), before);
+    const qint32 again = restartPidOf("com.apple.dock");
     finish(HotCorners::restore({}));
-    EXPECT_NE(pidOf("com.apple.dock"), again);
+    EXPECT_NE(restartPidOf("com.apple.dock"), again);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace {
 using namespace platform;
 using Sound = BackgroundSounds::Sound;
 
-const QString appDomain = QString::fromLatin1(bundleIdentifier);
+const QString backgroundSoundsAppDomain = QString::fromLatin1(bundleIdentifier);
 
 class BackgroundSoundsTest : public testing::TumblersTest {
 public:
@@ -314,19 +314,19 @@ TEST_F(BackgroundSoundsTest, StopIfStartedHereTurnsOffOnlySoundsThisAppStarted)
         {"flag a number", qint64(1), true, false, true, qint64(1)},
     };
     for (const auto& c : cases) {
-        Prefs::set(BackgroundSounds::startedHereKey, c.flag, appDomain);
+        Prefs::set(BackgroundSounds::startedHereKey, c.flag, backgroundSoundsAppDomain);
         sim::setProperty(settings, "comfortSoundsEnabled", c.on);
         EXPECT_EQ(BackgroundSounds::stopIfStartedHere(), c.stopped) << c.name;
         EXPECT_EQ(BackgroundSounds::isOn(), c.onAfter) << c.name;
-        EXPECT_EQ(Prefs::get(BackgroundSounds::startedHereKey, appDomain), c.flagAfter) << c.name;
+        EXPECT_EQ(Prefs::get(BackgroundSounds::startedHereKey, backgroundSoundsAppDomain), c.flagAfter) << c.name;
     }
 }
 
 TEST_F(BackgroundSoundsTest, StopIfStartedHereWithoutTheFrameworkOnlyClearsTheFlag)
 {
-    Prefs::set(BackgroundSounds::startedHereKey, true, appDomain);
+    Prefs::set(BackgroundSounds::startedHereKey, true, backgroundSoundsAppDomain);
     EXPECT_FALSE(BackgroundSounds::stopIfStartedHere());
-    EXPECT_EQ(Prefs::get(BackgroundSounds::startedHereKey, appDomain), QVariant(false));
+    EXPECT_EQ(Prefs::get(BackgroundSounds::startedHereKey, backgroundSoundsAppDomain), QVariant(false));
 }
 
 TEST_F(BackgroundSoundsTest, EachSoundHasItsTintAndSymbol)

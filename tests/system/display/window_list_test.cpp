@@ -6,7 +6,6 @@ namespace tumblers {
 namespace {
 
 using namespace platform;
-namespace key = windowKey;
 
 class WindowListTest : public testing::TumblersTest {
 protected:
@@ -35,7 +34,7 @@ protected:
 
     static QVariantMap sized(qint32 pid, const QVariant& width, const QVariant& height)
     {
-        return with(window(pid, 1), key::bounds, QVariantMap{{"X", 0}, {"Y", 0}, {"Width", width}, {"Height", height}});
+        return with(window(pid, 1), windowKey::bounds, QVariantMap{{"X", 0}, {"Y", 0}, {"Width", width}, {"Height", height}});
     }
 
     static std::optional<qint32> topOwnerPID(const std::function<bool(const RunningApp&)>& accept = nullptr)
@@ -56,21 +55,21 @@ TEST_F(WindowListTest, TopOwnerSkipsWindowsThatAreNoOrdinaryWindowOfAnotherRegul
     } cases[] = {
         {"ordinary", window(a, 1), true},
         {"menu-bar layer", window(a, 1, 25), false},
-        {"no layer", with(window(a, 1), key::layer, {}), false},
-        {"layer as text", with(window(a, 1), key::layer, "0"), false},
-        {"transparent", with(window(a, 1), key::alpha, 0.0), false},
-        {"faint", with(window(a, 1), key::alpha, 0.01), true},
-        {"no alpha", with(window(a, 1), key::alpha, {}), true},
-        {"alpha as text", with(window(a, 1), key::alpha, "0"), true},
+        {"no layer", with(window(a, 1), windowKey::layer, {}), false},
+        {"layer as text", with(window(a, 1), windowKey::layer, "0"), false},
+        {"transparent", with(window(a, 1), windowKey::alpha, 0.0), false},
+        {"faint", with(window(a, 1), windowKey::alpha, 0.01), true},
+        {"no alpha", with(window(a, 1), windowKey::alpha, {}), true},
+        {"alpha as text", with(window(a, 1), windowKey::alpha, "0"), true},
         {"119 wide", sized(a, 119.0, 600.0), false},
         {"119 high", sized(a, 600.0, 119.5), false},
         {"120 square", sized(a, 120.0, 120), true},
         {"width as text", sized(a, "800", 600.0), false},
-        {"no height", with(window(a, 1), key::bounds, QVariantMap{{"Width", 800.0}}), false},
-        {"bounds not a map", with(window(a, 1), key::bounds, QVariantList{0, 0, 800, 600}), false},
-        {"no owner", with(window(a, 1), key::ownerPID, {}), false},
-        {"owner as text", with(window(a, 1), key::ownerPID, QString::number(a)), false},
-        {"owner beyond 32 bits", with(window(a, 1), key::ownerPID, qint64(a) + (qint64(1) << 32)), false},
+        {"no height", with(window(a, 1), windowKey::bounds, QVariantMap{{"Width", 800.0}}), false},
+        {"bounds not a map", with(window(a, 1), windowKey::bounds, QVariantList{0, 0, 800, 600}), false},
+        {"no owner", with(window(a, 1), windowKey::ownerPID, {}), false},
+        {"owner as text", with(window(a, 1), windowKey::ownerPID, QString::number(a)), false},
+        {"owner beyond 32 bits", with(window(a, 1), windowKey::ownerPID, qint64(a) + (qint64(1) << 32)), false},
         {"owner not running", window(9999, 1), false},
         {"this app", window(own, 1), false},
         {"app without a Dock icon", window(helper, 1), false},
@@ -128,9 +127,9 @@ TEST_F(WindowListTest, TopRunIsTheFrontMostRunOfTheAppsWindows)
         {"the ignored app does not", {a1, b1, a2}, b, {11, 12}},
         {"other layers never end it", {a1, menu, a2, b1, a3}, 0, {11, 12}},
         {"windows before the first are skipped", {b1, mine, a1, a2}, own, {11, 12}},
-        {"an ownerless window ends it", {a1, with(b1, key::ownerPID, {}), a2}, 0, {11}},
-        {"an ownerless window before it is skipped", {with(b1, key::ownerPID, "x"), a1}, 0, {11}},
-        {"a missing number counts as 0", {with(a1, key::number, {}), with(a2, key::number, "12")}, 0, {0, 0}},
+        {"an ownerless window ends it", {a1, with(b1, windowKey::ownerPID, {}), a2}, 0, {11}},
+        {"an ownerless window before it is skipped", {with(b1, windowKey::ownerPID, "x"), a1}, 0, {11}},
+        {"a missing number counts as 0", {with(a1, windowKey::number, {}), with(a2, windowKey::number, "12")}, 0, {0, 0}},
         {"no window of the app", {b1, mine}, 0, {}},
     };
     for (const auto& c : cases) {

@@ -19,7 +19,7 @@ namespace {
 using testing::FakeTool;
 using Kind = TumblerError::Kind;
 
-qint32 pidOf(const QString& bundleID)
+qint32 preferenceTweaksPidOf(const QString& bundleID)
 {
     return platform::Workspace::shared().runningApps(bundleID).value(0).pid;
 }
@@ -29,13 +29,13 @@ protected:
     // Runs a task through its restart and checks that the app came back under a new process.
     void finishRestarting(QCoro::Task<>&& task, const QString& bundleID)
     {
-        const qint32 before = pidOf(bundleID);
+        const qint32 before = preferenceTweaksPidOf(bundleID);
         auto running = testing::startClocked(std::move(task));
         advance(5s);
         ASSERT_TRUE(running.done());
         running.result();
-        EXPECT_NE(pidOf(bundleID), before) << qPrintable(bundleID) << " was not restarted";
-        EXPECT_GT(pidOf(bundleID), 0);
+        EXPECT_NE(preferenceTweaksPidOf(bundleID), before) << qPrintable(bundleID) << " was not restarted";
+        EXPECT_GT(preferenceTweaksPidOf(bundleID), 0);
     }
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 namespace sim = platform::sim;
 
-qint32 pidOf(const QString& bundleID)
+qint32 stageManagerPidOf(const QString& bundleID)
 {
     return platform::Workspace::shared().runningApps(bundleID).value(0).pid;
 }
@@ -23,8 +23,8 @@ class SystemSwitchesTest : public testing::TumblersTest {};
 
 TEST_F(SystemSwitchesTest, StageManagerWritesItsSettingAndRestartsNothing)
 {
-    const qint32 dock = pidOf("com.apple.dock");
-    const qint32 finder = pidOf("com.apple.finder");
+    const qint32 dock = stageManagerPidOf("com.apple.dock");
+    const qint32 finder = stageManagerPidOf("com.apple.finder");
     EXPECT_FALSE(StageManager::isOn());
     StageManager::set(true);
     EXPECT_EQ(Prefs::get("GloballyEnabled", "com.apple.WindowManager"), QVariant(true));
@@ -35,18 +35,18 @@ TEST_F(SystemSwitchesTest, StageManagerWritesItsSettingAndRestartsNothing)
     Prefs::set("GloballyEnabled", qint64(1), "com.apple.WindowManager");
     EXPECT_FALSE(StageManager::isOn());
     advance(5s);
-    EXPECT_EQ(pidOf("com.apple.dock"), dock);
-    EXPECT_EQ(pidOf("com.apple.finder"), finder);
+    EXPECT_EQ(stageManagerPidOf("com.apple.dock"), dock);
+    EXPECT_EQ(stageManagerPidOf("com.apple.finder"), finder);
 }
 
 TEST_F(SystemSwitchesTest, HiddenFilesWritesTrueOrRemovesTheKeyAndRestartsFinderBothWays)
 {
     for (const bool on : {true, false, false}) {
-        const qint32 before = pidOf("com.apple.finder");
+        const qint32 before = stageManagerPidOf("com.apple.finder");
         auto running = testing::startClocked(HiddenFiles::set(on));
         advance(5s);
         ASSERT_TRUE(running.done());
-        EXPECT_NE(pidOf("com.apple.finder"), before) << "on " << on;
+        EXPECT_NE(stageManagerPidOf("com.apple.finder"), before) << "on " << on;
         EXPECT_EQ(Prefs::get("AppleShowAllFiles", "com.apple.finder"), on ? QVariant(true) : QVariant()) << on;
         EXPECT_EQ(HiddenFiles::isOn(), on);
     }

@@ -22,7 +22,7 @@ namespace tumblers {
 namespace {
 
 using namespace tumblers::testing;
-using Kind = Look::Kind;
+using LookPickerKind = Look::Kind;
 using Editing = LookPicker::Editing;
 
 RGB hex(const char* text)
@@ -61,33 +61,33 @@ protected:
 TEST_F(LookPickerTest, FirstLookOfEachTab)
 {
     const Look::GradientPreset& preset = Look::gradients().first();
-    EXPECT_EQ(LookPicker::first(Kind::color), Look::color(Look::graphite()));
-    EXPECT_EQ(LookPicker::first(Kind::gradient), Look::gradient(preset.a, preset.b, 45));
+    EXPECT_EQ(LookPicker::first(LookPickerKind::color), Look::color(Look::graphite()));
+    EXPECT_EQ(LookPicker::first(LookPickerKind::gradient), Look::gradient(preset.a, preset.b, 45));
     EXPECT_EQ(preset.name, "Midnight");
-    EXPECT_EQ(LookPicker::first(Kind::mesh), Look::mesh("graphite"));
-    EXPECT_EQ(LookPicker::first(Kind::picture), Look::wallpaper(40, 20));
+    EXPECT_EQ(LookPicker::first(LookPickerKind::mesh), Look::mesh("graphite"));
+    EXPECT_EQ(LookPicker::first(LookPickerKind::picture), Look::wallpaper(40, 20));
 }
 
 TEST_F(LookPickerTest, TabsWriteTheLookLastSeenOfTheirKindAtOnce)
 {
     store().setBackdropLook(Look::color(hex("#336699")));
     auto picker = backdropPicker();
-    ASSERT_EQ(picker->kind(), Kind::color);
+    ASSERT_EQ(picker->kind(), LookPickerKind::color);
     ASSERT_EQ(picker->tabs()->tabs().size(), 4);
 
-    picker->setKind(Kind::gradient);
-    EXPECT_EQ(store().backdropLook(), LookPicker::first(Kind::gradient));
-    EXPECT_EQ(store().backdrop().look, LookPicker::first(Kind::gradient)) << "the covers change at once";
-    picker->setKind(Kind::color);
+    picker->setKind(LookPickerKind::gradient);
+    EXPECT_EQ(store().backdropLook(), LookPicker::first(LookPickerKind::gradient));
+    EXPECT_EQ(store().backdrop().look, LookPicker::first(LookPickerKind::gradient)) << "the covers change at once";
+    picker->setKind(LookPickerKind::color);
     EXPECT_EQ(store().backdropLook(), Look::color(hex("#336699")));
-    picker->setKind(Kind::picture);
+    picker->setKind(LookPickerKind::picture);
     EXPECT_EQ(store().backdropLook(), Look::wallpaper(40, 20));
 
     // A look changed elsewhere moves the tab and closes the mixer.
-    picker->setKind(Kind::color);
+    picker->setKind(LookPickerKind::color);
     picker->setEditing(Editing::color);
     store().setBackdropLook(Look::mesh("ocean"));
-    EXPECT_EQ(picker->kind(), Kind::mesh);
+    EXPECT_EQ(picker->kind(), LookPickerKind::mesh);
     EXPECT_EQ(picker->editing(), std::nullopt);
     EXPECT_EQ(store().backdropLook(), Look::mesh("ocean")) << "following the look writes nothing";
 }

@@ -20,7 +20,7 @@ namespace {
 
 class ControlsTest : public testing::TumblersTest {};
 
-QString accessible(QWidget* widget, QAccessible::Text text)
+QString controlsAccessible(QWidget* widget, QAccessible::Text text)
 {
     QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(widget);
     return interface ? interface->text(text) : QString();
@@ -45,27 +45,27 @@ TEST_F(ControlsTest, ButtonsAreNamedForAssistiveTechnology)
 {
     PillButton pill(QStringLiteral("Start"), QStringLiteral("play.fill"), true);
     EXPECT_EQ(role(&pill), QAccessible::Button);
-    EXPECT_EQ(accessible(&pill, QAccessible::Name), QStringLiteral("Start"));
+    EXPECT_EQ(controlsAccessible(&pill, QAccessible::Name), QStringLiteral("Start"));
 
     GlyphButton glyph(QStringLiteral("gearshape.fill"), QStringLiteral("Settings"));
-    EXPECT_EQ(accessible(&glyph, QAccessible::Name), QStringLiteral("Settings"));
+    EXPECT_EQ(controlsAccessible(&glyph, QAccessible::Name), QStringLiteral("Settings"));
     EXPECT_EQ(glyph.toolTip(), QStringLiteral("Settings"));
 
     BrandLink link(QStringLiteral("Web site"), QUrl(QStringLiteral("https://tumblers.app")), Theme::font(12, QFont::Medium));
     EXPECT_EQ(role(&link), QAccessible::Link);
-    EXPECT_EQ(accessible(&link, QAccessible::Name), QStringLiteral("Web site"));
-    EXPECT_EQ(accessible(&link, QAccessible::Value), QStringLiteral("https://tumblers.app"));
+    EXPECT_EQ(controlsAccessible(&link, QAccessible::Name), QStringLiteral("Web site"));
+    EXPECT_EQ(controlsAccessible(&link, QAccessible::Value), QStringLiteral("https://tumblers.app"));
     EXPECT_EQ(link.toolTip(), QStringLiteral("https://tumblers.app"));
 
     Caption caption(QStringLiteral("Switches"), QColor(0x4D, 0x93, 0xFF));
     EXPECT_EQ(role(&caption), QAccessible::StaticText);
-    EXPECT_EQ(accessible(&caption, QAccessible::Name), QStringLiteral("Switches"));
+    EXPECT_EQ(controlsAccessible(&caption, QAccessible::Name), QStringLiteral("Switches"));
 
     KeyHint hint(QStringLiteral("Palette"), {QStringLiteral("⌥"), QStringLiteral("Space")});
     const QList<KeyCap*> caps = hint.findChildren<KeyCap*>();
     ASSERT_EQ(caps.size(), 2);
     EXPECT_EQ(caps[0]->key(), QStringLiteral("⌥"));
-    EXPECT_EQ(accessible(caps[1], QAccessible::Name), QStringLiteral("Space"));
+    EXPECT_EQ(controlsAccessible(caps[1], QAccessible::Name), QStringLiteral("Space"));
 
     Spinner spinner;
     EXPECT_EQ(role(&spinner), QAccessible::Animation);

@@ -58,7 +58,7 @@ TEST(KitStyle, ShortcutsShowInKeySymbols)
 }
 
 // A widget drawn alone, without the ground of its window, at 2x.
-QImage render(QWidget* widget)
+QImage kitStyleRender(QWidget* widget)
 {
     QImage image(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
@@ -174,7 +174,7 @@ TEST_F(KitStyleTest, NoWindowShowsAPlatformControl)
                                 static_cast<QWidget*>(review), settings->window()}) {
             Environment::setDark(window, dark);
             for (QWidget* control : stockControls(window)) {
-                const QImage image = render(control);
+                const QImage image = kitStyleRender(control);
                 const QRect shape = shapeOf(control);
                 const QString name = QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ') +
                                      control->accessibleName() + QLatin1Char(' ') + control->objectName();

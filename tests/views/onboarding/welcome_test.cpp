@@ -34,9 +34,9 @@
 namespace tumblers {
 namespace {
 
-using Kind = WelcomeStep::Kind;
+using WelcomeKind = WelcomeStep::Kind;
 
-QString accessible(QWidget* widget, QAccessible::Text text)
+QString welcomeAccessible(QWidget* widget, QAccessible::Text text)
 {
     QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(widget);
     return interface ? interface->text(text) : QString();
@@ -76,7 +76,7 @@ TEST_F(WelcomeTest, TheWindowOpensOnTheMeetPageAndRecordsItUnlessOnlyRendering)
         EXPECT_EQ(window->windowTitle(), "Welcome to Tumblers");
         EXPECT_EQ(window->size(), QSize(820, 580));
         EXPECT_EQ(window->minimumSize(), window->maximumSize());
-        EXPECT_EQ(view()->step(), WelcomeStep::of(Kind::meet));
+        EXPECT_EQ(view()->step(), WelcomeStep::of(WelcomeKind::meet));
         EXPECT_EQ(WelcomeKeys::isSet(WelcomeKeys::met), !rendering);
         WelcomeOpener::close();
         EXPECT_EQ(WelcomeOpener::window(), nullptr);
@@ -101,7 +101,7 @@ TEST_F(WelcomeTest, ReturnWalksEveryPageToDoneWhichMakesTheAppALoginItemOnce)
     platform::sim::installMenuBarHiding();
     WelcomeOpener::open(false);
     QStringList walked{view()->step().name()};
-    while (view()->step().kind != Kind::done && walked.size() < 20) {
+    while (view()->step().kind != WelcomeKind::done && walked.size() < 20) {
         pressReturn();
         walked << view()->step().name();
         until([] { return !Tour::shared().isPuttingBack(); });
@@ -120,7 +120,7 @@ TEST_F(WelcomeTest, ReturnWalksEveryPageToDoneWhichMakesTheAppALoginItemOnce)
     done->loginSwitch()->click();
     EXPECT_FALSE(Preferences::shared().opensAtLogin());
     WelcomeOpener::open(false);
-    view()->go(WelcomeStep::of(Kind::done));
+    view()->go(WelcomeStep::of(WelcomeKind::done));
     EXPECT_FALSE(page<DoneStep>()->opensAtLogin());
     EXPECT_FALSE(Preferences::shared().opensAtLogin());
 }
@@ -193,9 +193,9 @@ TEST_F(WelcomeTest, AChapterIsTriedByAnyChangeAfterItsFirstValue)
     EXPECT_TRUE(chapter->tried());
     EXPECT_EQ(chapter->note()->text(), "In Tumblers, click a name for its options.");
     EXPECT_TRUE(chapter->note()->isGood());
-    EXPECT_EQ(accessible(chapter->tiles().at(1), QAccessible::Value), "On");
-    EXPECT_EQ(accessible(chapter->tiles().at(0), QAccessible::Value), "Off");
-    EXPECT_EQ(accessible(chapter->dots(), QAccessible::Name), "Step 1 of 9");
+    EXPECT_EQ(welcomeAccessible(chapter->tiles().at(1), QAccessible::Value), "On");
+    EXPECT_EQ(welcomeAccessible(chapter->tiles().at(0), QAccessible::Value), "Off");
+    EXPECT_EQ(welcomeAccessible(chapter->dots(), QAccessible::Name), "Step 1 of 9");
     EXPECT_EQ(chapter->backButton(), nullptr);
 }
 
@@ -227,7 +227,7 @@ TEST_F(WelcomeTest, AProblemShowsItsSentenceWithTheMatchingPrivacyLink)
 TEST_F(WelcomeTest, TheActionsNoteChangesOnceAnActionRuns)
 {
     WelcomeOpener::open(true);
-    view()->go(WelcomeStep::of(Kind::tryActions));
+    view()->go(WelcomeStep::of(WelcomeKind::tryActions));
     auto* actions = page<TryActionsStep>();
     ASSERT_TRUE(actions);
     EXPECT_EQ(actions->tiles().size(), 6);
@@ -281,7 +281,7 @@ TEST_F(MenuBarStepTest, UntrustedItAsksThenTheNextPollReadsTwelveIcons)
     EXPECT_EQ(step->order().first(), "com.example.app12");
     EXPECT_FALSE(step->order().contains("com.example.app0"));
     EXPECT_EQ(step->tiles().size(), 12);
-    EXPECT_EQ(accessible(step->dots(), QAccessible::Name), "Step 1 of 10");
+    EXPECT_EQ(welcomeAccessible(step->dots(), QAccessible::Name), "Step 1 of 10");
 }
 
 TEST_F(MenuBarStepTest, AClickHidesAnIconAndBringingBackTheLastTurnsHidingOff)
@@ -291,11 +291,11 @@ TEST_F(MenuBarStepTest, AClickHidesAnIconAndBringingBackTheLastTurnsHidingOff)
     auto* step = page<TryMenuBarStep>();
     MenuBarIcons& icons = TumblerStore::shared().menuBarIcons();
     TourIconTile* tile = step->tiles().first();
-    EXPECT_EQ(accessible(tile, QAccessible::Value), "Shown");
+    EXPECT_EQ(welcomeAccessible(tile, QAccessible::Value), "Shown");
     tile->click();
     EXPECT_EQ(icons.sections().value(tile->item().id), MenuBarIcons::Section::hidden);
     EXPECT_TRUE(step->tried());
-    EXPECT_EQ(accessible(tile, QAccessible::Value), "Hidden");
+    EXPECT_EQ(welcomeAccessible(tile, QAccessible::Value), "Hidden");
     until([] { return TumblerStore::shared().states().value(TumblerID::menuBar); });
     EXPECT_TRUE(TumblerStore::shared().states().value(TumblerID::menuBar));
     EXPECT_EQ(TumblerStore::shared().menuBarMethod(), MenuBarMethod::icons);
@@ -309,22 +309,22 @@ TEST_F(MenuBarStepTest, AClickHidesAnIconAndBringingBackTheLastTurnsHidingOff)
 TEST_F(WelcomeTest, TheModesPageOffersIdeasAndFollowsTheDemonstration)
 {
     WelcomeOpener::open(true);
-    view()->go(WelcomeStep::of(Kind::tryRecording));
+    view()->go(WelcomeStep::of(WelcomeKind::tryRecording));
     auto* modes = page<TryModesStep>();
     ASSERT_TRUE(modes);
     ready();
-    EXPECT_EQ(accessible(modes->recording(), QAccessible::Name), "Try Recording Mode");
+    EXPECT_EQ(welcomeAccessible(modes->recording(), QAccessible::Name), "Try Recording Mode");
     ASSERT_FALSE(modes->ideaTiles().isEmpty());
     EXPECT_LE(modes->ideas().size(), 3);
     EXPECT_EQ(modes->statusText(), "Try Recording. Add the others you\u2019d use.");
     TourModeTile* idea = modes->ideaTiles().first();
-    EXPECT_EQ(accessible(idea, QAccessible::Value), "Add");
+    EXPECT_EQ(welcomeAccessible(idea, QAccessible::Value), "Add");
     EXPECT_TRUE(idea->line().endsWith(" things"));
     idea->click();
-    EXPECT_EQ(accessible(idea, QAccessible::Value), "Added");
+    EXPECT_EQ(welcomeAccessible(idea, QAccessible::Value), "Added");
     EXPECT_EQ(modes->statusText(), "Added. Make your own in Settings \u203A Modes.");
     idea->click();
-    EXPECT_EQ(accessible(idea, QAccessible::Value), "Add");
+    EXPECT_EQ(welcomeAccessible(idea, QAccessible::Value), "Add");
     EXPECT_EQ(modes->statusText(), "Added. Make your own in Settings \u203A Modes.");
 
     modes->recording()->click();
@@ -347,7 +347,7 @@ TEST_F(WelcomeTest, ThePalettePageLightsItsKeysWhenThePaletteOpensAndThenWatches
         if (!hotkey)
             HotkeyCenter::shared().set(std::nullopt, HotkeyCenter::Target::palette());
         WelcomeOpener::open(true);
-        view()->go(WelcomeStep::of(Kind::tryPalette));
+        view()->go(WelcomeStep::of(WelcomeKind::tryPalette));
         auto* palette = page<TryPaletteStep>();
         ASSERT_TRUE(palette);
         EXPECT_EQ(palette->text(), hotkey ? "Press these keys in any app." : "Open the palette from here.");
@@ -374,11 +374,11 @@ TEST_F(WelcomeTest, ThePalettePageLightsItsKeysWhenThePaletteOpensAndThenWatches
 TEST_F(WelcomeTest, OpeningOnTheTourReplacesTheWindow)
 {
     WelcomeOpener::open(false);
-    view()->go(WelcomeStep::of(Kind::done));
+    view()->go(WelcomeStep::of(WelcomeKind::done));
     QWidget* first = WelcomeOpener::window();
     WelcomeOpener::open(false);
     EXPECT_EQ(WelcomeOpener::window(), first);
-    EXPECT_EQ(view()->step(), WelcomeStep::of(Kind::done));
+    EXPECT_EQ(view()->step(), WelcomeStep::of(WelcomeKind::done));
     WelcomeOpener::open(true);
     EXPECT_NE(WelcomeOpener::window(), first);
     EXPECT_EQ(view()->step(), WelcomeStep::switches(0));

@@ -11,37 +11,37 @@ using namespace tumblers::testing;
 
 class PicksTest : public PageTest {};
 
-enum class Kind { color, gradient, picture };
+enum class PicksKind { color, gradient, picture };
 
-QList<ModeTabs<Kind>::Tab> kinds()
+QList<ModeTabs<PicksKind>::Tab> kinds()
 {
-    return {{Kind::color, "circle.fill", "Colour"}, {Kind::gradient, "drop.fill", "Gradient"}};
+    return {{PicksKind::color, "circle.fill", "Colour"}, {PicksKind::gradient, "drop.fill", "Gradient"}};
 }
 
 TEST_F(PicksTest, ATabStripWithoutAMatchShowsNoCapsuleUntilATabIsTapped)
 {
-    auto selection = Binding<Kind>::held(Kind::picture);
-    ModeTabs<Kind> tabs(selection, kinds());
+    auto selection = Binding<PicksKind>::held(PicksKind::picture);
+    ModeTabs<PicksKind> tabs(selection, kinds());
     EXPECT_FALSE(tabs.selectedIndex());
     QTest::mouseClick(tabs.button(1), Qt::LeftButton);
-    EXPECT_EQ(selection.get(), Kind::gradient);
+    EXPECT_EQ(selection.get(), PicksKind::gradient);
     EXPECT_EQ(tabs.selectedIndex(), 1);
 }
 
 TEST_F(PicksTest, TappingTheSelectedTabWritesTheSameValue)
 {
     int writes = 0;
-    Kind value = Kind::color;
-    ModeTabs<Kind> tabs({[&] { return value; }, [&](const Kind& next) { ++writes, value = next; }}, kinds());
+    PicksKind value = PicksKind::color;
+    ModeTabs<PicksKind> tabs({[&] { return value; }, [&](const PicksKind& next) { ++writes, value = next; }}, kinds());
     QTest::mouseClick(tabs.button(0), Qt::LeftButton);
     EXPECT_EQ(writes, 1);
-    EXPECT_EQ(value, Kind::color);
+    EXPECT_EQ(value, PicksKind::color);
 }
 
 TEST_F(PicksTest, TheSelectedTabIsNeverHoverLitAndHoverPassesToTheNeighbour)
 {
-    auto selection = Binding<Kind>::held(Kind::color);
-    ModeTabs<Kind> tabs(selection, kinds());
+    auto selection = Binding<PicksKind>::held(PicksKind::color);
+    ModeTabs<PicksKind> tabs(selection, kinds());
     enter(tabs.button(0));
     EXPECT_EQ(tabs.hovered(), 0);
     EXPECT_FALSE(tabs.isHoverLit(0));

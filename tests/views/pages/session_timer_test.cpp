@@ -178,7 +178,7 @@ TEST_F(SessionTimerTest, APlanChangedElsewhereIsReadAgain)
     EXPECT_TRUE(owner.writes.isEmpty());
 }
 
-QStringList texts(const QuickPicks<int>* picks)
+QStringList sessionTimerTexts(const QuickPicks<int>* picks)
 {
     QStringList all;
     for (int i = 0; i < picks->count(); ++i)
@@ -193,7 +193,7 @@ TEST_F(SessionTimerTest, TheRunningPicksExtendOrKeepOn)
     endless.show();
     const QDateTime now = Clock::now();
     endless.setRunning(true, now.addSecs(600), now);
-    EXPECT_EQ(texts(endless.runningPicks()), QStringList({"No end", "+15m", "+1h", "+4h"}));
+    EXPECT_EQ(sessionTimerTexts(endless.runningPicks()), QStringList({"No end", "+15m", "+1h", "+4h"}));
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(endless.runningPicks()->isLit(i));
     QTest::mouseClick(endless.runningPicks()->button(2), Qt::LeftButton);
@@ -201,7 +201,7 @@ TEST_F(SessionTimerTest, TheRunningPicksExtendOrKeepOn)
     EXPECT_EQ(owner.extended, QList<int>({60}));
     EXPECT_EQ(owner.keptOn, 1);
     endless.setRunning(true, std::nullopt, now);
-    EXPECT_EQ(texts(endless.runningPicks()), QStringList({"+15m", "+1h", "+4h"}));
+    EXPECT_EQ(sessionTimerTexts(endless.runningPicks()), QStringList({"+15m", "+1h", "+4h"}));
     EXPECT_TRUE(endless.showsEndless());
     EXPECT_DOUBLE_EQ(endless.shownRing()->fraction(), 1);
 
@@ -210,7 +210,7 @@ TEST_F(SessionTimerTest, TheRunningPicksExtendOrKeepOn)
     plain.show();
     EXPECT_EQ(plain.tabs()->count(), 2);
     plain.setRunning(true, now.addSecs(600), now);
-    EXPECT_EQ(texts(plain.runningPicks()), QStringList({"+1m", "+5m", "+15m"}));
+    EXPECT_EQ(sessionTimerTexts(plain.runningPicks()), QStringList({"+1m", "+5m", "+15m"}));
 }
 
 TEST_F(SessionTimerTest, TheCountdownNeverGoesBelowZeroAndShrinksFromAnHour)

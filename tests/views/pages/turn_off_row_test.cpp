@@ -24,7 +24,7 @@ protected:
     TumblerStore& store() { return TumblerStore::shared(); }
 };
 
-QStringList texts(const QuickPicks<Pick>* picks)
+QStringList turnOffRowTexts(const QuickPicks<Pick>* picks)
 {
     QStringList all;
     for (int i = 0; i < picks->count(); ++i)
@@ -47,7 +47,7 @@ TEST_F(TurnOffRowTest, WithNothingStoredItStaysOnAndLightsNothing)
     TurnOffRow row(id);
     row.show();
     EXPECT_EQ(row.statusText(), "Stays on until you turn it off.");
-    EXPECT_EQ(texts(row.planPicks()), QStringList({"5m", "15m", "30m", "1h", "2h", "4h", QString::fromUtf8("\u22EF")}));
+    EXPECT_EQ(turnOffRowTexts(row.planPicks()), QStringList({"5m", "15m", "30m", "1h", "2h", "4h", QString::fromUtf8("\u22EF")}));
     EXPECT_TRUE(litPills(row.planPicks()).isEmpty());
     EXPECT_FALSE(row.showsRunning());
 }

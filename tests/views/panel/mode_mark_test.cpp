@@ -31,7 +31,7 @@ QList<RuleStep> availableSteps(int count)
     return steps;
 }
 
-QImage render(QWidget& widget)
+QImage modeMarkRender(QWidget& widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -54,7 +54,7 @@ TEST_F(ModeMarkTest, RecordingSignDrawsARingAndAWhiteDot)
 {
     Mode mode = modeWith({}, QStringLiteral("record.circle"));
     ModeMark mark(mode, false, 40);
-    const QImage image = render(mark);
+    const QImage image = modeMarkRender(mark);
     const int m = modeMarkGlowMargin;
     // The dot in the middle is white; between the dot and the ring the disc's red shows; the ring is
     // lighter than the disc beside it.
@@ -74,7 +74,7 @@ TEST_F(ModeMarkTest, GlowFadesInAndOutWithTheMode)
     ModeMark mark(mode, false, 40);
     const int m = modeMarkGlowMargin;
     // Below the disc, inside the glow's reach.
-    const auto glowAlpha = [&] { return render(mark).pixelColor(m + 20, m + 40 + 4).alphaF(); };
+    const auto glowAlpha = [&] { return modeMarkRender(mark).pixelColor(m + 20, m + 40 + 4).alphaF(); };
     EXPECT_EQ(glowAlpha(), 0);
     const auto finish = [&] {
         const auto fades = mark.findChildren<QVariantAnimation*>();

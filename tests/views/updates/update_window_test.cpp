@@ -17,7 +17,7 @@ namespace {
 using platform::UpdateStep;
 using platform::UpdaterController;
 
-QStringList texts(const QList<QAbstractButton*>& buttons)
+QStringList updateWindowTexts(const QList<QAbstractButton*>& buttons)
 {
     QStringList all;
     for (const QAbstractButton* button : buttons)
@@ -68,7 +68,7 @@ TEST_F(UpdateWindowTest, TheUpdateFoundIsOfferedWithItsNotesAndReturnInstallsIt)
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->title(), "Checking for updates…");
-    EXPECT_EQ(texts(shown->buttons()), QStringList{"Cancel"});
+    EXPECT_EQ(updateWindowTexts(shown->buttons()), QStringList{"Cancel"});
 
     drain();
     EXPECT_EQ(shown->windowTitle(), "Software Update");
@@ -76,7 +76,7 @@ TEST_F(UpdateWindowTest, TheUpdateFoundIsOfferedWithItsNotesAndReturnInstallsIt)
     EXPECT_EQ(shown->accessibleName(), "Tumblers 1.1 is available");
     EXPECT_EQ(shown->body(), "You have version 1.0. Install the update now? It replaces this version when Tumblers quits.");
     EXPECT_EQ(shown->notes(), "Faster switches.\nA calmer menu.");
-    EXPECT_EQ(texts(shown->buttons()), QStringList({"Skip This Version", "Later", "Install Update"}));
+    EXPECT_EQ(updateWindowTexts(shown->buttons()), QStringList({"Skip This Version", "Later", "Install Update"}));
     EXPECT_NE(qobject_cast<FilledPillButton*>(shown->buttons().last()), nullptr) << "the main button is filled";
     EXPECT_EQ(shown->button("Install Update")->accessibleName(), "Install Update");
 
@@ -85,7 +85,7 @@ TEST_F(UpdateWindowTest, TheUpdateFoundIsOfferedWithItsNotesAndReturnInstallsIt)
         << updater.content().detail.toStdString();
     EXPECT_EQ(shown->title(), "Tumblers 1.1 is ready to install");
     EXPECT_EQ(shown->body(), "It replaces this version when Tumblers quits.");
-    EXPECT_EQ(texts(shown->buttons()), QStringList({"Install Later", "Quit and Install"}));
+    EXPECT_EQ(updateWindowTexts(shown->buttons()), QStringList({"Install Later", "Quit and Install"}));
 
     shown->button("Quit and Install")->click();
     EXPECT_EQ(quits, 1);
@@ -102,7 +102,7 @@ TEST_F(UpdateWindowTest, WhatWentWrongShowsWithAWarningAndEscapeDismissesIt)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->title(), "Tumblers couldn’t check for updates.");
     EXPECT_EQ(shown->body(), "The update feed could not be read. The file “feed.json” could not be read.");
-    EXPECT_EQ(texts(shown->buttons()), QStringList{"OK"});
+    EXPECT_EQ(updateWindowTexts(shown->buttons()), QStringList{"OK"});
 
     press(shown, Qt::Key_Escape);
     EXPECT_FALSE(shown->isVisible());
@@ -156,7 +156,7 @@ TEST_F(UpdateWindowTest, EachStepSaysWhereTheUpdateIs)
         EXPECT_EQ(shown.title(), QString::fromUtf8(c.title));
         EXPECT_EQ(shown.body(), QString::fromUtf8(c.body)) << c.title;
         EXPECT_EQ(shown.status(), QString::fromUtf8(c.status)) << c.title;
-        EXPECT_EQ(texts(shown.buttons()), c.buttons) << c.title;
+        EXPECT_EQ(updateWindowTexts(shown.buttons()), c.buttons) << c.title;
     }
 }
 

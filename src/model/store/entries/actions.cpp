@@ -42,7 +42,7 @@ QCoro::Task<> pastePlain(Tumbler t, bool)
     t.say(PlainPaste::paste() ? L("Pasted") : L("Stripped"));
 }
 
-const TumblerEntryRow rows[] = {
+const TumblerEntryRow actionsRows[] = {
     {Builtin::screenSaver, {.apply = [](Tumbler, bool) -> QCoro::Task<> {
          platform::Workspace::shared().openURL(
              QUrl::fromLocalFile(QStringLiteral("/System/Library/CoreServices/ScreenSaverEngine.app")));
@@ -164,7 +164,7 @@ const TumblerEntryRow rows[] = {
 
 std::span<const TumblerEntryRow> actionsEntries()
 {
-    return rows;
+    return actionsRows;
 }
 
 } // namespace tumblers::entries

@@ -19,7 +19,7 @@ namespace {
 
 using Builtin = TumblerID::Builtin;
 
-const TumblerEntryRow rows[] = {
+const TumblerEntryRow connectionsRows[] = {
     {Builtin::airPods,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
           if (!t.store.airPodsDevice())
@@ -75,7 +75,7 @@ const TumblerEntryRow rows[] = {
 
 std::span<const TumblerEntryRow> connectionsEntries()
 {
-    return rows;
+    return connectionsRows;
 }
 
 } // namespace tumblers::entries

@@ -25,7 +25,7 @@ QCoro::Task<> enables(Tumbler, bool on)
     co_return;
 }
 
-const TumblerEntryRow rows[] = {
+const TumblerEntryRow displayRows[] = {
     {Builtin::darkMode,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
           AppearancePrefs::setDark(on);
@@ -88,7 +88,7 @@ const TumblerEntryRow rows[] = {
 
 std::span<const TumblerEntryRow> displayEntries()
 {
-    return rows;
+    return displayRows;
 }
 
 } // namespace tumblers::entries

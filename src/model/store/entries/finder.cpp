@@ -18,7 +18,7 @@ BoolPreference finderPreference(const TumblerID& id)
 
 constexpr TumblerEntry option = preferenceEntry<finderPreference, true>();
 
-const TumblerEntryRow rows[] = {
+const TumblerEntryRow finderRows[] = {
     {Builtin::hiddenFiles, switchEntry<HiddenFiles::set, HiddenFiles::isOn>()},
     {Builtin::fileExtensions, option},
     {Builtin::pathBar, option},
@@ -31,7 +31,7 @@ const TumblerEntryRow rows[] = {
 
 std::span<const TumblerEntryRow> finderEntries()
 {
-    return rows;
+    return finderRows;
 }
 
 } // namespace tumblers::entries

@@ -48,7 +48,7 @@ QCoro::Task<> setLowPower(Tumbler t, bool on)
     co_await Clock::sleep(500ms);
 }
 
-const TumblerEntryRow rows[] = {
+const TumblerEntryRow focusRows[] = {
     {Builtin::doNotDisturb,
      {.apply = [](Tumbler, bool on) -> QCoro::Task<> {
           co_await Focus::set(on);
@@ -87,7 +87,7 @@ const TumblerEntryRow rows[] = {
 
 std::span<const TumblerEntryRow> focusEntries()
 {
-    return rows;
+    return focusRows;
 }
 
 } // namespace tumblers::entries

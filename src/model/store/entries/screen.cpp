@@ -105,7 +105,7 @@ bool onWhileRecorded(const TumblerStore& store, const TumblerID& id)
     return store.undo().contains(id);
 }
 
-const TumblerEntryRow rows[] = {
+const TumblerEntryRow screenRows[] = {
     {Builtin::desktopIcons,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
           const DesktopIconsMethod method = t.store.desktopIconsMethod();
@@ -243,7 +243,7 @@ const TumblerEntryRow rows[] = {
 
 std::span<const TumblerEntryRow> screenEntries()
 {
-    return rows;
+    return screenRows;
 }
 
 } // namespace tumblers::entries

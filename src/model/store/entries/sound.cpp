@@ -16,7 +16,7 @@ namespace {
 
 using Builtin = TumblerID::Builtin;
 
-const TumblerEntryRow rows[] = {
+const TumblerEntryRow soundRows[] = {
     {Builtin::alertSounds,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
           if (on) {
@@ -61,7 +61,7 @@ const TumblerEntryRow rows[] = {
 
 std::span<const TumblerEntryRow> soundEntries()
 {
-    return rows;
+    return soundRows;
 }
 
 } // namespace tumblers::entries

@@ -47,7 +47,7 @@ QCoro::Task<> setCapsLock(Tumbler t, bool on)
     t.setCapsLockEscape(on);
 }
 
-const TumblerEntryRow rows[] = {
+const TumblerEntryRow systemRows[] = {
     {Builtin::functionKeys, switchEntry<FunctionKeys::set, FunctionKeys::isStandard>()},
 
     // Changed only by choosing a browser.
@@ -110,7 +110,7 @@ const TumblerEntryRow rows[] = {
 
 std::span<const TumblerEntryRow> systemEntries()
 {
-    return rows;
+    return systemRows;
 }
 
 } // namespace tumblers::entries

@@ -14,7 +14,7 @@ namespace {
 
 using Builtin = TumblerID::Builtin;
 
-const TumblerEntryRow rows[] = {
+const TumblerEntryRow timeRows[] = {
     {Builtin::timer,
      {.apply = [](Tumbler t, bool on) -> QCoro::Task<> {
           if (on) {
@@ -69,7 +69,7 @@ const TumblerEntryRow rows[] = {
 
 std::span<const TumblerEntryRow> timeEntries()
 {
-    return rows;
+    return timeRows;
 }
 
 } // namespace tumblers::entries

@@ -26,7 +26,7 @@ QCoro::Task<> perform(Tumbler t, bool on)
         t.setCustomState(*state);
 }
 
-const TumblerEntry entry{
+const TumblerEntry customSwitchEntry{
     .apply = perform,
     .read = [](const TumblerStore& store, const TumblerID& id) { return store.customStates().value(id); },
     .needsSetup =
@@ -39,7 +39,7 @@ const TumblerEntry entry{
 
 const TumblerEntry& yoursEntry()
 {
-    return entry;
+    return customSwitchEntry;
 }
 
 } // namespace tumblers::entries

@@ -16,18 +16,18 @@ namespace tumblers::platform {
 
 namespace {
 
-struct State {
+struct ApplicationPanelState {
     QList<std::optional<QStringList>> answers;
     int runs = 0;
     std::optional<OpenPanel::ApplicationOptions> last;
 };
 
-State& state()
+ApplicationPanelState& applicationPanelState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<ApplicationPanelState>();
 }
 
-bool hasDisplay()
+bool applicationPanelHasDisplay()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
            QGuiApplication::platformName() != QLatin1String("offscreen") &&
@@ -60,13 +60,13 @@ std::optional<QString> askOnDisplay(const OpenPanel::ApplicationOptions& options
 
 std::optional<QList<QUrl>> OpenPanel::chooseApplications(const ApplicationOptions& options)
 {
-    State& held = state();
+    ApplicationPanelState& held = applicationPanelState();
     ++held.runs;
     held.last = options;
     std::optional<QStringList> paths;
     if (!held.answers.isEmpty()) {
         paths = held.answers.takeFirst();
-    } else if (hasDisplay()) {
+    } else if (applicationPanelHasDisplay()) {
         // The chooser on a display takes one app at a time.
         if (const std::optional<QString> path = askOnDisplay(options))
             paths = QStringList{*path};
@@ -91,27 +91,27 @@ namespace sim {
 
 void answerApplicationPanel(const std::optional<QString>& path)
 {
-    state().answers.append(path ? std::optional(QStringList{*path}) : std::nullopt);
+    applicationPanelState().answers.append(path ? std::optional(QStringList{*path}) : std::nullopt);
 }
 
 void answerApplicationPanel(const QStringList& paths)
 {
-    state().answers.append(paths);
+    applicationPanelState().answers.append(paths);
 }
 
 std::optional<OpenPanel::ApplicationOptions> lastApplicationPanel()
 {
-    return state().last;
+    return applicationPanelState().last;
 }
 
 int openPanelRuns()
 {
-    return state().runs;
+    return applicationPanelState().runs;
 }
 
 QString openPanelDirectory()
 {
-    return state().last ? state().last->directory : QString();
+    return applicationPanelState().last ? applicationPanelState().last->directory : QString();
 }
 
 } // namespace sim

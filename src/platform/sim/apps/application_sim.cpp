@@ -9,22 +9,22 @@
 namespace tumblers::platform {
 
 namespace {
-struct State {
+struct ApplicationState {
     std::function<Application::TerminateReply()> handler;
     std::function<void()> quit;
     bool pending = false;
     int activations = 0;
 };
 
-State& state()
+ApplicationState& applicationState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<ApplicationState>();
 }
 
 void quitNow()
 {
-    if (state().quit)
-        state().quit();
+    if (applicationState().quit)
+        applicationState().quit();
     else
         QCoreApplication::quit();
 }
@@ -32,12 +32,12 @@ void quitNow()
 
 void Application::setTerminationHandler(std::function<TerminateReply()> handler)
 {
-    state().handler = std::move(handler);
+    applicationState().handler = std::move(handler);
 }
 
 void Application::terminate()
 {
-    State& s = state();
+    ApplicationState& s = applicationState();
     if (s.pending)
         return;
     const TerminateReply reply = s.handler ? s.handler() : TerminateReply::now;
@@ -50,7 +50,7 @@ void Application::terminate()
 
 void Application::replyToTermination(bool shouldTerminate)
 {
-    State& s = state();
+    ApplicationState& s = applicationState();
     if (!s.pending)
         return;
     s.pending = false;
@@ -60,23 +60,23 @@ void Application::replyToTermination(bool shouldTerminate)
 
 bool Application::isTerminating()
 {
-    return state().pending;
+    return applicationState().pending;
 }
 
 void Application::setQuitAction(std::function<void()> quit)
 {
-    state().quit = std::move(quit);
+    applicationState().quit = std::move(quit);
 }
 
 void Application::activate(bool ignoringOtherApps)
 {
     Q_UNUSED(ignoringOtherApps);
-    ++state().activations;
+    ++applicationState().activations;
 }
 
 int Application::activations()
 {
-    return state().activations;
+    return applicationState().activations;
 }
 
 const QString& Application::didBecomeActiveNotification()

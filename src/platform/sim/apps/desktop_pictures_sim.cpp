@@ -17,34 +17,34 @@ struct Picture {
     std::optional<QVariantMap> options;
 };
 
-struct State {
+struct DesktopPicturesState {
     QHash<qint64, Picture> pictures;
     QString failure;
 };
 
-State& state()
+DesktopPicturesState& desktopPicturesState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<DesktopPicturesState>();
 }
 
 } // namespace
 
 std::optional<QUrl> Workspace::desktopImageURL(qint64 screenNumber) const
 {
-    const auto it = state().pictures.constFind(screenNumber);
-    if (it == state().pictures.constEnd() || it->url.isEmpty())
+    const auto it = desktopPicturesState().pictures.constFind(screenNumber);
+    if (it == desktopPicturesState().pictures.constEnd() || it->url.isEmpty())
         return std::nullopt;
     return it->url;
 }
 
 std::optional<QVariantMap> Workspace::desktopImageOptions(qint64 screenNumber) const
 {
-    return state().pictures.value(screenNumber).options;
+    return desktopPicturesState().pictures.value(screenNumber).options;
 }
 
 bool Workspace::setDesktopImageURL(const QUrl& url, qint64 screenNumber, const QVariantMap& options, QString* error)
 {
-    State& s = state();
+    DesktopPicturesState& s = desktopPicturesState();
     QString reason = s.failure;
     if (reason.isEmpty() && (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()))
         reason = QStringLiteral("The file “%1” couldn’t be opened because there is no such file.").arg(url.fileName());
@@ -61,12 +61,12 @@ namespace sim {
 
 void setDesktopPicture(qint64 screenNumber, const QString& path, const QVariantMap& options)
 {
-    state().pictures.insert(screenNumber, {path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path), options});
+    desktopPicturesState().pictures.insert(screenNumber, {path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path), options});
 }
 
 void setDesktopPictureFailure(const QString& error)
 {
-    state().failure = error;
+    desktopPicturesState().failure = error;
 }
 
 } // namespace sim

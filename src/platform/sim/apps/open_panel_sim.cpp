@@ -22,19 +22,19 @@ namespace tumblers::platform {
 
 namespace {
 
-struct State {
+struct OpenPanelState {
     std::optional<OpenPanel::Options> panel;
     std::function<void(bool, std::optional<QUrl>)> panelDone;
     bool sampler = false;
     std::function<void(std::optional<QColor>)> samplerDone;
 };
 
-State& state()
+OpenPanelState& openPanelState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<OpenPanelState>();
 }
 
-bool onDisplay()
+bool openPanelOnDisplay()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
            QGuiApplication::platformName() != QLatin1String("offscreen");
@@ -113,7 +113,7 @@ private:
 
 void OpenPanel::begin(const Options& options, std::function<void(bool ok, std::optional<QUrl> url)> done)
 {
-    if (onDisplay()) {
+    if (openPanelOnDisplay()) {
         auto* dialog = new QFileDialog(nullptr, options.message);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(options.directories        ? QFileDialog::Directory
@@ -129,47 +129,47 @@ void OpenPanel::begin(const Options& options, std::function<void(bool ok, std::o
         dialog->open();
         return;
     }
-    state().panel = options;
-    state().panelDone = std::move(done);
+    openPanelState().panel = options;
+    openPanelState().panelDone = std::move(done);
 }
 
 void ColorSampler::show(std::function<void(std::optional<QColor> color)> done)
 {
-    if (onDisplay()) {
+    if (openPanelOnDisplay()) {
         auto* sampler = new Sampler(std::move(done));
         sampler->show();
         sampler->activateWindow();
         sampler->grabKeyboard();
         return;
     }
-    state().sampler = true;
-    state().samplerDone = std::move(done);
+    openPanelState().sampler = true;
+    openPanelState().samplerDone = std::move(done);
 }
 
 namespace sim {
 
 std::optional<OpenPanel::Options> openPanelShown()
 {
-    return state().panel;
+    return openPanelState().panel;
 }
 
 void answerOpenPanel(bool ok, std::optional<QUrl> url)
 {
-    auto done = std::exchange(state().panelDone, {});
-    state().panel.reset();
+    auto done = std::exchange(openPanelState().panelDone, {});
+    openPanelState().panel.reset();
     if (done)
         done(ok, std::move(url));
 }
 
 bool colorSamplerShown()
 {
-    return state().sampler;
+    return openPanelState().sampler;
 }
 
 void answerColorSampler(std::optional<QColor> color)
 {
-    auto done = std::exchange(state().samplerDone, {});
-    state().sampler = false;
+    auto done = std::exchange(openPanelState().samplerDone, {});
+    openPanelState().sampler = false;
     if (done)
         done(color);
 }

@@ -9,16 +9,16 @@
 namespace tumblers::platform {
 
 namespace {
-struct State {
+struct PasteboardState {
     QString text;
     int changes = 0;
 };
-State& state()
+PasteboardState& pasteboardState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<PasteboardState>();
 }
 
-bool hasDisplay()
+bool pasteboardHasDisplay()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
            QGuiApplication::platformName() != QLatin1String("offscreen") &&
@@ -28,11 +28,11 @@ bool hasDisplay()
 
 void Pasteboard::setString(const QString& text)
 {
-    state().text.clear();
-    state().text = text;
-    ++state().changes;
+    pasteboardState().text.clear();
+    pasteboardState().text = text;
+    ++pasteboardState().changes;
     // With a display, the desktop's clipboard is the Mac's pasteboard.
-    if (hasDisplay()) {
+    if (pasteboardHasDisplay()) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(text);
@@ -41,18 +41,18 @@ void Pasteboard::setString(const QString& text)
 
 QString Pasteboard::string()
 {
-    return state().text;
+    return pasteboardState().text;
 }
 
 namespace sim {
 QString pasteboardText()
 {
-    return state().text;
+    return pasteboardState().text;
 }
 
 int pasteboardChanges()
 {
-    return state().changes;
+    return pasteboardState().changes;
 }
 } // namespace sim
 

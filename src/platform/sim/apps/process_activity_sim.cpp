@@ -9,32 +9,32 @@
 namespace tumblers::platform {
 
 namespace {
-struct State {
+struct ProcessActivityState {
     ProcessActivity::Token next = 0;
     std::map<ProcessActivity::Token, sim::ActivityRecord> active;
 };
-State& state()
+ProcessActivityState& processActivityState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<ProcessActivityState>();
 }
 } // namespace
 
 ProcessActivity::Token ProcessActivity::begin(quint64 options, const QString& reason)
 {
-    const Token token = ++state().next;
-    state().active.emplace(token, sim::ActivityRecord{options, reason});
+    const Token token = ++processActivityState().next;
+    processActivityState().active.emplace(token, sim::ActivityRecord{options, reason});
     return token;
 }
 
 void ProcessActivity::end(Token token)
 {
-    state().active.erase(token);
+    processActivityState().active.erase(token);
 }
 
 QList<sim::ActivityRecord> sim::activeProcessActivities()
 {
     QList<ActivityRecord> records;
-    for (const auto& [token, record] : state().active)
+    for (const auto& [token, record] : processActivityState().active)
         records.append(record);
     return records;
 }

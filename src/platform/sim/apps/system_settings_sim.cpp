@@ -23,13 +23,13 @@ namespace {
 const QString scheme = QStringLiteral("x-apple.systempreferences");
 const QString security = QStringLiteral("com.apple.preference.security");
 
-struct State {
+struct SystemSettingsState {
     QSet<int> granted; // the permissions kept here
 };
 
-State& state()
+SystemSettingsState& systemSettingsState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<SystemSettingsState>();
 }
 
 struct KnownPane {
@@ -99,7 +99,7 @@ bool isGranted(Privacy privacy)
     case Privacy::fullDiskAccess:
         break;
     }
-    return state().granted.contains(int(privacy));
+    return systemSettingsState().granted.contains(int(privacy));
 }
 
 void setGranted(Privacy privacy, bool granted)
@@ -121,9 +121,9 @@ void setGranted(Privacy privacy, bool granted)
         break;
     }
     if (granted)
-        state().granted.insert(int(privacy));
+        systemSettingsState().granted.insert(int(privacy));
     else
-        state().granted.remove(int(privacy));
+        systemSettingsState().granted.remove(int(privacy));
 }
 
 void leave()
@@ -134,7 +134,7 @@ void leave()
 } // namespace SystemSettings
 
 namespace {
-std::unique_ptr<SystemSettingsWindows>& current()
+std::unique_ptr<SystemSettingsWindows>& systemSettingsCurrent()
 {
     static std::unique_ptr<SystemSettingsWindows> windows;
     return windows;
@@ -143,12 +143,12 @@ std::unique_ptr<SystemSettingsWindows>& current()
 
 SystemSettingsWindows* SystemSettingsWindows::installed()
 {
-    return current().get();
+    return systemSettingsCurrent().get();
 }
 
 void SystemSettingsWindows::install(std::unique_ptr<SystemSettingsWindows> windows)
 {
-    current() = std::move(windows);
+    systemSettingsCurrent() = std::move(windows);
 }
 
 } // namespace tumblers::platform

@@ -21,7 +21,7 @@ struct MountedVolume {
     bool busy = false;
 };
 
-struct State {
+struct VolumesState {
     QMutex lock;
     QList<MountedVolume> volumes;
     QHash<QString, QString> names; // path → display name
@@ -39,9 +39,9 @@ struct State {
     }
 };
 
-State& state()
+VolumesState& volumesState()
 {
-    static State instance;
+    static VolumesState instance;
     static const bool registered = [] {
         instance.clear();
         Shared::onReset([] {
@@ -54,22 +54,22 @@ State& state()
     return instance;
 }
 
-QString cleanPath(const QString& path)
+QString volumesCleanPath(const QString& path)
 {
     return path.isEmpty() ? QString() : QDir::cleanPath(path);
 }
 
 QString volumePath(const QUrl& url)
 {
-    return url.isLocalFile() ? cleanPath(url.toLocalFile()) : QString();
+    return url.isLocalFile() ? volumesCleanPath(url.toLocalFile()) : QString();
 }
 
 } // namespace
 
 QString Workspace::displayName(const QString& path) const
 {
-    const QString clean = cleanPath(path);
-    State& s = state();
+    const QString clean = volumesCleanPath(path);
+    VolumesState& s = volumesState();
     QMutexLocker locker(&s.lock);
     if (auto it = s.names.constFind(clean); it != s.names.constEnd())
         return it.value();
@@ -82,7 +82,7 @@ QString Workspace::displayName(const QString& path) const
 
 QList<Volume> Workspace::mountedVolumes() const
 {
-    State& s = state();
+    VolumesState& s = volumesState();
     QMutexLocker locker(&s.lock);
     QList<Volume> list;
     for (const MountedVolume& mounted : std::as_const(s.volumes))
@@ -98,7 +98,7 @@ bool Workspace::unmountAndEject(const QUrl& volume, QString* error)
         return false;
     };
     const QString path = volumePath(volume);
-    State& s = state();
+    VolumesState& s = volumesState();
     QMutexLocker locker(&s.lock);
     for (qsizetype i = 0; i < s.volumes.size(); ++i) {
         const MountedVolume& mounted = s.volumes.at(i);
@@ -118,9 +118,9 @@ namespace sim {
 
 void setDisplayName(const QString& path, const QString& name)
 {
-    State& s = state();
+    VolumesState& s = volumesState();
     QMutexLocker locker(&s.lock);
-    s.names.insert(cleanPath(path), name);
+    s.names.insert(volumesCleanPath(path), name);
 }
 
 QUrl mountVolume(const VolumeSpec& spec)
@@ -136,7 +136,7 @@ QUrl mountVolume(const VolumeSpec& spec)
     volume.local = spec.local;
     volume.rootFileSystem = spec.rootFileSystem;
     volume.propertiesReadable = !spec.unreadable;
-    State& s = state();
+    VolumesState& s = volumesState();
     QMutexLocker locker(&s.lock);
     s.volumes.append({volume});
     return volume.url;
@@ -144,7 +144,7 @@ QUrl mountVolume(const VolumeSpec& spec)
 
 void setVolumeBusy(const QUrl& volume, bool busy)
 {
-    State& s = state();
+    VolumesState& s = volumesState();
     QMutexLocker locker(&s.lock);
     for (MountedVolume& mounted : s.volumes) {
         if (volumePath(mounted.volume.url) == volumePath(volume))

@@ -20,7 +20,7 @@ namespace tumblers::platform {
 
 namespace {
 
-const QString agentID = QStringLiteral("com.apple.coreservices.uiagent");
+const QString workspaceAppsAgentID = QStringLiteral("com.apple.coreservices.uiagent");
 const QStringList webSchemes = {QStringLiteral("http"), QStringLiteral("https")};
 
 // The answer to one change of a default handler, handed to the waiting app on the event loop.
@@ -44,7 +44,7 @@ struct Dialog {
     AXElement window;
 };
 
-struct State {
+struct WorkspaceAppsState {
     QList<sim::InstalledApp> installed;
     QHash<QString, QString> defaults; // scheme → app path
     std::optional<Dialog> dialog;
@@ -53,12 +53,12 @@ struct State {
     int requests = 0;
 };
 
-State& state()
+WorkspaceAppsState& workspaceAppsState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<WorkspaceAppsState>();
 }
 
-QString cleanPath(const QString& path)
+QString workspaceAppsCleanPath(const QString& path)
 {
     return path.isEmpty() ? QString() : QDir::cleanPath(path);
 }
@@ -66,12 +66,12 @@ QString cleanPath(const QString& path)
 // Bundles are directories, so their URLs end with a slash.
 QUrl bundleURL(const QString& path)
 {
-    return QUrl::fromLocalFile(cleanPath(path) + QLatin1Char('/'));
+    return QUrl::fromLocalFile(workspaceAppsCleanPath(path) + QLatin1Char('/'));
 }
 
 QString pathOf(const QUrl& url)
 {
-    return url.isLocalFile() ? cleanPath(url.toLocalFile()) : QString();
+    return url.isLocalFile() ? workspaceAppsCleanPath(url.toLocalFile()) : QString();
 }
 
 // The installed bundle at a path; running apps count as installed from their bundle path.
@@ -79,12 +79,12 @@ std::optional<sim::InstalledApp> bundleAt(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    for (const sim::InstalledApp& app : state().installed) {
-        if (cleanPath(app.path) == path)
+    for (const sim::InstalledApp& app : workspaceAppsState().installed) {
+        if (workspaceAppsCleanPath(app.path) == path)
             return app;
     }
     for (const RunningApp& app : Workspace::shared().runningApps()) {
-        if (cleanPath(app.bundlePath) == path)
+        if (workspaceAppsCleanPath(app.bundlePath) == path)
             return sim::InstalledApp{app.bundleID, path};
     }
     return std::nullopt;
@@ -93,9 +93,9 @@ std::optional<sim::InstalledApp> bundleAt(const QString& path)
 QList<QString> handlers(const QString& scheme)
 {
     QList<QString> paths;
-    for (const sim::InstalledApp& app : state().installed) {
+    for (const sim::InstalledApp& app : workspaceAppsState().installed) {
         if (app.urlSchemes.contains(scheme, Qt::CaseInsensitive))
-            paths.append(cleanPath(app.path));
+            paths.append(workspaceAppsCleanPath(app.path));
     }
     return paths;
 }
@@ -103,7 +103,7 @@ QList<QString> handlers(const QString& scheme)
 std::optional<QString> defaultHandler(const QString& scheme)
 {
     const QList<QString> paths = handlers(scheme);
-    const QString chosen = state().defaults.value(scheme);
+    const QString chosen = workspaceAppsState().defaults.value(scheme);
     if (!chosen.isEmpty() && paths.contains(chosen))
         return chosen;
     if (paths.isEmpty())
@@ -115,14 +115,14 @@ void applyDefault(const QString& scheme, const QString& path)
 {
     if (webSchemes.contains(scheme)) {
         for (const QString& web : webSchemes)
-            state().defaults.insert(web, path);
+            workspaceAppsState().defaults.insert(web, path);
     } else {
-        state().defaults.insert(scheme, path);
+        workspaceAppsState().defaults.insert(scheme, path);
     }
 }
 
 // The app's name as the system writes it in its dialogs.
-QString appName(const QString& path)
+QString workspaceAppsAppName(const QString& path)
 {
     QString name = Workspace::shared().displayName(path);
     if (name.endsWith(QLatin1String(".app")))
@@ -130,7 +130,7 @@ QString appName(const QString& path)
     return name;
 }
 
-void deliver(const std::shared_ptr<PendingAnswer>& pending, std::optional<QString> error)
+void workspaceAppsDeliver(const std::shared_ptr<PendingAnswer>& pending, std::optional<QString> error)
 {
     QMetaObject::invokeMethod(
         &Workspace::shared(),
@@ -145,7 +145,7 @@ void deliver(const std::shared_ptr<PendingAnswer>& pending, std::optional<QStrin
 
 void closeDialog(bool change)
 {
-    State& s = state();
+    WorkspaceAppsState& s = workspaceAppsState();
     if (!s.dialog)
         return;
     const Dialog dialog = *s.dialog;
@@ -153,40 +153,40 @@ void closeDialog(bool change)
     sim::removeElement(dialog.window);
     if (change) {
         applyDefault(dialog.scheme, dialog.appPath);
-        deliver(dialog.answer, std::nullopt);
+        workspaceAppsDeliver(dialog.answer, std::nullopt);
     } else {
-        deliver(dialog.answer, QStringLiteral("The user kept the current app."));
+        workspaceAppsDeliver(dialog.answer, QStringLiteral("The user kept the current app."));
     }
 }
 
 qint32 agentPid()
 {
-    const QList<RunningApp> agents = Workspace::shared().runningApps(agentID);
+    const QList<RunningApp> agents = Workspace::shared().runningApps(workspaceAppsAgentID);
     if (!agents.isEmpty())
         return agents.first().pid;
-    return sim::launchApp({agentID, QStringLiteral("CoreServicesUIAgent"), ActivationPolicy::accessory,
+    return sim::launchApp({workspaceAppsAgentID, QStringLiteral("CoreServicesUIAgent"), ActivationPolicy::accessory,
                            QStringLiteral("/System/Library/CoreServices/CoreServicesUIAgent.app")});
 }
 
 void raiseDialog(const QString& scheme, const QString& path, const std::shared_ptr<PendingAnswer>& answer)
 {
-    State& s = state();
+    WorkspaceAppsState& s = workspaceAppsState();
     if (s.dialog) {
         const Dialog replaced = *s.dialog;
         s.dialog.reset();
         sim::removeElement(replaced.window);
-        deliver(replaced.answer, QStringLiteral("Another change replaced this one."));
+        workspaceAppsDeliver(replaced.answer, QStringLiteral("Another change replaced this one."));
     }
     const AXElement app = AXElement::application(agentPid());
     const AXElement window = sim::addElement(app, QStringLiteral("AXWindows"),
                                              {{QStringLiteral("AXRole"), QStringLiteral("AXWindow")},
                                               {QStringLiteral("AXSubrole"), QStringLiteral("AXDialog")},
                                               {QStringLiteral("AXTitle"), QString()}});
-    const QString wanted = appName(path);
+    const QString wanted = workspaceAppsAppName(path);
     const std::optional<QString> old = defaultHandler(scheme);
     const QString question =
         old ? QStringLiteral("Do you want to change your default web browser to “%1” or keep using “%2”?")
-                  .arg(wanted, appName(*old))
+                  .arg(wanted, workspaceAppsAppName(*old))
             : QStringLiteral("Do you want to make “%1” your default web browser?").arg(wanted);
     sim::addElement(window, QStringLiteral("AXChildren"),
                     {{QStringLiteral("AXRole"), QStringLiteral("AXStaticText")},
@@ -196,7 +196,7 @@ void raiseDialog(const QString& scheme, const QString& path, const std::shared_p
     const AXElement use = sim::addElement(buttons, QStringLiteral("AXChildren"),
                                           {{QStringLiteral("AXRole"), QStringLiteral("AXButton")},
                                            {QStringLiteral("AXTitle"), QStringLiteral("Use “%1”").arg(wanted)}});
-    const QString keepTitle = old ? QStringLiteral("Keep “%1”").arg(appName(*old)) : QStringLiteral("Cancel");
+    const QString keepTitle = old ? QStringLiteral("Keep “%1”").arg(workspaceAppsAppName(*old)) : QStringLiteral("Cancel");
     const AXElement keep = sim::addElement(
         buttons, QStringLiteral("AXChildren"),
         {{QStringLiteral("AXRole"), QStringLiteral("AXButton")}, {QStringLiteral("AXTitle"), keepTitle}});
@@ -206,7 +206,7 @@ void raiseDialog(const QString& scheme, const QString& path, const std::shared_p
             QMetaObject::invokeMethod(
                 &Workspace::shared(),
                 [window, change] {
-                    if (state().dialog && state().dialog->window == window)
+                    if (workspaceAppsState().dialog && workspaceAppsState().dialog->window == window)
                         closeDialog(change);
                 },
                 Qt::QueuedConnection);
@@ -231,7 +231,7 @@ std::optional<QUrl> Workspace::urlForApplication(const QString& bundleID) const
 {
     if (bundleID.isEmpty())
         return std::nullopt;
-    for (const sim::InstalledApp& app : state().installed) {
+    for (const sim::InstalledApp& app : workspaceAppsState().installed) {
         if (app.bundleID == bundleID)
             return bundleURL(app.path);
     }
@@ -252,7 +252,7 @@ std::optional<QString> Workspace::bundleIdentifier(const QUrl& appURL) const
 
 QIcon Workspace::icon(const QString& filePath) const
 {
-    const QString path = cleanPath(filePath);
+    const QString path = workspaceAppsCleanPath(filePath);
     return filledIcon(QColor::fromHsv(int(qHash(path) % 360), 120, 210));
 }
 
@@ -286,7 +286,7 @@ QList<QUrl> Workspace::urlsForApplicationsToOpen(const QUrl& url) const
 QList<QUrl> Workspace::urlsForApplicationsToOpenContentType(const QString& contentType) const
 {
     QList<QUrl> urls;
-    for (const sim::InstalledApp& app : state().installed) {
+    for (const sim::InstalledApp& app : workspaceAppsState().installed) {
         if (app.contentTypes.contains(contentType))
             urls.append(bundleURL(app.path));
     }
@@ -295,19 +295,19 @@ QList<QUrl> Workspace::urlsForApplicationsToOpenContentType(const QString& conte
 
 QCoro::Task<std::optional<QString>> Workspace::setDefaultApplication(QUrl appURL, QString scheme)
 {
-    State& s = state();
+    WorkspaceAppsState& s = workspaceAppsState();
     ++s.requests;
     scheme = scheme.toLower();
     auto pending = std::make_shared<PendingAnswer>();
     const QString path = pathOf(appURL);
     const std::optional<sim::InstalledApp> app = bundleAt(path);
     if (s.refused)
-        deliver(pending, QStringLiteral("The system refused the change."));
+        workspaceAppsDeliver(pending, QStringLiteral("The system refused the change."));
     else if (!app || !app->urlSchemes.contains(scheme, Qt::CaseInsensitive))
-        deliver(pending, QStringLiteral("The app can't open “%1” addresses.").arg(scheme));
+        workspaceAppsDeliver(pending, QStringLiteral("The app can't open “%1” addresses.").arg(scheme));
     else if (!s.asks || !webSchemes.contains(scheme) || defaultHandler(scheme) == path) {
         applyDefault(scheme, path);
-        deliver(pending, std::nullopt);
+        workspaceAppsDeliver(pending, std::nullopt);
     } else {
         raiseDialog(scheme, path, pending);
     }
@@ -321,8 +321,8 @@ namespace sim {
 QUrl installApp(const InstalledApp& app)
 {
     InstalledApp entry = app;
-    entry.path = cleanPath(app.path);
-    state().installed.append(entry);
+    entry.path = workspaceAppsCleanPath(app.path);
+    workspaceAppsState().installed.append(entry);
     if (!app.displayName.isEmpty())
         setDisplayName(entry.path, app.displayName);
     return bundleURL(entry.path);
@@ -330,22 +330,22 @@ QUrl installApp(const InstalledApp& app)
 
 void setDefaultApplication(const QString& scheme, const QString& appPath)
 {
-    applyDefault(scheme.toLower(), cleanPath(appPath));
+    applyDefault(scheme.toLower(), workspaceAppsCleanPath(appPath));
 }
 
 void setDefaultAppChangesAsk(bool ask)
 {
-    state().asks = ask;
+    workspaceAppsState().asks = ask;
 }
 
 void setDefaultAppChangesRefused(bool refused)
 {
-    state().refused = refused;
+    workspaceAppsState().refused = refused;
 }
 
 AXElement defaultAppDialog()
 {
-    return state().dialog ? state().dialog->window : AXElement();
+    return workspaceAppsState().dialog ? workspaceAppsState().dialog->window : AXElement();
 }
 
 void answerDefaultAppDialog(bool change)
@@ -355,7 +355,7 @@ void answerDefaultAppDialog(bool change)
 
 int defaultAppRequests()
 {
-    return state().requests;
+    return workspaceAppsState().requests;
 }
 
 } // namespace sim

@@ -35,7 +35,7 @@ struct SimApp {
     bool refusesQuit = false;
 };
 
-struct State {
+struct WorkspaceState {
     std::map<qint32, SimApp> apps; // pid order is launch order
     qint32 nextPid = 200;
     qint32 ownPid = 0;
@@ -44,7 +44,7 @@ struct State {
     std::optional<bool> hostOpens; // set by tests
 };
 
-State& state();
+WorkspaceState& workspaceState();
 
 // Web and mail addresses are the host's: the desktop's browser or mail app opens them.
 bool hostHandles(const QString& scheme)
@@ -57,7 +57,7 @@ bool hostHandles(const QString& scheme)
 // a display (tests, pictures) it counts as opened unless a test said otherwise.
 bool openOnHost(const QUrl& url)
 {
-    if (const std::optional<bool> opens = state().hostOpens)
+    if (const std::optional<bool> opens = workspaceState().hostOpens)
         return *opens;
     if (!qGuiApp || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return true;
@@ -84,7 +84,7 @@ const QStringList relaunchedBySystem = {QStringLiteral("com.apple.finder"), QStr
 
 qint32 addApp(const sim::AppSpec& spec)
 {
-    State& s = state();
+    WorkspaceState& s = workspaceState();
     SimApp entry;
     entry.app.pid = s.nextPid++;
     entry.app.bundleID = spec.bundleID;
@@ -101,7 +101,7 @@ qint32 addApp(const sim::AppSpec& spec)
 }
 
 // The Mac starts with the Dock, Control Center, Finder in front and this app.
-void startUp(State& s)
+void workspaceStartUp(WorkspaceState& s)
 {
     addApp({QStringLiteral("com.apple.dock"), QStringLiteral("Dock"), ActivationPolicy::accessory,
             QStringLiteral("/System/Library/CoreServices/Dock.app")});
@@ -120,10 +120,10 @@ void startUp(State& s)
     }
 }
 
-State& state()
+WorkspaceState& workspaceState()
 {
     // Lives with the shared Workspace so that every test starts from a fresh Mac.
-    return sim::freshState<State>(startUp);
+    return sim::freshState<WorkspaceState>(workspaceStartUp);
 }
 
 } // namespace
@@ -132,21 +132,21 @@ void sim::startMac()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread())
-        state();
+        workspaceState();
 }
 
 namespace {
 
-SimApp* find(qint32 pid)
+SimApp* workspaceFind(qint32 pid)
 {
-    auto& apps = state().apps;
+    auto& apps = workspaceState().apps;
     auto it = apps.find(pid);
     return it == apps.end() ? nullptr : &it->second;
 }
 
 void removeApp(qint32 pid)
 {
-    State& s = state();
+    WorkspaceState& s = workspaceState();
     auto it = s.apps.find(pid);
     if (it == s.apps.end())
         return;
@@ -174,7 +174,7 @@ Workspace& Workspace::shared()
 QList<RunningApp> Workspace::runningApps() const
 {
     QList<RunningApp> list;
-    for (const auto& [pid, entry] : state().apps)
+    for (const auto& [pid, entry] : workspaceState().apps)
         list.append(entry.app);
     return list;
 }
@@ -182,7 +182,7 @@ QList<RunningApp> Workspace::runningApps() const
 QList<RunningApp> Workspace::runningApps(const QString& bundleID) const
 {
     QList<RunningApp> list;
-    for (const auto& [pid, entry] : state().apps) {
+    for (const auto& [pid, entry] : workspaceState().apps) {
         if (entry.app.bundleID == bundleID)
             list.append(entry.app);
     }
@@ -191,14 +191,14 @@ QList<RunningApp> Workspace::runningApps(const QString& bundleID) const
 
 std::optional<RunningApp> Workspace::app(qint32 pid) const
 {
-    if (const SimApp* entry = find(pid))
+    if (const SimApp* entry = workspaceFind(pid))
         return entry->app;
     return std::nullopt;
 }
 
 std::optional<RunningApp> Workspace::frontmostApp() const
 {
-    for (const auto& [pid, entry] : state().apps) {
+    for (const auto& [pid, entry] : workspaceState().apps) {
         if (entry.app.active)
             return entry.app;
     }
@@ -207,12 +207,12 @@ std::optional<RunningApp> Workspace::frontmostApp() const
 
 RunningApp Workspace::currentApp() const
 {
-    return app(state().ownPid).value_or(RunningApp{});
+    return app(workspaceState().ownPid).value_or(RunningApp{});
 }
 
 bool Workspace::hide(qint32 pid)
 {
-    SimApp* entry = find(pid);
+    SimApp* entry = workspaceFind(pid);
     if (!entry || entry->refusesHide)
         return false;
     sim::setHidden(pid, true);
@@ -221,7 +221,7 @@ bool Workspace::hide(qint32 pid)
 
 bool Workspace::unhide(qint32 pid)
 {
-    if (!find(pid))
+    if (!workspaceFind(pid))
         return false;
     sim::setHidden(pid, false);
     return true;
@@ -230,7 +230,7 @@ bool Workspace::unhide(qint32 pid)
 namespace sim {
 void setHidden(qint32 pid, bool hidden)
 {
-    SimApp* entry = find(pid);
+    SimApp* entry = workspaceFind(pid);
     if (!entry)
         return;
     if (hidden && !entry->app.hidden) {
@@ -249,7 +249,7 @@ void setHidden(qint32 pid, bool hidden)
 
 bool Workspace::activate(qint32 pid)
 {
-    if (!find(pid))
+    if (!workspaceFind(pid))
         return false;
     sim::activateApp(pid);
     return true;
@@ -257,7 +257,7 @@ bool Workspace::activate(qint32 pid)
 
 bool Workspace::terminate(qint32 pid)
 {
-    SimApp* entry = find(pid);
+    SimApp* entry = workspaceFind(pid);
     if (!entry || entry->refusesQuit)
         return false;
     removeApp(pid);
@@ -266,7 +266,7 @@ bool Workspace::terminate(qint32 pid)
 
 bool Workspace::forceTerminate(qint32 pid)
 {
-    if (!find(pid))
+    if (!workspaceFind(pid))
         return false;
     removeApp(pid);
     return true;
@@ -282,7 +282,7 @@ bool Workspace::openURL(const QUrl& url)
     } else if (hostHandles(url.scheme()) && !openOnHost(url)) {
         return false;
     }
-    state().opened.append(url);
+    workspaceState().opened.append(url);
     return true;
 }
 
@@ -297,10 +297,10 @@ qint32 launchApp(const AppSpec& spec)
 
 void activateApp(qint32 pid)
 {
-    SimApp* target = find(pid);
+    SimApp* target = workspaceFind(pid);
     if (!target || target->app.active)
         return;
-    for (auto& [other, entry] : state().apps) {
+    for (auto& [other, entry] : workspaceState().apps) {
         if (entry.app.active) {
             entry.app.active = false;
             Q_EMIT Workspace::shared().didDeactivateApplication(entry.app);
@@ -318,20 +318,20 @@ void quitApp(qint32 pid)
 
 void setFinishedLaunching(qint32 pid, bool finished)
 {
-    if (SimApp* entry = find(pid))
+    if (SimApp* entry = workspaceFind(pid))
         entry->app.finishedLaunching = finished;
 }
 
 void setRelaunchDelay(Duration delay)
 {
-    state().relaunchDelay = delay;
+    workspaceState().relaunchDelay = delay;
 }
 
 int killAppsNamed(const QString& name)
 {
     QList<qint32> victims;
-    for (const auto& [pid, entry] : state().apps) {
-        if (entry.app.name == name && pid != state().ownPid)
+    for (const auto& [pid, entry] : workspaceState().apps) {
+        if (entry.app.name == name && pid != workspaceState().ownPid)
             victims.append(pid);
     }
     for (qint32 pid : victims)
@@ -341,12 +341,12 @@ int killAppsNamed(const QString& name)
 
 QList<QUrl> openedURLs()
 {
-    return state().opened;
+    return workspaceState().opened;
 }
 
 void setHostOpens(std::optional<bool> opens)
 {
-    state().hostOpens = opens;
+    workspaceState().hostOpens = opens;
 }
 
 } // namespace sim

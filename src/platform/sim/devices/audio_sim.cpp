@@ -35,14 +35,14 @@ struct Property {
     bool failsReads = false;
 };
 
-struct State {
+struct AudioState {
     std::map<ObjectID, std::map<Key, Property>> objects;
     ObjectID next = 40;
 };
 
 const PropertyAddress defaultInput{selector::defaultInputDevice, Scope::global, mainElement};
 
-void startUp(State& s)
+void audioStartUp(AudioState& s)
 {
     s.objects[systemObject][keyOf(defaultInput)] = {QVariant::fromValue(noDevice), true, false};
     sim::MicrophoneSpec builtIn;
@@ -50,14 +50,14 @@ void startUp(State& s)
     sim::setDefaultInputDevice(sim::addInputDevice(builtIn));
 }
 
-State& state()
+AudioState& audioState()
 {
-    return sim::freshState<State>(startUp);
+    return sim::freshState<AudioState>(audioStartUp);
 }
 
-Property* find(ObjectID object, const PropertyAddress& address)
+Property* audioFind(ObjectID object, const PropertyAddress& address)
 {
-    auto& objects = state().objects;
+    auto& objects = audioState().objects;
     auto it = objects.find(object);
     if (it == objects.end())
         return nullptr;
@@ -67,7 +67,7 @@ Property* find(ObjectID object, const PropertyAddress& address)
 
 const Property* readable(ObjectID object, const PropertyAddress& address)
 {
-    const Property* property = find(object, address);
+    const Property* property = audioFind(object, address);
     return property && !property->failsReads ? property : nullptr;
 }
 
@@ -75,7 +75,7 @@ const Property* readable(ObjectID object, const PropertyAddress& address)
 
 bool hasProperty(ObjectID object, const PropertyAddress& address)
 {
-    return find(object, address) != nullptr;
+    return audioFind(object, address) != nullptr;
 }
 
 std::optional<bool> isPropertySettable(ObjectID object, const PropertyAddress& address)
@@ -111,7 +111,7 @@ std::optional<QString> readString(ObjectID object, const PropertyAddress& addres
 
 bool writeUInt32(ObjectID object, const PropertyAddress& address, quint32 value)
 {
-    Property* property = find(object, address);
+    Property* property = audioFind(object, address);
     if (!property || !property->settable || property->value.metaType() != QMetaType::fromType<quint32>())
         return false;
     property->value = QVariant::fromValue(value);
@@ -120,7 +120,7 @@ bool writeUInt32(ObjectID object, const PropertyAddress& address, quint32 value)
 
 bool writeFloat32(ObjectID object, const PropertyAddress& address, float value)
 {
-    Property* property = find(object, address);
+    Property* property = audioFind(object, address);
     if (!property || !property->settable || property->value.metaType() != QMetaType::fromType<float>())
         return false;
     property->value = QVariant::fromValue(value);
@@ -135,7 +135,7 @@ using namespace audio;
 
 ObjectID addInputDevice(const MicrophoneSpec& spec)
 {
-    State& s = state();
+    AudioState& s = audioState();
     const ObjectID device = s.next++;
     auto& properties = s.objects[device];
     properties[keyOf({selector::name, Scope::global, mainElement})] = {spec.name, false, false};
@@ -152,7 +152,7 @@ ObjectID addInputDevice(const MicrophoneSpec& spec)
 
 void setDefaultInputDevice(ObjectID device)
 {
-    state().objects[systemObject][keyOf(defaultInput)].value = QVariant::fromValue(device);
+    audioState().objects[systemObject][keyOf(defaultInput)].value = QVariant::fromValue(device);
 }
 
 ObjectID defaultInputDevice()
@@ -162,7 +162,7 @@ ObjectID defaultInputDevice()
 
 void setAudioProperty(ObjectID object, const PropertyAddress& address, const QVariant& value, bool settable)
 {
-    auto& properties = state().objects[object];
+    auto& properties = audioState().objects[object];
     if (!value.isValid()) {
         properties.erase(keyOf(address));
         return;
@@ -174,13 +174,13 @@ void setAudioProperty(ObjectID object, const PropertyAddress& address, const QVa
 
 QVariant audioProperty(ObjectID object, const PropertyAddress& address)
 {
-    const Property* property = find(object, address);
+    const Property* property = audioFind(object, address);
     return property ? property->value : QVariant();
 }
 
 void failAudioReads(ObjectID object, const PropertyAddress& address, bool fail)
 {
-    if (Property* property = find(object, address))
+    if (Property* property = audioFind(object, address))
         property->failsReads = fail;
 }
 

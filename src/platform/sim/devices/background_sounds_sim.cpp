@@ -12,7 +12,7 @@ namespace tumblers::platform::sim {
 
 namespace {
 
-const char frameworkPath[] = "/System/Library/PrivateFrameworks/HearingUtilities.framework/HearingUtilities";
+const char backgroundSoundsFrameworkPath[] = "/System/Library/PrivateFrameworks/HearingUtilities.framework/HearingUtilities";
 
 struct Offered {
     const char* id;
@@ -32,7 +32,7 @@ constexpr Offered offered[] = {
 
 void installBackgroundSounds()
 {
-    const QString library = QString::fromLatin1(frameworkPath);
+    const QString library = QString::fromLatin1(backgroundSoundsFrameworkPath);
     const QString target = systemPath(library);
     QDir().mkpath(QFileInfo(target).absolutePath());
     if (!QFileInfo::exists(target))

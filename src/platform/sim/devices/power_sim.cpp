@@ -28,7 +28,7 @@ power::PowerSourcesInfo laptop(bool onBattery, int percent)
 // The power sources are read from any thread.
 QMutex sourcesLock;
 
-struct State {
+struct PowerState {
     std::optional<PowerSourcesInfo> sources = laptop(false, 100);
     bool lowPowerMode = false;
     QList<sim::HeldAssertion> assertions;
@@ -37,9 +37,9 @@ struct State {
     bool refuseAssertions = false;
 };
 
-State& state()
+PowerState& powerState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<PowerState>();
 }
 
 } // namespace
@@ -47,17 +47,17 @@ State& state()
 std::optional<PowerSourcesInfo> copyPowerSourcesInfo()
 {
     QMutexLocker locker(&sourcesLock);
-    return state().sources;
+    return powerState().sources;
 }
 
 bool isLowPowerModeEnabled()
 {
-    return state().lowPowerMode;
+    return powerState().lowPowerMode;
 }
 
 std::optional<quint32> createAssertion(const QString& type, int level, const QString& name)
 {
-    State& s = state();
+    PowerState& s = powerState();
     if (s.refuseAssertions)
         return std::nullopt;
     const quint32 id = s.nextAssertion++;
@@ -68,7 +68,7 @@ std::optional<quint32> createAssertion(const QString& type, int level, const QSt
 
 bool releaseAssertion(quint32 id)
 {
-    auto& held = state().assertions;
+    auto& held = powerState().assertions;
     for (qsizetype i = 0; i < held.size(); ++i) {
         if (held[i].id == id) {
             held.removeAt(i);
@@ -101,32 +101,32 @@ void setPowerSourcesInfo(const std::optional<power::PowerSourcesInfo>& info)
 {
     {
         QMutexLocker locker(&power::sourcesLock);
-        power::state().sources = info;
+        power::powerState().sources = info;
     }
     Q_EMIT power::PowerEvents::shared().sourcesChanged();
 }
 
 void setLowPowerMode(bool on)
 {
-    if (power::state().lowPowerMode == on)
+    if (power::powerState().lowPowerMode == on)
         return;
-    power::state().lowPowerMode = on;
+    power::powerState().lowPowerMode = on;
     Q_EMIT power::PowerEvents::shared().lowPowerModeChanged();
 }
 
 QList<HeldAssertion> powerAssertions()
 {
-    return power::state().assertions;
+    return power::powerState().assertions;
 }
 
 int powerAssertionsCreated()
 {
-    return power::state().created;
+    return power::powerState().created;
 }
 
 void refusePowerAssertions(bool refuse)
 {
-    power::state().refuseAssertions = refuse;
+    power::powerState().refuseAssertions = refuse;
 }
 
 } // namespace tumblers::platform::sim

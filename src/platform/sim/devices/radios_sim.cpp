@@ -14,7 +14,7 @@ namespace tumblers::platform {
 
 namespace {
 
-struct State {
+struct RadiosState {
     bool wifiPresent = true;
     bool wifiPower = true;
     QString wifiFailure;
@@ -28,14 +28,14 @@ struct State {
 };
 
 // Lives until the next reset, so that every test starts from a fresh Mac.
-State& state()
+RadiosState& radiosState()
 {
-    return Shared::instance<State>();
+    return Shared::instance<RadiosState>();
 }
 
 qint32 changeConnection(const QString& address, bool connect, const QString& request)
 {
-    State& s = state();
+    RadiosState& s = radiosState();
     QMutexLocker locker(&s.bluetoothLock);
     s.requests.append(request);
     const auto [status, changes] = s.answers.value(address, {0, true});
@@ -53,19 +53,19 @@ qint32 changeConnection(const QString& address, bool connect, const QString& req
 
 std::optional<WiFiInterface> WiFiInterface::defaultInterface()
 {
-    if (!state().wifiPresent)
+    if (!radiosState().wifiPresent)
         return std::nullopt;
     return WiFiInterface(QStringLiteral("en0"));
 }
 
 bool WiFiInterface::powerOn() const
 {
-    return state().wifiPresent && state().wifiPower;
+    return radiosState().wifiPresent && radiosState().wifiPower;
 }
 
 bool WiFiInterface::setPower(bool on, QString* error)
 {
-    State& s = state();
+    RadiosState& s = radiosState();
     if (!s.wifiPresent || !s.wifiFailure.isEmpty()) {
         if (error)
             *error = s.wifiPresent ? s.wifiFailure : QStringLiteral("The operation couldn’t be completed. (No such device)");
@@ -77,19 +77,19 @@ bool WiFiInterface::setPower(bool on, QString* error)
 
 QString WiFiInterface::networkName() const
 {
-    return powerOn() ? state().network : QString();
+    return powerOn() ? radiosState().network : QString();
 }
 
 BluetoothAuthorization BluetoothDevices::authorization()
 {
-    State& s = state();
+    RadiosState& s = radiosState();
     QMutexLocker locker(&s.bluetoothLock);
     return s.authorization;
 }
 
 QList<BluetoothDevice> BluetoothDevices::paired()
 {
-    State& s = state();
+    RadiosState& s = radiosState();
     QMutexLocker locker(&s.bluetoothLock);
     return s.paired;
 }
@@ -112,48 +112,48 @@ namespace sim {
 
 void setWiFiInterface(bool present)
 {
-    state().wifiPresent = present;
+    radiosState().wifiPresent = present;
 }
 
 void setWiFiPowerFailure(const QString& description)
 {
-    state().wifiFailure = description;
+    radiosState().wifiFailure = description;
 }
 
 void setWiFiNetwork(const QString& name)
 {
-    state().network = name;
+    radiosState().network = name;
 }
 
 bool wifiPower()
 {
-    return state().wifiPower;
+    return radiosState().wifiPower;
 }
 
 void setBluetoothDevices(const QList<BluetoothDevice>& paired)
 {
-    State& s = state();
+    RadiosState& s = radiosState();
     QMutexLocker locker(&s.bluetoothLock);
     s.paired = paired;
 }
 
 void setBluetoothAuthorization(BluetoothAuthorization authorization)
 {
-    State& s = state();
+    RadiosState& s = radiosState();
     QMutexLocker locker(&s.bluetoothLock);
     s.authorization = authorization;
 }
 
 void setBluetoothConnectionAnswer(const QString& address, qint32 status, bool changes)
 {
-    State& s = state();
+    RadiosState& s = radiosState();
     QMutexLocker locker(&s.bluetoothLock);
     s.answers.insert(address, {status, changes});
 }
 
 QStringList bluetoothConnectionRequests()
 {
-    State& s = state();
+    RadiosState& s = radiosState();
     QMutexLocker locker(&s.bluetoothLock);
     return s.requests;
 }

@@ -90,14 +90,14 @@ QByteArray synthesize(const Recipe& r)
     return pcm;
 }
 
-struct State {
+struct SoundsState {
     QStringList played;
     QHash<QString, QByteArray> cache;
 };
 
-State& state()
+SoundsState& soundsState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<SoundsState>();
 }
 
 // Outlives the state: tests set it once for every Mac they start.
@@ -135,7 +135,7 @@ bool SystemSound::play(const QString& name)
     const Recipe* r = recipe(name);
     if (!r)
         return false;
-    State& s = state();
+    SoundsState& s = soundsState();
     s.played.append(name);
     if (silent)
         return true;
@@ -150,7 +150,7 @@ namespace sim {
 
 QStringList playedSounds()
 {
-    return state().played;
+    return soundsState().played;
 }
 
 void setSoundsSilent(bool on)

@@ -26,13 +26,13 @@ struct Device {
     QVariant productName;
 };
 
-struct Registration {
+struct WatchSourcesRegistration {
     QString type;
     QString ioClass;
     std::function<void()> callback;
 };
 
-struct State {
+struct WatchSourcesState {
     QMutex lock;
     QString monitoringFailure;
     std::function<void()> ssidHandler;
@@ -43,12 +43,12 @@ struct State {
     QMap<int, Device> devices;
     bool portFails = false;
     QSet<QString> failingTypes;
-    QHash<int, Registration> registrations;
+    QHash<int, WatchSourcesRegistration> registrations;
 };
 
-State& state()
+WatchSourcesState& watchSourcesState()
 {
-    return Shared::instance<State>();
+    return Shared::instance<WatchSourcesState>();
 }
 
 // Runs `work` on the main thread, as a source of the main run loop would.
@@ -63,7 +63,7 @@ void notify(const QString& type, const QString& ioClass)
 {
     QList<int> tokens;
     {
-        State& s = state();
+        WatchSourcesState& s = watchSourcesState();
         QMutexLocker locker(&s.lock);
         for (auto it = s.registrations.cbegin(); it != s.registrations.cend(); ++it)
             if (it->type == type && it->ioClass == ioClass)
@@ -73,7 +73,7 @@ void notify(const QString& type, const QString& ioClass)
         onMainThread([token] {
             std::function<void()> callback;
             {
-                State& s = state();
+                WatchSourcesState& s = watchSourcesState();
                 QMutexLocker locker(&s.lock);
                 if (!s.registrations.contains(token))
                     return;
@@ -93,7 +93,7 @@ QString WiFiInterface::ssid() const
 
 bool startMonitoringSSIDChanges(std::function<void()> handler, QString* error)
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     if (!s.monitoringFailure.isEmpty()) {
         if (error)
@@ -106,7 +106,7 @@ bool startMonitoringSSIDChanges(std::function<void()> handler, QString* error)
 
 LocationManager::LocationManager(std::function<void()> authorizationChanged)
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     token_ = s.nextToken++;
     s.locationDelegates.insert(token_, std::move(authorizationChanged));
@@ -114,28 +114,28 @@ LocationManager::LocationManager(std::function<void()> authorizationChanged)
 
 LocationManager::~LocationManager()
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     s.locationDelegates.remove(token_);
 }
 
 LocationAuthorization LocationManager::authorizationStatus() const
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     return s.authorization;
 }
 
 void LocationManager::requestWhenInUseAuthorization()
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     ++s.locationRequests;
 }
 
 bool locationAllowsNetworkName()
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     return s.authorization == LocationAuthorization::authorizedAlways ||
            s.authorization == LocationAuthorization::authorizedWhenInUse;
@@ -143,7 +143,7 @@ bool locationAllowsNetworkName()
 
 QVariantList usbProductNames(const QString& ioClass)
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     QVariantList names;
     for (const Device& device : std::as_const(s.devices))
@@ -154,7 +154,7 @@ QVariantList usbProductNames(const QString& ioClass)
 
 std::unique_ptr<USBNotificationPort> USBNotificationPort::create()
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     if (s.portFails)
         return nullptr;
@@ -163,7 +163,7 @@ std::unique_ptr<USBNotificationPort> USBNotificationPort::create()
 
 USBNotificationPort::~USBNotificationPort()
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     for (const int token : tokens_)
         s.registrations.remove(token);
@@ -171,12 +171,12 @@ USBNotificationPort::~USBNotificationPort()
 
 bool USBNotificationPort::addNotification(const QString& type, const QString& ioClass, std::function<void()> callback)
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     if (s.failingTypes.contains(type))
         return false;
     const int token = s.nextToken++;
-    s.registrations.insert(token, Registration{type, ioClass, std::move(callback)});
+    s.registrations.insert(token, WatchSourcesRegistration{type, ioClass, std::move(callback)});
     tokens_.push_back(token);
     return true;
 }
@@ -185,7 +185,7 @@ namespace sim {
 
 void setWiFiMonitoringFailure(const QString& description)
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     s.monitoringFailure = description;
 }
@@ -195,7 +195,7 @@ void changeWiFiNetwork(const QString& name)
     setWiFiNetwork(name);
     std::function<void()> handler;
     {
-        State& s = state();
+        WatchSourcesState& s = watchSourcesState();
         QMutexLocker locker(&s.lock);
         handler = s.ssidHandler;
     }
@@ -207,7 +207,7 @@ void setLocationAuthorization(LocationAuthorization authorization)
 {
     QList<std::function<void()>> delegates;
     {
-        State& s = state();
+        WatchSourcesState& s = watchSourcesState();
         QMutexLocker locker(&s.lock);
         s.authorization = authorization;
         delegates = s.locationDelegates.values();
@@ -218,7 +218,7 @@ void setLocationAuthorization(LocationAuthorization authorization)
 
 int locationRequests()
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     return s.locationRequests;
 }
@@ -227,7 +227,7 @@ int plugUSBDevice(const QString& ioClass, const QVariant& productName)
 {
     int handle = 0;
     {
-        State& s = state();
+        WatchSourcesState& s = watchSourcesState();
         QMutexLocker locker(&s.lock);
         handle = s.nextToken++;
         s.devices.insert(handle, Device{ioClass, productName});
@@ -240,7 +240,7 @@ void unplugUSBDevice(int handle)
 {
     QString ioClass;
     {
-        State& s = state();
+        WatchSourcesState& s = watchSourcesState();
         QMutexLocker locker(&s.lock);
         if (!s.devices.contains(handle))
             return;
@@ -251,14 +251,14 @@ void unplugUSBDevice(int handle)
 
 void setUSBPortFails(bool fails)
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     s.portFails = fails;
 }
 
 void setUSBRegistrationFails(const QString& type, bool fails)
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     if (fails)
         s.failingTypes.insert(type);
@@ -268,7 +268,7 @@ void setUSBRegistrationFails(const QString& type, bool fails)
 
 int usbNotificationCount()
 {
-    State& s = state();
+    WatchSourcesState& s = watchSourcesState();
     QMutexLocker locker(&s.lock);
     return int(s.registrations.size());
 }

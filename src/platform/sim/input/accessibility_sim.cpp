@@ -24,7 +24,7 @@ struct Node {
     QHash<QString, AXError> unreadable;
 };
 
-struct State {
+struct AccessibilityState {
     bool trusted = false;
     int prompts = 0;
     quint64 next = 1;
@@ -33,14 +33,14 @@ struct State {
     QStringList journal;
 };
 
-State& state()
+AccessibilityState& accessibilityState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<AccessibilityState>();
 }
 
 Node* node(quint64 id)
 {
-    auto& nodes = state().nodes;
+    auto& nodes = accessibilityState().nodes;
     auto it = nodes.find(id);
     if (it == nodes.end())
         return nullptr;
@@ -58,7 +58,7 @@ struct AXAccess {
 
 AXElement AXElement::application(qint32 pid)
 {
-    State& s = state();
+    AccessibilityState& s = accessibilityState();
     if (auto it = s.applications.find(pid); it != s.applications.end())
         return AXElement(pid, it.value());
     const quint64 id = s.next++;
@@ -77,7 +77,7 @@ QVariant AXElement::attribute(const QString& name, AXError* error) const
             *error = e;
         return QVariant();
     };
-    if (!state().trusted)
+    if (!accessibilityState().trusted)
         return fail(AXError::apiDisabled);
     const Node* n = node(id_);
     if (!n)
@@ -99,7 +99,7 @@ QVariant AXElement::attribute(const QString& name, AXError* error) const
             ids = n->lists.value(QStringLiteral("AXWindows")) + ids;
         QList<AXElement> list;
         for (quint64 child : std::as_const(ids)) {
-            if (auto found = state().nodes.constFind(child); found != state().nodes.constEnd())
+            if (auto found = accessibilityState().nodes.constFind(child); found != accessibilityState().nodes.constEnd())
                 list.append(AXElement(found->pid, child));
         }
         if (error)
@@ -126,14 +126,14 @@ AXElement AXElement::element(const QString& name, AXError* error) const
 
 AXError AXElement::setAttribute(const QString& name, const QVariant& value)
 {
-    if (!state().trusted)
+    if (!accessibilityState().trusted)
         return AXError::apiDisabled;
     Node* n = node(id_);
     if (!n)
         return AXError::invalidElement;
     if (auto it = n->refused.find(name); it != n->refused.end())
         return it.value();
-    state().journal.append(QStringLiteral("%1 %2").arg(id_).arg(name));
+    accessibilityState().journal.append(QStringLiteral("%1 %2").arg(id_).arg(name));
     if (name == QLatin1String("AXHidden") && n->attributes.value(QStringLiteral("AXRole")) == "AXApplication") {
         sim::setHidden(pid_, value.toBool());
         return AXError::success;
@@ -144,12 +144,12 @@ AXError AXElement::setAttribute(const QString& name, const QVariant& value)
 
 AXError AXElement::perform(const QString& action)
 {
-    if (!state().trusted)
+    if (!accessibilityState().trusted)
         return AXError::apiDisabled;
     Node* n = node(id_);
     if (!n)
         return AXError::invalidElement;
-    state().journal.append(QStringLiteral("%1 %2").arg(id_).arg(action));
+    accessibilityState().journal.append(QStringLiteral("%1 %2").arg(id_).arg(action));
     if (auto it = n->actions.find(action); it != n->actions.end())
         return it.value()();
     return AXError::success;
@@ -162,27 +162,27 @@ void AXElement::setMessagingTimeout(double)
 
 bool Accessibility::isTrusted(bool prompt)
 {
-    if (prompt && !state().trusted)
-        ++state().prompts;
-    return state().trusted;
+    if (prompt && !accessibilityState().trusted)
+        ++accessibilityState().prompts;
+    return accessibilityState().trusted;
 }
 
 namespace sim {
 
 void setAccessibilityTrusted(bool trusted)
 {
-    state().trusted = trusted;
+    accessibilityState().trusted = trusted;
 }
 
 int accessibilityPrompts()
 {
-    return state().prompts;
+    return accessibilityState().prompts;
 }
 
 AXElement addElement(const AXElement& parent, const QString& listedAs, const QVariantMap& attributes,
                      qint32 ownerPid)
 {
-    State& s = state();
+    AccessibilityState& s = accessibilityState();
     auto it = s.nodes.find(parent.id());
     if (it == s.nodes.end())
         return {};
@@ -198,8 +198,8 @@ AXElement addElement(const AXElement& parent, const QString& listedAs, const QVa
 
 void linkElement(const AXElement& element, const QString& name, const AXElement& target)
 {
-    auto it = state().nodes.find(element.id());
-    if (it == state().nodes.end())
+    auto it = accessibilityState().nodes.find(element.id());
+    if (it == accessibilityState().nodes.end())
         return;
     if (target.isValid())
         it->lists[name] = {target.id()};
@@ -209,7 +209,7 @@ void linkElement(const AXElement& element, const QString& name, const AXElement&
 
 void removeElement(const AXElement& element)
 {
-    State& s = state();
+    AccessibilityState& s = accessibilityState();
     s.nodes.remove(element.id());
     for (Node& n : s.nodes) {
         for (auto& list : n.lists)
@@ -219,28 +219,28 @@ void removeElement(const AXElement& element)
 
 void onAction(const AXElement& element, const QString& action, std::function<AXError()> handler)
 {
-    auto it = state().nodes.find(element.id());
-    if (it != state().nodes.end())
+    auto it = accessibilityState().nodes.find(element.id());
+    if (it != accessibilityState().nodes.end())
         it->actions.insert(action, std::move(handler));
 }
 
 void failReading(const AXElement& element, const QString& name, AXError error)
 {
-    auto it = state().nodes.find(element.id());
-    if (it != state().nodes.end())
+    auto it = accessibilityState().nodes.find(element.id());
+    if (it != accessibilityState().nodes.end())
         it->unreadable.insert(name, error);
 }
 
 void refuseSetting(const AXElement& element, const QString& name, AXError error)
 {
-    auto it = state().nodes.find(element.id());
-    if (it != state().nodes.end())
+    auto it = accessibilityState().nodes.find(element.id());
+    if (it != accessibilityState().nodes.end())
         it->refused.insert(name, error);
 }
 
 QStringList accessibilityJournal()
 {
-    return state().journal;
+    return accessibilityState().journal;
 }
 
 } // namespace sim

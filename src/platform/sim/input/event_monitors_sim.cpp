@@ -56,18 +56,18 @@ QByteArray& buttonDisplay()
     return display;
 }
 
-struct State {
+struct EventMonitorsState {
     std::map<EventMonitors::Token, Monitor> monitors;
     EventMonitors::Token next = 0;
     Filter* filter = nullptr;
     ButtonWatch* watch = nullptr;
     MovePoll* poll = nullptr;
-    ~State();
+    ~EventMonitorsState();
 };
 
-State& state()
+EventMonitorsState& eventMonitorsState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<EventMonitorsState>();
 }
 
 quint64 maskOf(MonitoredEvent::Type type)
@@ -82,10 +82,10 @@ bool dispatch(const MonitoredEvent& given, bool global)
     if (event.timestamp == 0)
         event.timestamp = double(Clock::uptimeMs()) / 1000;
     // A handler may add or remove monitors: walk a copy.
-    const auto monitors = state().monitors;
+    const auto monitors = eventMonitorsState().monitors;
     bool passes = true;
     for (const auto& [token, monitor] : monitors) {
-        if (!(monitor.mask & maskOf(event.type)) || !state().monitors.count(token))
+        if (!(monitor.mask & maskOf(event.type)) || !eventMonitorsState().monitors.count(token))
             continue;
         if (global && monitor.global)
             monitor.global(event);
@@ -379,12 +379,12 @@ private:
 
 bool watchListening()
 {
-    return state().watch && state().watch->listening();
+    return eventMonitorsState().watch && eventMonitorsState().watch->listening();
 }
 
 void updateWatch()
 {
-    State& s = state();
+    EventMonitorsState& s = eventMonitorsState();
     bool global = false;
     for (const auto& [token, monitor] : s.monitors)
         global = global || bool(monitor.global);
@@ -401,7 +401,7 @@ void updateWatch()
         s.poll->update(moves);
 }
 
-State::~State()
+EventMonitorsState::~EventMonitorsState()
 {
     delete filter;
     delete watch;
@@ -412,7 +412,7 @@ State::~State()
 
 EventMonitors::Token EventMonitors::addGlobal(quint64 mask, std::function<void(const MonitoredEvent&)> handler)
 {
-    State& s = state();
+    EventMonitorsState& s = eventMonitorsState();
     const Token token = ++s.next;
     s.monitors[token] = Monitor{mask, std::move(handler), {}};
     updateWatch();
@@ -421,7 +421,7 @@ EventMonitors::Token EventMonitors::addGlobal(quint64 mask, std::function<void(c
 
 EventMonitors::Token EventMonitors::addLocal(quint64 mask, std::function<bool(const MonitoredEvent&)> handler)
 {
-    State& s = state();
+    EventMonitorsState& s = eventMonitorsState();
     if (!s.filter && qApp)
         s.filter = new Filter;
     const Token token = ++s.next;
@@ -431,13 +431,13 @@ EventMonitors::Token EventMonitors::addLocal(quint64 mask, std::function<bool(co
 
 void EventMonitors::remove(Token token)
 {
-    state().monitors.erase(token);
+    eventMonitorsState().monitors.erase(token);
     updateWatch();
 }
 
 int EventMonitors::count()
 {
-    return int(state().monitors.size());
+    return int(eventMonitorsState().monitors.size());
 }
 
 namespace sim {
@@ -445,7 +445,7 @@ namespace sim {
 void watchButtonsOn(const QByteArray& display)
 {
     buttonDisplay() = display;
-    State& s = state();
+    EventMonitorsState& s = eventMonitorsState();
     delete s.watch;
     s.watch = nullptr;
     updateWatch();

@@ -91,7 +91,7 @@ private:
     QEventLoop* loop_ = nullptr;
 };
 
-struct State {
+struct EventTapsState {
     QMutex lock;
     bool fail = false;
     bool mouseFail = false;
@@ -103,11 +103,11 @@ struct State {
     std::atomic<int> timeoutMs = 1000;
 };
 
-State& state();
+EventTapsState& eventTapsState();
 
 QList<std::shared_ptr<SimTap>> liveTaps()
 {
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     QList<std::shared_ptr<SimTap>> taps;
     for (const auto& weak : s.chain) {
@@ -117,9 +117,9 @@ QList<std::shared_ptr<SimTap>> liveTaps()
     return taps;
 }
 
-State& state()
+EventTapsState& eventTapsState()
 {
-    static State instance;
+    static EventTapsState instance;
     static const bool registered = [] {
         Shared::onReset([] {
             for (const auto& tap : liveTaps())
@@ -142,7 +142,7 @@ State& state()
 
 void SimTap::setEnabled(bool enabled)
 {
-    if (enabled && state().refuseEnabling)
+    if (enabled && eventTapsState().refuseEnabling)
         return;
     std::lock_guard guard(m_);
     if (valid_)
@@ -343,7 +343,7 @@ std::shared_ptr<EventTap> EventTap::createSessionTap(quint64 mask, Callback call
         return nullptr;
     feedAppKeysWhereADisplayExists();
     auto tap = std::make_shared<SimTap>(mask, std::move(callback));
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     s.chain.prepend(tap);
     return tap;
@@ -351,7 +351,7 @@ std::shared_ptr<EventTap> EventTap::createSessionTap(quint64 mask, Callback call
 
 std::optional<KeyboardEvent> EventPosting::keyboardEvent(quint16 keyCode, bool keyDown)
 {
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     if (s.fail)
         return std::nullopt;
@@ -362,7 +362,7 @@ std::optional<MouseEvent> EventPosting::mouseEvent(quint32 type, const QPointF& 
 {
     if (type != eventType::leftMouseDown && type != eventType::leftMouseUp)
         return std::nullopt;
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     if (s.mouseFail)
         return std::nullopt;
@@ -372,7 +372,7 @@ std::optional<MouseEvent> EventPosting::mouseEvent(quint32 type, const QPointF& 
 void EventPosting::postAtHIDTap(const MouseEvent& event)
 {
     {
-        State& s = state();
+        EventTapsState& s = eventTapsState();
         QMutexLocker locker(&s.lock);
         s.postedMouse.append(event);
     }
@@ -384,7 +384,7 @@ void EventPosting::postAtHIDTap(const MouseEvent& event)
 void EventPosting::postAtHIDTap(const KeyboardEvent& event)
 {
     {
-        State& s = state();
+        EventTapsState& s = eventTapsState();
         QMutexLocker locker(&s.lock);
         s.posted.append(event);
     }
@@ -397,28 +397,28 @@ namespace sim {
 
 void setKeyboardEventsFail(bool fail)
 {
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     s.fail = fail;
 }
 
 void setMouseEventsFail(bool fail)
 {
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     s.mouseFail = fail;
 }
 
 QList<MouseEvent> postedMouseEvents()
 {
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     return s.postedMouse;
 }
 
 QList<KeyboardEvent> postedEvents()
 {
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     return s.posted;
 }
@@ -426,7 +426,7 @@ QList<KeyboardEvent> postedEvents()
 std::optional<InputEvent> inject(const InputEvent& event)
 {
     std::optional<InputEvent> current = event;
-    const int timeout = state().timeoutMs;
+    const int timeout = eventTapsState().timeoutMs;
     for (const auto& tap : liveTaps()) {
         if (!tap->filters(event.type))
             continue;
@@ -435,7 +435,7 @@ std::optional<InputEvent> inject(const InputEvent& event)
             return std::nullopt;
     }
     {
-        State& s = state();
+        EventTapsState& s = eventTapsState();
         QMutexLocker locker(&s.lock);
         s.delivered.append(*current);
     }
@@ -460,14 +460,14 @@ std::optional<InputEvent> inject(const InputEvent& event)
 
 QList<InputEvent> deliveredEvents()
 {
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     return s.delivered;
 }
 
 void clearDelivered()
 {
-    State& s = state();
+    EventTapsState& s = eventTapsState();
     QMutexLocker locker(&s.lock);
     s.delivered.clear();
 }
@@ -483,12 +483,12 @@ QList<TapInfo> taps()
 void disableTaps(quint32 notice)
 {
     for (const auto& tap : liveTaps())
-        tap->disable(notice, true, state().timeoutMs);
+        tap->disable(notice, true, eventTapsState().timeoutMs);
 }
 
 void setTapEnablingRefused(bool refused)
 {
-    state().refuseEnabling = refused;
+    eventTapsState().refuseEnabling = refused;
 }
 
 void endTapThreads()
@@ -504,7 +504,7 @@ void feedAppKeyEvents()
 
 void setTapTimeout(int milliseconds)
 {
-    state().timeoutMs = milliseconds;
+    eventTapsState().timeoutMs = milliseconds;
 }
 
 } // namespace sim

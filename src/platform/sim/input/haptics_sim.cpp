@@ -11,7 +11,7 @@ struct HapticState {
     int alignments = 0;
 };
 
-HapticState& state()
+HapticState& hapticsState()
 {
     return Shared::instance<HapticState>();
 }
@@ -19,12 +19,12 @@ HapticState& state()
 
 void Haptics::performAlignment()
 {
-    ++state().alignments;
+    ++hapticsState().alignments;
 }
 
 int sim::hapticAlignments()
 {
-    return state().alignments;
+    return hapticsState().alignments;
 }
 
 } // namespace tumblers::platform

@@ -12,7 +12,7 @@ namespace tumblers::platform {
 
 namespace {
 
-struct State {
+struct HidState {
     sim::HIDService service = sim::HIDService::present;
     QHash<QString, quint32> parameters{{QStringLiteral("HIDFKeyMode"), 0}};
     bool writesFail = false;
@@ -20,24 +20,24 @@ struct State {
 };
 
 // Lives until the next reset, so that every test starts from a fresh Mac.
-State& state()
+HidState& hidState()
 {
-    return Shared::instance<State>();
+    return Shared::instance<HidState>();
 }
 
 } // namespace
 
 std::unique_ptr<HIDParameters> HIDParameters::open()
 {
-    if (state().service != sim::HIDService::present)
+    if (hidState().service != sim::HIDService::present)
         return nullptr;
-    ++state().openConnections;
+    ++hidState().openConnections;
     return std::unique_ptr<HIDParameters>(new HIDParameters);
 }
 
 HIDParameters::~HIDParameters()
 {
-    --state().openConnections;
+    --hidState().openConnections;
 }
 
 std::optional<quint32> HIDParameters::get(const QString& key) const
@@ -47,9 +47,9 @@ std::optional<quint32> HIDParameters::get(const QString& key) const
 
 bool HIDParameters::set(const QString& key, quint32 value)
 {
-    if (state().writesFail)
+    if (hidState().writesFail)
         return false;
-    state().parameters.insert(key, value);
+    hidState().parameters.insert(key, value);
     return true;
 }
 
@@ -57,20 +57,20 @@ namespace sim {
 
 void setHIDService(HIDService service)
 {
-    state().service = service;
+    hidState().service = service;
 }
 
 void setHIDParameter(const QString& key, std::optional<quint32> value)
 {
     if (value)
-        state().parameters.insert(key, *value);
+        hidState().parameters.insert(key, *value);
     else
-        state().parameters.remove(key);
+        hidState().parameters.remove(key);
 }
 
 std::optional<quint32> hidParameter(const QString& key)
 {
-    const auto& parameters = state().parameters;
+    const auto& parameters = hidState().parameters;
     if (auto it = parameters.find(key); it != parameters.end())
         return it.value();
     return std::nullopt;
@@ -78,12 +78,12 @@ std::optional<quint32> hidParameter(const QString& key)
 
 void setHIDParameterWritesFail(bool fail)
 {
-    state().writesFail = fail;
+    hidState().writesFail = fail;
 }
 
 int openHIDConnections()
 {
-    return state().openConnections;
+    return hidState().openConnections;
 }
 
 } // namespace sim

@@ -123,7 +123,7 @@ std::optional<QString> keysymText(xcb_keysym_t sym)
 }
 #endif
 
-struct Registration {
+struct HotKeysRegistration {
     sim::HotKeyRegistration key;
     // The X grab: the keycode and the modifier mask, when there is one.
     quint8 xKeycode = 0;
@@ -133,8 +133,8 @@ struct Registration {
 
 class GrabFilter;
 
-struct State {
-    std::map<HotKeys::Ref, Registration> registrations;
+struct HotKeysState {
+    std::map<HotKeys::Ref, HotKeysRegistration> registrations;
     HotKeys::Ref next = 0;
     HotKeys::Handler handler;
     bool failHandler = false;
@@ -144,18 +144,18 @@ struct State {
     GrabFilter* filter = nullptr;
     // The grabbed keys now held down, by X keycode: one press each until they are let go.
     QHash<quint8, quint32> held;
-    ~State();
+    ~HotKeysState();
 };
 
-State& state()
+HotKeysState& hotKeysState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<HotKeysState>();
 }
 
-void deliver(quint32 kind, quint32 id)
+void hotKeysDeliver(quint32 kind, quint32 id)
 {
     // A handler may replace itself: call a copy.
-    const HotKeys::Handler handler = state().handler;
+    const HotKeys::Handler handler = hotKeysState().handler;
     if (handler)
         handler(kind, id);
 }
@@ -197,7 +197,7 @@ QList<quint16> lockVariants(xcb_connection_t* c)
     return {0, XCB_MOD_MASK_LOCK, numLock, quint16(XCB_MOD_MASK_LOCK | numLock)};
 }
 
-void ungrab(xcb_connection_t* c, const Registration& r)
+void ungrab(xcb_connection_t* c, const HotKeysRegistration& r)
 {
     for (const quint16 lock : lockVariants(c))
         xcb_ungrab_key(c, r.xKeycode, rootWindow(c), quint16(r.xModifiers | lock));
@@ -205,7 +205,7 @@ void ungrab(xcb_connection_t* c, const Registration& r)
 }
 
 // Grabs the key with its modifiers, again under each lock mask; false when the server refuses any.
-bool grab(xcb_connection_t* c, Registration& r)
+bool grab(xcb_connection_t* c, HotKeysRegistration& r)
 {
     const auto code = xKeycodes().constFind(r.key.keyCode);
     if (code == xKeycodes().constEnd())
@@ -269,14 +269,14 @@ public:
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-        State& s = state();
+        HotKeysState& s = hotKeysState();
         if (kind == XCB_KEY_RELEASE) {
             const auto held = s.held.constFind(key->detail);
             if (held == s.held.constEnd())
                 return false;
             const quint32 id = *held;
             s.held.erase(held);
-            deliver(HotKeys::released, id);
+            hotKeysDeliver(HotKeys::released, id);
             return true;
         }
         if (s.held.contains(key->detail))
@@ -286,7 +286,7 @@ public:
             if (r.grabbed && r.xKeycode == key->detail && r.xModifiers == mods) {
                 const quint32 id = r.key.id;
                 s.held.insert(key->detail, id);
-                deliver(HotKeys::pressed, id);
+                hotKeysDeliver(HotKeys::pressed, id);
                 return true;
             }
         }
@@ -297,7 +297,7 @@ public:
 class GrabFilter {};
 #endif
 
-State::~State()
+HotKeysState::~HotKeysState()
 {
 #if defined(TUMBLERS_HAVE_XCB_KEYS) && QT_CONFIG(xcb)
     if (xcb_connection_t* c = xConnection()) {
@@ -314,7 +314,7 @@ State::~State()
 
 bool HotKeys::installHandler(Handler handler)
 {
-    State& s = state();
+    HotKeysState& s = hotKeysState();
     if (s.failHandler)
         return false;
     s.handler = std::move(handler);
@@ -329,7 +329,7 @@ bool HotKeys::installHandler(Handler handler)
 
 std::optional<HotKeys::Ref> HotKeys::registerHotKey(quint16 keyCode, quint32 modifiers, quint32 signature, quint32 id)
 {
-    State& s = state();
+    HotKeysState& s = hotKeysState();
     const quint32 mods = modifiers & (cmdKey | shiftKey | optionKey | controlKey);
     if (s.heldElsewhere.contains({keyCode, mods}))
         return std::nullopt;
@@ -337,7 +337,7 @@ std::optional<HotKeys::Ref> HotKeys::registerHotKey(quint16 keyCode, quint32 mod
         if (r.key.keyCode == keyCode && r.key.modifiers == mods)
             return std::nullopt; // already taken
     }
-    Registration registration;
+    HotKeysRegistration registration;
     registration.key = {keyCode, mods, signature, id};
 #if defined(TUMBLERS_HAVE_XCB_KEYS) && QT_CONFIG(xcb)
     if (xcb_connection_t* c = xConnection()) {
@@ -352,7 +352,7 @@ std::optional<HotKeys::Ref> HotKeys::registerHotKey(quint16 keyCode, quint32 mod
 
 void HotKeys::unregisterHotKey(Ref ref)
 {
-    State& s = state();
+    HotKeysState& s = hotKeysState();
     const auto found = s.registrations.find(ref);
     if (found == s.registrations.end())
         return;
@@ -368,7 +368,7 @@ void HotKeys::unregisterHotKey(Ref ref)
 
 std::optional<QString> KeyboardLayout::name(quint16 keyCode)
 {
-    const State& s = state();
+    const HotKeysState& s = hotKeysState();
 #if defined(TUMBLERS_HAVE_XCB_KEYS) && QT_CONFIG(xcb)
     if (!s.layoutSet) {
         if (xcb_connection_t* c = xConnection()) {
@@ -395,7 +395,7 @@ namespace sim {
 QList<HotKeyRegistration> hotKeyRegistrations()
 {
     QList<HotKeyRegistration> list;
-    for (const auto& [ref, r] : state().registrations)
+    for (const auto& [ref, r] : hotKeysState().registrations)
         list.append(r.key);
     return list;
 }
@@ -403,12 +403,12 @@ QList<HotKeyRegistration> hotKeyRegistrations()
 namespace {
 bool deliverTo(quint32 kind, const std::function<bool(const HotKeyRegistration&)>& matches)
 {
-    State& s = state();
+    HotKeysState& s = hotKeysState();
     if (!s.handler)
         return false;
     for (const auto& [ref, r] : s.registrations) {
         if (matches(r.key)) {
-            deliver(kind, r.key.id);
+            hotKeysDeliver(kind, r.key.id);
             return true;
         }
     }
@@ -442,18 +442,18 @@ bool releaseHotKey(quint16 keyCode, quint32 modifiers)
 
 void holdHotKeyElsewhere(quint16 keyCode, quint32 modifiers)
 {
-    state().heldElsewhere.insert({keyCode, modifiers});
+    hotKeysState().heldElsewhere.insert({keyCode, modifiers});
 }
 
 void failHotKeyHandler(bool fail)
 {
-    state().failHandler = fail;
+    hotKeysState().failHandler = fail;
 }
 
 void setKeyboardLayout(const QString& layout)
 {
-    state().layout = layout;
-    state().layoutSet = !layout.isEmpty();
+    hotKeysState().layout = layout;
+    hotKeysState().layoutSet = !layout.isEmpty();
 }
 
 } // namespace sim

@@ -7,19 +7,19 @@
 namespace tumblers::platform {
 
 namespace {
-struct State {
+struct InputIdleState {
     double seconds = 0;
 };
 } // namespace
 
 double InputIdle::secondsSinceLastEvent()
 {
-    return sim::freshState<State>().seconds;
+    return sim::freshState<InputIdleState>().seconds;
 }
 
 void sim::setSecondsSinceLastEvent(double seconds)
 {
-    sim::freshState<State>().seconds = seconds;
+    sim::freshState<InputIdleState>().seconds = seconds;
 }
 
 } // namespace tumblers::platform

@@ -11,19 +11,19 @@
 namespace tumblers::platform {
 
 namespace {
-struct State {
+struct ModifierFlagsState {
     std::optional<quint64> held;
 };
-State& state()
+ModifierFlagsState& modifierFlagsState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<ModifierFlagsState>();
 }
 } // namespace
 
 quint64 ModifierFlags::current()
 {
-    if (state().held)
-        return *state().held;
+    if (modifierFlagsState().held)
+        return *modifierFlagsState().held;
     // The keys of the input event being delivered, as the desktop reported them.
     return macFlags(QGuiApplication::keyboardModifiers());
 }
@@ -31,7 +31,7 @@ quint64 ModifierFlags::current()
 namespace sim {
 void setModifierFlags(std::optional<quint64> flags)
 {
-    state().held = flags;
+    modifierFlagsState().held = flags;
 }
 } // namespace sim
 

@@ -268,7 +268,7 @@ std::unique_ptr<Store>& storeHolder()
     return holder;
 }
 
-Store& store()
+Store& preferencesStore()
 {
     QMutexLocker locker(&storeLock);
     auto& holder = storeHolder();
@@ -304,27 +304,27 @@ QString domainFile(const QString& domain)
 
 QVariant copyValue(const QString& key, const QString& domain)
 {
-    return store().get(key, domain);
+    return preferencesStore().get(key, domain);
 }
 
 bool setValue(const QString& key, const QVariant& value, const QString& domain)
 {
-    return store().set(key, value, domain);
+    return preferencesStore().set(key, value, domain);
 }
 
 QStringList keys(const QString& domain)
 {
-    return store().keys(domain);
+    return preferencesStore().keys(domain);
 }
 
 bool synchronize(const QString& domain)
 {
-    return store().synchronize(domain);
+    return preferencesStore().synchronize(domain);
 }
 
 void flush()
 {
-    store().flush();
+    preferencesStore().flush();
 }
 
 } // namespace tumblers::platform::preferences

@@ -20,7 +20,7 @@ namespace {
 
 std::atomic<bool> giveUp{false};
 
-struct State {
+struct IntentsState {
     // Written on the main thread before any request; read on the pool.
     QList<Intents::Action> actions;
     QList<Intents::EntityType> entities;
@@ -33,7 +33,7 @@ struct State {
     QList<QList<QPair<QString, Intents::Entity>>> expanded;
     std::atomic<int> running{0};
 
-    ~State()
+    ~IntentsState()
     {
         giveUp = true;
         pool.waitForDone();
@@ -41,18 +41,18 @@ struct State {
     }
 };
 
-State& state()
+IntentsState& intentsState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<IntentsState>();
 }
 
 // The app's name as the system knows it: its bundle's.
-QString appName()
+QString intentsAppName()
 {
     return QString::fromLatin1(bundleIdentifier).section(QLatin1Char('.'), -1);
 }
 
-const Intents::Action* actionNamed(const State& s, const QString& name)
+const Intents::Action* actionNamed(const IntentsState& s, const QString& name)
 {
     for (const Intents::Action& action : s.actions) {
         if (action.name == name)
@@ -61,7 +61,7 @@ const Intents::Action* actionNamed(const State& s, const QString& name)
     return nullptr;
 }
 
-const Intents::EntityType* entityNamed(const State& s, const QString& name)
+const Intents::EntityType* entityNamed(const IntentsState& s, const QString& name)
 {
     for (const Intents::EntityType& type : s.entities) {
         if (type.name == name)
@@ -73,7 +73,7 @@ const Intents::EntityType* entityNamed(const State& s, const QString& name)
 // Runs the work on the pool and hands its answer to `done` on the main thread.
 void onPool(std::function<Intents::Answer()> work, std::function<void(Intents::Answer)> done)
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     ++s.running;
     QPointer<QObject> context = &s.context;
     s.pool.start([work = std::move(work), done = std::move(done), context, &s] {
@@ -90,12 +90,12 @@ void onPool(std::function<Intents::Answer()> work, std::function<void(Intents::A
 }
 
 // Expands a phrase's {app}; a phrase with a {parameter} token once per suggested value.
-QList<QPair<QString, Intents::Entity>> expand(const State& s, const Intents::AppShortcut& shortcut)
+QList<QPair<QString, Intents::Entity>> expand(const IntentsState& s, const Intents::AppShortcut& shortcut)
 {
     QList<QPair<QString, Intents::Entity>> phrases;
     const Intents::Action* action = actionNamed(s, shortcut.action);
     for (QString phrase : shortcut.phrases) {
-        phrase.replace(QLatin1String("{app}"), appName());
+        phrase.replace(QLatin1String("{app}"), intentsAppName());
         const Intents::Parameter* token = nullptr;
         if (action) {
             for (const Intents::Parameter& parameter : action->parameters) {
@@ -139,7 +139,7 @@ Intents::Answer usage(const QString& text)
 }
 
 // Reads the arguments of an action and performs it. On the pool.
-Intents::Answer perform(const State& s, const Intents::Action& action, const QMap<QString, QString>& given,
+Intents::Answer perform(const IntentsState& s, const Intents::Action& action, const QMap<QString, QString>& given,
                           Intents::Values values)
 {
     for (auto it = given.begin(); it != given.end(); ++it) {
@@ -208,21 +208,21 @@ Intents::Answer perform(const State& s, const Intents::Action& action, const QMa
 
 void Intents::registerAction(Action action)
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     s.actions.removeIf([&](const Action& a) { return a.name == action.name; });
     s.actions.append(std::move(action));
 }
 
 void Intents::registerEntity(EntityType type)
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     s.entities.removeIf([&](const EntityType& t) { return t.name == type.name; });
     s.entities.append(std::move(type));
 }
 
 void Intents::setAppShortcuts(QList<AppShortcut> shortcuts)
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     s.shortcuts = std::move(shortcuts);
     QMutexLocker lock(&s.mutex);
     s.expanded.clear();
@@ -230,7 +230,7 @@ void Intents::setAppShortcuts(QList<AppShortcut> shortcuts)
 
 void Intents::updateAppShortcutParameters()
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     if (s.shortcuts.isEmpty())
         return;
     onPool(
@@ -252,7 +252,7 @@ bool Intents::abandoned()
 
 void Intents::list(std::function<void(Answer)> done)
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     onPool(
         [&s] {
             QStringList lines{QStringLiteral("Actions")};
@@ -296,7 +296,7 @@ void Intents::list(std::function<void(Answer)> done)
 
 void Intents::run(const QString& action, const QStringList& arguments, std::function<void(Answer)> done)
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     onPool(
         [&s, action, arguments] {
             const Intents::Action* found = actionNamed(s, action);
@@ -318,7 +318,7 @@ void Intents::run(const QString& action, const QStringList& arguments, std::func
 
 void Intents::say(const QString& phrase, std::function<void(Answer)> done)
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     onPool(
         [&s, phrase] {
             const QString said = phrase.simplified();
@@ -349,7 +349,7 @@ namespace sim {
 
 QStringList expandedPhrases()
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     QMutexLocker lock(&s.mutex);
     QStringList phrases;
     for (const auto& list : s.expanded) {
@@ -361,7 +361,7 @@ QStringList expandedPhrases()
 
 void waitForIntents()
 {
-    State& s = state();
+    IntentsState& s = intentsState();
     while (s.running > 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
 }

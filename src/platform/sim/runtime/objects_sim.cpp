@@ -31,14 +31,14 @@ struct ObjectData {
 
 namespace {
 
-struct State {
+struct ObjectsState {
     QHash<QString, SystemObject> classes;
     QHash<QString, int> made;
 };
 
-State& state()
+ObjectsState& objectsState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<ObjectsState>();
 }
 
 // The property key whose setter this selector is ("setRelativeVolume:" → "relativeVolume").
@@ -157,14 +157,14 @@ SystemObject SystemObject::makeInstance() const
 {
     if (!data_ || !data_->isClass)
         return {};
-    ++state().made[data_->className];
+    ++objectsState().made[data_->className];
     return data_->instance;
 }
 
 SystemObject ObjectRuntime::lookUpClass(const QString& name)
 {
     sim::startMac();
-    const SystemObject found = state().classes.value(name);
+    const SystemObject found = objectsState().classes.value(name);
     if (!found || !frameworks::isLoaded(found.data()->library))
         return {};
     return found;
@@ -185,13 +185,13 @@ SimClass defineClass(const QString& name, const QString& library, bool platformO
     classObject.data()->isClass = true;
     classObject.data()->library = library;
     classObject.data()->instance = makeObject(name, platformObject);
-    state().classes.insert(name, classObject);
+    objectsState().classes.insert(name, classObject);
     return {classObject, classObject.data()->instance};
 }
 
 int instancesMade(const QString& className)
 {
-    return state().made.value(className);
+    return objectsState().made.value(className);
 }
 
 SystemObject makeObject(const QString& className, bool platformObject)

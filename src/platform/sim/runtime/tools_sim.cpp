@@ -22,7 +22,7 @@ namespace tumblers::platform {
 namespace {
 
 // Writes a preference as the app that owns it does: at once, and announced.
-void store(const QString& key, const QVariant& value, const QString& domain, const QString& notification = {})
+void toolsStore(const QString& key, const QVariant& value, const QString& domain, const QString& notification = {})
 {
     preferences::setValue(key, value, domain);
     preferences::synchronize(domain);
@@ -55,7 +55,7 @@ std::optional<ToolRun> systemEvents(const QString& command)
         QStringLiteral(R"(^set (autohide|magnification|screen edge) of dock preferences to\s*(\w+)$)"));
     if (const auto match = darkMode.match(command); match.hasMatch()) {
         const bool dark = match.captured(1) == QLatin1String("true");
-        store(QStringLiteral("AppleInterfaceStyle"), dark ? QVariant(QStringLiteral("Dark")) : QVariant(),
+        toolsStore(QStringLiteral("AppleInterfaceStyle"), dark ? QVariant(QStringLiteral("Dark")) : QVariant(),
               QString::fromLatin1(preferences::anyApplication), QStringLiteral("AppleInterfaceThemeChangedNotification"));
         return ToolRun{};
     }
@@ -66,12 +66,12 @@ std::optional<ToolRun> systemEvents(const QString& command)
         if (property == QLatin1String("screen edge")) {
             if (value != QLatin1String("bottom") && value != QLatin1String("left") && value != QLatin1String("right"))
                 return scriptError(QStringLiteral("System Events got an error: Can’t make %1 into type constant.").arg(value), -1700);
-            store(QStringLiteral("orientation"), value, domain);
+            toolsStore(QStringLiteral("orientation"), value, domain);
             return ToolRun{};
         }
         if (value != QLatin1String("true") && value != QLatin1String("false"))
             return scriptError(QStringLiteral("System Events got an error: Can’t make %1 into type boolean.").arg(value), -1700);
-        store(property, value == QLatin1String("true"), domain);
+        toolsStore(property, value == QLatin1String("true"), domain);
         return ToolRun{};
     }
     return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<ToolRun> appleScript(const QString& source)
         // Stored as a loudness factor: 1 is full volume, each percent below it a step of e^(1/100).
         const int percent = std::min(match.captured(1).toInt(), 100);
         const double factor = percent == 0 ? 0.0 : std::exp((percent - 100) / 100.0);
-        store(QStringLiteral("com.apple.sound.beep.volume"), factor, QString::fromLatin1(preferences::anyApplication));
+        toolsStore(QStringLiteral("com.apple.sound.beep.volume"), factor, QString::fromLatin1(preferences::anyApplication));
         return ToolRun{};
     }
     const auto match = tell.match(script);

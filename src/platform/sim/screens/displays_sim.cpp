@@ -15,7 +15,7 @@ struct Pending {
     QList<std::pair<DisplayID, DisplayMode>> changes;
 };
 
-struct State {
+struct DisplaysState {
     QList<sim::DisplaySpec> displays;
     DisplayID main = 1;
     bool failBegin = false;
@@ -28,7 +28,7 @@ struct State {
     std::function<void()> observer;
 };
 
-void setUp(State& state)
+void setUp(DisplaysState& state)
 {
     using sim::displayMode;
     state.displays = {sim::DisplaySpec{1,
@@ -38,14 +38,14 @@ void setUp(State& state)
                                        0}};
 }
 
-State& state()
+DisplaysState& displaysState()
 {
-    return sim::freshState<State>(setUp);
+    return sim::freshState<DisplaysState>(setUp);
 }
 
-sim::DisplaySpec* find(DisplayID id)
+sim::DisplaySpec* displaysFind(DisplayID id)
 {
-    for (sim::DisplaySpec& display : state().displays) {
+    for (sim::DisplaySpec& display : displaysState().displays) {
         if (display.id == id)
             return &display;
     }
@@ -59,12 +59,12 @@ constexpr int illegalArgument = 1001 + 2;
 
 DisplayID Displays::mainDisplayID()
 {
-    return state().main;
+    return displaysState().main;
 }
 
 std::optional<DisplayMode> Displays::currentMode(DisplayID display)
 {
-    const sim::DisplaySpec* entry = find(display);
+    const sim::DisplaySpec* entry = displaysFind(display);
     if (!entry || !entry->current || *entry->current < 0 || *entry->current >= entry->modes.size())
         return std::nullopt;
     return entry->modes.at(*entry->current);
@@ -72,7 +72,7 @@ std::optional<DisplayMode> Displays::currentMode(DisplayID display)
 
 std::optional<QList<DisplayMode>> Displays::allModes(DisplayID display, bool showDuplicateLowResolutionModes)
 {
-    const sim::DisplaySpec* entry = find(display);
+    const sim::DisplaySpec* entry = displaysFind(display);
     if (!entry)
         return std::nullopt;
     if (showDuplicateLowResolutionModes)
@@ -91,22 +91,22 @@ std::optional<QList<DisplayMode>> Displays::allModes(DisplayID display, bool sho
 
 int Displays::beginConfiguration(DisplayConfigRef* config)
 {
-    if (state().observer)
-        state().observer();
-    if (state().failBegin || !config)
+    if (displaysState().observer)
+        displaysState().observer();
+    if (displaysState().failBegin || !config)
         return failure;
-    *config = ++state().next;
-    state().open.insert(*config, {});
+    *config = ++displaysState().next;
+    displaysState().open.insert(*config, {});
     return 0;
 }
 
 int Displays::configureDisplayWithMode(DisplayConfigRef config, DisplayID display, const DisplayMode& mode)
 {
-    auto open = state().open.find(config);
-    sim::DisplaySpec* entry = find(display);
-    if (open == state().open.end() || !entry || !entry->modes.contains(mode))
+    auto open = displaysState().open.find(config);
+    sim::DisplaySpec* entry = displaysFind(display);
+    if (open == displaysState().open.end() || !entry || !entry->modes.contains(mode))
         return illegalArgument;
-    if (state().failConfigure)
+    if (displaysState().failConfigure)
         return failure;
     open->changes.append({display, mode});
     return 0;
@@ -114,26 +114,26 @@ int Displays::configureDisplayWithMode(DisplayConfigRef config, DisplayID displa
 
 int Displays::completeConfiguration(DisplayConfigRef config, ConfigureOption option)
 {
-    auto open = state().open.find(config);
-    if (open == state().open.end())
+    auto open = displaysState().open.find(config);
+    if (open == displaysState().open.end())
         return illegalArgument;
     const Pending pending = open.value();
-    state().open.erase(open);
-    if (state().failComplete)
+    displaysState().open.erase(open);
+    if (displaysState().failComplete)
         return failure;
     for (const auto& [display, mode] : pending.changes) {
-        if (sim::DisplaySpec* entry = find(display))
+        if (sim::DisplaySpec* entry = displaysFind(display))
             entry->current = int(entry->modes.indexOf(mode));
     }
-    state().completed.append(option);
+    displaysState().completed.append(option);
     return 0;
 }
 
 int Displays::cancelConfiguration(DisplayConfigRef config)
 {
-    if (!state().open.remove(config))
+    if (!displaysState().open.remove(config))
         return illegalArgument;
-    ++state().cancelled;
+    ++displaysState().cancelled;
     return 0;
 }
 
@@ -141,41 +141,41 @@ namespace sim {
 
 void setDisplays(const QList<DisplaySpec>& displays)
 {
-    state().displays = displays;
-    state().main = displays.isEmpty() ? 0 : displays.first().id;
+    displaysState().displays = displays;
+    displaysState().main = displays.isEmpty() ? 0 : displays.first().id;
 }
 
 void setMainDisplay(DisplayID display)
 {
-    state().main = display;
+    displaysState().main = display;
 }
 
 std::optional<int> currentModeIndex(DisplayID display)
 {
-    const DisplaySpec* entry = find(display);
+    const DisplaySpec* entry = displaysFind(display);
     return entry ? entry->current : std::nullopt;
 }
 
 void failDisplayConfiguration(bool begin, bool configure, bool complete)
 {
-    state().failBegin = begin;
-    state().failConfigure = configure;
-    state().failComplete = complete;
+    displaysState().failBegin = begin;
+    displaysState().failConfigure = configure;
+    displaysState().failComplete = complete;
 }
 
 int cancelledDisplayConfigurations()
 {
-    return state().cancelled;
+    return displaysState().cancelled;
 }
 
 QList<ConfigureOption> completedDisplayConfigurations()
 {
-    return state().completed;
+    return displaysState().completed;
 }
 
 void onDisplayConfiguration(std::function<void()> observer)
 {
-    state().observer = std::move(observer);
+    displaysState().observer = std::move(observer);
 }
 
 DisplayMode displayMode(qint32 id, qint64 width, qint64 height, qint64 pixelWidth, double refreshRate, bool usable)

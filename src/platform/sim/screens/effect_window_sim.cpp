@@ -22,17 +22,17 @@ namespace tumblers::platform {
 
 namespace {
 
-struct State {
+struct EffectWindowState {
     QList<EffectWindow*> open;
     qint64 nextNumber = 9000;
 };
 
-State& state()
+EffectWindowState& effectWindowState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<EffectWindowState>();
 }
 
-bool onDisplay()
+bool effectWindowOnDisplay()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
            QGuiApplication::platformName() != QLatin1String("offscreen");
@@ -41,9 +41,9 @@ bool onDisplay()
 } // namespace
 
 EffectWindow::EffectWindow(const QRectF& frame, QObject* parent)
-    : QObject(parent), frame_(frame), number_(++state().nextNumber)
+    : QObject(parent), frame_(frame), number_(++effectWindowState().nextNumber)
 {
-    state().open.append(this);
+    effectWindowState().open.append(this);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     widget_ = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
@@ -58,7 +58,7 @@ EffectWindow::EffectWindow(const QRectF& frame, QObject* parent)
 
 EffectWindow::~EffectWindow()
 {
-    state().open.removeAll(this);
+    effectWindowState().open.removeAll(this);
     delete widget_.data();
 }
 
@@ -142,7 +142,7 @@ void EffectWindow::animateAlpha(double alpha, std::chrono::milliseconds duration
 {
     const double from = widget_ ? widget_->windowOpacity() : alpha_;
     alpha_ = alpha;
-    if (!onDisplay() || duration.count() <= 0 || !widget_) {
+    if (!effectWindowOnDisplay() || duration.count() <= 0 || !widget_) {
         setAlpha(alpha);
         if (done)
             done();
@@ -210,7 +210,7 @@ namespace sim {
 
 QList<EffectWindow*> effectWindows()
 {
-    return state().open;
+    return effectWindowState().open;
 }
 
 } // namespace sim

@@ -41,10 +41,10 @@ struct MenuBarAgentAccess {
 
 namespace {
 
-const QString agentID = QStringLiteral("com.apple.MenuBarAgent");
+const QString menuBarAgentID = QStringLiteral("com.apple.MenuBarAgent");
 const QString inputMenuID = QStringLiteral("com.apple.TextInputMenuAgent");
 const QString extraPrefix = QStringLiteral("com.apple.menuextra.");
-const QString frameworkPath =
+const QString menuBarFrameworkPath =
     QStringLiteral("/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore");
 const QString configurationClass = QStringLiteral("MBAssessmentModeConfiguration");
 const QString assertionClass = QStringLiteral("MBAssessmentModeAssertion");
@@ -105,7 +105,7 @@ struct OpenMenu {
     std::unique_ptr<MenuWindow> window;
 };
 
-struct State {
+struct MenuBarState {
     qint32 agentPid = 0;
     QList<AXElement> elements; // the agent's tree below its application element
     QMetaObject::Connection barWatch;
@@ -122,7 +122,7 @@ struct State {
     std::optional<OpenMenu> menu;
     qint64 nextMenuWindow = 9001;
 
-    ~State()
+    ~MenuBarState()
     {
         QObject::disconnect(barWatch);
         for (std::thread& thread : completions)
@@ -130,9 +130,9 @@ struct State {
     }
 };
 
-State& state()
+MenuBarState& menuBarState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<MenuBarState>();
 }
 
 // The code by which an assertion allows a system extra.
@@ -158,7 +158,7 @@ QString ownerOf(const StatusItem* item)
 // The newest active assertion decides which items the bar shows.
 void applyAssertions()
 {
-    State& s = state();
+    MenuBarState& s = menuBarState();
     StatusBar& bar = StatusBar::system();
     const Assertion* newest = s.active.isEmpty() ? nullptr : &s.active.last();
     bool changed = false;
@@ -185,7 +185,7 @@ void applyAssertions()
 // Builds the agent's tree anew from the items the bar shows.
 void rebuildTree()
 {
-    State& s = state();
+    MenuBarState& s = menuBarState();
     // An item that comes while an assertion is active is hidden at once if it must be.
     if (!s.active.isEmpty())
         applyAssertions();
@@ -276,7 +276,7 @@ QFont barFont()
 
 void updateClock()
 {
-    if (StatusItem* clock = state().clock)
+    if (StatusItem* clock = menuBarState().clock)
         clock->setTitle({QLocale(QLocale::English).toString(QDateTime::currentDateTime(), QStringLiteral("ddd d MMM  HH:mm")),
                          barFont(), QColor()});
 }
@@ -292,15 +292,15 @@ qint32 launchAgent(const QString& bundleID, const QString& name)
 
 void defineHidingClasses()
 {
-    const sim::SimClass configuration = sim::defineClass(configurationClass, frameworkPath);
+    const sim::SimClass configuration = sim::defineClass(configurationClass, menuBarFrameworkPath);
     const QString initSelector = QStringLiteral("initWithAllowedSystemItems:allowedBundleIdentifiers:");
     const auto makeConfiguration = [initSelector] {
-        State& s = state();
+        MenuBarState& s = menuBarState();
         const int number = s.nextConfiguration++;
         SystemObject object = sim::makeObject(configurationClass);
         sim::setProperty(object, QStringLiteral("tumblersConfiguration"), number, false);
         sim::setMethod(object, initSelector, [number](QVariantList& arguments) -> QVariant {
-            State& s = state();
+            MenuBarState& s = menuBarState();
             if (s.fault == sim::MenuBarHidingFault::initFails || arguments.size() != 2)
                 return {};
             QList<int> codes;
@@ -316,24 +316,24 @@ void defineHidingClasses()
     };
     sim::setMethod(configuration.instance, initSelector, [](QVariantList&) -> QVariant { return {}; });
     sim::setMethod(configuration.classObject, QStringLiteral("alloc"), [makeConfiguration](QVariantList&) -> QVariant {
-        if (state().fault == sim::MenuBarHidingFault::allocFails)
+        if (menuBarState().fault == sim::MenuBarHidingFault::allocFails)
             return {};
         return QVariant::fromValue(makeConfiguration());
     });
 
     const QString activateSelector = QStringLiteral("activateWithConfiguration:completionHandler:");
     const QString invalidateSelector = QStringLiteral("invalidate");
-    const sim::SimClass assertion = sim::defineClass(assertionClass, frameworkPath);
+    const sim::SimClass assertion = sim::defineClass(assertionClass, menuBarFrameworkPath);
     sim::setMethod(assertion.instance, activateSelector, [](QVariantList&) -> QVariant { return {}; });
     sim::setMethod(assertion.instance, invalidateSelector, [](QVariantList&) -> QVariant { return {}; });
     sim::setMethod(assertion.classObject, QStringLiteral("new"), [activateSelector, invalidateSelector](QVariantList&) -> QVariant {
-        State& s = state();
+        MenuBarState& s = menuBarState();
         if (s.fault == sim::MenuBarHidingFault::newFails)
             return {};
         const int number = s.nextAssertion++;
         SystemObject object = sim::makeObject(assertionClass);
         sim::setMethod(object, activateSelector, [number](QVariantList& arguments) -> QVariant {
-            State& s = state();
+            MenuBarState& s = menuBarState();
             if (arguments.size() != 2)
                 return {};
             const SystemObject configuration = arguments[0].value<SystemObject>();
@@ -355,7 +355,7 @@ void defineHidingClasses()
             return {};
         });
         sim::setMethod(object, invalidateSelector, [number](QVariantList&) -> QVariant {
-            State& s = state();
+            MenuBarState& s = menuBarState();
             s.journal.append(QStringLiteral("invalidate %1").arg(number));
             s.active.removeIf([number](const Assertion& a) { return a.number == number; });
             applyAssertions();
@@ -389,7 +389,7 @@ namespace sim {
 
 void openItemMenu(StatusItem* item)
 {
-    State& s = state();
+    MenuBarState& s = menuBarState();
     if (!item || !item->isShown())
         return;
     closeMenu();
@@ -424,7 +424,7 @@ void openItemMenu(StatusItem* item)
 
 void pressedAt(const QPointF& location)
 {
-    State& s = state();
+    MenuBarState& s = menuBarState();
     if (!s.menu)
         return;
     if (s.menu->window && QRectF(Screens::fromQt(QRectF(s.menu->window->geometry()))).contains(location))
@@ -434,25 +434,25 @@ void pressedAt(const QPointF& location)
 
 std::optional<QString> openMenuOwner()
 {
-    const State& s = state();
+    const MenuBarState& s = menuBarState();
     return s.menu ? std::optional<QString>(s.menu->owner) : std::nullopt;
 }
 
 StatusItem* openMenuItem()
 {
-    const State& s = state();
+    const MenuBarState& s = menuBarState();
     return s.menu ? s.menu->item.data() : nullptr;
 }
 
 std::optional<qint64> openMenuWindow()
 {
-    const State& s = state();
+    const MenuBarState& s = menuBarState();
     return s.menu ? std::optional<qint64>(s.menu->number) : std::nullopt;
 }
 
 void closeMenu()
 {
-    State& s = state();
+    MenuBarState& s = menuBarState();
     if (!s.menu)
         return;
     removeSystemWindow(s.menu->number);
@@ -461,10 +461,10 @@ void closeMenu()
 
 void startMenuBarAgent()
 {
-    State& s = state();
+    MenuBarState& s = menuBarState();
     if (s.agentPid && Workspace::shared().app(s.agentPid))
         return;
-    s.agentPid = launchAgent(agentID, QStringLiteral("MenuBarAgent"));
+    s.agentPid = launchAgent(menuBarAgentID, QStringLiteral("MenuBarAgent"));
     QObject::disconnect(s.barWatch);
     s.barWatch = QObject::connect(&StatusBar::system(), &StatusBar::itemsChanged, [] { rebuildTree(); });
     rebuildTree();
@@ -472,7 +472,7 @@ void startMenuBarAgent()
 
 qint32 menuBarAgentPid()
 {
-    const qint32 pid = state().agentPid;
+    const qint32 pid = menuBarState().agentPid;
     return pid && Workspace::shared().app(pid) ? pid : 0;
 }
 
@@ -502,7 +502,7 @@ StatusItem* addAppStatusItem(const QString& bundleID, const QString& symbol, con
 void installMenuBar()
 {
     startMenuBarAgent();
-    State& s = state();
+    MenuBarState& s = menuBarState();
     // From the right: the clock, the system's extras, three apps and the text input menu.
     s.clock = StatusBar::system().addOtherAppItem(extraPrefix + QStringLiteral("clock"), StatusImage{});
     s.clock->setImagePosition(StatusItem::ImagePosition::imageLeading);
@@ -539,7 +539,7 @@ void installMenuBar()
 
 void installMenuBarHiding()
 {
-    const QString target = systemPath(frameworkPath);
+    const QString target = systemPath(menuBarFrameworkPath);
     QDir().mkpath(QFileInfo(target).absolutePath());
     if (!QFileInfo::exists(target))
         QFile::copy(simFrameworkFile(), target);
@@ -548,17 +548,17 @@ void installMenuBarHiding()
 
 void removeMenuBarHiding()
 {
-    QFile::remove(systemPath(frameworkPath));
+    QFile::remove(systemPath(menuBarFrameworkPath));
 }
 
 void setMenuBarHidingFault(MenuBarHidingFault fault)
 {
-    state().fault = fault;
+    menuBarState().fault = fault;
 }
 
 void finishMenuBarCompletions()
 {
-    State& s = state();
+    MenuBarState& s = menuBarState();
     for (std::thread& thread : s.completions)
         thread.join();
     s.completions.clear();
@@ -566,7 +566,7 @@ void finishMenuBarCompletions()
 
 QStringList menuBarAssertions()
 {
-    return state().journal;
+    return menuBarState().journal;
 }
 
 } // namespace sim

@@ -19,7 +19,7 @@ struct Entry {
     bool desktopElement = false;
 };
 
-struct State {
+struct ScreensState {
     std::optional<QList<Entry>> windows = QList<Entry>{};
     QList<std::pair<qint64, Entry>> systemWindows; // the system's own (open menus), in front, by number
     QList<ScreenInfo> screens{sim::makeScreen(1, QRectF(0, 0, 1440, 900), 25, false)};
@@ -36,7 +36,7 @@ bool realDisplay()
 }
 
 // On a real display the Mac's screens are the display's, each with a menu bar 25 points tall.
-void followDisplay(State& state)
+void followDisplay(ScreensState& state)
 {
     if (!realDisplay())
         return;
@@ -57,20 +57,20 @@ void followDisplay(State& state)
     state.screens = list;
 }
 
-State& state()
+ScreensState& screensState()
 {
-    return sim::freshState<State>(followDisplay);
+    return sim::freshState<ScreensState>(followDisplay);
 }
 
 } // namespace
 
 std::optional<QVariantList> WindowServer::windowsOnScreen(bool excludeDesktopElements)
 {
-    const auto& windows = state().windows;
+    const auto& windows = screensState().windows;
     if (!windows)
         return std::nullopt;
     QVariantList list;
-    for (const auto& [number, entry] : state().systemWindows)
+    for (const auto& [number, entry] : screensState().systemWindows)
         list.append(entry.description);
     for (const Entry& entry : *windows) {
         if (!entry.onScreen || (excludeDesktopElements && entry.desktopElement))
@@ -82,12 +82,12 @@ std::optional<QVariantList> WindowServer::windowsOnScreen(bool excludeDesktopEle
 
 QList<ScreenInfo> Screens::list()
 {
-    return state().screens;
+    return screensState().screens;
 }
 
 bool Screens::isBuiltin(quint32 display)
 {
-    return state().builtin.contains(display);
+    return screensState().builtin.contains(display);
 }
 
 ScreenEvents& ScreenEvents::shared()
@@ -97,28 +97,28 @@ ScreenEvents& ScreenEvents::shared()
 
 QRect Screens::windowGeometry(const QRectF& frame)
 {
-    const QList<ScreenInfo>& screens = state().screens;
+    const QList<ScreenInfo>& screens = screensState().screens;
     const double mainHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
     return QRectF(frame.x(), mainHeight - frame.y() - frame.height(), frame.width(), frame.height()).toRect();
 }
 
 QRectF Screens::fromQt(const QRectF& rect)
 {
-    const QList<ScreenInfo>& screens = state().screens;
+    const QList<ScreenInfo>& screens = screensState().screens;
     const double mainHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
     return QRectF(rect.x(), mainHeight - rect.y() - rect.height(), rect.width(), rect.height());
 }
 
 QPointF Screens::pointFromQt(const QPointF& point)
 {
-    const QList<ScreenInfo>& screens = state().screens;
+    const QList<ScreenInfo>& screens = screensState().screens;
     const double mainHeight = screens.isEmpty() ? 0 : screens.first().frame.height();
     return QPointF(point.x(), mainHeight - point.y());
 }
 
 std::optional<ScreenInfo> Screens::main()
 {
-    const QList<ScreenInfo>& screens = state().screens;
+    const QList<ScreenInfo>& screens = screensState().screens;
     if (screens.isEmpty())
         return std::nullopt;
     return screens.first();
@@ -126,33 +126,33 @@ std::optional<ScreenInfo> Screens::main()
 
 QPointF Pointer::location()
 {
-    if (!state().pointerPlaced && realDisplay())
+    if (!screensState().pointerPlaced && realDisplay())
         return Screens::pointFromQt(QCursor::pos());
-    return state().pointer;
+    return screensState().pointer;
 }
 
 bool Pointer::buttonsPressed()
 {
-    return state().buttons;
+    return screensState().buttons;
 }
 
 void Pointer::hide()
 {
-    ++state().hides;
+    ++screensState().hides;
 }
 
 void Pointer::show()
 {
-    --state().hides;
+    --screensState().hides;
 }
 
 std::optional<QVariantList> WindowServer::allWindows()
 {
-    const auto& windows = state().windows;
+    const auto& windows = screensState().windows;
     if (!windows)
         return std::nullopt;
     QVariantList list;
-    for (const auto& [number, entry] : state().systemWindows)
+    for (const auto& [number, entry] : screensState().systemWindows)
         list.append(entry.description);
     for (const Entry& entry : *windows)
         list.append(entry.description);
@@ -181,25 +181,25 @@ QVariantMap windowDescription(const WindowSpec& window)
 
 void setPointer(const QPointF& location, bool buttonsPressed)
 {
-    state().pointer = location;
-    state().pointerPlaced = true;
-    state().buttons = buttonsPressed;
+    screensState().pointer = location;
+    screensState().pointerPlaced = true;
+    screensState().buttons = buttonsPressed;
 }
 
 int pointerHideCount()
 {
-    return state().hides;
+    return screensState().hides;
 }
 
 void setScreens(const QList<ScreenInfo>& screens)
 {
-    state().screens = screens;
+    screensState().screens = screens;
     Q_EMIT ScreenEvents::shared().parametersChanged();
 }
 
 void setBuiltinDisplays(const QList<quint32>& displays)
 {
-    state().builtin = displays;
+    screensState().builtin = displays;
 }
 
 ScreenInfo makeScreen(qint64 number, const QRectF& frame, double menuBarHeight, bool notch)
@@ -217,7 +217,7 @@ void setWindows(const QList<WindowSpec>& windows)
     QList<Entry> entries;
     for (const WindowSpec& window : windows)
         entries.append({windowDescription(window), window.onScreen, window.desktopElement});
-    state().windows = entries;
+    screensState().windows = entries;
 }
 
 void setWindowDescriptions(const QVariantList& descriptions)
@@ -225,23 +225,23 @@ void setWindowDescriptions(const QVariantList& descriptions)
     QList<Entry> entries;
     for (const QVariant& description : descriptions)
         entries.append({description, true, false});
-    state().windows = entries;
+    screensState().windows = entries;
 }
 
 void addSystemWindow(const WindowSpec& window)
 {
     removeSystemWindow(window.number);
-    state().systemWindows.prepend({window.number, Entry{windowDescription(window), true, false}});
+    screensState().systemWindows.prepend({window.number, Entry{windowDescription(window), true, false}});
 }
 
 void removeSystemWindow(qint64 number)
 {
-    state().systemWindows.removeIf([number](const auto& entry) { return entry.first == number; });
+    screensState().systemWindows.removeIf([number](const auto& entry) { return entry.first == number; });
 }
 
 void failWindowList()
 {
-    state().windows.reset();
+    screensState().windows.reset();
 }
 
 } // namespace sim

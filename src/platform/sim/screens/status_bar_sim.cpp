@@ -36,14 +36,14 @@ namespace {
 constexpr double rightMargin = 10;
 constexpr double padding = 6;
 
-std::optional<StatusClick>& current()
+std::optional<StatusClick>& statusBarCurrent()
 {
     static std::optional<StatusClick> click;
     return click;
 }
 
 // A template image in the given colour (its alpha kept).
-QImage tinted(const QImage& image, const QColor& color)
+QImage statusBarTinted(const QImage& image, const QColor& color)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&result);
@@ -140,7 +140,7 @@ protected:
             double x = box.center().x() - contentWidth / 2;
             if (!item->image().isNull()) {
                 const QImage image =
-                    item->image().isTemplate ? tinted(item->image().image, label) : item->image().image;
+                    item->image().isTemplate ? statusBarTinted(item->image().image, label) : item->image().image;
                 const QRectF target(x, box.center().y() - imageSize.height() / 2, imageSize.width(), imageSize.height());
                 painter.drawImage(target, image);
                 x += imageSize.width();
@@ -367,15 +367,15 @@ void StatusItem::performClick(const StatusClick& click)
         }
         return;
     }
-    const std::optional<StatusClick> outer = current();
-    current() = click;
+    const std::optional<StatusClick> outer = statusBarCurrent();
+    statusBarCurrent() = click;
     Q_EMIT clicked();
-    current() = outer;
+    statusBarCurrent() = outer;
 }
 
 std::optional<StatusClick> StatusItem::currentClick()
 {
-    return current();
+    return statusBarCurrent();
 }
 
 // --- StatusBar ----------------------------------------------------------------------------------
@@ -505,7 +505,7 @@ void StatusBar::updateTray()
     }
     if (!ours->image().isNull()) {
         const QImage image =
-            ours->image().isTemplate ? tinted(ours->image().image, QColor(60, 60, 60)) : ours->image().image;
+            ours->image().isTemplate ? statusBarTinted(ours->image().image, QColor(60, 60, 60)) : ours->image().image;
         tray->setIcon(QIcon(QPixmap::fromImage(image)));
     }
     tray->setToolTip(ours->toolTip());

@@ -22,13 +22,13 @@ namespace tumblers::platform {
 
 namespace {
 
-struct State {
+struct WindowEffectsState {
     std::optional<bool> composing; // set by tests
 };
 
-State& state()
+WindowEffectsState& windowEffectsState()
 {
-    return sim::freshState<State>();
+    return sim::freshState<WindowEffectsState>();
 }
 
 bool onX11()
@@ -128,7 +128,7 @@ bool blursBehind()
 
 bool compositing()
 {
-    if (const std::optional<bool> composing = state().composing)
+    if (const std::optional<bool> composing = windowEffectsState().composing)
         return *composing;
     if (!onX11())
         return true; // offscreen and the other platforms compose
@@ -182,7 +182,7 @@ namespace sim {
 
 void setCompositing(std::optional<bool> composing)
 {
-    state().composing = composing;
+    windowEffectsState().composing = composing;
     CompositorWatch::shared().check();
 }
 

@@ -12,12 +12,12 @@
 namespace tumblers::MacSwitch {
 
 namespace {
-QColor accent()
+QColor macSwitchAccent()
 {
     return QColor(0x0A, 0x84, 0xFF);
 }
 
-QColor fade(QColor color, qreal opacity)
+QColor macSwitchFade(QColor color, qreal opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
@@ -37,7 +37,7 @@ qreal knobDiameter(qreal width)
 QColor onBase(const std::optional<QColor>& tint)
 {
     if (!tint || !tint->isValid())
-        return accent();
+        return macSwitchAccent();
     const QColor c = tint->toRgb();
     const double luminance = 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
     return luminance > 0.7 ? mixed(c, 0, 0.26) : c;
@@ -93,13 +93,13 @@ void paintDirect(QPainter& painter, const QRectF& track, qreal position, const s
     const QPainterPath shape = capsule(track);
     // The glow of the tint while on.
     if (tint && p > 0)
-        paintGlow(painter, track, track.height() / 2, fade(*tint, 0.45 * p), 4);
+        paintGlow(painter, track, track.height() / 2, macSwitchFade(*tint, 0.45 * p), 4);
     painter.fillPath(shape, Theme::primary(isDark, 0.18 * (1 - p)));
     if (p > 0) {
         const QColor base = onBase(tint);
         QLinearGradient fill(track.topLeft(), track.bottomLeft());
-        fill.setColorAt(0, fade(mixed(base, 1, 0.1), p));
-        fill.setColorAt(1, fade(mixed(base, 0, 0.1), p));
+        fill.setColorAt(0, macSwitchFade(mixed(base, 1, 0.1), p));
+        fill.setColorAt(1, macSwitchFade(mixed(base, 0, 0.1), p));
         painter.fillPath(shape, fill);
     }
     if (p < 1) {

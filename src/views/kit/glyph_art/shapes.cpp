@@ -27,7 +27,7 @@ QPainterPath enlarged(const QPainterPath& path)
     return QTransform::fromScale(fine, fine).map(path);
 }
 
-QPainterPath reduced(const QPainterPath& path)
+QPainterPath shapesReduced(const QPainterPath& path)
 {
     return QTransform::fromScale(1 / fine, 1 / fine).map(path);
 }
@@ -207,7 +207,7 @@ QPainterPath outline(const QPainterPath& path, qreal width)
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setMiterLimit(10);
-    return reduced(stroker.createStroke(enlarged(path)));
+    return shapesReduced(stroker.createStroke(enlarged(path)));
 }
 
 QPainterPath roundedPolygon(const QPainterPath& closed, qreal width)
@@ -231,21 +231,21 @@ QPainterPath plus(const QPainterPath& a, const QPainterPath& b)
         return a;
     if (a.isEmpty())
         return b;
-    return reduced(withoutSlivers(enlarged(a).united(enlarged(b))));
+    return shapesReduced(withoutSlivers(enlarged(a).united(enlarged(b))));
 }
 
 QPainterPath minus(const QPainterPath& a, const QPainterPath& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return a;
-    return reduced(withoutSlivers(enlarged(a).subtracted(enlarged(b))));
+    return shapesReduced(withoutSlivers(enlarged(a).subtracted(enlarged(b))));
 }
 
 QPainterPath meet(const QPainterPath& a, const QPainterPath& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return {};
-    return reduced(withoutSlivers(enlarged(a).intersected(enlarged(b))));
+    return shapesReduced(withoutSlivers(enlarged(a).intersected(enlarged(b))));
 }
 
 // Far enough beyond the design box to hold any part of a drawing.

@@ -30,7 +30,7 @@ QFont figureFont(qreal points)
     return Theme::font(points, QFont::Bold, Theme::Design::rounded);
 }
 
-QFont captionFont()
+QFont clockFacesCaptionFont()
 {
     return Theme::font(11, QFont::Medium, Theme::Design::standard);
 }
@@ -67,9 +67,9 @@ QString FaceFigure::text() const
 QSize FaceFigure::sizeHint() const
 {
     const qreal width = std::max(DigitRoll::width(roll_->text(), figureFont(points_)),
-                                 QFontMetricsF(captionFont()).horizontalAdvance(caption_));
+                                 QFontMetricsF(clockFacesCaptionFont()).horizontalAdvance(caption_));
     return {int(std::ceil(width)) + 4, int(std::ceil(QFontMetricsF(figureFont(34)).height() +
-                                                     QFontMetricsF(captionFont()).height()))};
+                                                     QFontMetricsF(clockFacesCaptionFont()).height()))};
 }
 
 void FaceFigure::paintEvent(QPaintEvent*)
@@ -77,10 +77,10 @@ void FaceFigure::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal figureHeight = QFontMetricsF(figureFont(34)).height();
-    const qreal captionHeight = QFontMetricsF(captionFont()).height();
+    const qreal captionHeight = QFontMetricsF(clockFacesCaptionFont()).height();
     const qreal top = (height() - figureHeight - captionHeight) / 2;
     roll_->paint(p, QRectF(0, top, width(), figureHeight), figureFont(points_), tint_);
-    p.setFont(captionFont());
+    p.setFont(clockFacesCaptionFont());
     p.setPen(Theme::secondary(true));
     p.drawText(QRectF(0, top + figureHeight, width(), captionHeight), Qt::AlignCenter, caption_);
 }

@@ -19,7 +19,7 @@
 namespace tumblers {
 
 namespace {
-QColor white(qreal opacity)
+QColor micFaceWhite(qreal opacity)
 {
     return QColor(255, 255, 255, int(opacity * 255 + 0.5));
 }
@@ -41,14 +41,14 @@ protected:
         const QRectF whole(rect());
         const QPainterPath shape = continuousRect(whole, 11);
         painter.setClipPath(shape);
-        painter.fillPath(shape, white(0.06));
+        painter.fillPath(shape, micFaceWhite(0.06));
 
         // The menu bar.
         const QRectF bar(0, 0, whole.width(), 11);
-        painter.fillRect(bar, white(0.06));
+        painter.fillRect(bar, micFaceWhite(0.06));
         qreal x = 10;
         const auto piece = [&](qreal width, qreal opacity) {
-            painter.fillPath(capsule(QRectF(x, 4, width, 3)), white(opacity));
+            painter.fillPath(capsule(QRectF(x, 4, width, 3)), micFaceWhite(opacity));
             x += width + 4;
         };
         piece(14, 0.28);
@@ -78,7 +78,7 @@ protected:
         }
         if (const auto hint = face_->hint()) {
             painter.setFont(Theme::font(11, QFont::DemiBold));
-            painter.setPen(white(0.5));
+            painter.setPen(micFaceWhite(0.5));
             painter.drawText(QRectF(0, 0, whole.width(), whole.height() - 8), Qt::AlignHCenter | Qt::AlignBottom, *hint);
         }
     }
@@ -173,7 +173,7 @@ void MicFace::rebuildHeader()
     state_ = new TextView(stateText(), Theme::font(17, QFont::Bold), TextView::Style::primary, false, header_);
     state_->setColor(color);
     device_ = new TextView(deviceName(), Theme::font(12, QFont::DemiBold), TextView::Style::primary, false, header_);
-    device_->setColor(white(0.5));
+    device_->setColor(micFaceWhite(0.5));
     texts->addWidget(state_);
     texts->addWidget(device_);
     row->addLayout(texts);

@@ -27,9 +27,9 @@ const TumblerID& focusID()
 }
 
 // The round button that ends the phase early.
-class SkipButton : public KitButton {
+class PomodoroFaceSkipButton : public KitButton {
 public:
-    explicit SkipButton(QWidget* parent) : KitButton(parent)
+    explicit PomodoroFaceSkipButton(QWidget* parent) : KitButton(parent)
     {
         setFixedSize(44, 44);
         setToolTip(L("Skip"));
@@ -49,9 +49,9 @@ protected:
 };
 
 // The round dots of the cycle, painted in one piece.
-class Dots : public QWidget {
+class PomodoroFaceDots : public QWidget {
 public:
-    Dots(QList<PomodoroFace::Dot> dots, const QColor& tint, QWidget* parent) : QWidget(parent), dots_(std::move(dots)), tint_(tint)
+    PomodoroFaceDots(QList<PomodoroFace::Dot> dots, const QColor& tint, QWidget* parent) : QWidget(parent), dots_(std::move(dots)), tint_(tint)
     {
         qreal width = 4;
         for (const auto& dot : dots_)
@@ -269,7 +269,7 @@ void PomodoroFace::rebuild()
     row->addWidget(startStop_);
     skip_ = nullptr;
     if (running) {
-        auto* skip = new SkipButton(controls_);
+        auto* skip = new PomodoroFaceSkipButton(controls_);
         connect(skip, &QAbstractButton::clicked, this,
                 [] { startTask([]() -> QCoro::Task<> { co_await Clocks::shared().advance(); }); });
         row->addWidget(skip);
@@ -278,7 +278,7 @@ void PomodoroFace::rebuild()
     Clocks& clocks = Clocks::shared();
     const QList<Dot> dots = PomodoroFace::dots(clocks.roundsBeforeLong(), clocks.round(), clocks.phase());
     if (!dots.isEmpty()) {
-        dots_ = new Dots(dots, tint_, controls_);
+        dots_ = new PomodoroFaceDots(dots, tint_, controls_);
         dots_->setAccessibleName(L("Round %lld").replace(QStringLiteral("%lld"), QString::number(clocks.round())));
         row->addWidget(dots_);
     }

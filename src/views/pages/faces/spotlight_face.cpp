@@ -12,7 +12,7 @@
 namespace tumblers {
 
 namespace {
-QColor white(qreal opacity)
+QColor spotlightFaceWhite(qreal opacity)
 {
     return QColor(255, 255, 255, int(opacity * 255 + 0.5));
 }
@@ -146,7 +146,7 @@ void SpotlightFace::paintDesk(QPainter& painter) const
     painter.fillPath(continuousRect(dark, 8), QColor(43, 46, 54));
     qreal y = dark.top() + 12;
     for (qreal w : {70, 96, 54, 84, 62}) {
-        painter.fillPath(capsule(QRectF(dark.left() + 12, y, w, 4)), white(0.22));
+        painter.fillPath(capsule(QRectF(dark.left() + 12, y, w, 4)), spotlightFaceWhite(0.22));
         y += 4 + 6;
     }
 
@@ -219,12 +219,12 @@ void SpotlightFace::paintEvent(QPaintEvent*)
         const QRectF pill(face.center().x() - w / 2, face.bottom() - 9 - 22, w, 22);
         painter.fillPath(capsule(pill), QColor(0, 0, 0, 140));
         painter.setFont(font);
-        painter.setPen(white(0.8));
+        painter.setPen(spotlightFaceWhite(0.8));
         painter.drawText(pill, Qt::AlignCenter, hint);
         painter.setOpacity(1);
     }
     painter.restore();
-    painter.strokePath(continuousRect(face.adjusted(0.5, 0.5, -0.5, -0.5), 17.5), QPen(white(0.07), 1));
+    painter.strokePath(continuousRect(face.adjusted(0.5, 0.5, -0.5, -0.5), 17.5), QPen(spotlightFaceWhite(0.07), 1));
 }
 
 } // namespace tumblers

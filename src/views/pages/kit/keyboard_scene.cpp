@@ -24,7 +24,7 @@ const QColor plateBottom(12, 12, 14);
 const QColor outerGlow(255, 231, 176);
 constexpr qreal canvasHeight = 128;
 constexpr qreal frameHeight = 112;
-constexpr qreal gap = 7;
+constexpr qreal keyboardSceneGap = 7;
 
 QColor alpha(QColor color, qreal opacity)
 {
@@ -52,12 +52,12 @@ KeyboardScene::Geometry KeyboardScene::geometry(qreal width, qreal height)
     Geometry g;
     g.keyWidth = (width - 99) / 10;
     g.keyHeight = 0.94 * g.keyWidth;
-    g.top = (height - 2 * g.keyHeight - gap) / 2 - 2;
+    g.top = (height - 2 * g.keyHeight - keyboardSceneGap) / 2 - 2;
     for (int r = 0; r < rows().size(); ++r) {
-        const qreal start = r * (g.keyWidth + gap) * 0.5 + 18;
-        const qreal y = g.top + r * (g.keyHeight + gap);
+        const qreal start = r * (g.keyWidth + keyboardSceneGap) * 0.5 + 18;
+        const qreal y = g.top + r * (g.keyHeight + keyboardSceneGap);
         for (int j = 0; j < rows()[r].size(); ++j)
-            g.keys.append({rows()[r][j], QRectF(start + j * (g.keyWidth + gap), y, g.keyWidth, g.keyHeight)});
+            g.keys.append({rows()[r][j], QRectF(start + j * (g.keyWidth + keyboardSceneGap), y, g.keyWidth, g.keyHeight)});
     }
     return g;
 }

@@ -14,12 +14,12 @@ namespace tumblers {
 
 namespace {
 constexpr qreal maxWidth = 240;
-constexpr qreal inset = 12;
-constexpr qreal gap = 6;
+constexpr qreal menuPillInset = 12;
+constexpr qreal menuPillGap = 6;
 constexpr qreal leadingSide = 10.5 * 1.2;
-constexpr qreal chevronSide = 9 * 1.2;
+constexpr qreal menuPillChevronSide = 9 * 1.2;
 
-QFont titleFont()
+QFont menuPillTitleFont()
 {
     return Theme::font(12.5, QFont::DemiBold);
 }
@@ -49,8 +49,8 @@ void MenuPill::setTitle(const QString& title)
 
 QSize MenuPill::sizeHint() const
 {
-    qreal width = 2 * inset + QFontMetricsF(titleFont()).horizontalAdvance(text());
-    width += leading_ ? leadingSide + gap : gap + chevronSide;
+    qreal width = 2 * menuPillInset + QFontMetricsF(menuPillTitleFont()).horizontalAdvance(text());
+    width += leading_ ? leadingSide + menuPillGap : menuPillGap + menuPillChevronSide;
     return {int(std::ceil(std::min(width, maxWidth))), 28};
 }
 
@@ -84,15 +84,15 @@ void MenuPill::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     painter.fillPath(capsule(bounds), fill);
     const QColor ink = tint_ ? *tint_ : Theme::primary(dark);
-    const QFont font = titleFont();
-    const qreal room = bounds.width() - 2 * inset - (leading_ ? leadingSide + gap : gap + chevronSide);
+    const QFont font = menuPillTitleFont();
+    const qreal room = bounds.width() - 2 * menuPillInset - (leading_ ? leadingSide + menuPillGap : menuPillGap + menuPillChevronSide);
     const QString title = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, std::max(0.0, room));
     const qreal titleWidth = QFontMetricsF(font).horizontalAdvance(title);
-    qreal x = inset;
+    qreal x = menuPillInset;
     const qreal middle = bounds.center().y();
     if (leading_) {
         Glyphs::paint(painter, QRectF(x, middle - leadingSide / 2, leadingSide, leadingSide), *leading_, ink, 0.4);
-        x += leadingSide + gap;
+        x += leadingSide + menuPillGap;
     }
     painter.setFont(font);
     painter.setPen(ink);
@@ -101,7 +101,7 @@ void MenuPill::paintEvent(QPaintEvent*)
     x += titleWidth;
     if (!leading_) {
         platform::drawSystemSymbol(painter, QStringLiteral("chevron.up.chevron.down"),
-                                   QRectF(x + gap, middle - chevronSide / 2, chevronSide, chevronSide), 9,
+                                   QRectF(x + menuPillGap, middle - menuPillChevronSide / 2, menuPillChevronSide, menuPillChevronSide), 9,
                                    platform::SymbolWeight::bold, Theme::secondary(dark));
     }
 }

@@ -66,7 +66,7 @@ std::optional<std::pair<qint64, qint64>> visibleTicks(qreal width, double positi
 namespace {
 // How much of the tint a tick or number keeps at `x` on a tape whose middle is `middle`: all of it at the
 // middle, `least` at the edges.
-qreal fade(qreal x, qreal middle, qreal least)
+qreal minuteRulerFade(qreal x, qreal middle, qreal least)
 {
     const qreal distance = middle > 0 ? std::min(std::abs(x - middle) / middle, 1.0) : 1.0;
     return std::pow(1 - distance, 1.3) * (1 - least) + least;
@@ -118,13 +118,13 @@ void paint(QPainter& painter, const QRectF& box, double position, Range range, c
         const bool isCentre = i == centre;
         const bool isFifth = i % 5 == 0;
         const qreal length = isCentre ? 32 : isFifth ? 26 : 16;
-        painter.setOpacity(opacity * (isCentre ? 1.0 : tint.alphaF() * fade(x, middle, 0.1)));
+        painter.setOpacity(opacity * (isCentre ? 1.0 : tint.alphaF() * minuteRulerFade(x, middle, 0.1)));
         painter.drawPixmap(QPointF(x - tickWidth / 2, h - length), tickPicture(length, isCentre ? QColor(Qt::white) : opaque, ratio));
         if (isFifth) {
             painter.setOpacity(opacity);
             QColor ink = isCentre ? QColor(Qt::white) : tint;
             if (!isCentre)
-                ink.setAlphaF(float(tint.alphaF() * fade(x, middle, 0.08)));
+                ink.setAlphaF(float(tint.alphaF() * minuteRulerFade(x, middle, 0.08)));
             painter.setPen(ink);
             const QString digits = QString::number(i);
             const qreal width = digits.size() * digitWidth();

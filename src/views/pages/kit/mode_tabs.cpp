@@ -11,9 +11,9 @@ namespace tumblers {
 
 namespace {
 constexpr Spring slideSpring{0.3, 0.85};
-constexpr qreal symbolSide = 11 * 1.2;
+constexpr qreal modeTabsSymbolSide = 11 * 1.2;
 
-QFont titleFont()
+QFont modeTabsTitleFont()
 {
     return Theme::font(12, QFont::DemiBold, Theme::Design::standard);
 }
@@ -40,8 +40,8 @@ void ModeTabsBase::setTabs(const QStringList& symbols, const QStringList& titles
 
 QSize ModeTabsBase::itemSize(int index) const
 {
-    const qreal text = QFontMetricsF(titleFont()).horizontalAdvance(titles_.value(index));
-    return {int(std::ceil(symbolSide + 5 + text + 20)), 28};
+    const qreal text = QFontMetricsF(modeTabsTitleFont()).horizontalAdvance(titles_.value(index));
+    return {int(std::ceil(modeTabsSymbolSide + 5 + text + 20)), 28};
 }
 
 void ModeTabsBase::showSelection(std::optional<int> index, bool animated)
@@ -83,14 +83,14 @@ void ModeTabsBase::paintItem(QPainter& painter, int index, const QRectF& rect)
     if (hover > 0)
         painter.fillPath(capsule(rect), Theme::primary(dark, 0.06 * hover));
     const QColor ink = selected ? Theme::primary(dark) : blend(Theme::secondary(dark), Theme::primary(dark), hover);
-    const QFont font = titleFont();
+    const QFont font = modeTabsTitleFont();
     const QString title = titles_.value(index);
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(title);
-    const qreal content = symbolSide + 5 + textWidth;
+    const qreal content = modeTabsSymbolSide + 5 + textWidth;
     qreal x = rect.center().x() - content / 2;
-    Glyphs::paint(painter, QRectF(x, rect.center().y() - symbolSide / 2, symbolSide, symbolSide), symbols_.value(index),
+    Glyphs::paint(painter, QRectF(x, rect.center().y() - modeTabsSymbolSide / 2, modeTabsSymbolSide, modeTabsSymbolSide), symbols_.value(index),
                   ink, 0.4);
-    x += symbolSide + 5;
+    x += modeTabsSymbolSide + 5;
     painter.setFont(font);
     painter.setPen(ink);
     painter.drawText(QRectF(x, rect.top(), textWidth + 2, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, title);

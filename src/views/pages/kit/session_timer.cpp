@@ -94,8 +94,6 @@ private:
 
 } // namespace session_timer
 
-using session_timer::Countdown;
-
 namespace {
 std::optional<bool>& pinned24Hours()
 {
@@ -253,9 +251,9 @@ QWidget* SessionTimer::buildRunning()
                              0, Qt::AlignHCenter);
     endlessRing_ = new RingFace(1, tint, true, 148, 9, endless, face);
 
-    ringed_ = new Countdown(tint, 34, 0, 11, DigitRoll::Direction::down, nullptr);
+    ringed_ = new session_timer::Countdown(tint, 34, 0, 11, DigitRoll::Direction::down, nullptr);
     ring_ = new RingFace(0, tint, true, 148, 9, ringed_, face);
-    plain_ = new Countdown(tint, 40, 2, 11.5, DigitRoll::Direction::up, face);
+    plain_ = new session_timer::Countdown(tint, 40, 2, 11.5, DigitRoll::Direction::up, face);
 
     // The rings stand on 6 points of room.
     for (QWidget* ring : {static_cast<QWidget*>(endlessRing_), static_cast<QWidget*>(ring_)}) {

@@ -16,12 +16,12 @@
 namespace tumblers {
 
 namespace {
-QColor white(qreal opacity)
+QColor stageWhite(qreal opacity)
 {
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
 
-QFont titleFont(qreal size)
+QFont stageTitleFont(qreal size)
 {
     return Theme::font(size, QFont::Bold);
 }
@@ -49,9 +49,9 @@ void Stage::paintEvent(QPaintEvent*)
     // The card itself follows the appearance of the surface it stands on.
     const bool surfaceDark = parentWidget() ? Environment::isDark(parentWidget()) : true;
     const QRectF card = QRectF(rect());
-    painter.fillPath(continuousRect(card, 18), surfaceDark ? white(0.065) : QColor(Qt::black));
+    painter.fillPath(continuousRect(card, 18), surfaceDark ? stageWhite(0.065) : QColor(Qt::black));
     const QPainterPath border = continuousRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 17.5);
-    painter.strokePath(border, QPen(white(surfaceDark ? 0.09 : 0.07), 1));
+    painter.strokePath(border, QPen(stageWhite(surfaceDark ? 0.09 : 0.07), 1));
 }
 
 StageMark::StageMark(const QString& symbol, const QColor& color, qreal side, QWidget* parent)
@@ -147,7 +147,7 @@ void TintPill::setLit(bool lit)
 
 QSize TintPill::sizeHint() const
 {
-    qreal content = QFontMetricsF(titleFont(size_)).horizontalAdvance(text());
+    qreal content = QFontMetricsF(stageTitleFont(size_)).horizontalAdvance(text());
     if (symbol_)
         content += (size_ - 2) * 1.2 + 5;
     return {int(std::ceil(content + 2 * height_ * 0.42)), int(std::ceil(height_))};
@@ -155,14 +155,14 @@ QSize TintPill::sizeHint() const
 
 QColor TintPill::textColor() const
 {
-    return blend(blend(white(0.55), white(0.85), hoverFraction_), tint_, litFraction_);
+    return blend(blend(stageWhite(0.55), stageWhite(0.85), hoverFraction_), tint_, litFraction_);
 }
 
 QColor TintPill::capsuleColor() const
 {
     QColor lit = tint_;
     lit.setAlphaF(float(0.24 + 0.12 * hoverFraction_));
-    return blend(white(0.10 + 0.07 * hoverFraction_), lit, litFraction_);
+    return blend(stageWhite(0.10 + 0.07 * hoverFraction_), lit, litFraction_);
 }
 
 void TintPill::paintEvent(QPaintEvent*)
@@ -172,7 +172,7 @@ void TintPill::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     painter.fillPath(capsule(bounds), capsuleColor());
     const QColor ink = textColor();
-    const QFont font = titleFont(size_);
+    const QFont font = stageTitleFont(size_);
     const qreal symbolSide = symbol_ ? (size_ - 2) * 1.2 : 0;
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
     const qreal content = textWidth + (symbol_ ? symbolSide + 5 : 0);

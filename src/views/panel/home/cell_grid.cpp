@@ -10,7 +10,7 @@
 namespace tumblers {
 
 namespace {
-constexpr int contentWidth = 440 - 28; // the panel's width less the page's margins
+constexpr int cellGridContentWidth = 440 - 28; // the panel's width less the page's margins
 constexpr qreal dividerIndent = 50;
 } // namespace
 
@@ -55,12 +55,12 @@ int CellGrid::heightForWidth(int) const
 
 QSize CellGrid::sizeHint() const
 {
-    return {contentWidth, heightForWidth(contentWidth)};
+    return {cellGridContentWidth, heightForWidth(cellGridContentWidth)};
 }
 
 QSize CellGrid::minimumSizeHint() const
 {
-    return {0, heightForWidth(contentWidth)};
+    return {0, heightForWidth(cellGridContentWidth)};
 }
 
 void CellGrid::resizeEvent(QResizeEvent* event)

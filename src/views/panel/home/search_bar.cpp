@@ -25,9 +25,9 @@ namespace {
 constexpr qreal magnifierWidth = 28;
 
 // The clear button: "xmark.circle.fill" in the tertiary style.
-class ClearButton : public QAbstractButton {
+class SearchBarClearButton : public QAbstractButton {
 public:
-    explicit ClearButton(QWidget* parent) : QAbstractButton(parent)
+    explicit SearchBarClearButton(QWidget* parent) : QAbstractButton(parent)
     {
         setFixedSize(18, 18);
         setFocusPolicy(Qt::NoFocus);
@@ -54,7 +54,7 @@ protected:
 
 SearchBar::SearchBar(const QString& summary, int count, QWidget* parent)
     : QWidget(parent), summary_(summary), count_(count), field_(new QLineEdit), prompt_(nullptr),
-      clear_(new ClearButton(this))
+      clear_(new SearchBarClearButton(this))
 {
     PanelSearch& search = PanelSearch::dropdown();
     setAttribute(Qt::WA_TranslucentBackground);

@@ -13,7 +13,7 @@
 namespace tumblers {
 
 namespace {
-bool isOn(const TumblerStore& store, const TumblerID& id)
+bool tumblerSubtitleIsOn(const TumblerStore& store, const TumblerID& id)
 {
     return store.states().value(id, false);
 }
@@ -77,7 +77,7 @@ std::optional<QString> TumblerSubtitle::text(const TumblerStore& store) const
     using B = TumblerID::Builtin;
     switch (*builtin) {
     case B::desktopIcons:
-        if (!isOn(store, id_))
+        if (!tumblerSubtitleIsOn(store, id_))
             return std::nullopt;
         switch (store.desktopIconsMethod()) {
         case DesktopIconsMethod::finder:
@@ -89,7 +89,7 @@ std::optional<QString> TumblerSubtitle::text(const TumblerStore& store) const
         }
         return std::nullopt;
     case B::menuBar:
-        if (!isOn(store, id_))
+        if (!tumblerSubtitleIsOn(store, id_))
             return std::nullopt;
         switch (store.menuBarMethod()) {
         case MenuBarMethod::icons:
@@ -143,7 +143,7 @@ std::optional<QString> TumblerSubtitle::text(const TumblerStore& store) const
             return *name;
         return L("Pick one");
     case B::backgroundSounds:
-        if (!isOn(store, id_))
+        if (!tumblerSubtitleIsOn(store, id_))
             return std::nullopt;
         if (const auto sound = BackgroundSounds::selected())
             return sound->name;

@@ -36,13 +36,13 @@ namespace tumblers {
 
 namespace {
 
-QColor withAlpha(QColor color, qreal alpha)
+QColor modeHeroWithAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(float(color.alphaF() * alpha));
     return color;
 }
 
-QColor blend(const QColor& from, const QColor& to, qreal t)
+QColor modeHeroBlend(const QColor& from, const QColor& to, qreal t)
 {
     const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
@@ -56,7 +56,7 @@ void editMode(const QUuid& id)
 
 // Follows the modes' run flags and the list itself for one view.
 template <class View>
-void follow(View* view)
+void modeHeroFollow(View* view)
 {
     Modes& modes = Modes::shared();
     for (auto signal : {&Modes::sessionsChanged, &Modes::workingChanged, &Modes::countingDownChanged})
@@ -164,7 +164,7 @@ void ModeActionButton::paintEvent(QPaintEvent*)
     else
         painter.fillPath(shape, badgeGradient(tint_, box));
     if (hoverFraction() > 0)
-        painter.fillPath(shape, withAlpha(QColor(255, 255, 255), 0.08 * hoverFraction()));
+        painter.fillPath(shape, modeHeroWithAlpha(QColor(255, 255, 255), 0.08 * hoverFraction()));
     if (showsSpinner())
         return;
     painter.setFont(font());
@@ -211,7 +211,7 @@ ModeHero::ModeHero(const Mode& mode, std::function<void()> open, QWidget* parent
         });
     });
     setAccessibleName(modeTitle(mode_));
-    follow(this);
+    modeHeroFollow(this);
     refresh();
     lit_ = run_.isOn ? 1 : 0;
 }
@@ -274,7 +274,7 @@ constexpr qreal tileRadius = 16;
 constexpr qreal tileMark = 38;
 constexpr qreal tileHeight = 68;
 
-QFont nameFont(qreal scale = 1)
+QFont modeHeroNameFont(qreal scale = 1)
 {
     return Theme::font(14 * scale, QFont::Bold);
 }
@@ -287,7 +287,7 @@ ModeTile::ModeTile(const Mode& mode, std::function<void()> open, QWidget* parent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
 
-    const qreal nameHeight = std::ceil(QFontMetricsF(nameFont()).height());
+    const qreal nameHeight = std::ceil(QFontMetricsF(modeHeroNameFont()).height());
     status_ = new ModeStatus(mode_, false, Theme::font(11, QFont::Normal), this);
     status_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(this);
@@ -312,7 +312,7 @@ ModeTile::ModeTile(const Mode& mode, std::function<void()> open, QWidget* parent
     });
 
     hoverTracker_ = PointerHover::install(this, std::nullopt, [this](bool hovered) { setHovered(hovered); });
-    follow(this);
+    modeHeroFollow(this);
     refresh();
     lit_ = run_.isOn ? 1 : 0;
 }
@@ -362,8 +362,8 @@ QColor ModeTile::fill() const
     const bool window = Environment::panelContext(this) == PanelContext::window;
     const bool dark = Environment::isDark(this);
     const QColor off = Theme::primary(dark, window ? 0.06 : 0.07);
-    const QColor on = withAlpha(color(mode_.tint), window ? 0.20 : 0.24);
-    return blend(off, on, lit_);
+    const QColor on = modeHeroWithAlpha(color(mode_.tint), window ? 0.20 : 0.24);
+    return modeHeroBlend(off, on, lit_);
 }
 
 void ModeTile::setHovered(bool hovered)
@@ -395,7 +395,7 @@ void ModeTile::setPressed(bool pressed)
 
 QRectF ModeTile::nameRect() const
 {
-    const qreal nameHeight = std::ceil(QFontMetricsF(nameFont()).height());
+    const qreal nameHeight = std::ceil(QFontMetricsF(modeHeroNameFont()).height());
     const QRect statusBox = status_->geometry();
     const qreal left = 12 + tileMark + 11;
     const qreal right = spinner_->isVisible() ? spinner_->geometry().left() - 4 : width() - 10;
@@ -417,8 +417,8 @@ void ModeTile::paintEvent(QPaintEvent*)
     const QPainterPath shape = continuousRect(box, tileRadius);
     painter.fillPath(shape, fill());
     const QColor offBorder = Theme::primary(dark, 0.06 + 0.08 * hover_);
-    const QColor onBorder = withAlpha(color(mode_.tint), 0.45);
-    painter.setPen(QPen(blend(offBorder, onBorder, lit_), 1));
+    const QColor onBorder = modeHeroWithAlpha(color(mode_.tint), 0.45);
+    painter.setPen(QPen(modeHeroBlend(offBorder, onBorder, lit_), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRect(box.adjusted(0.5, 0.5, -0.5, -0.5), tileRadius - 0.5));
 
@@ -427,9 +427,9 @@ void ModeTile::paintEvent(QPaintEvent*)
 
     // The name shrinks to 85 % of its size before it is cut.
     const QRectF name = nameRect();
-    const qreal full = QFontMetricsF(nameFont()).horizontalAdvance(mode_.name);
+    const qreal full = QFontMetricsF(modeHeroNameFont()).horizontalAdvance(mode_.name);
     const qreal scale = full > name.width() && full > 0 ? std::max(0.85, name.width() / full) : 1.0;
-    const QFont font = nameFont(scale);
+    const QFont font = modeHeroNameFont(scale);
     painter.setFont(font);
     painter.setPen(Theme::primary(dark));
     const QString shown = QFontMetricsF(font).elidedText(mode_.name, Qt::ElideRight, name.width());

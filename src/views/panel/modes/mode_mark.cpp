@@ -23,14 +23,14 @@ namespace {
 
 const QString recordSymbol = QStringLiteral("record.circle");
 
-QColor white(qreal opacity)
+QColor modeMarkWhite(qreal opacity)
 {
     QColor color(Qt::white);
     color.setAlphaF(float(opacity));
     return color;
 }
 
-QColor black(qreal opacity)
+QColor modeMarkBlack(qreal opacity)
 {
     QColor color(Qt::black);
     color.setAlphaF(float(opacity));
@@ -82,7 +82,7 @@ QPixmap markPicture(const Mode& mode, bool isOn, qreal size, qreal ratio)
             paintModeDisc(painter, square, tint, isOn, size);
             const qreal side = 0.6 * size;
             const QRectF box(square.center().x() - side / 2, square.center().y() - side / 2, side, side);
-            paintSymbolShadow(painter, box.translated(0, 0.03 * size), mode.symbol, black(0.28), 0.035 * size,
+            paintSymbolShadow(painter, box.translated(0, 0.03 * size), mode.symbol, modeMarkBlack(0.28), 0.035 * size,
                               ratio);
             Glyphs::paint(painter, box, mode.symbol, Qt::white, 0.55);
         }
@@ -107,8 +107,8 @@ void paintModeDisc(QPainter& painter, const QRectF& rect, const QColor& tint, bo
     painter.drawEllipse(rect);
 
     QLinearGradient gloss(rect.topLeft(), QPointF(rect.left(), rect.center().y()));
-    gloss.setColorAt(0, white(0.2));
-    gloss.setColorAt(1, white(0));
+    gloss.setColorAt(0, modeMarkWhite(0.2));
+    gloss.setColorAt(1, modeMarkWhite(0));
     painter.setBrush(gloss);
     painter.drawEllipse(rect);
 
@@ -117,11 +117,11 @@ void paintModeDisc(QPainter& painter, const QRectF& rect, const QColor& tint, bo
     QPen pen;
     pen.setWidthF(rim);
     if (isOn) {
-        pen.setColor(white(0.95));
+        pen.setColor(modeMarkWhite(0.95));
     } else {
         QLinearGradient fade(rect.topLeft(), rect.bottomLeft());
-        fade.setColorAt(0, white(0.45));
-        fade.setColorAt(1, white(0.04));
+        fade.setColorAt(0, modeMarkWhite(0.45));
+        fade.setColorAt(1, modeMarkWhite(0.04));
         pen.setBrush(fade);
     }
     painter.setPen(pen);
@@ -139,11 +139,11 @@ void paintRecordMark(QPainter& painter, const QRectF& square, const QColor& tint
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal ring = 0.065 * size;
     const qreal inset = 0.2 * size + ring / 2;
-    painter.setPen(QPen(white(0.55), ring));
+    painter.setPen(QPen(modeMarkWhite(0.55), ring));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(box.adjusted(inset, inset, -inset, -inset));
     const QRectF dot = box.adjusted(0.35 * size, 0.35 * size, -0.35 * size, -0.35 * size);
-    paintGlow(painter, dot, dot.width() / 2, black(0.25), 0.03 * size, QPointF(0, 0.03 * size));
+    paintGlow(painter, dot, dot.width() / 2, modeMarkBlack(0.25), 0.03 * size, QPointF(0, 0.03 * size));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(dot);

@@ -29,7 +29,7 @@ QFont timeFont()
     return Theme::font(11.5, QFont::Medium);
 }
 
-std::optional<QDateTime> deadlineOf(const QUuid& id)
+std::optional<QDateTime> modeStatusDeadlineOf(const QUuid& id)
 {
     const auto& deadlines = Modes::shared().deadlines();
     const auto found = deadlines.constFind(id);
@@ -170,11 +170,11 @@ void ModeStatus::refresh()
     const bool countingDown = !running && modes.countingDown() == mode_.id;
 
     if (chip_) {
-        chip_->setVisible(running && deadlineOf(mode_.id).has_value());
+        chip_->setVisible(running && modeStatusDeadlineOf(mode_.id).has_value());
     }
     bool showsText = true;
     if (running) {
-        text_->set(runningText(*startedAt_, deadlineOf(mode_.id), Clock::now()), timeFont(), true);
+        text_->set(runningText(*startedAt_, modeStatusDeadlineOf(mode_.id), Clock::now()), timeFont(), true);
     } else {
         if (countingDown) {
             text_->set(L("Get ready…"), font_, false);
@@ -229,7 +229,7 @@ void ModeStatus::tick(quint64 generation)
 {
     if (generation != generation_ || !startedAt_)
         return;
-    text_->set(runningText(*startedAt_, deadlineOf(mode_.id), Clock::now()), timeFont(), true);
+    text_->set(runningText(*startedAt_, modeStatusDeadlineOf(mode_.id), Clock::now()), timeFont(), true);
     schedule();
 }
 

@@ -19,13 +19,13 @@ void newMode()
     SettingsOpener::open(SettingsSection::modes, true, std::nullopt);
 }
 
-void clear(QLayout* layout)
+void modesStripClear(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget())
             delete widget;
         else if (QLayout* inner = item->layout())
-            clear(inner);
+            modesStripClear(inner);
         delete item;
     }
 }
@@ -62,7 +62,7 @@ void ModesStrip::rebuild()
     shownIDs_ = ids;
 
     auto* column = static_cast<QVBoxLayout*>(layout());
-    clear(column);
+    modesStripClear(column);
     hero_ = nullptr;
     tiles_.clear();
     plus_ = nullptr;
