@@ -209,6 +209,36 @@ QProcessEnvironment Display::environment() const
     return env;
 }
 
+bool Display::setDesktop(const QImage& tile)
+{
+    if (!connection_ || tile.isNull())
+        return false;
+    const QImage pixels = tile.convertToFormat(QImage::Format_RGB32);
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+    xcb_create_pixmap(connection_, 24, pixmap, root_, uint16_t(pixels.width()), uint16_t(pixels.height()));
+    const xcb_gcontext_t gc = xcb_generate_id(connection_);
+    xcb_create_gc(connection_, gc, pixmap, 0, nullptr);
+    // Xvfb's 24-bit pixels are 32-bit words, as QImage's RGB32.
+    const auto put = xcb_put_image_checked(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(pixels.width()),
+                                           uint16_t(pixels.height()), 0, 0, 0, 24, uint32_t(pixels.sizeInBytes()),
+                                           pixels.constBits());
+    xcb_generic_error_t* error = xcb_request_check(connection_, put);
+    xcb_free_gc(connection_, gc);
+    if (error) {
+        free(error);
+        xcb_free_pixmap(connection_, pixmap);
+        return false;
+    }
+    // The server keeps the pixmap while this connection lasts; the compositor draws the desktop from
+    // the picture _XROOTPMAP_ID names, and draws it again when that changes.
+    xcb_change_window_attributes(connection_, root_, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom(connection_, "_XROOTPMAP_ID"), XCB_ATOM_PIXMAP,
+                        32, 1, &pixmap);
+    xcb_clear_area(connection_, 1, root_, 0, 0, 0, 0);
+    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); // a round trip
+    return true;
+}
+
 QImage Display::grab(QRect area) const
 {
     if (!connection_)

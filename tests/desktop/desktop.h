@@ -59,6 +59,10 @@ public:
     bool composited() const { return compositor_ != nullptr; }
     QSize size() const { return {2880, 1800}; }
 
+    // Covers the desktop (the root window, and the compositor's picture of it) with `tile` repeated
+    // from the screen's top left: what shows behind see-through windows. False when the server refused.
+    bool setDesktop(const QImage& tile);
+
     // The screen as a person sees it (composited when a compositor runs).
     QImage grab(QRect area = {}) const;
     QColor pixel(QPoint at) const;

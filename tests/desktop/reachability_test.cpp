@@ -1,7 +1,8 @@
 // From a fresh launch, by clicks and keys alone, every window a person meets opens, is drawn (not one flat
 // colour) and bears its name: the welcome window and its tour, the panel and a tumbler's page, the
 // status menu, every settings pane, the palette, the mode, rule and own-switch editors, the hotkey
-// recorder and the review form.
+// recorder and the review form. The rounded panel and palette show what lies behind their corners,
+// where a see-through window without a compositor would show black.
 
 #include "desktop.h"
 
@@ -16,12 +17,36 @@ bool isPanel(const Window& w)
     return w.name == QLatin1String("Tumblers") && w.geometry.width() == 880;
 }
 
+// A desktop of one colour that is not black.
+QImage desktopColour()
+{
+    QImage tile(1, 1, QImage::Format_RGB32);
+    tile.fill(QColor(58, 110, 165));
+    return tile;
+}
+
+// The corners of a rounded window (a pixel just inside each corner of its rectangle) that do not show what
+// the screen showed there before the window opened, and the picture; empty when all of them do.
+QString cornersShowBehind(const QImage& before, const QImage& after, QRect window, const QString& picture)
+{
+    QStringList wrong;
+    for (const QPoint& corner : {window.topLeft() + QPoint(2, 2), window.topRight() + QPoint(-2, 2),
+                                 window.bottomLeft() + QPoint(2, -2), window.bottomRight() + QPoint(-2, -2)}) {
+        const QColor was = before.pixelColor(corner);
+        const QColor is = after.pixelColor(corner);
+        if (distance(was, is) > 24)
+            wrong << QStringLiteral("%1,%2 shows %3 over %4").arg(corner.x()).arg(corner.y()).arg(is.name(), was.name());
+    }
+    return wrong.isEmpty() ? QString() : wrong.join(QStringLiteral("; ")) + QStringLiteral(": ") + picture;
+}
+
 } // namespace
 
 TEST(Reachability, EveryWindowByClicksAndKeys)
 {
     Session s;
     ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
+    ASSERT_TRUE(s.display.setDesktop(desktopColour()));
     ASSERT_TRUE(s.start());
     const auto drawn = [&](const Window& w, const QString& picture) {
         const bool ok = s.waitForContent(w.geometry, 10s);
@@ -45,9 +70,15 @@ TEST(Reachability, EveryWindowByClicksAndKeys)
     }
 
     // The panel, and a tumbler's page from its first row's chevron.
+    ASSERT_TRUE(s.statusItem()) << s.shot(QStringLiteral("03-no-asterisk")).toStdString();
+    const QImage beforePanel = s.display.grab();
     const auto panel = s.openPanel();
     ASSERT_TRUE(panel) << s.shot(QStringLiteral("03-panel")).toStdString();
     EXPECT_EQ(drawn(*panel, QStringLiteral("03-panel")), QString());
+    s.waitForStill(panel->geometry);
+    const QString panelCorners =
+        cornersShowBehind(beforePanel, s.display.grab(), panel->geometry, s.shot(QStringLiteral("03-panel")));
+    EXPECT_TRUE(panelCorners.isEmpty()) << "the panel's corners: " << panelCorners.toStdString();
     {
         const QImage before = s.display.grab();
         s.display.click(panel->geometry.topLeft() + QPoint(815, 481));
@@ -78,11 +109,16 @@ TEST(Reachability, EveryWindowByClicksAndKeys)
 
     // The palette, by its hotkey.
     {
+        const QImage before = s.display.grab();
         s.display.key(QStringLiteral("ctrl+alt+space"));
         const auto palette = s.display.waitForWindow(
             [](const Window& w) { return w.name == QLatin1String("Tumblers") && w.geometry.width() == 1120; }, 10s);
         ASSERT_TRUE(palette) << s.shot(QStringLiteral("06-palette")).toStdString();
         EXPECT_EQ(drawn(*palette, QStringLiteral("06-palette")), QString());
+        s.waitForStill(palette->geometry);
+        const QString corners =
+            cornersShowBehind(before, s.display.grab(), palette->geometry, s.shot(QStringLiteral("06-palette")));
+        EXPECT_TRUE(corners.isEmpty()) << "the palette's corners: " << corners.toStdString();
         s.display.key(QStringLiteral("Escape"));
         s.display.waitForWindowGone(palette->id, 5s);
     }

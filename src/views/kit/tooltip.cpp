@@ -175,12 +175,16 @@ void install()
 } // namespace Tooltip
 
 namespace {
-// Keeps a window's shape in step with its size and the compositor's presence.
+// Keeps a window's shape in step with its size and with a compositor starting or stopping.
 class Shape : public QObject {
 public:
     Shape(QWidget* window, qreal radius) : QObject(window), window_(window), radius_(radius)
     {
         window->installEventFilter(this);
+        connect(&platform::CompositorWatch::shared(), &platform::CompositorWatch::changed, this, [this] {
+            if (window_->isVisible())
+                apply();
+        });
     }
 
     void apply() const

@@ -17,6 +17,7 @@
 #include "views/kit/pointer_hover.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
+#include "views/kit/tooltip.h"
 #include "views/palette/palette_row.h"
 #include "views/panel/surface.h"
 #include "views/search/hairline.h"
@@ -508,6 +509,7 @@ void PaletteView::showEvent(QShowEvent*)
 {
     if (QWindow* handle = window()->windowHandle())
         platform::setBlurBehind(handle, preferences_.glass());
+    shapeWindow(window(), cornerRadius);
     field_->setFocus();
 }
 
