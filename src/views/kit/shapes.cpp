@@ -28,6 +28,10 @@ void blurAlpha(QImage& image, int radius)
     const int height = image.height();
     const int box = std::max(1, radius / 2);
     const int span = 2 * box + 1;
+    // Each sum's mean, looked up: a division for every pixel of every pass costs more than the passes.
+    std::vector<int> mean(std::size_t(255 * span + 1));
+    for (std::size_t sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = int(sum) / span;
     // The alpha channel on its own, row by row; both passes walk it along its rows, so that the pass
     // down the columns moves through memory in order instead of a whole row's stride at each pixel.
     std::vector<int> alpha(std::size_t(width) * std::size_t(height));
@@ -47,7 +51,7 @@ void blurAlpha(QImage& image, int radius)
             for (int i = -box; i <= box; ++i)
                 sum += line[std::size_t(std::clamp(i, 0, width - 1))];
             for (int x = 0; x < width; ++x) {
-                row[x] = sum / span;
+                row[x] = mean[std::size_t(sum)];
                 sum += line[std::size_t(std::clamp(x + box + 1, 0, width - 1))] - line[std::size_t(std::clamp(x - box, 0, width - 1))];
             }
         }
@@ -71,7 +75,7 @@ void blurAlpha(QImage& image, int radius)
             const int* entering = rowOf(source, y + box + 1);
             const int* leaving = rowOf(source, y - box);
             for (int x = 0; x < width; ++x) {
-                out[x] = sums[std::size_t(x)] / span;
+                out[x] = mean[std::size_t(sums[std::size_t(x)])];
                 sums[std::size_t(x)] += entering[x] - leaving[x];
             }
         }
