@@ -68,21 +68,24 @@ TUMBLERS_BENCHMARK(SnowFirstFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benc
 
 // A frame of a snow window as the view repaints it: only the region that the particles covered at the
 // last frame and cover at this one (and the pile while it grows) is cleared and painted again, on a
-// 2880 × 1800 screen at scale 1, each kind at amount 50 (the app's default) and 100. "pixels" is the area
-// painted per frame, "share" its part of the screen (the whole screen was painted before), "rects" the
-// pieces it is in.
+// 2880 × 1800 screen at scale 1 (2880 × 1800 points) and at scale 2 (1440 × 900 points), each kind at
+// amount 50 (the app's default) and 100. "pixels" is the area painted per frame, "share" its part of the
+// screen (the whole screen was painted before), "rects" the pieces it is in.
 void SnowRepaintFrame(benchmark::State& state)
 {
     const auto kind = Snow::Kind(state.range(0));
+    const int scale = int(state.range(2));
     platform::ScreenInfo screen;
-    screen.frame = QRectF(0, 0, 2880, 1800);
+    screen.frame = QRectF(0, 0, 2880 / scale, 1800 / scale);
     SnowWindow window(screen, Snow::Place::desktop, kind, Snow::thickness(double(state.range(1))), 100, {0, 1});
-    const QImage pile = SnowView::pileImage(window, 1);
+    const QImage pile = SnowView::pileImage(window, scale);
     QImage image(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
+    const QRect bounds(0, 0, 2880 / scale, 1800 / scale);
     SnowDamage damage;
     double time = window.time();
-    damage.advance(window, time, 1);
+    damage.advance(window, time, scale);
     {
         QPainter painter(&image);
         SnowView::paintFrame(painter, window, time, pile);
@@ -92,25 +95,26 @@ void SnowRepaintFrame(benchmark::State& state)
     double frames = 0;
     for (auto _ : state) {
         time += 1.0 / 60;
-        const QRegion region = SnowDamage::repaintOf(damage.advance(window, time, 1), image.rect());
+        const QRegion region = SnowDamage::repaintOf(damage.advance(window, time, scale), bounds);
         QPainter painter(&image);
         painter.setClipRegion(region);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(image.rect(), Qt::transparent);
+        painter.fillRect(bounds, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         SnowView::paintFrame(painter, window, time, pile);
         for (const QRect& rect : region)
-            pixels += double(rect.width()) * rect.height();
+            pixels += double(rect.width()) * rect.height() * scale * scale;
         rects += region.rectCount();
         ++frames;
     }
     state.counters["pixels"] = frames > 0 ? pixels / frames : 0;
     state.counters["share"] = frames > 0 ? pixels / frames / (2880.0 * 1800.0) : 0;
+    state.counters["rects"] = frames > 0 ? rects / frames : 0;
     state.counters["flakes"] = window.far.particleCount() + window.near.particleCount();
 }
 TUMBLERS_BENCHMARK(SnowRepaintFrame)
-    ->ArgNames({"kind", "amount"})
-    ->ArgsProduct({{0, 1, 2, 3}, {50, 100}})
+    ->ArgNames({"kind", "amount", "scale"})
+    ->ArgsProduct({{0, 1, 2, 3}, {50, 100}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 void SpotlightFollow(benchmark::State& state)

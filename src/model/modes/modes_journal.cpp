@@ -17,7 +17,11 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tumblers {
 
@@ -187,18 +191,39 @@ void Modes::write()
     QJsonArray array;
     for (const Session& session : all)
         array.append(session.toJson());
-    // Replaced as a whole by a rename, never left half written. No sync to disk: the journal is
-    // written twice for every step, and the rename alone keeps it whole when the app is killed.
-    const QString target = journalURL();
-    const QString fresh = target + QStringLiteral(".new");
-    QFile file(fresh);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Replaced as a whole, never left half written: the new text goes to a file of its own, which then
+    // takes the journal's place in one step. No sync to disk: the journal is written for every step, and
+    // the swap alone keeps it whole when the app is killed. Where a journal is there already the two
+    // names are exchanged and the old text dropped after: renaming over a file would have the file system
+    // push the new one to disk at once (ext4 does), which costs more than the whole write.
+    const QByteArray target = QFile::encodeName(journalURL());
+    const QByteArray fresh = target + ".new";
+    ::unlink(fresh.constData());
+    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
         return;
     const QByteArray bytes = json::compact(array);
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()) != 0)
-        QFile::remove(fresh);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            break;
+        done += wrote;
+    }
+    const bool written = ::close(fd) == 0 && done == bytes.size();
+    if (!written) {
+        ::unlink(fresh.constData());
+        return;
+    }
+    if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(fresh.constData());
+        return;
+    }
+    // No journal yet, or a file system that cannot exchange: an ordinary rename.
+    if (::rename(fresh.constData(), target.constData()) != 0)
+        ::unlink(fresh.constData());
 }
 
 void Modes::edit(const QUuid& id, const std::function<void(Session&)>& change)

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tumblers {
 
@@ -24,34 +26,66 @@ void blurAlpha(QImage& image, int radius)
         return;
     const int width = image.width();
     const int height = image.height();
-    // The pixels are reached through one pointer: a scan line asked of the image each time checks
-    // whether it is shared.
-    uchar* const bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const auto at = [&](int l, int i, bool horizontal) {
-        return reinterpret_cast<QRgb*>(bits + (horizontal ? l : i) * stride) + (horizontal ? i : l);
-    };
-    std::vector<int> line(std::max(width, height));
-    const auto pass = [&](bool horizontal) {
-        const int count = horizontal ? width : height;
-        const int lines = horizontal ? height : width;
-        const int box = std::max(1, radius / 2);
-        for (int l = 0; l < lines; ++l) {
-            for (int round = 0; round < 3; ++round) {
-                for (int i = 0; i < count; ++i)
-                    line[i] = qAlpha(*at(l, i, horizontal));
-                int sum = 0;
-                for (int i = -box; i <= box; ++i)
-                    sum += line[std::clamp(i, 0, count - 1)];
-                for (int i = 0; i < count; ++i) {
-                    *at(l, i, horizontal) = qRgba(0, 0, 0, sum / (2 * box + 1));
-                    sum += line[std::clamp(i + box + 1, 0, count - 1)] - line[std::clamp(i - box, 0, count - 1)];
-                }
+    const int box = std::max(1, radius / 2);
+    const int span = 2 * box + 1;
+    // Each sum's mean, looked up: a division for every pixel of every pass costs more than the passes.
+    std::vector<int> mean(std::size_t(255 * span + 1));
+    for (std::size_t sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = int(sum) / span;
+    // The alpha channel on its own, row by row; both passes walk it along its rows, so that the pass
+    // down the columns moves through memory in order instead of a whole row's stride at each pixel.
+    std::vector<int> alpha(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int* out = alpha.data() + std::size_t(y) * std::size_t(width);
+        for (int x = 0; x < width; ++x)
+            out[x] = qAlpha(row[x]);
+    }
+    // Three box passes along each row, the edges held.
+    std::vector<int> line(std::size_t(std::max(width, height)));
+    for (int y = 0; y < height; ++y) {
+        int* row = alpha.data() + std::size_t(y) * std::size_t(width);
+        for (int round = 0; round < 3; ++round) {
+            std::copy(row, row + width, line.begin());
+            int sum = 0;
+            for (int i = -box; i <= box; ++i)
+                sum += line[std::size_t(std::clamp(i, 0, width - 1))];
+            for (int x = 0; x < width; ++x) {
+                row[x] = mean[std::size_t(sum)];
+                sum += line[std::size_t(std::clamp(x + box + 1, 0, width - 1))] - line[std::size_t(std::clamp(x - box, 0, width - 1))];
             }
         }
+    }
+    // Three box passes down the columns, every column at once: a running sum per column.
+    std::vector<int> source(alpha.size());
+    std::vector<int> sums(static_cast<std::size_t>(width));
+    const auto rowOf = [&](std::vector<int>& values, int y) {
+        return values.data() + std::size_t(std::clamp(y, 0, height - 1)) * std::size_t(width);
     };
-    pass(true);
-    pass(false);
+    for (int round = 0; round < 3; ++round) {
+        source.swap(alpha);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int i = -box; i <= box; ++i) {
+            const int* in = rowOf(source, i);
+            for (int x = 0; x < width; ++x)
+                sums[std::size_t(x)] += in[x];
+        }
+        for (int y = 0; y < height; ++y) {
+            int* out = alpha.data() + std::size_t(y) * std::size_t(width);
+            const int* entering = rowOf(source, y + box + 1);
+            const int* leaving = rowOf(source, y - box);
+            for (int x = 0; x < width; ++x) {
+                out[x] = mean[std::size_t(sums[std::size_t(x)])];
+                sums[std::size_t(x)] += entering[x] - leaving[x];
+            }
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const int* in = alpha.data() + std::size_t(y) * std::size_t(width);
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgba(0, 0, 0, in[x]);
+    }
 }
 
 QPainterPath continuousRect(const QRectF& rect, qreal radius)

@@ -107,7 +107,7 @@ void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, cons
     snow.near.paint(painter, time);
 }
 
-QRegion SnowDamage::merged(const QList<QRectF>& rects, const QRect& bounds)
+QRegion SnowDamage::merged(const QList<QRectF>& rects, const QRect& bounds, int band, int gap)
 {
     const int rows = (bounds.height() + band - 1) / band;
     if (rows <= 0 || bounds.width() <= 0)
@@ -172,6 +172,8 @@ QRegion SnowDamage::advance(SnowWindow& snow, double time, qreal ratio)
     QList<QRectF> changed = shown_;
     changed += now;
     QRegion region = merged(changed, bounds);
+    if (region.rectCount() > finestPieces)
+        region = merged(changed, bounds, coarseBand, coarseGap);
     shown_ = std::move(now);
     // The pile grows slowly: its strip is repainted when its height reaches another pixel.
     if (snow.pile) {
@@ -189,11 +191,14 @@ void SnowView::paintEvent(QPaintEvent*)
 {
     if (!snow_)
         return;
-    // Qt clips the painter to the region that changed: only that is cleared and painted again.
+    // Qt clips the painter to the region that changed: only that is cleared and painted again. A
+    // see-through window's backing store clears that region itself before anything paints.
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!window()->testAttribute(Qt::WA_TranslucentBackground)) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (pile_.isNull() || pile_.devicePixelRatio() != devicePixelRatioF())
         pile_ = pileImage(*snow_, devicePixelRatioF());
     if (!frameTime_) {

@@ -21,16 +21,22 @@ class SnowWindow;
 class SnowDamage {
 public:
     // The height of the bands, and the gap within a band below which two spans are painted as one, in
-    // points.
-    static constexpr int band = 32;
-    static constexpr int gap = 96;
+    // points; and the coarser ones taken where the fine ones leave more than `finestPieces` pieces (heavy
+    // snow on a large screen), whose clearing and flushing one by one would cost more than the pixels
+    // they spare.
+    static constexpr int band = 16;
+    static constexpr int gap = 24;
+    static constexpr int coarseBand = 32;
+    static constexpr int coarseGap = 96;
+    static constexpr int finestPieces = 600;
 
     // Steps both emitters to `time` and gives the region of the window (in points) that changed since
     // the last call; `ratio` is the pixel ratio the frame is painted at.
     QRegion advance(SnowWindow& snow, double time, qreal ratio);
     // Every rectangle rounded out to whole points and to the bands, clipped to `bounds`: what the
     // rectangles cover, merged.
-    static QRegion merged(const QList<QRectF>& rects, const QRect& bounds);
+    static QRegion merged(const QList<QRectF>& rects, const QRect& bounds, int band = SnowDamage::band,
+                          int gap = SnowDamage::gap);
     // What to repaint for that change: the change itself, or all of `bounds` where the change is in
     // so many pieces, or covers so much, that clipping to it would cost more than painting everything.
     static QRegion repaintOf(const QRegion& changed, const QRect& bounds);

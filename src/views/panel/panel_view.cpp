@@ -25,6 +25,7 @@
 #include "views/search/hairline.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -144,6 +145,60 @@ private:
     QScrollArea* area_;
 };
 
+// The bottom band of a page that scrolls fades out: over the band the page keeps a share of itself
+// that falls from all to none, and the panel's background takes the rest. Drawn over the page area
+// instead of rendering the whole page offscreen through an opacity mask, with the same result: the
+// band is scaled by the share, then the background, scaled by the rest, is added.
+class PanelView::Fade : public QWidget {
+public:
+    Fade(PanelView* panel, QScrollArea* area) : QWidget(area), panel_(panel), area_(area)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void place()
+    {
+        const int band = int(std::ceil(fadeBand));
+        setGeometry(0, area_->height() - band, area_->width(), band);
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const qreal top = height() - fadeBand;
+        QLinearGradient kept(0, top, 0, height());
+        kept.setColorAt(0, Qt::black);
+        kept.setColorAt(1, Qt::transparent);
+        QLinearGradient rest(0, top, 0, height());
+        rest.setColorAt(0, Qt::transparent);
+        rest.setColorAt(1, Qt::black);
+
+        const qreal ratio = devicePixelRatioF();
+        QImage ground(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        ground.setDevicePixelRatio(ratio);
+        ground.fill(Qt::transparent);
+        {
+            QPainter painter(&ground);
+            painter.translate(-mapTo(panel_, QPoint()));
+            panel_->paintBackground(painter);
+            painter.resetTransform();
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.fillRect(rect(), rest);
+        }
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(rect(), kept);
+        painter.setCompositionMode(QPainter::CompositionMode_Plus);
+        painter.drawImage(QPointF(0, 0), ground);
+    }
+
+private:
+    PanelView* panel_;
+    QScrollArea* area_;
+};
+
 PanelView::PanelView(QWidget* parent)
     : QWidget(parent), column_(new QVBoxLayout(this)), header_(new QWidget(this)), scroll_(new QScrollArea(this)),
       pages_(new QWidget)
@@ -179,6 +234,7 @@ PanelView::PanelView(QWidget* parent)
     column_->addWidget(scroll_);
 
     slide_ = new Slide(scroll_->viewport());
+    fade_ = new Fade(this, scroll_);
     indicator_ = new Indicator(scroll_);
 
     auto& center = NotificationCenter::defaultCenter();
@@ -357,23 +413,10 @@ void PanelView::relayout()
     const bool scrolling = scrolls();
     scroll_->setFixedHeight(int(std::ceil(std::min(maxHeight(), contentHeight_))));
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (scrolling) {
-        // The last 18 pt of a page that scrolls fade out.
-        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(scroll_->viewport()->graphicsEffect());
-        if (!fade) {
-            fade = new QGraphicsOpacityEffect(scroll_->viewport());
-            fade->setOpacity(1.0); // the effect starts at 0.7; only the mask is to fade
-            scroll_->viewport()->setGraphicsEffect(fade);
-        }
-        const qreal h = scroll_->height();
-        QLinearGradient mask(0, 0, 0, h);
-        mask.setColorAt(0, Qt::black);
-        mask.setColorAt(std::max(0.0, (h - fadeBand) / h), Qt::black);
-        mask.setColorAt(1, Qt::transparent);
-        fade->setOpacityMask(mask);
-    } else {
-        scroll_->viewport()->setGraphicsEffect(nullptr);
-    }
+    // The last 18 pt of a page that scrolls fade out.
+    fade_->setVisible(scrolling);
+    if (scrolling)
+        fade_->place();
     scroll_->viewport()->setAttribute(Qt::WA_NoMousePropagation, false);
     scroll_->verticalScrollBar()->setEnabled(scrolling);
     if (!scrolling)
@@ -427,6 +470,11 @@ void PanelView::followMode()
     update();
 }
 
+QWidget* PanelView::pageFade() const
+{
+    return fade_;
+}
+
 std::optional<QColor> PanelView::glowColor() const
 {
     if (!glowMode_ || !glowIn_.isValid())
@@ -449,6 +497,12 @@ void PanelView::showEvent(QShowEvent* event)
 void PanelView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintBackground(painter);
+}
+
+void PanelView::paintBackground(QPainter& painter) const
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     const QPainterPath shape = continuousRect(bounds, cornerRadius);
@@ -483,6 +537,7 @@ void PanelView::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QBrush(outline), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+    painter.restore();
 }
 
 } // namespace tumblers

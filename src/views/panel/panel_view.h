@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QPainter;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -54,6 +55,8 @@ public:
     QScrollArea* pageArea() const { return scroll_; }
     HomeFooter* footer() const { return footer_; }
     ReviewAskRow* reviewRow() const { return review_; }
+    // The band over the bottom of a page that scrolls, where the page fades out; hidden while it fits.
+    QWidget* pageFade() const;
     // The colour of the running mode's glow; nothing when no mode runs.
     std::optional<QColor> glowColor() const;
 
@@ -71,6 +74,7 @@ protected:
 private:
     class Slide;
     class Indicator;
+    class Fade;
 
     void setPage(const PanelPage& page, bool animated);
     void rebuildHeader();
@@ -79,6 +83,8 @@ private:
     void relayout();
     void applyEnvironment();
     void followMode();
+    // The surface, the glow and the outline.
+    void paintBackground(QPainter& painter) const;
 
     PanelPage page_;
     bool forward_ = true;
@@ -97,6 +103,7 @@ private:
     ReviewAskRow* review_ = nullptr;
     HomeFooter* footer_ = nullptr;
     Slide* slide_;
+    Fade* fade_;
     Indicator* indicator_;
 
     // The glow: the mode shown and the one fading out.

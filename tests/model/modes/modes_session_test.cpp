@@ -52,6 +52,8 @@ TEST_F(ModeSessionTest, TheJournalHoldsEachStepBeforeItsChangeIsAwaited)
     ASSERT_TRUE(waitFor([&] { return starting.done(); }));
     EXPECT_EQ(journal(), head + done + R"({"outcome":"changed","step":)" + tumblerStep(held, true) + R"(}],"version":2}])");
     EXPECT_FALSE(modes().working().contains(m.id));
+    // Each text took the journal's place whole: none is left beside it.
+    EXPECT_FALSE(QFile::exists(Modes::journalURL() + QStringLiteral(".new")));
 
     run(modes().stop(m.id, false));
     EXPECT_FALSE(journalExists());

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QPainter>
 #include <QGraphicsEffect>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -98,7 +99,7 @@ TEST_F(PanelViewTest, ShortContentFitsWithoutScrollingOrFade)
     fill(panel, 300);
     EXPECT_FALSE(panel.scrolls());
     EXPECT_EQ(panel.pageArea()->height(), int(panel.contentHeight()));
-    EXPECT_EQ(panel.pageArea()->viewport()->graphicsEffect(), nullptr);
+    EXPECT_FALSE(panel.pageFade()->isVisible());
     EXPECT_FALSE(panel.footer()->scrolls());
     EXPECT_EQ(panel.width(), PanelView::panelWidth);
 }
@@ -110,10 +111,54 @@ TEST_F(PanelViewTest, TallContentScrollsUnderTheCapAndFades)
     fill(panel, 900);
     EXPECT_TRUE(panel.scrolls());
     EXPECT_EQ(panel.pageArea()->height(), int(std::ceil(panel.maxHeight())));
-    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(panel.pageArea()->viewport()->graphicsEffect());
-    ASSERT_NE(fade, nullptr);
-    EXPECT_EQ(fade->opacity(), 1.0); // only the bottom band fades, the page keeps its full strength
+    ASSERT_TRUE(panel.pageFade()->isVisible());
+    EXPECT_EQ(panel.pageFade()->geometry(), QRect(0, panel.pageArea()->height() - 18, panel.pageArea()->width(), 18));
     EXPECT_TRUE(panel.footer()->scrolls());
+}
+
+// The page's last 18 points fade into the panel's background: full strength above the band, the
+// background alone at its bottom edge.
+TEST_F(PanelViewTest, BottomBandOfAScrollingPageFadesIntoTheBackground)
+{
+    class Solid : public QWidget {
+    public:
+        QColor colour = Qt::red;
+
+    protected:
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+    };
+    screenOfHeight(1000);
+    PanelView panel;
+    auto* solid = new Solid;
+    solid->setFixedHeight(900);
+    panel.show();
+    panel.pageWidget()->layout()->addWidget(solid);
+    settle();
+    settle();
+    ASSERT_TRUE(panel.scrolls());
+    const auto render = [&] {
+        QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        panel.render(&image);
+        return image;
+    };
+    const QImage page = render();
+    solid->colour = Qt::transparent;
+    const QImage ground = render();
+    const QRect area = panel.pageArea()->geometry();
+    const int x = area.center().x();
+    const auto redAt = [&](const QImage& image, int y) { return qRed(image.pixel(x, y)); };
+    // Above the band the page shows whole.
+    EXPECT_EQ(redAt(page, area.bottom() - 20), 255);
+    // Down the band the page's share falls.
+    const int top = redAt(page, area.bottom() - 17);
+    const int middle = redAt(page, area.bottom() - 9);
+    const int bottom = redAt(page, area.bottom());
+    EXPECT_GT(top, middle);
+    EXPECT_GT(middle, bottom);
+    // At the bottom edge little more than the background is left.
+    EXPECT_LE(std::abs(bottom - redAt(ground, area.bottom())), 16);
+    EXPECT_LE(std::abs(qAlpha(page.pixel(x, area.bottom())) - qAlpha(ground.pixel(x, area.bottom()))), 16);
 }
 
 TEST_F(PanelViewTest, OpeningAPageSwapsHeaderAndFootAndBackReturnsHome)

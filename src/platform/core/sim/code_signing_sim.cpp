@@ -7,7 +7,6 @@
 
 #include "platform/core/sim/build_files.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +14,14 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <memory>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tumblers::platform::codeSigning {
 
@@ -47,6 +53,36 @@ QList<Record> records()
         result.append(record);
     }
     return result;
+}
+
+// The SHA-256 digest of everything `fd` reads from where it stands, in lower-case hex; empty when it
+// cannot be read whole. libcrypto's digest uses the processor's SHA instructions where there are any:
+// an app of tens of megabytes is hashed in a few milliseconds.
+QByteArray sha256Of(int fd, qint64 size)
+{
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return {};
+    constexpr std::size_t chunk = 1 << 20;
+    const std::unique_ptr<char[]> buffer(new char[chunk]);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.get(), chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        total += got;
+        if (total > size || EVP_DigestUpdate(context.get(), buffer.get(), std::size_t(got)) != 1)
+            return {};
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (total != size || EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
 }
 
 // The requirement language, as far as the app uses it: clauses joined by "and".
@@ -180,11 +216,22 @@ bool meets(const Signature& signature, const Clause& clause)
 
 std::optional<Signature> signatureOfFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    struct Open {
+        int fd;
+        ~Open()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0)
         return std::nullopt;
     // Hash only files whose size some record has.
-    const qint64 size = file.size();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const qint64 size = st.st_size;
     QList<Record> candidates;
     for (const Record& record : records()) {
         if (record.size == size)
@@ -192,10 +239,9 @@ std::optional<Signature> signatureOfFile(const QString& path)
     }
     if (candidates.isEmpty())
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || file.size() != size)
+    const QByteArray digest = sha256Of(fd, size);
+    if (digest.isEmpty())
         return std::nullopt;
-    const QByteArray digest = hash.result().toHex();
     for (const Record& record : candidates) {
         if (record.sha256 == digest)
             return record.signature;
