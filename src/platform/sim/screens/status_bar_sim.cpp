@@ -10,6 +10,7 @@
 #include "platform/screens/screens.h"
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/input/event_taps_control.h"
+#include "platform/sim/mac_start.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "support/clock.h"
 #include "support/shared.h"
@@ -343,6 +344,21 @@ QList<sim::ShownMenuItem> snapshot(const QMenu* menu)
     return items;
 }
 
+// Counts the app's deactivations while it lives.
+class Deactivations : public QObject {
+public:
+    Deactivations() { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (receiver == qApp && event->type() == QEvent::ApplicationDeactivate)
+            ++count;
+        return false;
+    }
+};
+
 bool drawsNothing()
 {
     return !qApp || QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -363,7 +379,20 @@ void StatusItem::performClick(const StatusClick& click)
         } else {
             // The frame is in the Mac's upward coordinates: the menu opens under the button on screen.
             const QRect button = Screens::windowGeometry(buttonFrame());
-            menu->exec(QPoint(button.left(), button.bottom() + 1));
+            // The open menu takes the keyboard focus. A window of the app that went away just before
+            // (the panel fading out after the click before) leaves the app without a focused window a
+            // moment later, and the app then closes its menus: one closed that way, with nothing
+            // chosen, opens again.
+            Deactivations deactivations;
+            for (int opened = 0; opened < 3 && menu; ++opened) {
+                QTimer::singleShot(0, menu, [menu] {
+                    if (menu && menu->isVisible())
+                        menu->activateWindow();
+                });
+                deactivations.count = 0;
+                if (menu->exec(QPoint(button.left(), button.bottom() + 1)) || deactivations.count == 0)
+                    break;
+            }
         }
         return;
     }
@@ -394,6 +423,8 @@ StatusBar::~StatusBar()
 
 StatusItem* StatusBar::statusItem(double length)
 {
+    // The Mac's own items are there before an app adds one, which then goes to their left.
+    sim::startMac();
     auto* item = new StatusItem(this, {});
     item->length_ = length;
     items_.append(item);
