@@ -15,8 +15,14 @@ NoticePanel::~NoticePanel()
 {
     if (hide_)
         hide_->cancel();
-    if (ClockWindows* windows = ClockWindows::installed(); windows && panel_)
-        windows->close(panel_);
+    // Notices still fading out close with the panel: their timed close may never come.
+    if (ClockWindows* windows = ClockWindows::installed()) {
+        fading_.append(panel_);
+        for (const QPointer<QObject>& window : std::as_const(fading_)) {
+            if (window)
+                windows->close(window);
+        }
+    }
 }
 
 QRectF NoticePanel::frame(const QRectF& visibleFrame, bool hasLine)
@@ -65,6 +71,8 @@ void NoticePanel::close()
     if (!panel_)
         return;
     QPointer<QObject> fading = panel_;
+    fading_.removeIf([](const QPointer<QObject>& window) { return !window; });
+    fading_.append(panel_);
     panel_ = nullptr;
     ClockWindows* windows = ClockWindows::installed();
     if (!windows)

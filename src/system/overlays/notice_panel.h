@@ -3,6 +3,7 @@
 #include "support/clock.h"
 #include "system/overlays/clock_windows.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -35,6 +36,8 @@ public:
 
 private:
     QPointer<QObject> panel_;
+    // Notices closed, while they fade out.
+    QList<QPointer<QObject>> fading_;
     std::optional<NoticeContent> content_;
     std::optional<CancelToken> hide_;
 };

@@ -51,6 +51,14 @@ QSet<qint64>& groups()
     return running;
 }
 
+// The tools under way. A task still waiting for one when the app quits is held here, as a sleep on a
+// clock that is gone is held by the clock, rather than lost (never freed: it outlives the app's exit).
+QSet<const QProcess*>& underWay()
+{
+    static auto* processes = new QSet<const QProcess*>;
+    return *processes;
+}
+
 // The same groups where a signal handler may read them: slots of process ids, 0 when free.
 constexpr int signalSlots = 256;
 std::atomic<pid_t> signalGroups[signalSlots];
@@ -102,7 +110,15 @@ QCoro::Task<Command::Output> launch(QString program, QStringList arguments)
     // The event loop drains both pipes while the tool runs, so a chatty tool never stalls.
     ++runningTools();
     const qint64 group = Command::enter(*process);
+    {
+        std::lock_guard locked(groupsLock);
+        underWay().insert(process.get());
+    }
     co_await ProcessEnd{process.get()};
+    {
+        std::lock_guard locked(groupsLock);
+        underWay().remove(process.get());
+    }
     Command::leave(group);
     --runningTools();
 

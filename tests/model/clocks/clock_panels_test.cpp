@@ -130,6 +130,24 @@ TEST_F(ClockPanelsTest, AClickAnywhereOnTheNoticeDismissesIt)
     EXPECT_FALSE(notice.window());
 }
 
+TEST_F(ClockPanelsTest, ANoticeStillFadingOutClosesWithItsPanel)
+{
+    QPointer<QObject> first;
+    QPointer<QObject> second;
+    {
+        NoticePanel notice;
+        notice.show("timer", Qt::red, "First", std::nullopt, true);
+        first = notice.window();
+        notice.show("timer", Qt::red, "Second", std::nullopt, true);
+        second = notice.window();
+        notice.close();
+        ASSERT_TRUE(first && second);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "its close after the fade never comes once the panel is gone";
+    EXPECT_FALSE(second);
+}
+
 TEST_F(ClockPanelsTest, TheMicrophoneSignSitsOnEveryScreenAndFollowsScreenChanges)
 {
     MicSign sign;
