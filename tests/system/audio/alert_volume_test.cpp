@@ -21,7 +21,7 @@ using testing::FakeTool;
 
 class AlertVolumeTest : public testing::TumblersTest {};
 
-const QString key = "com.apple.sound.beep.volume";
+const QString alertVolumeKey = "com.apple.sound.beep.volume";
 
 TEST_F(AlertVolumeTest, CurrentIsThePercentOfTheStoredFactor)
 {
@@ -50,7 +50,7 @@ TEST_F(AlertVolumeTest, CurrentIsThePercentOfTheStoredFactor)
         {QVariantList{0.5}, 100},
     };
     for (const auto& c : cases) {
-        Prefs::set(key, c.stored, Prefs::global);
+        Prefs::set(alertVolumeKey, c.stored, Prefs::global);
         EXPECT_EQ(AlertVolume::current(), c.percent) << c.stored.typeName() << " " << c.stored.toString().toStdString();
     }
 }

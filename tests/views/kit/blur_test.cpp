@@ -54,7 +54,7 @@ TEST(BlurAlpha, MatchesThreeBoxPassesEachWayWithTheEdgesHeld)
 {
     for (const QSize size : {QSize(61, 23), QSize(9, 40), QSize(1, 1)}) {
         for (const int radius : {1, 3, 6, 50}) {
-            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " radius " << radius);
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " radius " << radius);
             QImage image(size, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             {
