@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -108,26 +109,50 @@ QString outcomeName(Modes::Step::Outcome outcome)
     return {};
 }
 
-// Holds the place of a mark in a layout and keeps the mark (a sibling with room for its glow) over it.
+// Holds the place of a mark in a layout and keeps the mark over it. The mark is a child of a widget
+// further out (the page's host, whose margins leave room for its glow), so it follows the slot's moves
+// within that widget, shows and hides with the slot, and goes with it.
 class MarkSlot : public QWidget {
 public:
     MarkSlot(ModeMark* mark, QWidget* parent) : QWidget(parent), mark_(mark)
     {
         setFixedSize(int(mark->markSize()), int(mark->markSize()));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QWidget* w = parent; w && w != mark->parentWidget(); w = w->parentWidget())
+            w->installEventFilter(this);
     }
+    ~MarkSlot() override { delete mark_.data(); }
 
 protected:
     void moveEvent(QMoveEvent*) override { place(); }
     void resizeEvent(QResizeEvent*) override { place(); }
+    void showEvent(QShowEvent*) override
+    {
+        place();
+        if (mark_)
+            mark_->show();
+    }
+    void hideEvent(QHideEvent*) override
+    {
+        if (mark_)
+            mark_->hide();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            place();
+        return QWidget::eventFilter(watched, event);
+    }
 
 private:
     void place()
     {
-        mark_->move(pos() - QPoint(modeMarkGlowMargin, modeMarkGlowMargin));
+        if (!mark_ || !mark_->parentWidget())
+            return;
+        mark_->move(mapTo(mark_->parentWidget(), QPoint(0, 0)) - QPoint(modeMarkGlowMargin, modeMarkGlowMargin));
         mark_->raise();
     }
-    ModeMark* mark_;
+    QPointer<ModeMark> mark_;
 };
 
 } // namespace
@@ -243,8 +268,9 @@ ModePage::ModePage(const QUuid& id, std::function<void()> back, bool hasHeader, 
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    // The mark stands over a slot of its size, so that its glow spreads over the page around it.
-    mark_ = new ModeMark(*mode_, false, 44, body_);
+    // The mark stands over a slot of its size, so that its glow spreads over the page around it and
+    // over the host's margin beside the page.
+    mark_ = new ModeMark(*mode_, false, 44, parentWidget() ? parentWidget() : body_);
     titleRow->addWidget(new MarkSlot(mark_, body_));
     title_ = new TextView(modeTitle(*mode_), Theme::font(19, QFont::Bold, Theme::Design::standard),
                           TextView::Style::primary, false, body_);

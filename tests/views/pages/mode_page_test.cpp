@@ -10,6 +10,9 @@
 #include "views/pages/mode_page.h"
 #include "views/panel/modes/mode_mark.h"
 
+#include <QApplication>
+#include <QVBoxLayout>
+
 namespace tumblers {
 namespace {
 
@@ -45,6 +48,35 @@ TEST_F(ModePageTest, ADeletedModeSaysSo)
     Modes::shared().remove(gone.id);
     ASSERT_NE(open.deletedNote(), nullptr);
     EXPECT_TRUE(open.deletedNote()->isVisible());
+}
+
+TEST_F(ModePageTest, TheMarksGlowSpreadsOverTheHostsMarginAndTheMarkGoesWithThePage)
+{
+    const Mode present = mode("Present");
+    Modes::shared().setModes({present});
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(14, 8, 14, 16);
+    auto* page = new ModePage(present.id, {}, false, &host);
+    layout->addWidget(page);
+    host.resize(360, 600);
+    host.show();
+    QApplication::processEvents();
+
+    ModeMark* mark = page->mark();
+    const QRect shown = mark->visibleRegion().boundingRect();
+    EXPECT_EQ(shown.left(), 0) << "the glow is cut square on its left";
+    EXPECT_EQ(shown.width(), mark->width()) << "the glow is cut";
+    EXPECT_LT(mark->mapTo(&host, shown.topLeft()).y(), page->y()) << "the glow spreads above the page";
+    const QPoint markTopLeft = mark->mapTo(&host, QPoint(modeMarkGlowMargin, modeMarkGlowMargin));
+    EXPECT_EQ(markTopLeft.x(), page->mapTo(&host, QPoint(0, 0)).x()) << "the mark stands at the page's left edge";
+    EXPECT_TRUE(mark->isVisible());
+
+    Modes::shared().remove(present.id);
+    EXPECT_FALSE(mark->isVisible()) << "a deleted mode's page hides its mark";
+
+    delete page;
+    EXPECT_TRUE(host.findChildren<ModeMark*>().isEmpty()) << "the mark outlived its page";
 }
 
 TEST_F(ModePageTest, PlannedThenRunningWithOutcomes)
