@@ -45,7 +45,9 @@ TUMBLERS_BENCHMARK(SnowFrame)
     ->Args({2, 2})
     ->Unit(benchmark::kMillisecond);
 
-// The first frame of a new snow window at scale 2: its particle pictures are made over the first frames.
+// The first frame of a new snow window at scale 2, as its view paints it: the whole window cleared (the
+// backing store's clear of what it shows first), the particles drawn while their pictures are made over
+// the first frames, and no pile yet (its picture is made on the thread pool).
 void SnowFirstFrame(benchmark::State& state)
 {
     const auto kind = Snow::Kind(state.range(0));
@@ -55,16 +57,26 @@ void SnowFirstFrame(benchmark::State& state)
     image.setDevicePixelRatio(2);
     for (auto _ : state) {
         SnowWindow window(screen, Snow::Place::desktop, kind, Snow::thickness(100), 100, {0, 1});
-        const QImage pile = SnowView::pileImage(window, 2);
         const double time = window.time();
         window.far.step(time);
         window.near.step(time);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        SnowView::paintFrame(painter, window, time + 1.0 / 60, pile);
+        SnowView::paintFrame(painter, window, time + 1.0 / 60, QImage());
     }
 }
 TUMBLERS_BENCHMARK(SnowFirstFrame)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The pile's picture at scale 2 on that screen, made on the thread pool when a window first paints.
+void SnowPilePicture(benchmark::State& state)
+{
+    platform::ScreenInfo screen;
+    screen.frame = QRectF(0, 0, 1728, 1117);
+    SnowWindow window(screen, Snow::Place::desktop, Snow::Kind::snow, Snow::thickness(100), 100, {0, 1});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SnowView::pileImage(window, 2));
+}
+TUMBLERS_BENCHMARK(SnowPilePicture)->Unit(benchmark::kMillisecond);
 
 // A frame of a snow window as the view repaints it: only the region that the particles covered at the
 // last frame and cover at this one (and the pile while it grows) is cleared and painted again, on a

@@ -113,5 +113,29 @@ TEST(PeerCheckTest, AHolderMadeAfterTheCheckIsSeenAtTheNextMessage)
     ::waitpid(child, nullptr, 0);
 }
 
+// A connection that another program already holds when it is taken fails; it passes once that program
+// has ended.
+TEST(PeerCheckTest, AConnectionThatAnotherProgramHoldsWhenTakenFails)
+{
+    Pair pair;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(pair.ends[1], 100);
+        ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(1);
+    }
+    for (int i = 0; i < 100000; ++i) {
+        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(child));
+        if (!exe.isEmpty() && !exe.endsWith(QStringLiteral("tests_helper")))
+            break;
+        ::sched_yield();
+    }
+    EXPECT_FALSE(PeerCheck::check(pair.ends[0], requirement));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(PeerCheck::check(pair.ends[0], requirement));
+}
+
 } // namespace
 } // namespace tumblers

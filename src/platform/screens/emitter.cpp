@@ -30,7 +30,8 @@ constexpr double sizeStep = 1.05;
 constexpr int spriteKilobytes = 4096;
 constexpr double largestSprite = 512;
 // New pictures made in one frame: a fresh layer with many sizes and turns makes them over its first
-// frames instead of stalling the first, drawing the rest in place meanwhile.
+// frames instead of stalling the first, drawing the rest from the nearest turn kept of their size
+// meanwhile (or in place, where none is).
 constexpr int newSpritesPerFrame = 48;
 
 int sizeBucket(double pixels)
@@ -213,6 +214,17 @@ const QPixmap& EmitterLayer::sprite(const CellState& state, int size, int turn, 
     return *pixmap;
 }
 
+int EmitterLayer::nearestKeptTurn(const CellState& state, int size, int turn, int period)
+{
+    for (int away = 1; away <= period / 2; ++away) {
+        for (const int near : {(turn + away) % period, (turn - away + period) % period}) {
+            if (state.sprites->contains(quint32(size) << 8 | quint32(near)))
+                return near;
+        }
+    }
+    return -1;
+}
+
 bool EmitterLayer::placement(const Particle& particle, double time, double shift, qreal ratio, QPointF* centre,
                              double* half) const
 {
@@ -280,11 +292,19 @@ void EmitterLayer::paint(QPainter& painter, double media) const
         int turn = int(std::lround(degrees / turnStep)) % period;
         if (turn < 0)
             turn += period;
-        const bool kept = size > 0 && state.sprites->contains(quint32(size) << 8 | quint32(turn));
-        if (size > 0 && !kept && newSprites < newSpritesPerFrame)
-            ++newSprites;
-        else if (!kept) {
-            // Too large to keep, or its picture waits for a later frame: drawn turned and scaled in place.
+        bool fromPicture = size > 0 && state.sprites->contains(quint32(size) << 8 | quint32(turn));
+        if (size > 0 && !fromPicture) {
+            if (newSprites < newSpritesPerFrame) {
+                ++newSprites;
+                fromPicture = true;
+            } else if (const int near = nearestKeptTurn(state, size, turn, period); near >= 0) {
+                // Its picture waits for a later frame: the nearest turn kept of the same size stands in.
+                turn = near;
+                fromPicture = true;
+            }
+        }
+        if (!fromPicture) {
+            // Too large to keep, or no picture of its size is kept yet: drawn turned and scaled in place.
             painter.save();
             painter.translate(x, y);
             painter.rotate(degrees);

@@ -121,6 +121,8 @@ private:
         std::shared_ptr<QCache<quint32, QPixmap>> sprites;
     };
     const QPixmap& sprite(const CellState& state, int size, int turn, qreal ratio) const;
+    // The kept turn of that size nearest to `turn` (of `period` turns); -1 when none is kept.
+    static int nearestKeptTurn(const CellState& state, int size, int turn, int period);
     // Where a particle is drawn at `time`, and half the side of the square it covers there, whether it
     // is drawn from a picture or in place; false when it draws nothing.
     bool placement(const Particle& particle, double time, double shift, qreal ratio, QPointF* centre,

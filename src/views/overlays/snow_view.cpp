@@ -3,11 +3,13 @@
 #include "system/overlays/snow_window.h"
 #include "views/kit/shapes.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -33,18 +35,19 @@ namespace {
 constexpr qreal pileMargin = 6;
 } // namespace
 
-QImage SnowView::pileImage(const SnowWindow& snow, qreal ratio)
+namespace {
+
+// The pile's picture for a screen `width` points wide (see SnowView::pileImage); it touches nothing
+// shared, so that it can be made on the thread pool.
+QImage snowPilePicture(const QPolygonF& pile, double width, qreal ratio)
 {
-    if (!snow.pile)
-        return {};
-    const qreal width = snow.far.bounds.width();
     const QSizeF logical(width, SnowWindow::pileHeight + pileMargin);
     const QSize pixels = (logical * ratio).toSize();
     if (pixels.isEmpty())
         return {};
     // The outline has y up from the bottom edge; the picture's y runs down from its top.
     QPainterPath outline;
-    outline.addPolygon(snow.pile->outline);
+    outline.addPolygon(pile);
     outline.closeSubpath();
     QTransform flip;
     flip.translate(0, logical.height());
@@ -72,6 +75,36 @@ QImage SnowView::pileImage(const SnowWindow& snow, qreal ratio)
     painter.end();
     edge.setDevicePixelRatio(ratio);
     return edge;
+}
+
+} // namespace
+
+QImage SnowView::pileImage(const SnowWindow& snow, qreal ratio)
+{
+    if (!snow.pile)
+        return {};
+    return snowPilePicture(snow.pile->outline, snow.far.bounds.width(), ratio);
+}
+
+void SnowView::makePile(qreal ratio)
+{
+    pileMaking_ = ratio;
+    const QPolygonF outline = snow_->pile->outline;
+    const double width = snow_->far.bounds.width();
+    QPointer<SnowView> view = this;
+    // Handed over on the main thread from its event loop; a view gone or at another ratio by then
+    // drops it.
+    static_cast<void>(QtConcurrent::run([view, outline, width, ratio] {
+        const QImage made = snowPilePicture(outline, width, ratio);
+        QMetaObject::invokeMethod(qApp, [view, made, ratio] {
+            if (!view || view->pileMaking_ != ratio)
+                return;
+            view->pileMaking_ = 0;
+            view->pile_ = made;
+            const double height = SnowWindow::pileHeight + pileMargin;
+            view->update(QRectF(0, view->height() - height - 1, view->width(), height + 1).toAlignedRect());
+        }, Qt::QueuedConnection);
+    }));
 }
 
 void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, const QImage& pile)
@@ -199,8 +232,9 @@ void SnowView::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    if (pile_.isNull() || pile_.devicePixelRatio() != devicePixelRatioF())
-        pile_ = pileImage(*snow_, devicePixelRatioF());
+    const qreal ratio = devicePixelRatioF();
+    if (snow_->pile && (pile_.isNull() || pile_.devicePixelRatio() != ratio) && pileMaking_ != ratio)
+        makePile(ratio);
     if (!frameTime_) {
         // The first frame: what it paints is what the next one clears.
         frameTime_ = snow_->time();

@@ -58,7 +58,9 @@ public:
     // pile's picture grown to its height at that time.
     static void paintFrame(QPainter& painter, SnowWindow& snow, double time, const QImage& pile);
     // The pile at its full height with its soft white edge, drawn once per window and pixel ratio;
-    // null for kinds that do not pile up. Its bottom edge is the screen's.
+    // null for kinds that do not pile up. Its bottom edge is the screen's. A view makes it on the
+    // thread pool and draws no pile until it is ready: the pile starts a pixel high, while the window
+    // fades in.
     static QImage pileImage(const SnowWindow& snow, qreal ratio);
 
     bool isRunning() const { return frames_.isActive(); }
@@ -71,9 +73,12 @@ protected:
 private:
     void follow();
     void tick();
+    void makePile(qreal ratio);
 
     QPointer<SnowWindow> snow_;
     QImage pile_;
+    // The pixel ratio of the pile's picture being made; 0 when none is.
+    qreal pileMaking_ = 0;
     QTimer frames_;
     SnowDamage damage_;
     // The window time of the frame the last tick asked for; painting shows the window at that time, so

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -27,6 +28,14 @@
 #include <unistd.h>
 
 namespace tumblers::platform::sim {
+
+// One mapping of executable code in /proc/<pid>/maps.
+struct CodeMapping {
+    QByteArray range; // "start-end", as /proc/<pid>/map_files names it
+    dev_t device = 0;
+    ino_t inode = 0;
+    QString path;
+};
 
 namespace {
 
@@ -171,31 +180,46 @@ quint64 peerInode(int socket)
     return 0;
 }
 
-bool holdsSocket(qint64 pid, const QByteArray& link)
-{
-    const QByteArray folder = procPath(pid, "fd");
-    DIR* files = ::opendir(folder.constData());
-    if (!files)
-        return false;
-    bool holds = false;
-    while (const dirent* file = ::readdir(files)) {
-        if (file->d_name[0] == '.')
-            continue;
-        char target[64];
-        const QByteArray path = folder + '/' + file->d_name;
-        const ssize_t size = ::readlink(path.constData(), target, sizeof target);
-        if (size == link.size() && std::memcmp(target, link.constData(), size_t(size)) == 0) {
-            holds = true;
-            break;
-        }
-    }
-    ::closedir(files);
-    return holds;
-}
-
 QByteArray socketLink(quint64 inode)
 {
     return "socket:[" + QByteArray::number(inode) + ']';
+}
+
+// Whether the open files of the process whose folder of /proc is `process` (relative to `proc`, a
+// descriptor of /proc or AT_FDCWD) include `link`. The entries are read straight into a buffer and each
+// link is read relative to the folder: a look at every process makes a few calls for each.
+bool holdsSocket(int proc, const char* process, const QByteArray& link)
+{
+    char folder[64];
+    std::snprintf(folder, sizeof folder, "%s/fd", process);
+    Descriptor files(::openat(proc, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (files.get() < 0)
+        return false;
+    alignas(dirent64) char entries[16 * 1024];
+    for (;;) {
+        const ssize_t got = ::getdents64(files.get(), entries, sizeof entries);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        for (ssize_t at = 0; at < got;) {
+            const auto* file = reinterpret_cast<const dirent64*>(entries + at);
+            at += file->d_reclen;
+            if (file->d_name[0] == '.')
+                continue;
+            char target[64];
+            const ssize_t size = ::readlinkat(files.get(), file->d_name, target, sizeof target);
+            if (size < 0 && errno == EACCES)
+                return false; // none of its files can be read
+            if (size == link.size() && std::memcmp(target, link.constData(), size_t(size)) == 0)
+                return true;
+        }
+    }
+}
+
+bool holdsSocket(qint64 pid, const QByteArray& link)
+{
+    return holdsSocket(AT_FDCWD, QByteArray("/proc/" + QByteArray::number(pid)).constData(), link);
 }
 
 // Every process that has the socket of that inode among its open files.
@@ -207,51 +231,73 @@ QList<qint64> holdersOf(quint64 inode)
     if (!proc)
         return holders;
     while (const dirent* process = ::readdir(proc)) {
+        if (process->d_name[0] < '1' || process->d_name[0] > '9')
+            continue;
         bool isNumber = false;
-        const qint64 pid = QByteArray(process->d_name).toLongLong(&isNumber);
-        if (isNumber && holdsSocket(pid, link))
+        const qint64 pid = QByteArray::fromRawData(process->d_name, qsizetype(std::strlen(process->d_name))).toLongLong(&isNumber);
+        if (isNumber && holdsSocket(::dirfd(proc), process->d_name, link))
             holders.append(pid);
     }
     ::closedir(proc);
     return holders;
 }
 
-// One mapping of executable code in /proc/<pid>/maps.
-struct CodeMapping {
-    QByteArray range; // "start-end", as /proc/<pid>/map_files names it
-    dev_t device = 0;
-    ino_t inode = 0;
-    QString path;
-};
-
+// The mappings of files of code in the text of /proc/<pid>/maps, each file once (its first mapping).
 QList<CodeMapping> codeMappings(const QByteArray& maps)
 {
     QList<CodeMapping> mappings;
-    for (const QByteArray& line : maps.split('\n')) {
+    const char* const end = maps.constData() + maps.size();
+    // The next field of the line: its start and its end, past the spaces before it.
+    const auto field = [](const char*& at, const char* lineEnd) {
+        while (at < lineEnd && *at == ' ')
+            ++at;
+        const char* from = at;
+        while (at < lineEnd && *at != ' ')
+            ++at;
+        return std::pair{from, at};
+    };
+    for (const char* line = maps.constData(); line < end;) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+        if (!lineEnd)
+            lineEnd = end;
+        const char* at = line;
+        line = lineEnd + 1;
         // start-end perms offset major:minor inode [path]
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 5 || fields[1].size() < 3 || fields[1][2] != 'x')
+        const auto range = field(at, lineEnd);
+        const auto perms = field(at, lineEnd);
+        if (perms.second - perms.first < 3 || perms.first[2] != 'x')
             continue;
+        field(at, lineEnd); // the offset
+        const auto device = field(at, lineEnd);
+        const auto inodeText = field(at, lineEnd);
         bool isNumber = false;
-        const qulonglong inode = fields[4].toULongLong(&isNumber);
+        const qulonglong inode =
+            QByteArray::fromRawData(inodeText.first, inodeText.second - inodeText.first).toULongLong(&isNumber);
         if (!isNumber || inode == 0)
             continue; // anonymous memory, the vDSO
-        const QList<QByteArray> device = fields[3].split(':');
-        if (device.size() != 2)
+        const char* colon = std::find(device.first, device.second, ':');
+        if (colon == device.second)
+            continue;
+        bool majorIsNumber = false;
+        bool minorIsNumber = false;
+        const uint major = QByteArray::fromRawData(device.first, colon - device.first).toUInt(&majorIsNumber, 16);
+        const uint minor = QByteArray::fromRawData(colon + 1, device.second - colon - 1).toUInt(&minorIsNumber, 16);
+        if (!majorIsNumber || !minorIsNumber)
+            continue;
+        const dev_t deviceID = makedev(major, minor);
+        if (std::any_of(mappings.cbegin(), mappings.cend(), [&](const CodeMapping& known) {
+                return known.inode == ino_t(inode) && known.device == deviceID;
+            }))
             continue;
         CodeMapping mapping;
-        mapping.range = fields[0];
-        mapping.device = makedev(device[0].toUInt(nullptr, 16), device[1].toUInt(nullptr, 16));
+        mapping.range = QByteArray(range.first, range.second - range.first);
+        mapping.device = deviceID;
         mapping.inode = ino_t(inode);
-        // The path is the rest of the line after the inode (it may hold spaces).
-        qsizetype at = 0;
-        for (int field = 0; field < 5 && at >= 0; ++field) {
-            at = line.indexOf(' ', at);
-            while (at >= 0 && at < line.size() && line[at] == ' ')
-                ++at;
-        }
-        if (at > 0)
-            mapping.path = QFile::decodeName(line.mid(at));
+        // The path is the rest of the line after the spaces that follow the inode (it may hold spaces).
+        while (at < lineEnd && *at == ' ')
+            ++at;
+        if (at < lineEnd)
+            mapping.path = QFile::decodeName(QByteArray(at, lineEnd - at));
         mappings.append(mapping);
     }
     return mappings;
@@ -295,15 +341,15 @@ bool isSystemLibrary(const QString& path)
 {
     if (path != QDir::cleanPath(path))
         return false;
-    QStringList folders{QStringLiteral("/usr/lib"), QStringLiteral("/usr/lib64"), QStringLiteral("/lib"),
-                        QStringLiteral("/lib64")};
+    // The host's folders first: most libraries are there, and they need no link resolved.
+    for (const QLatin1String folder : {QLatin1String("/usr/lib/"), QLatin1String("/usr/lib64/"), QLatin1String("/lib/"),
+                                       QLatin1String("/lib64/")}) {
+        if (path.startsWith(folder))
+            return true;
+    }
     for (const QString& macFolder : {QStringLiteral("/System/Library"), QStringLiteral("/usr/lib")}) {
         const QString folder = canonicalFolder(systemPath(macFolder));
-        if (!folder.isEmpty())
-            folders.append(folder);
-    }
-    for (const QString& folder : folders) {
-        if (path.startsWith(folder + QLatin1Char('/')))
+        if (!folder.isEmpty() && path.startsWith(folder + QLatin1Char('/')))
             return true;
     }
     return false;
@@ -471,21 +517,29 @@ bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked)
     checked.mapped.clear();
     checked.signedCode.clear();
     checked.program = program;
-    bool mapsProgram = false;
-    for (const CodeMapping& mapping : codeMappings(mapped))
-        mapsProgram = mapsProgram || (mapping.device == program.device && mapping.inode == program.inode);
+    const QList<CodeMapping> code = codeMappings(mapped);
+    const bool mapsProgram = std::any_of(code.cbegin(), code.cend(), [&](const CodeMapping& mapping) {
+        return mapping.device == program.device && mapping.inode == program.inode;
+    });
     std::vector<std::pair<Fd, FileState>> signedCode;
-    if (!mapsProgram || !mappedCodeIsTrusted(pid, mapped, signature->teamIdentifier, signedCode))
+    if (!mapsProgram || !mappedCodeIsTrusted(pid, code, signature->teamIdentifier, signedCode))
         return false;
     checked.mapped = mapped;
     checked.signedCode = std::move(signedCode);
     return true;
 }
 
-bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QString& team,
+bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QList<CodeMapping>& code, const QString& team,
                                     std::vector<std::pair<Fd, FileState>>& signedCode)
 {
-    for (const CodeMapping& mapping : codeMappings(maps)) {
+    for (const CodeMapping& mapping : code) {
+        // A system library still at its path: the file there is the one mapped (the same device and
+        // inode), so what it says of its owner and mode is the mapped file's.
+        struct stat there {};
+        if (isSystemLibrary(mapping.path) && ::stat(QFile::encodeName(mapping.path).constData(), &there) == 0 &&
+            there.st_dev == mapping.device && there.st_ino == mapping.inode &&
+            writableByRootAlone(there.st_uid, there.st_mode))
+            continue;
         // The mapped file itself, whatever its path says now; its path when that cannot be opened.
         const auto open = [&] {
             const int fd = ::open(procPath(pid, "map_files/").append(mapping.range).constData(), O_RDONLY | O_CLOEXEC);
@@ -500,7 +554,6 @@ bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QS
         static const QLatin1String deleted(" (deleted)");
         const bool replaced = mapping.path.endsWith(deleted);
         const QString path = replaced ? mapping.path.chopped(deleted.size()) : mapping.path;
-        struct stat there {};
         if (isSystemLibrary(path) && writableByRootAlone(st.st_uid, st.st_mode) &&
             (replaced || (::stat(QFile::encodeName(path).constData(), &there) == 0 && there.st_dev == st.st_dev &&
                           there.st_ino == st.st_ino)))

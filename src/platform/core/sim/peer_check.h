@@ -10,6 +10,7 @@
 
 #include "platform/core/code_signing.h"
 
+#include <QList>
 #include <QString>
 
 #include <map>
@@ -31,6 +32,9 @@ bool isSystemLibrary(const QString& path);
 
 // Owned by root and writable by neither its group nor others.
 bool writableByRootAlone(uid_t owner, mode_t mode);
+
+// A file of code that a process maps.
+struct CodeMapping;
 
 class PeerCheck {
 public:
@@ -100,7 +104,7 @@ private:
     static std::optional<codeSigning::Signature> signatureOf(int fd, FileState* state);
     // The program and the mapped code of `pid`, judged as above; `checked` holds what passed.
     bool runsTrustedCode(qint64 pid, Checked& checked);
-    bool mappedCodeIsTrusted(qint64 pid, const QByteArray& maps, const QString& team,
+    bool mappedCodeIsTrusted(qint64 pid, const QList<CodeMapping>& code, const QString& team,
                              std::vector<std::pair<Fd, FileState>>& signedCode);
     // The holders of the connection: every process on the machine when `everyProcess`, else those made
     // since the last look.
