@@ -713,12 +713,12 @@ std::optional<QPoint> Session::statusItem(std::chrono::milliseconds limit)
     if (asterisk_)
         return asterisk_;
     // The asterisk is found by what it does: of the items at either end of the bar, the one whose click
-    // opens the panel (a new item goes to the left of the others; an old one may be at the right end).
-    // The right end first: a click on another app's item opens its menu, which the next click closes.
+    // opens the panel. The app's item goes to the left of the Mac's own, so the left end first; a click
+    // on another app's item there opens its menu, which Escape closes.
     const QList<QPoint> items = stripItems(limit);
     if (items.isEmpty())
         return std::nullopt;
-    QList<QPoint> candidates{items.last(), items.first()};
+    QList<QPoint> candidates{items.first(), items.last()};
     for (const QPoint& item : candidates) {
         display.click(item);
         if (display.waitForWindow([](const Window& w) { return w.name == QLatin1String("Tumblers") && w.geometry.width() == 880; }, 5s)) {

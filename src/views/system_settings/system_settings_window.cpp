@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tumblers {
@@ -90,10 +92,16 @@ class Presenter : public platform::SystemSettingsWindows {
 public:
     void show(const platform::SystemSettingsPane& pane) override
     {
-        if (!shared())
+        const bool fresh = !shared();
+        if (fresh)
             shared() = new SystemSettingsWindow;
         SystemSettingsWindow* window = shared();
         window->showPane(pane);
+        // A new window opens in the middle of the screen, not in its corner under the menu bar.
+        if (QScreen* screen = QGuiApplication::primaryScreen(); fresh && screen) {
+            window->adjustSize();
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        }
         window->show();
         window->raise();
         window->activateWindow();

@@ -11,6 +11,8 @@
 #include "views/kit/switch_toggle.h"
 #include "views/system_settings/system_settings_window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace tumblers {
@@ -66,6 +68,17 @@ TEST_F(SystemSettingsTest, AddressesNameTheirPanes)
         EXPECT_EQ(window->appSwitch() != nullptr, c.privacy.has_value());
     }
     EXPECT_FALSE(platform::SystemSettings::pane(QUrl("https://example.com/?Privacy_Accessibility")));
+}
+
+// The window opens in the middle of the screen, clear of the menu bar.
+TEST_F(SystemSettingsTest, OpensInTheMiddleOfTheScreen)
+{
+    SystemSettingsWindow* window = open("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    ASSERT_TRUE(window);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry()));
+    EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 16)
+        << window->geometry().x() << "," << window->geometry().y() << " on " << screen.width() << "x" << screen.height();
 }
 
 // The switch beside Tumblers grants the permission in the Mac and withdraws it.
