@@ -79,10 +79,11 @@ void SnowPilePicture(benchmark::State& state)
 TUMBLERS_BENCHMARK(SnowPilePicture)->Unit(benchmark::kMillisecond);
 
 // A frame of a snow window as the view repaints it: only the region that the particles covered at the
-// last frame and cover at this one (and the pile while it grows) is cleared and painted again, on a
-// 2880 × 1800 screen at scale 1 (2880 × 1800 points) and at scale 2 (1440 × 900 points), each kind at
-// amount 50 (the app's default) and 100. "pixels" is the area painted per frame, "share" its part of the
-// screen (the whole screen was painted before), "rects" the pieces it is in.
+// last frame and cover at this one (and the pile while it grows) is cleared, rectangle by rectangle as
+// the window's store does, and painted again, on a 2880 × 1800 screen at scale 1 (2880 × 1800 points)
+// and at scale 2 (1440 × 900 points), each kind at amount 50 (the app's default) and 100. "pixels" is
+// the area painted per frame, "share" its part of the screen (the whole screen was painted before),
+// "rects" the pieces it is in.
 void SnowRepaintFrame(benchmark::State& state)
 {
     const auto kind = Snow::Kind(state.range(0));
@@ -96,24 +97,27 @@ void SnowRepaintFrame(benchmark::State& state)
     image.fill(Qt::transparent);
     const QRect bounds(0, 0, 2880 / scale, 1800 / scale);
     SnowDamage damage;
+    tumblers::SnowFrame frame;
     double time = window.time();
-    damage.advance(window, time, scale);
+    SnowView::composeFrame(window, time, scale, pile, frame);
+    damage.advance(frame, bounds.size(), scale);
     {
         QPainter painter(&image);
-        SnowView::paintFrame(painter, window, time, pile);
+        SnowView::drawFrame(painter, frame);
     }
     double pixels = 0;
     double rects = 0;
     double frames = 0;
     for (auto _ : state) {
         time += 1.0 / 60;
-        const QRegion region = SnowDamage::repaintOf(damage.advance(window, time, scale), bounds);
+        SnowView::composeFrame(window, time, scale, pile, frame);
+        const QRegion region = SnowDamage::repaintOf(damage.advance(frame, bounds.size(), scale), bounds);
         QPainter painter(&image);
-        painter.setClipRegion(region);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(bounds, Qt::transparent);
+        for (const QRect& rect : region)
+            painter.fillRect(rect, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        SnowView::paintFrame(painter, window, time, pile);
+        SnowView::drawFrame(painter, frame, &region);
         for (const QRect& rect : region)
             pixels += double(rect.width()) * rect.height() * scale * scale;
         rects += region.rectCount();

@@ -101,8 +101,9 @@ TEST(EmitterTest, AParticleIsDrawnAtItsPlaceSizeAndTurn)
 }
 
 // Many particles of every size, turning, some drawn in place and some made into pictures over later
-// frames: whatever a frame inks lies within the particles' bounds of that frame.
-TEST(EmitterTest, TheParticlesBoundsCoverEverythingAFramePaints)
+// frames: whatever a frame inks lies within the pixels its draws name, and a picture names only
+// the pixels its particle can ink (its edges are inked).
+TEST(EmitterTest, AFrameInksOnlyThePixelsItsDrawsName)
 {
     for (const qreal ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
@@ -126,26 +127,45 @@ TEST(EmitterTest, TheParticlesBoundsCoverEverythingAFramePaints)
         layer.addSwing({0, 100, {0, 30, 0}, {0, 0.5, 1}});
         QImage image(QSize(600, 400) * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
+        int inPlace = 0;
         for (const double time : {3.0, 3.1, 6.0, 6.02}) {
             layer.step(time);
+            std::vector<EmitterDraw> draws;
+            layer.frame(time, ratio, draws);
+            ASSERT_GT(draws.size(), 20u);
             image.fill(Qt::transparent);
             QPainter painter(&image);
-            layer.paint(painter, time);
+            EmitterLayer::draw(painter, draws, ratio);
             painter.end();
-            const QList<QRectF> bounds = layer.particleBounds(time, ratio);
-            ASSERT_GT(bounds.size(), 20);
             int outside = 0;
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x) {
                     if (qAlpha(image.pixel(x, y)) == 0)
                         continue;
-                    const QRectF pixel(x / ratio, y / ratio, 1 / ratio, 1 / ratio);
-                    outside += std::none_of(bounds.begin(), bounds.end(),
-                                            [&](const QRectF& rect) { return rect.contains(pixel); });
+                    outside += std::none_of(draws.begin(), draws.end(),
+                                            [&](const EmitterDraw& draw) { return draw.pixels.contains(x, y); });
                 }
             }
             EXPECT_EQ(outside, 0) << "at " << time;
+            for (const EmitterDraw& draw : draws) {
+                inPlace += draw.picture.isNull();
+                if (draw.picture.isNull())
+                    continue;
+                const QImage picture = draw.picture.toImage();
+                const auto inked = [&](const QRect& line) {
+                    for (int y = line.top(); y <= line.bottom(); ++y)
+                        for (int x = line.left(); x <= line.right(); ++x)
+                            if (qAlpha(picture.pixel(x, y)) > 0)
+                                return true;
+                    return false;
+                };
+                const QRect all = picture.rect();
+                EXPECT_TRUE(inked(QRect(0, 0, all.width(), 1)) && inked(QRect(0, all.height() - 1, all.width(), 1))
+                            && inked(QRect(0, 0, 1, all.height())) && inked(QRect(all.width() - 1, 0, 1, all.height())))
+                    << "a picture with an empty edge at " << time;
+            }
         }
+        EXPECT_GT(inPlace, 0) << "some particles drawn in place while their pictures are made";
     }
 }
 

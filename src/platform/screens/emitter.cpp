@@ -71,7 +71,7 @@ void EmitterLayer::setCells(std::vector<EmitterCell> cells)
     states_.assign(cells_.size(), {});
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         states_[i].tinted = emitterTinted(cells_[i]);
-        states_[i].sprites = std::make_shared<QCache<quint32, QPixmap>>(spriteKilobytes);
+        states_[i].sprites = std::make_shared<QCache<quint32, Sprite>>(spriteKilobytes);
     }
     particles_.clear();
     last_.reset();
@@ -190,10 +190,10 @@ QList<QPointF> EmitterLayer::positions() const
     return list;
 }
 
-const QPixmap& EmitterLayer::sprite(const CellState& state, int size, int turn, qreal ratio) const
+const EmitterLayer::Sprite& EmitterLayer::sprite(const CellState& state, int size, int turn) const
 {
     const quint32 key = quint32(size) << 8 | quint32(turn);
-    if (const QPixmap* kept = state.sprites->object(key))
+    if (const Sprite* kept = state.sprites->object(key))
         return *kept;
     // Room for the image turned any way: its diagonal.
     const double scale = bucketPixels(size) / std::max(state.tinted.width(), state.tinted.height());
@@ -208,10 +208,26 @@ const QPixmap& EmitterLayer::sprite(const CellState& state, int size, int turn, 
         painter.scale(scale, scale);
         painter.drawImage(QPointF(-state.tinted.width() / 2.0, -state.tinted.height() / 2.0), state.tinted);
     }
-    auto* pixmap = new QPixmap(QPixmap::fromImage(std::move(image)));
-    pixmap->setDevicePixelRatio(ratio);
-    state.sprites->insert(key, pixmap, std::max(1, side * side * 4 / 1024));
-    return *pixmap;
+    // Cut to the inked pixels: a frame clears, draws and sends only those.
+    int left = side, top = side, right = -1, bottom = -1;
+    for (int y = 0; y < side; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < side; ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    auto* made = new Sprite;
+    made->side = side;
+    if (right >= left) {
+        const QRect inked(QPoint(left, top), QPoint(right, bottom));
+        made->picture = QPixmap::fromImage(inked.size() == image.size() ? std::move(image) : image.copy(inked));
+        made->offset = inked.topLeft();
+    }
+    state.sprites->insert(key, made, std::max(1, made->picture.width() * made->picture.height() * 4 / 1024));
+    return *made;
 }
 
 int EmitterLayer::nearestKeptTurn(const CellState& state, int size, int turn, int period)
@@ -225,53 +241,19 @@ int EmitterLayer::nearestKeptTurn(const CellState& state, int size, int turn, in
     return -1;
 }
 
-bool EmitterLayer::placement(const Particle& particle, double time, double shift, qreal ratio, QPointF* centre,
-                             double* half) const
-{
-    const CellState& state = states_[std::size_t(particle.cell)];
-    if (state.tinted.isNull() || particle.alpha <= 0)
-        return false;
-    const double pixels =
-        std::max(state.tinted.width(), state.tinted.height()) * particle.scale * ratio / state.tinted.devicePixelRatio();
-    if (!(pixels >= 0.5) || !std::isfinite(pixels))
-        return false;
-    const QPointF at = positionOf(particle, time);
-    *centre = QPointF(at.x() + shift, bounds.height() - at.y());
-    // Drawn in place: the image's diagonal at the particle's scale; from a picture: the picture's side.
-    const QSizeF extent = state.tinted.deviceIndependentSize();
-    double reach = std::hypot(extent.width(), extent.height()) * particle.scale / 2;
-    if (pixels <= largestSprite) {
-        const double scale = bucketPixels(sizeBucket(pixels)) / std::max(state.tinted.width(), state.tinted.height());
-        const int side = int(std::ceil(std::hypot(state.tinted.width(), state.tinted.height()) * scale)) + 2;
-        reach = std::max(reach, side / (2 * ratio));
-    }
-    // A pixel more for the smoothing of a picture placed between pixels.
-    *half = reach + 1 / ratio;
-    return true;
-}
-
-QList<QRectF> EmitterLayer::particleBounds(double media, qreal ratio) const
-{
-    const double shift = translationX(media);
-    QList<QRectF> list;
-    list.reserve(qsizetype(particles_.size()));
-    for (const Particle& particle : particles_) {
-        QPointF centre;
-        double half = 0;
-        if (placement(particle, now_, shift, ratio, &centre, &half))
-            list.append(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half));
-    }
-    return list;
-}
-
 void EmitterLayer::paint(QPainter& painter, double media) const
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    std::vector<EmitterDraw> draws;
+    frame(media, ratio, draws);
+    draw(painter, draws, ratio);
+}
+
+void EmitterLayer::frame(double media, qreal ratio, std::vector<EmitterDraw>& draws) const
 {
     const double time = now_;
     const double shift = translationX(media);
     const double height = bounds.height();
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const qreal opacity = painter.opacity();
-    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
     int newSprites = 0;
     for (const Particle& particle : particles_) {
         const CellState& state = states_[std::size_t(particle.cell)];
@@ -285,7 +267,6 @@ void EmitterLayer::paint(QPainter& painter, double media) const
         const double x = at.x() + shift;
         const double y = height - at.y();
         const double degrees = -(particle.angle + particle.spin * (time - particle.born)) * 180 / std::numbers::pi;
-        painter.setOpacity(opacity * particle.alpha);
         const int size = pixels > largestSprite ? 0 : sizeBucket(pixels);
         // A symmetric image turned by its period looks the same: keep only the turns within it.
         const int period = std::max(1, turnSteps / std::max(1, cells_[std::size_t(particle.cell)].symmetry));
@@ -303,32 +284,54 @@ void EmitterLayer::paint(QPainter& painter, double media) const
                 fromPicture = true;
             }
         }
+        EmitterDraw& draw = draws.emplace_back();
+        draw.opacity = particle.alpha;
         if (!fromPicture) {
-            // Too large to keep, or no picture of its size is kept yet: drawn turned and scaled in place.
-            painter.save();
-            painter.translate(x, y);
-            painter.rotate(degrees);
-            painter.scale(particle.scale, particle.scale);
+            // Too large to keep, or no picture of its size is kept yet: drawn turned and scaled in place,
+            // over the image's diagonal and a pixel of smoothing.
             const QSizeF extent = state.tinted.deviceIndependentSize();
-            painter.drawImage(QPointF(-extent.width() / 2, -extent.height() / 2), state.tinted);
-            painter.restore();
-            const double half = std::hypot(extent.width(), extent.height()) * particle.scale / 2;
-            left = std::min(left, x - half);
-            right = std::max(right, x + half);
-            top = std::min(top, y - half);
-            bottom = std::max(bottom, y + half);
+            const double half = std::hypot(extent.width(), extent.height()) * particle.scale / 2 * ratio + 1;
+            draw.image = state.tinted;
+            draw.centre = {x, y};
+            draw.degrees = degrees;
+            draw.scale = particle.scale;
+            draw.pixels = QRectF(x * ratio - half, y * ratio - half, 2 * half, 2 * half).toAlignedRect();
             continue;
         }
-        const QPixmap& picture = sprite(state, size, turn, ratio);
-        const double half = picture.width() / (2 * ratio);
-        painter.drawPixmap(QPointF(x - half, y - half), picture);
-        left = std::min(left, x - half);
-        right = std::max(right, x + half);
-        top = std::min(top, y - half);
-        bottom = std::max(bottom, y + half);
+        const Sprite& picture = sprite(state, size, turn);
+        if (picture.picture.isNull()) {
+            draws.pop_back();
+            continue;
+        }
+        // Placed on whole pixels, so that the same place paints the same pixels in every frame.
+        const QPoint square(int(std::floor(x * ratio - picture.side / 2.0 + 0.5)),
+                            int(std::floor(y * ratio - picture.side / 2.0 + 0.5)));
+        draw.picture = picture.picture;
+        draw.at = square + picture.offset;
+        draw.pixels = QRect(draw.at, picture.picture.size());
+    }
+}
+
+void EmitterLayer::draw(QPainter& painter, const std::vector<EmitterDraw>& draws, qreal ratio)
+{
+    const qreal opacity = painter.opacity();
+    for (const EmitterDraw& draw : draws) {
+        painter.setOpacity(opacity * draw.opacity);
+        if (!draw.picture.isNull()) {
+            // The picture's pixels land on the device's one for one.
+            painter.drawPixmap(QRectF(QPointF(draw.at) / ratio, QSizeF(draw.picture.size()) / ratio), draw.picture,
+                               QRectF(QPointF(), QSizeF(draw.picture.size())));
+            continue;
+        }
+        painter.save();
+        painter.translate(draw.centre);
+        painter.rotate(draw.degrees);
+        painter.scale(draw.scale, draw.scale);
+        const QSizeF extent = draw.image.deviceIndependentSize();
+        painter.drawImage(QPointF(-extent.width() / 2, -extent.height() / 2), draw.image);
+        painter.restore();
     }
     painter.setOpacity(opacity);
-    painted_ = right < left ? QRectF() : QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 } // namespace tumblers::platform

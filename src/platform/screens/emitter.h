@@ -45,6 +45,20 @@ struct EmitterCell {
     int symmetry = 1;
 };
 
+// One particle as a frame draws it: a picture placed on whole device pixels or, for a particle too
+// large to keep as a picture or whose picture is not made yet, the cell's image turned and scaled in
+// place.
+struct EmitterDraw {
+    QPixmap picture; // null: drawn in place
+    QPoint at; // the picture's top-left, in device pixels
+    QImage image; // in place: the cell's image, drawn at `centre` (points) turned by `degrees`, scaled
+    QPointF centre;
+    double degrees = 0;
+    double scale = 1;
+    double opacity = 1;
+    QRect pixels; // the device pixels it can ink
+};
+
 // The fields of a cell that can be written by name after it is placed.
 enum class EmitterField { xAcceleration, yAcceleration, velocity, emissionLongitude, birthRate };
 
@@ -93,14 +107,13 @@ public:
     // Where each particle is, in the layer's coordinates with y up.
     QList<QPointF> positions() const;
 
-    // Paints the particles into a painter whose y runs down from the layer's top edge, batched
-    // per cell.
+    // Paints the particles into a painter whose y runs down from the layer's top edge.
     void paint(QPainter& painter, double media) const;
-    // The area the particles last painted covered, in painter coordinates.
-    QRectF paintedRect() const { return painted_; }
-    // The area each particle covers when `paint` draws it at the layer's time with a painter of that
-    // pixel ratio, in painter coordinates (what a frame that moves them must repaint).
-    QList<QRectF> particleBounds(double media, qreal ratio) const;
+    // How each particle is drawn at the layer's time with a painter of that pixel ratio, appended to
+    // `draws`; the pictures not made yet are made (a bounded number per call).
+    void frame(double media, qreal ratio, std::vector<EmitterDraw>& draws) const;
+    // Draws them in order, into a painter of that pixel ratio whose y runs down from the top edge.
+    static void draw(QPainter& painter, const std::vector<EmitterDraw>& draws, qreal ratio);
 
 private:
     struct Particle {
@@ -113,20 +126,23 @@ private:
         double spin;
         double alpha;
     };
+    // A turned and scaled picture of a cell's image, cut to the pixels it inks; `offset` is where
+    // that cut starts within the square the image was turned in.
+    struct Sprite {
+        QPixmap picture;
+        QPoint offset;
+        int side = 0;
+    };
     struct CellState {
         QImage tinted;
         double owed = 0; // the fraction of a particle carried to the next step
         // The tinted image drawn at each size step and turn step, made when first needed and kept
         // up to a bound, so that a frame mostly copies pictures into place.
-        std::shared_ptr<QCache<quint32, QPixmap>> sprites;
+        std::shared_ptr<QCache<quint32, Sprite>> sprites;
     };
-    const QPixmap& sprite(const CellState& state, int size, int turn, qreal ratio) const;
+    const Sprite& sprite(const CellState& state, int size, int turn) const;
     // The kept turn of that size nearest to `turn` (of `period` turns); -1 when none is kept.
     static int nearestKeptTurn(const CellState& state, int size, int turn, int period);
-    // Where a particle is drawn at `time`, and half the side of the square it covers there, whether it
-    // is drawn from a picture or in place; false when it draws nothing.
-    bool placement(const Particle& particle, double time, double shift, qreal ratio, QPointF* centre,
-                   double* half) const;
 
     QPointF positionOf(const Particle& particle, double time) const;
     void spawn(int cell, double time);
@@ -138,7 +154,6 @@ private:
     std::optional<double> last_;
     double now_ = 0;
     std::mt19937 random_;
-    mutable QRectF painted_;
 };
 
 } // namespace tumblers::platform

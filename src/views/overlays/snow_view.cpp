@@ -4,11 +4,13 @@
 #include "views/kit/shapes.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -101,66 +103,98 @@ void SnowView::makePile(qreal ratio)
                 return;
             view->pileMaking_ = 0;
             view->pile_ = made;
-            const double height = SnowWindow::pileHeight + pileMargin;
-            view->update(QRectF(0, view->height() - height - 1, view->width(), height + 1).toAlignedRect());
+            if (view->composed_)
+                view->frameAt(view->frameTime_);
         }, Qt::QueuedConnection);
     }));
 }
 
-void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, const QImage& pile)
+void SnowView::composeFrame(SnowWindow& snow, double time, qreal ratio, const QImage& pile, SnowFrame& frame)
 {
-    const double height = snow.far.bounds.height();
     snow.far.step(time);
     snow.near.step(time);
-    if (snow.pile && !pile.isNull()) {
-        const QSizeF size = pile.deviceIndependentSize();
-        const double grown = snow.pile->scaleAt(time);
-        // The pile grows about the bottom edge, a pixel at a time: its picture at each height is made
-        // once, so that a frame copies it instead of scaling the screen-wide picture again.
-        const int rows = std::max(1, int(std::lround(pile.height() * grown)));
-        struct Grown {
-            int rows = 0;
-            QImage image;
-        };
-        static QHash<qint64, Grown> kept; // by the pile's picture: one per screen
-        if (rows >= pile.height()) {
-            painter.drawImage(QPointF(0, height - size.height()), pile);
-        } else {
-            Grown& shown = kept[pile.cacheKey()];
-            if (shown.rows != rows || shown.image.isNull()) {
-                shown = {rows, pile.scaled(pile.width(), rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
-                shown.image.setDevicePixelRatio(pile.devicePixelRatio());
-            }
-            painter.drawImage(QPointF(0, height - rows / pile.devicePixelRatio()), shown.image);
-            if (kept.size() > 8)
-                kept.clear();
-        }
+    frame.draws.clear();
+    snow.far.frame(time, ratio, frame.draws);
+    snow.near.frame(time, ratio, frame.draws);
+    frame.pile = QImage();
+    frame.pileRows = -1;
+    if (!snow.pile || pile.isNull())
+        return;
+    const double height = snow.far.bounds.height();
+    const double grown = snow.pile->scaleAt(time);
+    // The pile grows about the bottom edge, a pixel at a time: its picture at each height is made
+    // once, so that a frame copies it instead of scaling the screen-wide picture again.
+    const int rows = std::max(1, int(std::lround(pile.height() * grown)));
+    frame.pileRows = std::min(rows, pile.height());
+    if (rows >= pile.height()) {
+        frame.pile = pile;
+        frame.pileAt = QPointF(0, height - pile.deviceIndependentSize().height());
+        return;
     }
-    snow.far.paint(painter, time);
-    snow.near.paint(painter, time);
+    struct Grown {
+        int rows = 0;
+        QImage image;
+    };
+    static QHash<qint64, Grown> kept; // by the pile's picture: one per screen
+    if (kept.size() > 8 && !kept.contains(pile.cacheKey()))
+        kept.clear();
+    Grown& shown = kept[pile.cacheKey()];
+    if (shown.rows != rows || shown.image.isNull()) {
+        shown = {rows, pile.scaled(pile.width(), rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+        shown.image.setDevicePixelRatio(pile.devicePixelRatio());
+    }
+    frame.pile = shown.image;
+    frame.pileAt = QPointF(0, height - rows / pile.devicePixelRatio());
 }
 
-QRegion SnowDamage::merged(const QList<QRectF>& rects, const QRect& bounds, int band, int gap)
+void SnowView::drawFrame(QPainter& painter, const SnowFrame& frame, const QRegion* changed)
+{
+    if (!frame.pile.isNull()) {
+        const QRectF strip(frame.pileAt, frame.pile.deviceIndependentSize());
+        if (!changed) {
+            painter.drawImage(frame.pileAt, frame.pile);
+        } else if (const QRegion within = *changed & strip.toAlignedRect(); !within.isEmpty()) {
+            painter.save();
+            painter.setClipRegion(within, Qt::IntersectClip);
+            painter.drawImage(frame.pileAt, frame.pile);
+            painter.restore();
+        }
+    }
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    platform::EmitterLayer::draw(painter, frame.draws, ratio);
+}
+
+void SnowView::paintFrame(QPainter& painter, SnowWindow& snow, double time, const QImage& pile)
+{
+    SnowFrame frame;
+    composeFrame(snow, time, painter.device() ? painter.device()->devicePixelRatioF() : 1.0, pile, frame);
+    drawFrame(painter, frame);
+}
+
+QRegion SnowDamage::merged(const std::vector<QRect>& rects, const QRect& bounds, int band, int gap)
 {
     const int rows = (bounds.height() + band - 1) / band;
     if (rows <= 0 || bounds.width() <= 0)
         return {};
-    // Each rectangle, rounded out to whole points, as a span of x in every band of rows it reaches.
-    std::vector<std::vector<std::pair<int, int>>> spans(static_cast<std::size_t>(rows));
-    for (const QRectF& rect : rects) {
-        const QRect inside = rect.toAlignedRect().intersected(bounds);
+    // Each rectangle as a span of x in every band of rows it reaches.
+    if (spans_.size() < std::size_t(rows))
+        spans_.resize(std::size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        spans_[std::size_t(row)].clear();
+    for (const QRect& rect : rects) {
+        const QRect inside = rect.intersected(bounds);
         if (inside.isEmpty())
             continue;
         const int first = (inside.top() - bounds.top()) / band;
         const int last = (inside.bottom() - bounds.top()) / band;
         for (int row = first; row <= last; ++row)
-            spans[std::size_t(row)].emplace_back(inside.left(), inside.right() + 1);
+            spans_[std::size_t(row)].emplace_back(inside.left(), inside.right() + 1);
     }
     // Spans closer than `gap` become one (a few larger rectangles clip and reach the screen faster than
     // many small ones); the rectangles come out sorted by y, then x, as a region takes them whole.
-    std::vector<QRect> merged;
+    pieces_.clear();
     for (int row = 0; row < rows; ++row) {
-        auto& line = spans[std::size_t(row)];
+        auto& line = spans_[std::size_t(row)];
         if (line.empty())
             continue;
         std::sort(line.begin(), line.end());
@@ -170,21 +204,21 @@ QRegion SnowDamage::merged(const QList<QRectF>& rects, const QRect& bounds, int 
         int to = line.front().second;
         for (const auto& [left, right] : line) {
             if (left > to + gap) {
-                merged.emplace_back(from, top, to - from, height);
+                pieces_.emplace_back(from, top, to - from, height);
                 from = left;
             }
             to = std::max(to, right);
         }
-        merged.emplace_back(from, top, to - from, height);
+        pieces_.emplace_back(from, top, to - from, height);
     }
     QRegion region;
-    region.setRects(merged.data(), int(merged.size()));
+    region.setRects(pieces_.data(), int(pieces_.size()));
     return region;
 }
 
 QRegion SnowDamage::repaintOf(const QRegion& changed, const QRect& bounds)
 {
-    constexpr int mostPieces = 1000;
+    constexpr int mostPieces = 3000;
     constexpr double mostShare = 0.45;
     if (changed.rectCount() > mostPieces)
         return QRegion(bounds);
@@ -194,28 +228,31 @@ QRegion SnowDamage::repaintOf(const QRegion& changed, const QRect& bounds)
     return area > mostShare * bounds.width() * bounds.height() ? QRegion(bounds) : changed;
 }
 
-QRegion SnowDamage::advance(SnowWindow& snow, double time, qreal ratio)
+QRegion SnowDamage::advance(const SnowFrame& frame, const QSize& size, qreal ratio)
 {
-    snow.far.step(time);
-    snow.near.step(time);
-    QList<QRectF> now = snow.far.particleBounds(time, ratio);
-    now += snow.near.particleBounds(time, ratio);
-    const QSizeF size = snow.far.bounds.size();
-    const QRect bounds(QPoint(), QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))));
-    QList<QRectF> changed = shown_;
-    changed += now;
-    QRegion region = merged(changed, bounds);
+    const QRect bounds(QPoint(), size);
+    // Each flake's pixels, rounded out to whole points.
+    changed_.assign(shown_.begin(), shown_.end());
+    shown_.clear();
+    for (const platform::EmitterDraw& draw : frame.draws) {
+        const QRect& pixels = draw.pixels;
+        const int left = int(std::floor(pixels.left() / ratio));
+        const int top = int(std::floor(pixels.top() / ratio));
+        const int right = int(std::ceil((pixels.right() + 1) / ratio));
+        const int bottom = int(std::ceil((pixels.bottom() + 1) / ratio));
+        shown_.emplace_back(left, top, right - left, bottom - top);
+    }
+    changed_.insert(changed_.end(), shown_.begin(), shown_.end());
+    QRegion region = merged(changed_, bounds);
     if (region.rectCount() > finestPieces)
-        region = merged(changed, bounds, coarseBand, coarseGap);
-    shown_ = std::move(now);
+        region = merged(changed_, bounds, coarseBand, coarseGap);
     // The pile grows slowly: its strip is repainted when its height reaches another pixel.
-    if (snow.pile) {
-        const int pixels = int(std::lround(SnowWindow::pileHeight * snow.pile->scaleAt(time) * ratio));
-        if (pixels != pilePixels_) {
+    if (frame.pileRows != pileRows_) {
+        if (frame.pileRows >= 0 || pileRows_ >= 0) {
             const double height = SnowWindow::pileHeight + pileMargin;
             region += QRectF(0, size.height() - height - 1, size.width(), height + 1).toAlignedRect().intersected(bounds);
-            pilePixels_ = pixels;
         }
+        pileRows_ = frame.pileRows;
     }
     return region;
 }
@@ -224,8 +261,8 @@ void SnowView::paintEvent(QPaintEvent*)
 {
     if (!snow_)
         return;
-    // Qt clips the painter to the region that changed: only that is cleared and painted again. A
-    // see-through window's backing store clears that region itself before anything paints.
+    // Qt clips the painter to the region to repaint; a see-through window's backing store clears that
+    // region itself before anything paints.
     QPainter painter(this);
     if (!window()->testAttribute(Qt::WA_TranslucentBackground)) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -235,12 +272,36 @@ void SnowView::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     if (snow_->pile && (pile_.isNull() || pile_.devicePixelRatio() != ratio) && pileMaking_ != ratio)
         makePile(ratio);
-    if (!frameTime_) {
+    if (!composed_) {
         // The first frame: what it paints is what the next one clears.
         frameTime_ = snow_->time();
-        damage_.advance(*snow_, *frameTime_, devicePixelRatioF());
+        composeFrame(*snow_, frameTime_, ratio, pile_, frame_);
+        damage_.advance(frame_, size(), ratio);
+        composed_ = true;
     }
-    paintFrame(painter, *snow_, *frameTime_, pile_);
+    drawFrame(painter, frame_);
+}
+
+bool SnowView::paintChanged(const QRegion& changed)
+{
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    QBackingStore* store = top->backingStore();
+    if (!handle || !store || !handle->isExposed() || store->size() != top->size()
+        || !top->testAttribute(Qt::WA_TranslucentBackground))
+        return false;
+    const QPoint offset = mapTo(top, QPoint());
+    const QRegion inWindow = changed.translated(offset);
+    // The see-through window's store clears the region it begins painting.
+    store->beginPaint(inWindow);
+    {
+        QPainter painter(store->paintDevice());
+        painter.translate(offset);
+        drawFrame(painter, frame_, &changed);
+    }
+    store->endPaint();
+    store->flush(inWindow, handle);
+    return true;
 }
 
 void SnowView::showEvent(QShowEvent* event)
@@ -272,10 +333,21 @@ void SnowView::tick()
         frames_.stop();
         return;
     }
-    const double time = snow_->time();
-    const QRegion changed = SnowDamage::repaintOf(damage_.advance(*snow_, time, devicePixelRatioF()), rect());
+    frameAt(snow_->time());
+}
+
+void SnowView::frameAt(double time)
+{
+    if (!snow_)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    if (snow_->pile && (pile_.isNull() || pile_.devicePixelRatio() != ratio) && pileMaking_ != ratio)
+        makePile(ratio);
+    composeFrame(*snow_, time, ratio, pile_, frame_);
     frameTime_ = time;
-    if (!changed.isEmpty())
+    composed_ = true;
+    const QRegion changed = SnowDamage::repaintOf(damage_.advance(frame_, size(), ratio), rect());
+    if (!changed.isEmpty() && !paintChanged(changed))
         update(changed);
 }
 

@@ -16,6 +16,7 @@
 #include <QRegion>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace tumblers {
@@ -343,52 +344,89 @@ TEST_F(SnowTest, AViewPaintsTheFlakesAndStopsWhenCovered)
     EXPECT_GT(lit, 100);
 }
 
-// What a frame repaints covers every particle where the last frame drew it and where this one draws
-// it, and the pile while it grows; in light snow, a part of the screen.
-TEST_F(SnowTest, AFrameRepaintsWhereEveryParticleWasAndIs)
+// A frame painted over the last one only where it changed, as the view paints its window, is the
+// frame painted whole: no flake leaves a trail or is cut, and the pile keeps its shape while it grows
+// and while flakes pass over it. In light snow that is a small part of the screen.
+TEST_F(SnowTest, AFramePaintedWhereItChangedIsTheFramePaintedWhole)
 {
-    SnowWindow snow(screen(1512, 982), Snow::Place::desktop, Snow::Kind::flakes, Snow::thickness(10), 100, {0.3, 1});
-    const QRect screenRect(0, 0, 1512, 982);
-    const auto bounds = [&](double time) {
-        QList<QRectF> all = snow.far.particleBounds(time, 2);
-        all += snow.near.particleBounds(time, 2);
-        return all;
-    };
-    const auto uncovered = [&](const QList<QRectF>& rects, const QRegion& region) {
-        int count = 0;
-        for (const QRectF& rect : rects)
-            count += !(QRegion(rect.toAlignedRect().intersected(screenRect)) - region).isEmpty();
-        return count;
-    };
-    SnowDamage damage;
-    double time = snow.time() + 30;
-    damage.advance(snow, time, 2);
-    for (const double step : {1.0 / 60, 1.0 / 60, 0.5, 3.0}) {
-        SCOPED_TRACE(step);
-        const QList<QRectF> before = bounds(time);
-        time += step;
-        const QRegion region = damage.advance(snow, time, 2);
-        const QList<QRectF> after = bounds(time);
-        ASSERT_GT(before.size() + after.size(), 10);
-        EXPECT_EQ(uncovered(before, region), 0) << "where the particles were";
-        EXPECT_EQ(uncovered(after, region), 0) << "where they are";
-        double area = 0;
-        for (const QRect& rect : region)
-            area += double(rect.width()) * rect.height();
-        EXPECT_LT(area, 0.5 * screenRect.width() * screenRect.height()) << "light snow repaints a part of the screen";
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        SnowWindow snow(screen(600, 400), Snow::Place::desktop, Snow::Kind::flakes, Snow::thickness(60), 100, {0.3, 1});
+        ASSERT_TRUE(snow.pile);
+        const QSize size(600, 400);
+        const QImage pile = SnowView::pileImage(snow, ratio);
+        const auto blank = [&] {
+            QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage shown = blank();
+        SnowDamage damage;
+        SnowFrame frame;
+        // From the pile's first rows, through its growth a row at a time, to a grown pile with flakes
+        // passing over it.
+        double time = snow.pile->growStart + 0.5;
+        SnowView::composeFrame(snow, time, ratio, pile, frame);
+        damage.advance(frame, size, ratio);
+        {
+            QPainter painter(&shown);
+            SnowView::drawFrame(painter, frame);
+        }
+        std::vector<double> steps{1.0 / 60, 1.0 / 60, 0.05, 0.5, 3.0};
+        for (int i = 0; i < 40; ++i)
+            steps.push_back(0.3 + i * 0.05);
+        steps.insert(steps.end(), {40.0, 1.0 / 60, 200.0, 1.0 / 60, 0.1});
+        for (const double step : steps) {
+            time += step;
+            SCOPED_TRACE(time);
+            SnowView::composeFrame(snow, time, ratio, pile, frame);
+            const QRegion changed = damage.advance(frame, size, ratio);
+            {
+                QPainter painter(&shown);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                for (const QRect& rect : changed)
+                    painter.fillRect(rect, Qt::transparent);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                SnowView::drawFrame(painter, frame, &changed);
+            }
+            QImage whole = blank();
+            {
+                QPainter painter(&whole);
+                SnowView::drawFrame(painter, frame);
+            }
+            ASSERT_GT(frame.draws.size(), 10u);
+            int differing = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                differing += std::memcmp(whole.constScanLine(y), shown.constScanLine(y), std::size_t(whole.bytesPerLine())) != 0;
+            ASSERT_EQ(differing, 0) << "rows differ";
+            if (step < 0.1) {
+                double area = 0;
+                for (const QRect& rect : changed)
+                    area += double(rect.width()) * rect.height();
+                EXPECT_LT(area, 0.25 * size.width() * size.height()) << "light snow repaints a part of the screen";
+            }
+        }
     }
-    // The pile's strip while it grows; nothing of it once it stands still.
-    const QRect pile(0, 982 - int(SnowWindow::pileHeight), 1512, int(SnowWindow::pileHeight));
+}
+
+// The last flakes gone and the pile grown, nothing is repainted.
+TEST_F(SnowTest, NothingIsRepaintedOnceTheFlakesAreGoneAndThePileIsGrown)
+{
+    SnowWindow snow(screen(600, 400), Snow::Place::desktop, Snow::Kind::snow, Snow::thickness(20), 100, {});
     ASSERT_TRUE(snow.pile);
-    const double growing = snow.pile->growStart + snow.pile->growSeconds / 2;
-    damage.advance(snow, growing, 2);
-    EXPECT_TRUE((QRegion(pile) - damage.advance(snow, growing + 10, 2)).isEmpty());
+    const QImage pile = SnowView::pileImage(snow, 2);
+    SnowDamage damage;
+    SnowFrame frame;
     const double grown = snow.pile->growStart + snow.pile->growSeconds + 10;
-    damage.advance(snow, grown, 2);
+    SnowView::composeFrame(snow, grown, 2, pile, frame);
+    damage.advance(frame, {600, 400}, 2);
     snow.far.setCells({});
     snow.near.setCells({});
-    EXPECT_FALSE(damage.advance(snow, grown + 1, 2).isEmpty()) << "where the last particles were";
-    EXPECT_TRUE(damage.advance(snow, grown + 2, 2).isEmpty()) << "no particles left, the pile grown";
+    SnowView::composeFrame(snow, grown + 1, 2, pile, frame);
+    EXPECT_FALSE(damage.advance(frame, {600, 400}, 2).isEmpty()) << "where the last flakes were";
+    SnowView::composeFrame(snow, grown + 2, 2, pile, frame);
+    EXPECT_TRUE(damage.advance(frame, {600, 400}, 2).isEmpty());
 }
 
 // A change in a few pieces is repainted as it is; one in many pieces, or over most of the screen, is
@@ -397,7 +435,7 @@ TEST_F(SnowTest, AChangeInManyPiecesOrOverMostOfTheScreenRepaintsItWhole)
 {
     const QRect screenRect(0, 0, 1000, 800);
     QRegion many;
-    for (int i = 0; i < 1200; ++i)
+    for (int i = 0; i < 3200; ++i)
         many += QRect((i % 150) * 6, (i / 150) * 10, 3, 3);
     const struct {
         const char* name;
@@ -416,13 +454,14 @@ TEST_F(SnowTest, AChangeInManyPiecesOrOverMostOfTheScreenRepaintsItWhole)
 TEST_F(SnowTest, TheMergedRegionCoversEachRectangleWithinTheScreen)
 {
     const QRect screenRect(0, 0, 1512, 982);
-    const QList<QRectF> rects{QRectF(-5, -5, 10, 10), QRectF(1500, 970, 50, 50), QRectF(700.5, 300.25, 0.5, 0.5),
-                              QRectF(100, 100, 40, 3), QRectF(2000, 100, 10, 10)};
-    const QRegion region = SnowDamage::merged(rects, screenRect);
-    for (const QRectF& rect : rects)
-        EXPECT_TRUE((QRegion(rect.toAlignedRect().intersected(screenRect)) - region).isEmpty()) << rect.x();
+    const std::vector<QRect> rects{QRect(-5, -5, 10, 10), QRect(1500, 970, 50, 50), QRect(700, 300, 1, 1),
+                                   QRect(100, 100, 40, 3), QRect(2000, 100, 10, 10), QRect(130, 98, 8, 30)};
+    SnowDamage damage;
+    const QRegion region = damage.merged(rects, screenRect);
+    for (const QRect& rect : rects)
+        EXPECT_TRUE((QRegion(rect.intersected(screenRect)) - region).isEmpty()) << rect.x();
     EXPECT_TRUE((region - QRegion(screenRect)).isEmpty()) << "nothing outside the screen";
-    EXPECT_TRUE(SnowDamage::merged({}, screenRect).isEmpty());
+    EXPECT_TRUE(damage.merged({}, screenRect).isEmpty()) << "nothing left of the last call";
 }
 
 } // namespace
