@@ -1,11 +1,14 @@
 // The screen effects drawn in see-through windows (spotlight, snow) on a display without a compositor:
 // they never black the screen out. Turned on by a link, they are refused, and the menu bar and the
 // welcome window look as they did; the simulated Mac's log says why. With a compositor the spotlight
-// dims the screen as it should. "Open System Settings" opens the simulated Mac's System Settings.
+// dims the screen as it should and snow falls without trails. "Open System Settings" opens the
+// simulated Mac's System Settings.
 
 #include "desktop.h"
 
 #include <QFile>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,58 @@ TEST(SeeThroughEffectsComposited, TheSpotlightDimsTheScreen)
     const QString picture = s.shot(QStringLiteral("2-spotlight-on"));
     EXPECT_TRUE(dimmed) << "the menu bar far from the pointer is not dimmed: " << picture.toStdString();
     EXPECT_FALSE(unifiedLog(s.app).contains("no compositor is running"));
+}
+
+// With a compositor it snows: flakes fall over the desktop and leave no trail behind them, and turned
+// off the desktop is as it was.
+TEST(SeeThroughEffectsComposited, SnowFallsWithoutTrailsAndGoesAway)
+{
+    Session s(true);
+    ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
+    ASSERT_TRUE(s.app.start());
+    ASSERT_TRUE(s.window(QStringLiteral("Menu Bar"), QStringLiteral("1-menu-bar")));
+    ASSERT_TRUE(s.statusItem()) << "no asterisk; " << s.shots.folder().toStdString();
+    // A strip of the desktop left of the welcome window, above the pile.
+    const QRect area(40, 200, 520, 1400);
+    const QImage before = s.display.grab(area);
+    const auto flakePixels = [&](const QImage& now) {
+        int count = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                count += qGray(now.pixel(x, y)) > qGray(before.pixel(x, y)) + 40;
+        return count;
+    };
+
+    EXPECT_EQ(s.app.launchAgain({QStringLiteral("tumblers://snow/on")}).exitCode, 0);
+    // Flakes show, and once the window has faded in their pixels stop growing in number (a trail
+    // would add to them with every frame).
+    QImage first;
+    int lit = 0;
+    const bool falling = waitUntil([&] {
+        first = s.display.grab(area);
+        const int last = std::exchange(lit, flakePixels(first));
+        return last > 150 && lit < last * 11 / 10;
+    }, 10s);
+    const QString picture = s.shot(QStringLiteral("2-snow-on"));
+    ASSERT_TRUE(falling) << "no flakes over the desktop, or ever more: " << lit << " " << picture.toStdString();
+    // Wait until most flakes have moved on: a trail would add to the lit pixels with every frame.
+    QImage later;
+    ASSERT_TRUE(waitUntil([&] {
+        later = s.display.grab(area);
+        int moved = 0;
+        for (int y = 0; y < later.height(); ++y)
+            for (int x = 0; x < later.width(); ++x)
+                moved += qGray(first.pixel(x, y)) > qGray(before.pixel(x, y)) + 40
+                         && qGray(later.pixel(x, y)) <= qGray(before.pixel(x, y)) + 40;
+        return moved > lit / 2;
+    }, 10s)) << "the flakes do not move";
+    const QString second = s.shot(QStringLiteral("3-snow-later"));
+    EXPECT_LT(flakePixels(later), lit * 3 / 2 + 200) << "flakes leave trails: " << second.toStdString();
+
+    EXPECT_EQ(s.app.launchAgain({QStringLiteral("tumblers://snow/off")}).exitCode, 0);
+    const bool gone = waitUntil([&] { return flakePixels(s.display.grab(area)) < 20; }, 10s);
+    const QString third = s.shot(QStringLiteral("4-snow-off"));
+    EXPECT_TRUE(gone) << "flakes left on the desktop: " << third.toStdString();
 }
 
 // "Open System Settings" on the Menu Bar pane opens the simulated Mac's System Settings on
