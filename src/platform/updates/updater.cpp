@@ -63,7 +63,7 @@ bool appIsActive()
 {
     if (Workspace::shared().currentApp().active)
         return true;
-    return qGuiApp && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    return qGuiApp && QGuiApplication::focusWindow();
 }
 
 QString checkFailed()

@@ -8,7 +8,9 @@
 #include "platform/sim/apps/process_info_control.h"
 #include "platform/sim/apps/workspace_control.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
+#include <QWindow>
 
 namespace tumblers {
 namespace {
@@ -111,6 +113,27 @@ TEST_F(UpdaterTest, AFindLeftToTheAppIsAnnouncedUntilTheUpdaterShowsItOrTheSessi
         updater.controller().dismiss();
         EXPECT_EQ(changes.size(), 2) << end.name;
     }
+}
+
+// A window of the app that had the focus and has closed leaves the app behind the Mac's active app: a
+// find is left to the app to announce, not shown.
+TEST_F(UpdaterTest, AFindAfterTheAppsFocusedWindowClosedIsLeftToTheApp)
+{
+    {
+        QWindow window;
+        window.show();
+        window.requestActivate();
+        drain();
+        ASSERT_EQ(QGuiApplication::focusWindow(), &window);
+    }
+    drain();
+    platform::sim::activateApp(platform::Workspace::shared().runningApps("com.apple.finder").value(0).pid);
+    offer(QStringLiteral("1.1"));
+    scheduledCheck();
+    Updater& updater = Updater::shared();
+    EXPECT_EQ(updater.availableVersion(), QStringLiteral("1.1"));
+    EXPECT_FALSE(updater.controller().isWindowShown());
+    updater.controller().dismiss();
 }
 
 TEST_F(UpdaterTest, TheUsersCheckClosesThePanelAndComesForwardOnlyWhenConfigured)
