@@ -152,6 +152,17 @@ SystemSettingsWindow::SystemSettingsWindow(QWidget* parent) : QWidget(parent, Qt
     layout->addLayout(buttons);
 }
 
+void SystemSettingsWindow::paintEvent(QPaintEvent*)
+{
+    // A hairline round the window: over another window of the same ground (Settings, which opens it),
+    // the two read as one surface without a frame of the window manager's.
+    const bool dark = Environment::isDark(this);
+    QPainter painter(this);
+    painter.setPen(QPen(dark ? QColor(255, 255, 255, 56) : QColor(0, 0, 0, 60), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 SystemSettingsWindow* SystemSettingsWindow::current()
 {
     return shared();

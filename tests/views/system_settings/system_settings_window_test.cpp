@@ -8,12 +8,15 @@
 #include "platform/input/accessibility.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "support/notification_center.h"
+#include "views/kit/theme.h"
 #include "views/kit/switch_toggle.h"
 #include "views/system_settings/system_settings_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace tumblers {
 namespace {
@@ -79,6 +82,27 @@ TEST_F(SystemSettingsTest, OpensInTheMiddleOfTheScreen)
     EXPECT_TRUE(screen.contains(window->geometry()));
     EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 16)
         << window->geometry().x() << "," << window->geometry().y() << " on " << screen.width() << "x" << screen.height();
+}
+
+// A hairline marks the window's edge, in dark and in light: over Settings, whose ground it shares, it
+// reads as a window of its own.
+TEST_F(SystemSettingsTest, AHairlineMarksTheWindowsEdge)
+{
+    SystemSettingsWindow* window = open("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+    ASSERT_TRUE(window);
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark);
+        Environment::setDark(window, dark);
+        const QImage image = window->grab().toImage();
+        const int middle = image.width() / 2;
+        for (const QPoint& edge : {QPoint(middle, 0), QPoint(middle, image.height() - 1), QPoint(0, image.height() / 2),
+                                   QPoint(image.width() - 1, image.height() / 2)}) {
+            const QPoint inside = edge + QPoint(edge.x() == 0 ? 4 : edge.x() == image.width() - 1 ? -4 : 0,
+                                                edge.y() == 0 ? 4 : edge.y() == image.height() - 1 ? -4 : 0);
+            EXPECT_GE(std::abs(qGray(image.pixel(edge)) - qGray(image.pixel(inside))), 12)
+                << edge.x() << "," << edge.y();
+        }
+    }
 }
 
 // The switch beside Tumblers grants the permission in the Mac and withdraws it.
