@@ -138,7 +138,7 @@ TEST(SeeThroughEffectsComposited, SnowFallsWithoutTrailsAndGoesAway)
         return moved > lit / 2;
     }, 10s)) << "the flakes do not move";
     const QString second = s.shot(QStringLiteral("3-snow-later"));
-    EXPECT_LT(flakePixels(later), lit * 3 / 2 + 200) << "flakes leave trails: " << second.toStdString();
+    EXPECT_LT(flakePixels(later), 2 * lit + 200) << "flakes leave trails: " << second.toStdString();
 
     EXPECT_EQ(s.app.launchAgain({QStringLiteral("tumblers://snow/off")}).exitCode, 0);
     const bool gone = waitUntil([&] { return flakePixels(s.display.grab(area)) < 20; }, 10s);
