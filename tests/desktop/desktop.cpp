@@ -781,6 +781,18 @@ void Session::skipWelcome()
     writePlistValue(app.appDomain(), QStringLiteral("welcome.met"), true);
 }
 
+std::optional<Window> Session::openMenuBarPane(const QString& picture)
+{
+    if (app.launchAgain({QStringLiteral("tumblers://settings/menuBar")}).exitCode != 0)
+        return std::nullopt;
+    const auto settings = display.waitForWindow(
+        [](const Window& w) { return w.name == QLatin1String("Menu Bar") && w.geometry.height() > 200; });
+    shot(picture);
+    if (!settings || !waitForContent(settings->geometry))
+        return std::nullopt;
+    return settings;
+}
+
 } // namespace desktop
 
 namespace desktop {

@@ -215,6 +215,16 @@ public:
     bool settingsPane(const Window& settings, int row, const QString& name);
     // Marks the welcome as met before the app starts, so that no welcome window opens.
     void skipWelcome();
+    // Opens Settings on the Menu Bar pane by a link from a second launch (saving the screen as
+    // <picture>); its window once drawn.
+    std::optional<Window> openMenuBarPane(const QString& picture);
+    // The Menu Bar pane's card asking for Accessibility: its "Open System Settings" button, and a point
+    // of the card above it, whose colour changes when the card goes.
+    static QPoint accessibilityButton(const Window& settings) { return settings.geometry.topLeft() + QPoint(738, 348); }
+    static QPoint accessibilityCard(const Window& settings) { return accessibilityButton(settings) + QPoint(0, -60); }
+    // The simulated System Settings window: the switch beside Tumblers, and Done.
+    static QPoint systemSettingsSwitch(const Window& system) { return system.geometry.topLeft() + QPoint(747, 264); }
+    static QPoint systemSettingsDone(const Window& system) { return system.geometry.topLeft() + QPoint(745, 364); }
 
 private:
     std::optional<QPoint> asterisk_;

@@ -155,29 +155,24 @@ TEST(SystemSettingsWindow, AllowingAccessibilityThereShowsTheMenuBarPane)
     ASSERT_TRUE(s.app.start());
     ASSERT_TRUE(s.window(QStringLiteral("Menu Bar"), QStringLiteral("1-menu-bar")));
     ASSERT_TRUE(s.statusItem()) << "no asterisk; " << s.shots.folder().toStdString();
-    EXPECT_EQ(s.app.launchAgain({QStringLiteral("tumblers://settings/menuBar")}).exitCode, 0);
-    const auto settings = s.display.waitForWindow(
-        [](const Window& w) { return w.name == QLatin1String("Menu Bar") && w.geometry.height() > 200; });
-    const QString first = s.shot(QStringLiteral("2-menu-bar-pane"));
-    ASSERT_TRUE(settings) << "no settings window: " << first.toStdString();
-    ASSERT_TRUE(s.waitForContent(settings->geometry)) << first.toStdString();
+    const auto settings = s.openMenuBarPane(QStringLiteral("2-menu-bar-pane"));
+    ASSERT_TRUE(settings) << "no settings window drawn; " << s.shots.folder().toStdString();
 
-    // The card's button, under its sentence (the window's pixels at scale 2).
-    const QPoint button = settings->geometry.topLeft() + QPoint(738, 348);
-    const QColor card = s.display.pixel(button + QPoint(0, -60));
-    s.display.click(button);
+    // The card's button, under its sentence.
+    const QColor card = s.display.pixel(Session::accessibilityCard(*settings));
+    s.display.click(Session::accessibilityButton(*settings));
     const auto system = s.window(QStringLiteral("System Settings"), QStringLiteral("3-system-settings"));
     ASSERT_TRUE(system) << "the button opened no System Settings window; " << s.shots.folder().toStdString();
     ASSERT_TRUE(s.waitForContent(system->geometry));
 
     // The switch beside Tumblers, then Done.
     // (The pane's change below shows that the click reached the switch.)
-    s.display.click(system->geometry.topLeft() + QPoint(747, 264));
+    s.display.click(Session::systemSettingsSwitch(*system));
     s.shot(QStringLiteral("4-allowed"));
-    s.display.click(system->geometry.topLeft() + QPoint(745, 364));
+    s.display.click(Session::systemSettingsDone(*system));
     EXPECT_TRUE(s.display.waitForWindowGone(system->id)) << "Done left System Settings open";
     const bool swapped =
-        waitUntil([&] { return distance(s.display.pixel(button + QPoint(0, -60)), card) > 30; }, 10s);
+        waitUntil([&] { return distance(s.display.pixel(Session::accessibilityCard(*settings)), card) > 30; }, 10s);
     const QString last = s.shot(QStringLiteral("5-menu-bar-pane-allowed"));
     EXPECT_TRUE(swapped) << "the Menu Bar pane still asks for Accessibility: " << last.toStdString();
 }

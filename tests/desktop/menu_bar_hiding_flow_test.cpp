@@ -52,26 +52,21 @@ TEST(MenuBarHidingFlow, AnIconDraggedToHiddenLeavesTheBarAndComesBackOnTheMark)
     const QImage lantern = firstStrip.copy(QRect(before[3].x() - 30, top, 60, 28));
     ASSERT_TRUE(shows(firstStrip, lantern, top));
 
-    EXPECT_EQ(s.app.launchAgain({QStringLiteral("tumblers://settings/menuBar")}).exitCode, 0);
-    const auto settings = s.display.waitForWindow(
-        [](const Window& w) { return w.name == QLatin1String("Menu Bar") && w.geometry.height() > 200; });
-    const QString first = s.shot(QStringLiteral("2-menu-bar-pane"));
-    ASSERT_TRUE(settings) << "no settings window: " << first.toStdString();
-    ASSERT_TRUE(s.waitForContent(settings->geometry)) << first.toStdString();
+    const auto settings = s.openMenuBarPane(QStringLiteral("2-menu-bar-pane"));
+    ASSERT_TRUE(settings) << "no settings window drawn; " << s.shots.folder().toStdString();
 
     // The card's "Open System Settings", the switch beside Tumblers there, then Done.
     const QPoint origin = settings->geometry.topLeft();
-    const QPoint button = origin + QPoint(738, 348);
-    const QColor card = s.display.pixel(button + QPoint(0, -60));
-    s.display.click(button);
+    const QColor card = s.display.pixel(Session::accessibilityCard(*settings));
+    s.display.click(Session::accessibilityButton(*settings));
     const auto system = s.window(QStringLiteral("System Settings"), QStringLiteral("3-system-settings"));
     ASSERT_TRUE(system) << "the card opened no System Settings window; " << s.shots.folder().toStdString();
     ASSERT_TRUE(s.waitForContent(system->geometry));
-    s.display.click(system->geometry.topLeft() + QPoint(747, 264));
-    s.display.click(system->geometry.topLeft() + QPoint(745, 364));
+    s.display.click(Session::systemSettingsSwitch(*system));
+    s.display.click(Session::systemSettingsDone(*system));
     EXPECT_TRUE(s.display.waitForWindowGone(system->id)) << "Done left System Settings open";
     const bool shelves =
-        waitUntil([&] { return distance(s.display.pixel(button + QPoint(0, -60)), card) > 30; }, 10s);
+        waitUntil([&] { return distance(s.display.pixel(Session::accessibilityCard(*settings)), card) > 30; }, 10s);
     s.waitForStill(settings->geometry);
     const QString pane = s.shot(QStringLiteral("4-shelves"));
     ASSERT_TRUE(shelves) << "the Menu Bar pane still asks for Accessibility: " << pane.toStdString();
