@@ -94,15 +94,21 @@ TEST(SeeThroughEffectsComposited, TheSpotlightDimsTheScreen)
     EXPECT_FALSE(unifiedLog(s.app).contains("no compositor is running"));
 }
 
-// With a compositor it snows: flakes fall over the desktop and leave no trail behind them, and turned
-// off the desktop is as it was.
+// With a compositor it snows: flakes fall over the desktop, behind the windows, and leave no trail
+// behind them, and turned off the desktop is as it was.
 TEST(SeeThroughEffectsComposited, SnowFallsWithoutTrailsAndGoesAway)
 {
     Session s(true);
     ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
     ASSERT_TRUE(s.app.start());
     ASSERT_TRUE(s.window(QStringLiteral("Menu Bar"), QStringLiteral("1-menu-bar")));
+    const auto welcome = s.window(QStringLiteral("Welcome to Tumblers"), QStringLiteral("1-welcome"));
+    ASSERT_TRUE(welcome) << "no welcome window; " << s.shots.folder().toStdString();
+    ASSERT_TRUE(s.waitForContent(welcome->geometry));
     ASSERT_TRUE(s.statusItem()) << "no asterisk; " << s.shots.folder().toStdString();
+    // The welcome window's plain ground above its picture.
+    const QRect ground(welcome->geometry.topLeft() + QPoint(40, 40), QSize(welcome->geometry.width() - 80, 160));
+    const QImage groundBefore = s.display.grab(ground);
     // A strip of the desktop left of the welcome window, above the pile.
     const QRect area(40, 200, 520, 1400);
     const QImage before = s.display.grab(area);
@@ -139,6 +145,12 @@ TEST(SeeThroughEffectsComposited, SnowFallsWithoutTrailsAndGoesAway)
     }, 10s)) << "the flakes do not move";
     const QString second = s.shot(QStringLiteral("3-snow-later"));
     EXPECT_LT(flakePixels(later), 2 * lit + 200) << "flakes leave trails: " << second.toStdString();
+    const QImage groundNow = s.display.grab(ground);
+    int over = 0;
+    for (int y = 0; y < groundNow.height(); ++y)
+        for (int x = 0; x < groundNow.width(); ++x)
+            over += qGray(groundNow.pixel(x, y)) > qGray(groundBefore.pixel(x, y)) + 40;
+    EXPECT_EQ(over, 0) << "flakes over the welcome window: " << second.toStdString();
 
     EXPECT_EQ(s.app.launchAgain({QStringLiteral("tumblers://snow/off")}).exitCode, 0);
     const bool gone = waitUntil([&] { return flakePixels(s.display.grab(area)) < 20; }, 10s);

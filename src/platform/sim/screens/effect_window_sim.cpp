@@ -169,8 +169,26 @@ void EffectWindow::orderFrontRegardless()
     visible_ = true;
     orderedBelow_ = -1;
     stack();
-    if (widget_)
+    if (!widget_)
+        return;
+    if (level_ >= 0) {
         widget_->raise();
+        return;
+    }
+    // A level below the normal one: the front of the bottom band. Raising would put it over every
+    // window where no window manager keeps it below them; the shown windows of the bottom levels are
+    // lowered instead, highest level first, so that they end stacked by level under all the others.
+    QList<EffectWindow*> bottom;
+    for (EffectWindow* window : effectWindowState().open) {
+        if (window->level_ < 0 && window->visible_ && window->widget_)
+            bottom.append(window);
+    }
+    std::stable_sort(bottom.begin(), bottom.end(), [this](const EffectWindow* a, const EffectWindow* b) {
+        // Within a level, this window goes in front of the others.
+        return a->level_ != b->level_ ? a->level_ > b->level_ : (a == this && b != this);
+    });
+    for (EffectWindow* window : bottom)
+        window->widget_->lower();
 }
 
 void EffectWindow::orderBelow(qint64 windowNumber)
