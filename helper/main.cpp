@@ -1,6 +1,6 @@
 // TumblersHelper: the privileged helper that launchd starts on demand for the app. It serves the
 // TumblersHelperXPC protocol on its Mach service to the app alone, and ends when its last connection
-// ends.
+// ends, whether it served or refused it, or when no client comes soon after it was started.
 
 #include "helper_settings.h"
 #include "listener_delegate.h"
@@ -10,6 +10,8 @@
 #include "platform/core/tumblers_helper_xpc.h"
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 tumblers::helper::ListenerDelegate* delegate = nullptr;
@@ -34,6 +36,8 @@ int main()
     }
     listener->setConnectionCodeSigningRequirement(requirement);
     listener->setDelegate(delegate);
+    // A refused client was the last, or none came: nothing keeps the helper.
+    listener->setIdleHandler([] { _exit(0); });
     listener->resume();
     platform::xpc::parkMainThread();
 }

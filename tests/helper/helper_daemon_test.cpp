@@ -3,7 +3,9 @@
 #include "platform/core/home.h"
 #include "platform/services/services.h"
 #include "platform/sim/control.h"
+#include "platform/core/sim/build_files.h"
 #include "platform/core/sim/peer_check.h"
+#include "platform/runtime/log.h"
 #include "platform/sim/preferences/plist_codec.h"
 #include "platform/core/sim/xpc_wire.h"
 #include "kit/fake_tool.h"
@@ -11,9 +13,12 @@
 #include "platform/core/tumblers_helper_xpc.h"
 
 #include <QtEndian>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -412,6 +417,19 @@ bool hasEnded(qint64 pid)
     return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
 }
 
+// The helpers of this test's simulated Mac that still run, whoever's launchd started them.
+QList<qint64> runningHelpers()
+{
+    QList<qint64> pids;
+    for (const QString& name : QDir("/proc").entryList(QDir::Dirs)) {
+        const QFileInfo cwd("/proc/" + name + "/cwd");
+        if (QFileInfo("/proc/" + name + "/exe").canonicalFilePath() == QFileInfo(TUMBLERS_HELPER_PATH).canonicalFilePath() &&
+            cwd.canonicalFilePath() == QFileInfo(systemPath("/")).canonicalFilePath() && !hasEnded(name.toLongLong()))
+            pids.append(name.toLongLong());
+    }
+    return pids;
+}
+
 TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServed)
 {
     // An unsigned program connects (launchd starts the helper for it), asks to set Low Power Mode at
@@ -428,21 +446,18 @@ TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServ
         EXPECT_FALSE(attack->says.contains("reply")) << attack->says.toStdString();
         EXPECT_TRUE(pmset.calls().isEmpty()) << way.toStdString();
 
-        // The helper still serves the app, and ends with it: the attacker's connection never counted.
-        std::optional<qint64> daemon;
+        // The helper that refused the attacker ends with that connection; the next one serves the app
+        // and ends with it: the attacker's connection never counted.
+        EXPECT_TRUE(testing::awaitUntil([&] { return runningHelpers().isEmpty(); })) << way.toStdString();
+        QList<qint64> daemons;
         {
             Peer app;
             ASSERT_TRUE(app.isConnected()) << app.error().toStdString();
             EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
-            for (const QString& name : QDir("/proc").entryList(QDir::Dirs)) {
-                const QFileInfo cwd("/proc/" + name + "/cwd");
-                if (QFileInfo("/proc/" + name + "/exe").canonicalFilePath() == QFileInfo(TUMBLERS_HELPER_PATH).canonicalFilePath() &&
-                    cwd.canonicalFilePath() == QFileInfo(systemPath("/")).canonicalFilePath())
-                    daemon = name.toLongLong();
-            }
+            daemons = runningHelpers();
         }
-        ASSERT_TRUE(daemon);
-        EXPECT_TRUE(testing::awaitUntil([&] { return hasEnded(*daemon); }));
+        ASSERT_EQ(daemons.size(), 1);
+        EXPECT_TRUE(testing::awaitUntil([&] { return hasEnded(daemons[0]); }));
     }
 }
 
@@ -636,6 +651,159 @@ TEST_F(HelperDaemonTest, ToolsInheritNoSocketOfTheHelper)
     const QByteArray descriptors = file.readAll();
     EXPECT_FALSE(descriptors.isEmpty());
     EXPECT_FALSE(descriptors.contains("socket:")) << descriptors.toStdString();
+}
+
+// A bundle of the test's own outside the build, as an install makes one: the helper, its launch-daemon
+// list and, unless left out, a copy of every record the build signed. Registered as the app's bundle.
+class InstalledHelperTest : public HelperDaemonTest {
+protected:
+    QString bundle() const { return home() + "/Tumblers.app"; }
+    QString records() const { return bundle() + "/Signatures"; }
+
+    void install(bool withRecords)
+    {
+        const QString build = QFileInfo(TUMBLERS_APP_PATH).absolutePath();
+        ASSERT_TRUE(QDir().mkpath(bundle() + "/Library/LaunchDaemons"));
+        ASSERT_TRUE(QFile::copy(TUMBLERS_HELPER_PATH, bundle() + "/TumblersHelper"));
+        ASSERT_TRUE(QFile::copy(build + "/Library/LaunchDaemons/" + plistName,
+                                bundle() + "/Library/LaunchDaemons/" + plistName));
+        if (withRecords) {
+            ASSERT_TRUE(QDir().mkpath(records()));
+            const QDir signatures(sim::signatureRecordsFolder());
+            for (const QString& name : signatures.entryList({"*.json"}, QDir::Files))
+                ASSERT_TRUE(QFile::copy(signatures.filePath(name), records() + "/" + name));
+        }
+        sim::setBundlePath(bundle());
+        services::DaemonService(plistName).registerService();
+    }
+
+    // Writes `bytes` into the file where it stands: the same inode, its folder untouched.
+    static void rewriteInPlace(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The log's lines about signature records that name `file`.
+    static QStringList refusals(const QString& file)
+    {
+        QStringList lines;
+        for (const LogEntry& entry : UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
+                                                      QDateTime::currentDateTimeUtc().addDays(1))) {
+            if (entry.category == "codesigning" && entry.message.contains(file))
+                lines.append(entry.message);
+        }
+        return lines;
+    }
+};
+
+TEST_F(InstalledHelperTest, TrustsOnlyRecordsSignedWithTheBuildsKey)
+{
+    install(true);
+    // An altered probe with records for it that somebody without the build's key wrote: the genuine
+    // record's fields with the altered file's size and digest, under the genuine signature, under none,
+    // and under a signature that is no signature.
+    const QString probes = TUMBLERS_HELPER_PROBES;
+    const QString altered = home() + "/helper_probe_altered";
+    ASSERT_TRUE(QFile::copy(probes + "/helper_probe", altered));
+    {
+        QFile file(altered);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\0", 1);
+    }
+    QFile::setPermissions(altered, QFile::permissions(altered) | QFileDevice::ExeOwner);
+    QJsonObject forged = QJsonDocument::fromJson(contents(records() + "/helper_probe.json")).object();
+    forged["size"] = QFileInfo(altered).size();
+    forged["sha256"] = QString::fromLatin1(
+        QCryptographicHash::hash(contents(altered), QCryptographicHash::Sha256).toHex());
+    const QJsonObject unsignedRecord = [&] {
+        QJsonObject record = forged;
+        record.remove("signature");
+        return record;
+    }();
+    QJsonObject scribbled = forged;
+    scribbled["signature"] = QString(128, 'a');
+    const std::pair<QString, QJsonObject> written[] = {
+        {"altered.json", forged}, {"unsigned.json", unsignedRecord}, {"scribbled.json", scribbled}};
+    for (const auto& [name, record] : written) {
+        QFile file(records() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(record).toJson());
+    }
+
+    Peer app; // the test program, signed as the app by the build
+    ASSERT_TRUE(app.isConnected()) << app.error().toStdString();
+    ASSERT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    for (int round = 0; round < 2; ++round) {
+        const auto refused = runProbe(altered, {});
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->says, "dropped\n");
+        const auto genuine = runProbe(probes + "/helper_probe", {});
+        ASSERT_TRUE(genuine);
+        EXPECT_EQ(genuine->says, "reply 1\n");
+    }
+    // Each record the helper refused is named in the log, once.
+    for (const auto& [name, record] : written)
+        EXPECT_EQ(refusals(records() + "/" + name).size(), 1) << name.toStdString();
+    EXPECT_TRUE(refusals(records() + "/helper_probe.json").isEmpty());
+}
+
+TEST_F(InstalledHelperTest, ABundleWithoutRecordsTrustsNothingOfTheBuild)
+{
+    install(false);
+    // The test program is signed in the build's records, which an installed helper never reads.
+    Peer app;
+    EXPECT_FALSE(app.isConnected());
+    const auto ended = endedDaemon();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exitStatus, 0);
+}
+
+TEST_F(InstalledHelperTest, ARecordEditedInPlaceIsJudgedAgain)
+{
+    install(true);
+    const QString ownRecord = records() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".json";
+    ASSERT_TRUE(QFileInfo::exists(ownRecord));
+    Peer app;
+    ASSERT_TRUE(app.isConnected()) << app.error().toStdString();
+    ASSERT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+
+    // The record of this program now holds another program's genuine record.
+    rewriteInPlace(ownRecord, contents(records() + "/helper_probe_other_app.json"));
+    EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), dropped);
+    Peer again;
+    EXPECT_FALSE(again.isConnected());
+}
+
+TEST_F(HelperDaemonTest, EndsWhenTheConnectionItRefusedWasItsLast)
+{
+    // Started for a client that turns out to be unsigned.
+    QString error;
+    ASSERT_TRUE(sim::kickstartDaemon(service, &error)) << error.toStdString();
+    const auto refused = runProbe(TUMBLERS_HELPER_PROBES "/helper_intruder", {});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->says, "dropped\n");
+    const auto ended = endedDaemon();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exitStatus, 0);
+    EXPECT_FALSE(ended->crashed);
+}
+
+TEST_F(HelperDaemonTest, EndsWhenNoClientComesAfterItWasStarted)
+{
+    sim::setDaemonIdleExit(std::chrono::milliseconds(200));
+    QString error;
+    ASSERT_TRUE(sim::kickstartDaemon(service, &error)) << error.toStdString();
+    const auto ended = endedDaemon();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exitStatus, 0);
 }
 
 TEST(HelperExecutableTest, CarriesItsInformationPropertyList)

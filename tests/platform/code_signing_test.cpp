@@ -1,7 +1,12 @@
 #include "platform/core/code_signing.h"
+#include "platform/core/sim/build_files.h"
+#include "platform/core/sim/signature_records.h"
 #include "kit/printers.h"
+#include "kit/update_archives.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,6 +96,66 @@ TEST(CodeSigningTest, AFileIsSignedOnlyAsTheBuildSignedItAndOnlyUnaltered)
     file.write(QByteArray(1, char(byte ^ 1)));
     file.close();
     EXPECT_EQ(signatureOfFile(copy), std::nullopt);
+}
+
+TEST(CodeSigningTest, ARecordIsBelievedOnlyAsTheBuildsKeySignedIt)
+{
+    QFile file(sim::signatureRecordsFolder() + "/helper_probe_other_app.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject genuine = QJsonDocument::fromJson(file.readAll()).object();
+    const QByteArray key = sim::recordsPublicKey();
+    ASSERT_EQ(key.size(), 32);
+    const auto record = sim::verifiedRecord(QJsonDocument(genuine).toJson(), key);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->signature, (Signature{"com.wrenfield.Other", "WRENFIELD1", "apple generic"}));
+
+    const auto with = [&](const char* field, const QJsonValue& value) {
+        QJsonObject changed = genuine;
+        if (value.isUndefined())
+            changed.remove(field);
+        else
+            changed[field] = value;
+        return QJsonDocument(changed).toJson();
+    };
+    QString digest = genuine["sha256"].toString();
+    digest[0] = digest[0] == '0' ? '1' : '0';
+    const QString signature = genuine["signature"].toString();
+    struct Case {
+        const char* name;
+        QByteArray json;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"made the app's", with("identifier", "com.wrenfield.Tumblers"), "its signature was not made with the build's key."},
+        {"another team", with("teamIdentifier", "OTHERTEAM1"), "its signature was not made with the build's key."},
+        {"another anchor", with("anchor", "apple"), "its signature was not made with the build's key."},
+        {"another size", with("size", genuine["size"].toInteger() + 1), "its signature was not made with the build's key."},
+        {"another digest", with("sha256", digest), "its signature was not made with the build's key."},
+        {"signature cut short", with("signature", signature.left(64)), "its signature was not made with the build's key."},
+        {"signature not hex", with("signature", QString(128, 'z')), "its signature was not made with the build's key."},
+        {"no signature", with("signature", QJsonValue::Undefined), "it carries no signature."},
+        {"a line in the identifier", with("identifier", "com.wrenfield.Other\nteamIdentifier: X"), "it is not a record."},
+        {"not JSON", "{\"identifier\": ", "it is not a record."},
+    };
+    for (const Case& c : cases) {
+        QString why;
+        EXPECT_FALSE(sim::verifiedRecord(c.json, key, &why)) << c.name;
+        EXPECT_EQ(why, QString(c.why)) << c.name;
+    }
+
+    // Whoever holds another key can sign a record that verifies with that key, never with the build's.
+    testing::SigningKey other;
+    QJsonObject forged = genuine;
+    forged["identifier"] = "com.wrenfield.Tumblers";
+    const QByteArray text = QString("Tumblers signature record\nidentifier: com.wrenfield.Tumblers\nteamIdentifier: "
+                                    "WRENFIELD1\nanchor: apple generic\nsize: %1\nsha256: %2\n")
+                                .arg(genuine["size"].toInteger())
+                                .arg(genuine["sha256"].toString())
+                                .toUtf8();
+    forged["signature"] = QString::fromLatin1(other.sign(text).toHex());
+    const QByteArray otherKey = QByteArray::fromBase64(other.publicBase64().toLatin1());
+    EXPECT_TRUE(sim::verifiedRecord(QJsonDocument(forged).toJson(), otherKey));
+    EXPECT_FALSE(sim::verifiedRecord(QJsonDocument(forged).toJson(), key));
 }
 
 TEST(CodeSigningTest, AProcessIsJudgedByTheProgramItRuns)

@@ -125,6 +125,11 @@ public:
     // Clients that do not meet the requirement are dropped before they reach the delegate.
     void setConnectionCodeSigningRequirement(const QString& requirement);
     void setDelegate(ListenerDelegate* delegate);
+    // Called when the listener holds no connection any more (the last one ended, whether the delegate
+    // accepted it or the requirement refused it, and no client waits), or when launchd started the
+    // daemon and no client came within the idle time it gave: where an on-demand daemon with nothing to
+    // do ends. Runs on a thread of the listener's, under its lock: it must not call the listener.
+    void setIdleHandler(std::function<void()> handler);
     // Starts taking connections, on a thread of the listener's own.
     void resume();
 

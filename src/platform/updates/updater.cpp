@@ -7,7 +7,7 @@
 #include "platform/updates/relaunch.h"
 #include "platform/updates/update_archive.h"
 #include "platform/updates/update_fetch.h"
-#include "platform/updates/update_signature.h"
+#include "platform/core/ed25519.h"
 #include "support/localization.h"
 #include "support/logging.h"
 #include "support/tasks.h"
@@ -307,7 +307,7 @@ QCoro::Task<> UpdaterController::runCheck(quint64 id)
         fail(checkFailed(), L("This build names no update feed that Tumblers can read."));
         co_return;
     }
-    if (!updates::decodePublicKey(infoString(updatePublicKeyKey).value_or(QString()))) {
+    if (!ed25519::decodePublicKey(infoString(updatePublicKeyKey).value_or(QString()))) {
         fail(checkFailed(), L("This build’s update key is not an Ed25519 public key."));
         co_return;
     }
@@ -374,7 +374,7 @@ QCoro::Task<> UpdaterController::download(quint64 id)
     if (!isCurrent(id) || !content_.update)
         co_return;
     const AppUpdate update = *content_.update;
-    const std::optional<QByteArray> key = updates::decodePublicKey(infoString(updatePublicKeyKey).value_or(QString()));
+    const std::optional<QByteArray> key = ed25519::decodePublicKey(infoString(updatePublicKeyKey).value_or(QString()));
     if (!key) {
         fail(installFailed(), L("This build’s update key is not an Ed25519 public key."));
         co_return;
@@ -408,7 +408,7 @@ QCoro::Task<> UpdaterController::download(quint64 id)
     // Nothing of the archive is unpacked, or even listed, before its signature holds.
     setStep(UpdateStep::verifying);
     QFuture<bool> verification = QtConcurrent::run(
-        [data = fetched.data, signature = update.signature, key = *key] { return updates::verifySignature(data, signature, key); });
+        [data = fetched.data, signature = update.signature, key = *key] { return ed25519::verify(data, signature, key); });
     const bool valid = co_await verification;
     if (!self || !isCurrent(id))
         co_return;

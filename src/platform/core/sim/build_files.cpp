@@ -8,33 +8,43 @@ namespace tumblers::platform::sim {
 
 namespace {
 
-// The installed bundle's folder: the running program's own, when the install put the signature
-// records beside it. Empty for a program run from the build.
-const QString& installedBundle()
+// The running program's folder, which stands for its bundle, and whether the build made it there: a
+// program inside the build folder reads what the build left, any other (an installed one, a copy) only
+// what lies beside it, never the build's.
+struct ProgramPlace {
+    QString bundle;
+    bool inBuild = false;
+};
+
+const ProgramPlace& programPlace()
 {
-    static const QString folder = [] {
+    static const ProgramPlace place = [] {
+        ProgramPlace found;
         const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
         if (program.isEmpty())
-            return QString();
-        const QString bundle = QFileInfo(program).absolutePath();
-        return QFileInfo(bundle + QStringLiteral("/Signatures")).isDir() ? bundle : QString();
+            return found;
+        found.bundle = QFileInfo(program).absolutePath();
+        const QString build = QFileInfo(QStringLiteral(TUMBLERS_BUILD_DIR)).canonicalFilePath();
+        found.inBuild = !build.isEmpty() && program.startsWith(build + QLatin1Char('/'));
+        return found;
     }();
-    return folder;
+    return place;
 }
 
 } // namespace
 
 QString signatureRecordsFolder()
 {
-    const QString& bundle = installedBundle();
-    return bundle.isEmpty() ? QStringLiteral(TUMBLERS_SIGNATURES_DIR) : bundle + QStringLiteral("/Signatures");
+    const ProgramPlace& place = programPlace();
+    return place.inBuild ? QStringLiteral(TUMBLERS_SIGNATURES_DIR) : place.bundle + QStringLiteral("/Signatures");
 }
 
 QString simFrameworkFile()
 {
-    const QString& bundle = installedBundle();
-    return bundle.isEmpty() ? QStringLiteral(TUMBLERS_SIM_FRAMEWORK)
-                            : bundle + QStringLiteral("/Frameworks/") + QFileInfo(QStringLiteral(TUMBLERS_SIM_FRAMEWORK)).fileName();
+    const ProgramPlace& place = programPlace();
+    return place.inBuild ? QStringLiteral(TUMBLERS_SIM_FRAMEWORK)
+                         : place.bundle + QStringLiteral("/Frameworks/") +
+                               QFileInfo(QStringLiteral(TUMBLERS_SIM_FRAMEWORK)).fileName();
 }
 
 } // namespace tumblers::platform::sim

@@ -1,7 +1,8 @@
 #pragma once
 
-// Files the build makes for the simulated Mac, as the running program finds them: in the program's own
-// folder where `cmake --install` put them beside it, else where the build left them.
+// Files the build makes for the simulated Mac, as the running program finds them: where the build left
+// them for a program that lies in the build folder; beside the program for any other (where
+// `cmake --install` put them), and nowhere else.
 
 #include <QString>
 

@@ -1,17 +1,13 @@
-// Code signing of the simulated Mac. A signature is a record that the build writes when it signs an
-// executable (see cmake/CodeSigning.cmake): identifier, team, anchor, size and SHA-256 digest of the
-// file. The records folder stands in for the certificate chain: only the build writes to it, and a file
-// is signed exactly when a record there matches its contents.
+// Code signing of the simulated Mac. A signature is a record that the build writes and signs when it
+// signs an executable (see cmake/CodeSigning.cmake and sim/signature_records.h): identifier, team,
+// anchor, size and SHA-256 digest of the file. A file is signed exactly when a record whose signature
+// verifies matches its contents.
 
 #include "platform/core/code_signing.h"
 
-#include "platform/core/sim/build_files.h"
+#include "platform/core/sim/signature_records.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QList>
 
 #include <openssl/evp.h>
@@ -26,34 +22,6 @@
 namespace tumblers::platform::codeSigning {
 
 namespace {
-
-struct Record {
-    Signature signature;
-    qint64 size = -1;
-    QByteArray sha256; // lower-case hex
-};
-
-QList<Record> records()
-{
-    QList<Record> result;
-    const QDir folder(sim::signatureRecordsFolder());
-    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
-            continue;
-        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-        Record record;
-        record.signature.identifier = object.value(QLatin1String("identifier")).toString();
-        record.signature.teamIdentifier = object.value(QLatin1String("teamIdentifier")).toString();
-        record.signature.anchor = object.value(QLatin1String("anchor")).toString();
-        record.size = object.value(QLatin1String("size")).toInteger(-1);
-        record.sha256 = object.value(QLatin1String("sha256")).toString().toLatin1().toLower();
-        if (record.signature.identifier.isEmpty() || record.size < 0 || record.sha256.size() != 64)
-            continue;
-        result.append(record);
-    }
-    return result;
-}
 
 // The SHA-256 digest of everything `fd` reads from where it stands, in lower-case hex; empty when it
 // cannot be read whole. libcrypto's digest uses the processor's SHA instructions where there are any:
@@ -232,8 +200,8 @@ std::optional<Signature> signatureOfFile(const QString& path)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     const qint64 size = st.st_size;
-    QList<Record> candidates;
-    for (const Record& record : records()) {
+    QList<sim::SignatureRecord> candidates;
+    for (const sim::SignatureRecord& record : sim::signatureRecords().records) {
         if (record.size == size)
             candidates.append(record);
     }
@@ -242,7 +210,7 @@ std::optional<Signature> signatureOfFile(const QString& path)
     const QByteArray digest = sha256Of(fd, size);
     if (digest.isEmpty())
         return std::nullopt;
-    for (const Record& record : candidates) {
+    for (const sim::SignatureRecord& record : candidates) {
         if (record.sha256 == digest)
             return record.signature;
     }

@@ -10,5 +10,7 @@ namespace tumblers::platform::sim::launchd {
 inline constexpr const char* serviceVariable = "TUMBLERS_LAUNCHD_SERVICE";
 // The number of the inherited file descriptor of the service's listening socket.
 inline constexpr const char* socketVariable = "TUMBLERS_LAUNCHD_SOCKET";
+// How long, in milliseconds, the daemon waits for its first client before it ends.
+inline constexpr const char* idleExitVariable = "TUMBLERS_LAUNCHD_IDLE_EXIT";
 
 } // namespace tumblers::platform::sim::launchd

@@ -2,7 +2,7 @@
 
 #include "platform/core/code_signing.h"
 #include "platform/core/home.h"
-#include "platform/core/sim/build_files.h"
+#include "platform/core/sim/signature_records.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,17 +324,6 @@ QString canonicalFolder(const QString& path)
     return canonical;
 }
 
-// The state of the folder of signature records: a verdict kept on a file holds only while the records
-// it was judged against stay as they were.
-std::pair<qint64, qint64> recordsState()
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(signatureRecordsFolder()).constData(), &st) != 0)
-        return {0, 0};
-    return {qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-            qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
-}
-
 } // namespace
 
 bool isSystemLibrary(const QString& path)
@@ -381,7 +370,8 @@ namespace {
 struct Verdicts {
     std::mutex lock;
     int read = 0;
-    std::pair<qint64, qint64> records;
+    // The generation of the signature records the verdicts were made under.
+    quint64 records = 0;
     std::map<std::tuple<dev_t, ino_t, off_t, qint64, qint64>, std::optional<codeSigning::Signature>> files;
 };
 
@@ -454,7 +444,7 @@ std::optional<codeSigning::Signature> PeerCheck::signatureOf(int fd, FileState* 
         return std::nullopt;
     *state = {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
               qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
-    const auto records = recordsState();
+    const quint64 records = signatureRecords().generation;
     Verdicts& known = verdicts();
     {
         std::lock_guard guard(known.lock);
@@ -475,8 +465,10 @@ std::optional<codeSigning::Signature> PeerCheck::signatureOf(int fd, FileState* 
     if (::fstat(fd, &after) == 0 && after.st_size == st.st_size && after.st_mtim.tv_sec == st.st_mtim.tv_sec &&
         after.st_mtim.tv_nsec == st.st_mtim.tv_nsec && after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
         after.st_ctim.tv_nsec == st.st_ctim.tv_nsec) {
+        // Nor when the records changed meanwhile.
+        const bool sameRecords = signatureRecords().generation == records;
         std::lock_guard guard(known.lock);
-        if (known.records == records) {
+        if (known.records == records && sameRecords) {
             if (known.files.size() >= mostVerdicts)
                 known.files.clear();
             known.files[state->key()] = signature;
@@ -493,6 +485,7 @@ bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked)
     Descriptor executable(::open(procPath(pid, "exe").constData(), O_RDONLY | O_CLOEXEC));
     if (executable.get() < 0)
         return false;
+    const quint64 records = signatureRecords().generation;
     FileState program;
     const auto signature = signatureOf(executable.get(), &program);
     if (!signature || !codeSigning::meetsRequirement(*signature, requirement_))
@@ -501,8 +494,10 @@ bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked)
     const QByteArray mapped = readFromStart(checked.maps.get());
     if (mapped.isEmpty())
         return false;
-    // The same program, mapping the same code, whose signed files have not changed: checked already.
+    // The same program, mapping the same code, whose signed files and records have not changed: checked
+    // already.
     if (!checked.mapped.isEmpty() && program == checked.program && mapped == checked.mapped &&
+        checked.records == records &&
         std::all_of(checked.signedCode.begin(), checked.signedCode.end(), [](const auto& code) {
             FileState now;
             struct stat st {};
@@ -525,6 +520,7 @@ bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked)
     if (!mapsProgram || !mappedCodeIsTrusted(pid, code, signature->teamIdentifier, signedCode))
         return false;
     checked.mapped = mapped;
+    checked.records = records;
     checked.signedCode = std::move(signedCode);
     return true;
 }

@@ -95,12 +95,14 @@ private:
         Fd maps;
         FileState program;
         QByteArray mapped;
+        quint64 records = 0; // the signature records' generation then
         std::vector<std::pair<Fd, FileState>> signedCode;
     };
 
     PeerCheck(int socket, qint64 pid, int maps, QString requirement);
     // The valid signature of an open file, and the file's state. Verdicts are kept for every connection
-    // while the file's state (device, inode, size, modification and change times) stays the same.
+    // while the file's state (device, inode, size, modification and change times) and the signature
+    // records stay the same.
     static std::optional<codeSigning::Signature> signatureOf(int fd, FileState* state);
     // The program and the mapped code of `pid`, judged as above; `checked` holds what passed.
     bool runsTrustedCode(qint64 pid, Checked& checked);

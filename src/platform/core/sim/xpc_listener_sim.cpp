@@ -4,6 +4,7 @@
 // messages one after another, checking the client again before each.
 
 #include "platform/services/services.h"
+#include "platform/core/sim/launchd.h"
 #include "platform/core/sim/peer_check.h"
 #include "platform/sim/services/xpc_control.h"
 #include "platform/core/sim/xpc_wire.h"
@@ -11,8 +12,10 @@
 
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -43,6 +46,36 @@ struct Listener::Private {
     std::condition_variable checkEnded;
     int checking = 0;
     std::vector<std::function<void()>> heldBack;
+
+    // Connections taken and not yet ended, refused ones included; whether any was taken; and what to do
+    // when none is left, or when none came within `idleExit` of the start (zero: no such wait).
+    int open = 0;
+    bool anyTaken = false;
+    std::function<void()> idle;
+    std::chrono::milliseconds idleExit{0};
+
+    // Whether a client waits in the socket's queue, to be taken next.
+    bool clientWaiting() const
+    {
+        pollfd waiting{socket, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) > 0;
+    }
+
+    void connectionTaken()
+    {
+        std::lock_guard lock(gate);
+        ++checking;
+        ++open;
+        anyTaken = true;
+        checkEnded.notify_all();
+    }
+
+    void connectionClosed()
+    {
+        std::lock_guard lock(gate);
+        if (--open == 0 && !stopped && idle && !clientWaiting())
+            idle();
+    }
 
     void endCheck()
     {
@@ -214,7 +247,14 @@ std::unique_ptr<Listener> Listener::machService(const QString& name, QString* er
     const int socket = services::checkIn(name, error);
     if (socket < 0)
         return nullptr;
-    return std::unique_ptr<Listener>(new Listener(socket));
+    std::unique_ptr<Listener> listener(new Listener(socket));
+    // How long launchd gives the daemon to get its first client.
+    bool isNumber = false;
+    const int idleExit = qEnvironmentVariableIntValue(sim::launchd::idleExitVariable, &isNumber);
+    if (isNumber && idleExit > 0)
+        listener->d->idleExit = std::chrono::milliseconds(idleExit);
+    ::unsetenv(sim::launchd::idleExitVariable);
+    return listener;
 }
 
 void Listener::setConnectionCodeSigningRequirement(const QString& requirement)
@@ -256,13 +296,26 @@ void Listener::resume()
                 }
                 _exit(1); // the service's socket is gone
             }
-            {
-                std::lock_guard lock(listener->gate);
-                ++listener->checking;
-            }
+            listener->connectionTaken();
             std::thread([listener, fd] { serveConnection(listener, fd); }).detach();
         }
     }).detach();
+    if (d->idleExit.count() > 0) {
+        std::thread([listener = d] {
+            std::unique_lock lock(listener->gate);
+            if (listener->checkEnded.wait_for(lock, listener->idleExit,
+                                              [&] { return listener->anyTaken || listener->stopped; }))
+                return;
+            if (listener->idle && !listener->clientWaiting())
+                listener->idle();
+        }).detach();
+    }
+}
+
+void Listener::setIdleHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(d->gate);
+    d->idle = std::move(handler);
 }
 
 void Listener::serveConnection(const std::shared_ptr<Private>& listener, int fd)
@@ -291,8 +344,11 @@ void Listener::serveConnection(const std::shared_ptr<Private>& listener, int fd)
     if (accepted)
         replier->send({wire::Kind::accepted, 0, {}, {}});
     listener->endCheck();
-    if (!accepted)
+    if (!accepted) {
+        replier.reset();
+        listener->connectionClosed();
         return;
+    }
 
     Receiver receiver(fd, connection.pid_);
     for (;;) {
@@ -324,6 +380,7 @@ void Listener::serveConnection(const std::shared_ptr<Private>& listener, int fd)
     ::shutdown(fd, SHUT_RDWR);
     replier.reset();
     listener->connectionEnded(std::move(connection.invalidated_));
+    listener->connectionClosed();
 }
 
 // --- IncomingConnection --------------------------------------------------------------------------

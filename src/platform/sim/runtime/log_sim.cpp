@@ -3,12 +3,11 @@
 #include "support/clock.h"
 #include "support/shared.h"
 #include "platform/core/home.h"
+#include "platform/core/sim/log_file.h"
 #include "platform/sim/runtime/log_control.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 
 #include <array>
@@ -17,7 +16,6 @@
 namespace tumblers::platform {
 
 namespace {
-QMutex logLock;
 
 // A line of the file: time, subsystem, category, level, process and message, separated by tabs.
 // Lines of four fields (time, subsystem, category, message) come from before levels were kept.
@@ -35,14 +33,6 @@ LogLevel levelFromWord(QStringView word)
             return LogLevel(i);
     }
     return LogLevel::undefined;
-}
-
-QString escaped(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return text;
 }
 
 QString unescaped(const QString& text)
@@ -63,16 +53,7 @@ QString unescaped(const QString& text)
 
 void append(const LogEntry& entry)
 {
-    const QString line = entry.time.toUTC().toString(Qt::ISODateWithMs) + QLatin1Char('\t') +
-                         escaped(entry.subsystem) + QLatin1Char('\t') + escaped(entry.category) + QLatin1Char('\t') +
-                         levelWord(entry.level) + QLatin1Char('\t') + QString::number(entry.pid) + QLatin1Char('\t') +
-                         escaped(entry.message) + QLatin1Char('\n');
-    QMutexLocker locker(&logLock);
-    const QString path = UnifiedLog::file();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile out(path);
-    if (out.open(QIODevice::Append))
-        out.write(line.toUtf8());
+    sim::appendLogLine(entry.time, entry.subsystem, entry.category, levelWord(entry.level), entry.pid, entry.message);
 }
 
 // A time as the log writes it ("2026-12-16T09:15:02.123Z"), read without the general parser, which
@@ -111,7 +92,7 @@ QList<LogEntry> scan(const QDateTime& from, Keep keep)
 {
     QByteArray bytes;
     {
-        QMutexLocker locker(&logLock);
+        QMutexLocker locker(&sim::unifiedLogLock());
         QFile in(UnifiedLog::file());
         if (!in.open(QIODevice::ReadOnly))
             return {};
@@ -160,7 +141,7 @@ std::atomic<sim::LogStoreFailure> storeFailure{sim::LogStoreFailure::none};
 
 QString UnifiedLog::file()
 {
-    return libraryPath(QStringLiteral("Logs/unified.log"));
+    return sim::unifiedLogFile();
 }
 
 void UnifiedLog::write(const QString& subsystem, const QString& category, const QString& message, LogLevel level)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+
 namespace tumblers::platform::sim {
 
 // Whether the user allows a launch daemon (by its property-list name) to run, as the switch under
@@ -30,6 +32,14 @@ struct DaemonRun {
 
 // The daemons launchd started since the last reset of the shared objects, oldest first.
 QList<DaemonRun> daemonRuns();
+
+// How long a daemon that launchd starts from now on waits for its first client before it ends (10 s
+// until the shared objects are reset).
+void setDaemonIdleExit(std::chrono::milliseconds idle);
+
+// Starts the daemon that publishes the Mach service without connecting to it, as `launchctl kickstart`
+// does; false with the reason when it does not start.
+bool kickstartDaemon(const QString& machService, QString* error = nullptr);
 
 // Shuts the simulated Mac's daemons down at the end of a run: each still running gets two seconds to
 // end by itself, then is killed; their processes are released.

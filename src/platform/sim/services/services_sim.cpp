@@ -97,9 +97,13 @@ bool isAllowed(const QString& plistName)
 
 // --- launchd's record of the daemons it started --------------------------------------------------
 
+// How long a daemon that launchd started waits for its first client before it ends.
+constexpr std::chrono::milliseconds defaultIdleExit{10'000};
+
 struct Launchd {
     QList<sim::DaemonRun> runs;
     int generation = 0;
+    std::chrono::milliseconds idleExit = defaultIdleExit;
 };
 
 Launchd& launchdState()
@@ -109,6 +113,7 @@ Launchd& launchdState()
         Shared::onReset([] {
             state.runs.clear();
             ++state.generation;
+            state.idleExit = defaultIdleExit;
         });
         return true;
     }();
@@ -188,6 +193,8 @@ bool launch(const DaemonDefinition& daemon, const QString& service, int listener
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin:/usr/sbin:/sbin"));
     environment.insert(QString::fromLatin1(sim::launchd::serviceVariable), service);
     environment.insert(QString::fromLatin1(sim::launchd::socketVariable), QString::number(listener));
+    environment.insert(QString::fromLatin1(sim::launchd::idleExitVariable),
+                       QString::number(launchdState().idleExit.count()));
     process->setProcessEnvironment(environment);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
@@ -233,6 +240,42 @@ bool launch(const DaemonDefinition& daemon, const QString& service, int listener
     // The process object is never destroyed while the daemon runs (that would kill it): launchd's
     // daemons outlive their clients.
     return true;
+}
+
+// Starts the registered daemon that publishes the service on a fresh socket at `path`; false with the
+// reason when there is none, it is not allowed, or it does not start.
+bool startDaemon(const QString& name, const QString& path, const sockaddr_un& address, QString* error)
+{
+    // The registered daemon that publishes the service.
+    std::optional<DaemonDefinition> daemon;
+    QString plistName;
+    const QDir folder(systemPath(launchDaemonsFolder));
+    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.plist")}, QDir::Files, QDir::Name)) {
+        const auto definition = definitionIn(readPlist(info.filePath()));
+        if (definition && definition->machServices.value(name).toBool()) {
+            daemon = definition;
+            plistName = info.fileName();
+            break;
+        }
+    }
+    if (!daemon) {
+        fail(error, QStringLiteral("No launch daemon publishes the Mach service %1.").arg(name));
+        return false;
+    }
+    if (!isAllowed(plistName)) {
+        fail(error, QStringLiteral("The launch daemon %1 is not allowed to run.").arg(daemon->label));
+        return false;
+    }
+
+    // Connections wait in the socket's queue until the daemon takes them.
+    const int listener = listenAt(path, address, error);
+    if (listener < 0)
+        return false;
+    const bool started = launch(*daemon, name, listener, error);
+    ::close(listener);
+    if (!started)
+        ::unlink(address.sun_path);
+    return started;
 }
 
 QString& loginItemRefusal()
@@ -320,23 +363,6 @@ void openSystemSettingsLoginItems()
 
 int connectToMachService(const QString& name, QString* error)
 {
-    // The registered daemon that publishes the service.
-    std::optional<DaemonDefinition> daemon;
-    QString plistName;
-    const QDir folder(systemPath(launchDaemonsFolder));
-    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.plist")}, QDir::Files, QDir::Name)) {
-        const auto definition = definitionIn(readPlist(info.filePath()));
-        if (definition && definition->machServices.value(name).toBool()) {
-            daemon = definition;
-            plistName = info.fileName();
-            break;
-        }
-    }
-    if (!daemon)
-        return fail(error, QStringLiteral("No launch daemon publishes the Mach service %1.").arg(name));
-    if (!isAllowed(plistName))
-        return fail(error, QStringLiteral("The launch daemon %1 is not allowed to run.").arg(daemon->label));
-
     const QString path = machServicePath(name);
     sockaddr_un address{};
     if (!socketAddress(path, address))
@@ -347,17 +373,9 @@ int connectToMachService(const QString& name, QString* error)
     if (reason != ECONNREFUSED && reason != ENOENT)
         return fail(error, QString::fromLocal8Bit(std::strerror(reason)));
 
-    // Nobody listens: start the daemon on a fresh socket. Connections wait in the socket's queue until
-    // the daemon takes them.
-    const int listener = listenAt(path, address, error);
-    if (listener < 0)
+    // Nobody listens: start the daemon.
+    if (!startDaemon(name, path, address, error))
         return -1;
-    const bool started = launch(*daemon, name, listener, error);
-    ::close(listener);
-    if (!started) {
-        ::unlink(address.sun_path);
-        return -1;
-    }
     const int fd = connectTo(address, &reason);
     if (fd < 0)
         return fail(error, QString::fromLocal8Bit(std::strerror(reason)));
@@ -393,6 +411,22 @@ void setBackgroundItemAllowed(const QString& plistName, bool allowed)
 QList<DaemonRun> daemonRuns()
 {
     return launchdState().runs;
+}
+
+void setDaemonIdleExit(std::chrono::milliseconds idle)
+{
+    launchdState().idleExit = idle;
+}
+
+bool kickstartDaemon(const QString& machService, QString* error)
+{
+    const QString path = services::machServicePath(machService);
+    sockaddr_un address{};
+    if (!socketAddress(path, address)) {
+        fail(error, QStringLiteral("The path of the Mach service is too long: %1").arg(path));
+        return false;
+    }
+    return startDaemon(machService, path, address, error);
 }
 
 void endDaemons()

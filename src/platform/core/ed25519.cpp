@@ -1,10 +1,10 @@
-#include "platform/updates/update_signature.h"
+#include "platform/core/ed25519.h"
 
 #include <openssl/evp.h>
 
 #include <memory>
 
-namespace tumblers::platform::updates {
+namespace tumblers::platform::ed25519 {
 
 namespace {
 constexpr qsizetype keyBytes = 32;
@@ -27,7 +27,7 @@ std::optional<QByteArray> decodePublicKey(const QString& base64)
     return decoded.decoded;
 }
 
-bool verifySignature(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey)
+bool verify(const QByteArray& data, const QByteArray& signature, const QByteArray& publicKey)
 {
     if (publicKey.size() != keyBytes || signature.size() != signatureBytes)
         return false;
@@ -41,4 +41,4 @@ bool verifySignature(const QByteArray& data, const QByteArray& signature, const 
                             size_t(data.size())) == 1;
 }
 
-} // namespace tumblers::platform::updates
+} // namespace tumblers::platform::ed25519
