@@ -12,4 +12,24 @@ DecodingError DecodingError::keyNotFound(QString key)
     return {Kind::keyNotFound, QStringLiteral("No value associated with key \"%1\".").arg(key)};
 }
 
+QString DecodingError::codingPath() const
+{
+    QString path = path_.join(QString());
+    if (path.startsWith(QLatin1Char('.')))
+        path.remove(0, 1);
+    return path;
+}
+
+DecodingError& DecodingError::underKey(const QString& key)
+{
+    path_.prepend(QLatin1Char('.') + key);
+    return *this;
+}
+
+DecodingError& DecodingError::atIndex(qsizetype index)
+{
+    path_.prepend(QStringLiteral("[%1]").arg(index));
+    return *this;
+}
+
 } // namespace tumblers

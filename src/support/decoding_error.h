@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -23,10 +24,19 @@ public:
     const QString& description() const { return description_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
+    // Where in the stored value the error lies, outermost first: keys and "[n]" for the n-th element,
+    // written as one path ("[1].steps[0].tumbler"); empty at the top.
+    QString codingPath() const;
+    // The error as seen one level further out: under `key` of an object.
+    DecodingError& underKey(const QString& key);
+    // … or at `index` of an array.
+    DecodingError& atIndex(qsizetype index);
+
 private:
     Kind kind_;
     QString description_;
     QByteArray utf8_;
+    QStringList path_;
 };
 
 } // namespace tumblers

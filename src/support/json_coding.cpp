@@ -93,17 +93,20 @@ QDateTime date(const QJsonValue& value)
 
 QString string(const QJsonObject& object, const QString& key)
 {
-    return string(required(object, key));
+    const QJsonValue value = required(object, key);
+    return underKey(key, [&] { return string(value); });
 }
 
 bool boolean(const QJsonObject& object, const QString& key)
 {
-    return boolean(required(object, key));
+    const QJsonValue value = required(object, key);
+    return underKey(key, [&] { return boolean(value); });
 }
 
 qint64 integer(const QJsonObject& object, const QString& key)
 {
-    return integer(required(object, key));
+    const QJsonValue value = required(object, key);
+    return underKey(key, [&] { return integer(value); });
 }
 
 bool present(const QJsonObject& object, const QString& key)

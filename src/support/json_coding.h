@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/decoding_error.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -30,6 +32,29 @@ QString string(const QJsonObject& object, const QString& key);
 bool boolean(const QJsonObject& object, const QString& key);
 qint64 integer(const QJsonObject& object, const QString& key);
 bool present(const QJsonObject& object, const QString& key);
+
+// Runs `read` on the value under `key` (or at `index`), so that an error it throws names where it lies.
+template <class Read>
+auto underKey(const QString& key, Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (DecodingError& error) {
+        error.underKey(key);
+        throw;
+    }
+}
+
+template <class Read>
+auto atIndex(qsizetype index, Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (DecodingError& error) {
+        error.atIndex(index);
+        throw;
+    }
+}
 
 // Writing.
 QJsonValue uuidValue(const QUuid& id); // canonical, upper case

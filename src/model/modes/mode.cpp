@@ -58,29 +58,42 @@ Mode Mode::fromJson(const QJsonValue& value)
 {
     const QJsonObject object = json::object(value);
     Mode mode;
-    mode.id = json::uuid(json::required(object, QStringLiteral("id")));
+    const QJsonValue id = json::required(object, QStringLiteral("id"));
+    mode.id = json::underKey(QStringLiteral("id"), [&] { return json::uuid(id); });
     mode.name = json::string(object, QStringLiteral("name"));
     mode.symbol = json::string(object, QStringLiteral("symbol"));
     const QString tint = json::string(object, QStringLiteral("tint"));
     const auto parsed = fromRaw<ModeTint>(tint);
     if (!parsed)
-        throw DecodingError::dataCorrupted(QStringLiteral("Cannot initialize ModeTint from invalid String value ") + tint);
+        throw DecodingError::dataCorrupted(QStringLiteral("Cannot initialize ModeTint from invalid String value ") + tint)
+            .underKey(QStringLiteral("tint"));
     mode.tint = *parsed;
-    for (const QJsonValue& step : json::array(json::required(object, QStringLiteral("steps"))))
-        mode.steps.append(RuleStep::fromJson(step));
+    const QJsonValue stepsValue = json::required(object, QStringLiteral("steps"));
+    json::underKey(QStringLiteral("steps"), [&] {
+        const QJsonArray steps = json::array(stepsValue);
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            mode.steps.append(json::atIndex(i, [&] { return RuleStep::fromJson(steps[i]); }));
+    });
     if (json::present(object, QStringLiteral("startsWith"))) {
-        for (const QJsonValue& trigger : json::array(object.value(QStringLiteral("startsWith"))))
-            mode.startsWith.append(Trigger::fromJson(trigger));
+        json::underKey(QStringLiteral("startsWith"), [&] {
+            const QJsonArray triggers = json::array(object.value(QStringLiteral("startsWith")));
+            for (qsizetype i = 0; i < triggers.size(); ++i)
+                mode.startsWith.append(json::atIndex(i, [&] { return Trigger::fromJson(triggers[i]); }));
+        });
     }
     if (json::present(object, QStringLiteral("size")))
-        mode.size = RecordingSize::fromJson(object.value(QStringLiteral("size")));
+        mode.size = json::underKey(QStringLiteral("size"),
+                                   [&] { return RecordingSize::fromJson(object.value(QStringLiteral("size"))); });
     if (json::present(object, QStringLiteral("countsDown")))
-        mode.countsDown = json::boolean(object.value(QStringLiteral("countsDown")));
+        mode.countsDown = json::boolean(object, QStringLiteral("countsDown"));
     if (json::present(object, QStringLiteral("timer")))
-        mode.timer = OffTimer::fromStored(json::string(object.value(QStringLiteral("timer")))).value_or(OffTimer::never());
+        mode.timer = OffTimer::fromStored(json::string(object, QStringLiteral("timer"))).value_or(OffTimer::never());
     if (json::present(object, QStringLiteral("kept"))) {
-        for (const QJsonValue& entry : json::array(object.value(QStringLiteral("kept"))))
-            mode.kept.append(json::string(entry));
+        json::underKey(QStringLiteral("kept"), [&] {
+            const QJsonArray kept = json::array(object.value(QStringLiteral("kept")));
+            for (qsizetype i = 0; i < kept.size(); ++i)
+                mode.kept.append(json::atIndex(i, [&] { return json::string(kept[i]); }));
+        });
     }
     return mode;
 }

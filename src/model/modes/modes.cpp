@@ -11,6 +11,7 @@
 #include "support/decoding_error.h"
 #include "support/json_coding.h"
 #include "support/list_move.h"
+#include "support/logging.h"
 #include "support/localization.h"
 #include "support/shared.h"
 #include "support/tasks.h"
@@ -23,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSet>
 
 namespace tumblers {
 
@@ -39,10 +41,31 @@ QList<Mode> decodeModes(const QByteArray& data)
         throw DecodingError::dataCorrupted(QStringLiteral("The given data was not valid JSON."));
     if (!document.isArray())
         throw DecodingError::typeMismatch(QStringLiteral("Expected to decode Array but found a dictionary instead."));
+    const QJsonArray array = document.array();
     QList<Mode> modes;
-    for (const QJsonValue& value : document.array())
-        modes.append(Mode::fromJson(value));
+    for (qsizetype i = 0; i < array.size(); ++i)
+        modes.append(json::atIndex(i, [&] { return Mode::fromJson(array[i]); }));
     return modes;
+}
+
+// Gives each mode after the first with an identifier a new one; says which changed ("Focus" from … to …).
+QStringList separateRepeatedIdentifiers(QList<Mode>& modes)
+{
+    QStringList changed;
+    QSet<QUuid> seen;
+    for (Mode& mode : modes) {
+        if (seen.contains(mode.id)) {
+            const QUuid repeated = mode.id;
+            do
+                mode.id = QUuid::createUuid();
+            while (seen.contains(mode.id));
+            changed.append(QStringLiteral("\"%1\" from %2 to %3")
+                               .arg(mode.name, repeated.toString(QUuid::WithoutBraces).toUpper(),
+                                    mode.id.toString(QUuid::WithoutBraces).toUpper()));
+        }
+        seen.insert(mode.id);
+    }
+    return changed;
 }
 
 } // namespace
@@ -63,18 +86,33 @@ Modes::~Modes() = default;
 
 void Modes::load()
 {
-    const QVariant stored = Prefs::get(modesKey, platform::appDomain());
+    const QString domain = platform::appDomain();
+    const QVariant stored = Prefs::get(modesKey, domain);
     if (stored.isValid()) {
         try {
             if (stored.typeId() != QMetaType::QByteArray)
                 throw DecodingError::typeMismatch(QStringLiteral("Expected to decode Data but found another value."));
             modes_ = decodeModes(stored.toByteArray());
+            // Two modes with one identifier would both answer to it: the later one gets a new identifier,
+            // and the mended list is stored.
+            const QStringList changed = separateRepeatedIdentifiers(modes_);
+            if (!changed.isEmpty()) {
+                qCWarning(logModes).noquote() << QStringLiteral("The stored modes repeat identifiers; the later modes "
+                                                                "have new ones: %1.").arg(changed.join(QStringLiteral(", ")));
+                save();
+            }
             return;
-        } catch (const DecodingError&) {
+        } catch (const DecodingError& error) {
             keepUnreadable_ = true;
+            const QString path = error.codingPath();
+            qCWarning(logModes).noquote()
+                << QStringLiteral("The stored modes (\"%1\" in %2) could not be read%3: %4 Only Recording Mode is offered; "
+                                  "the stored list is kept under a key of its own when the modes are next saved.")
+                       .arg(modesKey, domain, path.isEmpty() ? QString() : QStringLiteral(" at %1").arg(path),
+                            error.description());
         }
     }
-    modes_ = {recordingMode(platform::appDomain())};
+    modes_ = {recordingMode(domain)};
 }
 
 void Modes::save()
@@ -83,7 +121,10 @@ void Modes::save()
     if (keepUnreadable_) {
         // What did not read is kept under a key of its own before the list replaces it.
         keepUnreadable_ = false;
-        Prefs::setAside(modesKey, domain);
+        const QString aside = Prefs::setAside(modesKey, domain);
+        if (!aside.isEmpty())
+            qCWarning(logModes).noquote() << QStringLiteral("The stored modes that could not be read are kept under "
+                                                            "\"%1\" in %2.").arg(aside, domain);
     }
     QJsonArray array;
     for (const Mode& mode : modes_)

@@ -51,28 +51,36 @@ QJsonObject RuleStep::toJson() const
 RuleStep RuleStep::fromJson(const QJsonValue& value)
 {
     const QJsonObject outer = json::object(value);
+    // The step's kind is its one key: what does not read under it is said to lie there.
+    const auto under = [&](const QString& kind, auto read) {
+        return json::underKey(kind, [&] { return read(json::object(outer.value(kind))); });
+    };
     if (outer.contains(QStringLiteral("tumbler"))) {
-        const QJsonObject inner = json::object(outer.value(QStringLiteral("tumbler")));
-        const TumblerID id = TumblerID::fromJson(json::required(inner, underscore));
-        return tumbler(id, json::boolean(inner, QStringLiteral("on")));
+        return under(QStringLiteral("tumbler"), [](const QJsonObject& inner) {
+            const QJsonValue raw = json::required(inner, underscore);
+            const TumblerID id = json::underKey(underscore, [&] { return TumblerID::fromJson(raw); });
+            return tumbler(id, json::boolean(inner, QStringLiteral("on")));
+        });
     }
-    if (outer.contains(QStringLiteral("browser"))) {
-        const QJsonObject inner = json::object(outer.value(QStringLiteral("browser")));
-        return browser(json::string(inner, underscore));
-    }
+    if (outer.contains(QStringLiteral("browser")))
+        return under(QStringLiteral("browser"), [](const QJsonObject& inner) { return browser(json::string(inner, underscore)); });
     if (outer.contains(QStringLiteral("mode"))) {
-        const QJsonObject inner = json::object(outer.value(QStringLiteral("mode")));
-        return mode(json::uuid(json::required(inner, underscore)));
+        return under(QStringLiteral("mode"), [](const QJsonObject& inner) {
+            const QJsonValue raw = json::required(inner, underscore);
+            return mode(json::underKey(underscore, [&] { return json::uuid(raw); }));
+        });
     }
     if (outer.contains(QStringLiteral("icon"))) {
-        const QJsonObject inner = json::object(outer.value(QStringLiteral("icon")));
-        const QString item = json::string(inner, underscore);
-        const QString name = json::string(inner, QStringLiteral("name"));
-        const QString raw = json::string(inner, QStringLiteral("section"));
-        const auto section = fromRaw<MenuBarIcons::Section>(raw);
-        if (!section)
-            throw DecodingError::dataCorrupted(QStringLiteral("Cannot initialize Section from invalid String value ") + raw);
-        return icon(item, name, *section);
+        return under(QStringLiteral("icon"), [](const QJsonObject& inner) {
+            const QString item = json::string(inner, underscore);
+            const QString name = json::string(inner, QStringLiteral("name"));
+            const QString raw = json::string(inner, QStringLiteral("section"));
+            const auto section = fromRaw<MenuBarIcons::Section>(raw);
+            if (!section)
+                throw DecodingError::dataCorrupted(QStringLiteral("Cannot initialize Section from invalid String value ") + raw)
+                    .underKey(QStringLiteral("section"));
+            return icon(item, name, *section);
+        });
     }
     // The recording step of earlier versions, whatever its value, and an empty object. A kind of step
     // this version does not know is no step at all: the record that holds it cannot be read.

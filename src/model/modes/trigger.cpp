@@ -156,8 +156,12 @@ Trigger Trigger::fromJson(const QJsonValue& value)
     }
     if (count != 1)
         throw DecodingError::typeMismatch(QStringLiteral("Invalid number of keys found, expected one."));
-    const QJsonObject inner = json::object(outer.value(rawValue(*found)));
-    switch (*found) {
+    return json::underKey(rawValue(*found), [&] { return fromJson(*found, json::object(outer.value(rawValue(*found)))); });
+}
+
+Trigger Trigger::fromJson(Kind kind, const QJsonObject& inner)
+{
+    switch (kind) {
     case Kind::appOpen:
         return appOpen(json::string(inner, QStringLiteral("bundleID")), json::string(inner, QStringLiteral("name")));
     case Kind::batteryBelow:
@@ -170,15 +174,19 @@ Trigger Trigger::fromJson(const QJsonValue& value)
         const qint64 hour = json::integer(inner, QStringLiteral("hour"));
         const qint64 minute = json::integer(inner, QStringLiteral("minute"));
         QList<qint64> weekdays;
-        for (const QJsonValue& day : json::array(json::required(inner, QStringLiteral("weekdays"))))
-            weekdays.append(json::integer(day));
+        const QJsonValue daysValue = json::required(inner, QStringLiteral("weekdays"));
+        json::underKey(QStringLiteral("weekdays"), [&] {
+            const QJsonArray days = json::array(daysValue);
+            for (qsizetype i = 0; i < days.size(); ++i)
+                weekdays.append(json::atIndex(i, [&] { return json::integer(days[i]); }));
+        });
         std::optional<qint64> until;
         if (json::present(inner, QStringLiteral("until")))
-            until = json::integer(inner.value(QStringLiteral("until")));
+            until = json::integer(inner, QStringLiteral("until"));
         return time(hour, minute, weekdays, until);
     }
     default:
-        return Trigger(Plain{*found});
+        return Trigger(Plain{kind});
     }
 }
 

@@ -103,6 +103,8 @@ public:
 
 private:
     explicit Trigger(Value value) : value_(std::move(value)) {}
+    // The trigger of `kind` from the object under its key.
+    static Trigger fromJson(Kind kind, const QJsonObject& inner);
     Value value_;
 };
 

@@ -20,12 +20,14 @@ bool Prefs::set(const QString& key, const QVariant& value, const QString& domain
     return written;
 }
 
-void Prefs::setAside(const QString& key, const QString& domain)
+QString Prefs::setAside(const QString& key, const QString& domain)
 {
     const QVariant unreadable = get(key, domain);
     if (!unreadable.isValid())
-        return;
-    set(asideName(key, [&domain](const QString& name) { return get(name, domain).isValid(); }), unreadable, domain);
+        return {};
+    const QString aside = asideName(key, [&domain](const QString& name) { return get(name, domain).isValid(); });
+    set(aside, unreadable, domain);
+    return aside;
 }
 
 } // namespace tumblers

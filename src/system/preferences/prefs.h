@@ -17,8 +17,9 @@ struct Prefs {
     static bool set(const QString& key, const QVariant& value, const QString& domain);
 
     // Keeps a stored value that did not read under a key of its own ("<key>.unreadable", then
-    // "<key>.unreadable-2" …), before the caller's next write replaces it. Nothing when unset.
-    static void setAside(const QString& key, const QString& domain);
+    // "<key>.unreadable-2" …), before the caller's next write replaces it, and returns that key.
+    // Nothing, and an empty key, when unset.
+    static QString setAside(const QString& key, const QString& domain);
 
     // The global domain that every app shares.
     static const QString global;

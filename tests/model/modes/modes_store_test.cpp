@@ -2,10 +2,12 @@
 
 #include "model/hotkeys/tumblers_shortcuts.h"
 #include "platform/apps/process_info.h"
+#include "platform/runtime/log.h"
 #include "platform/sim/control.h"
 #include "support/shared.h"
 #include "system/preferences/prefs.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -78,6 +80,95 @@ TEST_F(ModesStoreTest, UnreadableModesAreKeptAsideBeforeTheFirstSave)
         EXPECT_FALSE(stored(QStringLiteral("modes.unreadable-%1").arg(++aside)).isValid()) << "kept aside once";
     }
     EXPECT_EQ(stored("modes.unreadable").toByteArray(), QByteArray("an older one"));
+}
+
+TEST_F(ModesStoreTest, AnUnreadableListIsLoggedWithWhereAndWhyAndThenWhereItIsKept)
+{
+    const Mode good = mode(modesStoreIdA, {RuleStep::tumbler(TumblerID::dock, true)});
+    const QByteArray two = list({good, mode(modesStoreIdB, {RuleStep::tumbler(TumblerID::dock, true)})});
+    const auto edited = [&](const char* from, const char* to) { return QByteArray(two).replace(two.lastIndexOf(from), qstrlen(from), to); };
+    struct Case {
+        QByteArray stored;
+        QString says;
+    };
+    const Case cases[] = {
+        {edited(R"("tint":"green")", R"("tint":"chartreuse")"),
+         "could not be read at [1].tint: Cannot initialize ModeTint from invalid String value chartreuse"},
+        {edited(R"("id":"BBBBBBBB-0000-4000-8000-000000000002",)", ""),
+         "could not be read at [1]: No value associated with key \"id\"."},
+        {edited(R"("name":"Test")", R"("name":7)"),
+         "could not be read at [1].name: Expected to decode String but found another value."},
+        {edited(R"("_0":"dock")", R"("_0":"warpDrive")"), "could not be read at [1].steps[0].tumbler._0: "},
+        {edited(R"({"tumbler":{"_0":"dock","on":true}})", R"({"hologram":{}})"),
+         "could not be read at [1].steps[0]: No kind of step called hologram"},
+        {"[1,", "could not be read: The given data was not valid JSON."},
+    };
+    const auto messages = [] {
+        QStringList lines;
+        for (const platform::LogEntry& entry : platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
+                                                                           QDateTime::currentDateTimeUtc().addYears(100))) {
+            if (entry.category == QLatin1String("modes"))
+                lines << entry.message;
+        }
+        return lines;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        QFile::remove(platform::UnifiedLog::file());
+        Shared::resetAll();
+        store("modes.unreadable", QVariant());
+        store("modes", c.stored);
+        ASSERT_EQ(modes().modes().size(), 1);
+        QStringList said = messages();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].contains(c.says)) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(R"("modes" in com.wrenfield.Tumblers)")) << said[0].toStdString();
+
+        modes().update(good);
+        said = messages();
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_TRUE(said[1].contains(R"(kept under "modes.unreadable" in com.wrenfield.Tumblers)")) << said[1].toStdString();
+        EXPECT_EQ(stored("modes.unreadable").toByteArray(), c.stored);
+    }
+}
+
+TEST_F(ModesStoreTest, ARepeatedIdentifierIsGivenToTheFirstModeAloneAndTheMendedListStoredOnce)
+{
+    const TumblerID a = shellSwitch("a");
+    const TumblerID b = shellSwitch("b");
+    Mode first = mode(modesStoreIdA, {RuleStep::tumbler(a, true)});
+    Mode second = mode(modesStoreIdA, {RuleStep::tumbler(b, true)});
+    second.name = "Second";
+    store("modes", list({first, second}));
+
+    const QList<Mode> loaded = modes().modes();
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded[0], first);
+    EXPECT_NE(loaded[1].id, first.id);
+    EXPECT_FALSE(loaded[1].id.isNull());
+    second.id = loaded[1].id;
+    EXPECT_EQ(loaded[1], second);
+    EXPECT_EQ(stored("modes").toByteArray(), list(loaded));
+    QStringList said;
+    for (const platform::LogEntry& entry : platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
+                                                                       QDateTime::currentDateTimeUtc().addYears(100))) {
+        if (entry.category == QLatin1String("modes"))
+            said << entry.message;
+    }
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains("\"Second\" from AAAAAAAA-0000-4000-8000-000000000001 to " +
+                                 second.id.toString(QUuid::WithoutBraces).toUpper()))
+        << said[0].toStdString();
+
+    // Each mode runs its own steps and is on alone.
+    run(modes().start(*modes().mode(second.id), false));
+    EXPECT_EQ(log(), QStringList{"b on"});
+    EXPECT_TRUE(modes().session(second.id));
+    EXPECT_FALSE(modes().session(first.id));
+
+    // Read again, the list stays as it was mended.
+    Shared::resetAll();
+    EXPECT_EQ(modes().modes(), loaded);
 }
 
 TEST_F(ModesStoreTest, EditsAndTheirFollowUps)
