@@ -170,6 +170,10 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
         if (lock_ >= 0)
             ::close(lock_);
         lock_ = -1;
+        // A launch that a request started for itself ends here when another won the race to run: the
+        // request goes to the winner, and nothing asks it to reopen.
+        if (otherRuns && arguments == QStringList{QString::fromLatin1(startedForRequest)})
+            return 0;
         if (otherRuns)
             return handOver(socketPath, arguments);
         std::fprintf(stderr, "Tumblers: cannot lock %s/lock: %s\n", qPrintable(*folder), std::strerror(errno));
@@ -183,6 +187,7 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
         // The app runs on its own: it keeps none of this launch's output streams open.
         QProcess app;
         app.setProgram(QCoreApplication::applicationFilePath());
+        app.setArguments({QString::fromLatin1(startedForRequest)});
         app.setStandardInputFile(QProcess::nullDevice());
         app.setStandardOutputFile(QProcess::nullDevice());
         app.setStandardErrorFile(QProcess::nullDevice());

@@ -43,6 +43,10 @@ public:
     // The line that says how a request of Shortcuts is written.
     static const char* usageLine();
 
+    // The one argument of an app that a request of Shortcuts started because none ran: when several
+    // requests at once start several, those that find another running end without a word to it.
+    static constexpr const char* startedForRequest = "--started-for-request";
+
 private:
     // "--intents", "--intent <action> name=value…" or "--say <phrase>": a request of Shortcuts.
     static std::optional<QJsonObject> shortcutsRequest(const QStringList& arguments);

@@ -103,6 +103,26 @@ protected:
 
     QString privateFolder() const { return home.path() + "/.instance"; }
 
+    // The apps of this test's simulated Mac that a request started, still running.
+    QList<qint64> appsStartedForRequests() const
+    {
+        QList<qint64> found;
+        const QByteArray macHome = "TUMBLERS_HOME=" + QFile::encodeName(home.path()) + '\0';
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile commandLine("/proc/" + entry + "/cmdline");
+            QFile environment("/proc/" + entry + "/environ");
+            QFile stat("/proc/" + entry + "/stat");
+            if (!commandLine.open(QIODevice::ReadOnly) || !commandLine.readAll().contains("--started-for-request") ||
+                !environment.open(QIODevice::ReadOnly) || !environment.readAll().contains(macHome) ||
+                !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            if (line.mid(line.lastIndexOf(')') + 2, 1) != "Z")
+                found.append(entry.toLongLong());
+        }
+        return found;
+    }
+
     QTemporaryDir home;
     QList<QProcess*> processes;
 };
@@ -147,6 +167,37 @@ TEST_F(AppProcessTest, ShortcutsRequestsGoThroughASecondLaunch)
     EXPECT_EQ(sayStatus, 2) << "the tumbler is left for the user to give";
     EXPECT_TRUE(sayError.endsWith("ToggleSwitch needs tumbler=…\n")) << sayError.toStdString();
     quit(app);
+}
+
+// Requests of Shortcuts at once while no app runs start one app between them, whatever the race, and
+// open no panel: only a bare second launch asks the running app to reopen.
+TEST_F(AppProcessTest, RequestsAtOnceStartOneAppAndOpenNoPanel)
+{
+    QList<QProcess*> requests;
+    for (int i = 0; i < 7; ++i)
+        requests.append(launch({"--intent", "ToggleSwitch", "tumbler=darkMode"}));
+    for (QProcess* request : requests) {
+        ASSERT_TRUE(request->waitForFinished(60000));
+        EXPECT_EQ(request->exitCode(), 0) << request->readAllStandardError().toStdString();
+    }
+    // Seven toggles leave Dark Mode on.
+    QFile global(home.path() + "/Library/Preferences/.GlobalPreferences.plist");
+    ASSERT_TRUE(global.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(global.readAll().contains("<string>Dark</string>"));
+
+    // An app started for a request beside one that runs ends at once and says nothing to it.
+    QProcess* extra = launch({"--started-for-request"});
+    ASSERT_TRUE(extra->waitForFinished(30000));
+    EXPECT_EQ(extra->exitCode(), 0);
+    EXPECT_EQ(log().count("Tumblers started"), 1) << log().toStdString();
+    EXPECT_FALSE(log().contains("\treopen")) << log().toStdString();
+
+    // The app the requests started runs on its own: it is quit as a person quits it.
+    const QList<qint64> apps = appsStartedForRequests();
+    EXPECT_EQ(apps.size(), 1);
+    for (const qint64 pid : apps)
+        ::kill(pid_t(pid), SIGTERM);
+    EXPECT_TRUE(tumblers::testing::awaitUntil([&] { return appsStartedForRequests().isEmpty(); }));
 }
 
 // A request of Shortcuts that does not read prints the usage on stderr and ends with 2, whether an
