@@ -13,24 +13,12 @@ install(FILES ${TUMBLERS_SIGNATURES_DIR}/Tumblers.json ${TUMBLERS_SIGNATURES_DIR
 install(TARGETS tumblers_sim_framework LIBRARY DESTINATION ${TUMBLERS_BUNDLE_DESTINATION}/Frameworks)
 install(FILES ${PROJECT_SOURCE_DIR}/src/app/desktop/${TUMBLERS_BUNDLE_IDENTIFIER}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-# The entry names the installed app by its path, known only when installing (--prefix may change it).
+# The desktop entry, which names the installed app by its path, known only when installing.
 install(CODE "
-  set(app \"\${CMAKE_INSTALL_PREFIX}/${TUMBLERS_BUNDLE_DESTINATION}/Tumblers\")
-  set(applications \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
-  # Quoted only where it holds a space (some openers take the first word as it stands).
-  set(TUMBLERS_INSTALLED_APP \"\${app}\")
-  string(FIND \"\${app}\" \" \" space)
-  if(NOT space EQUAL -1)
-    set(TUMBLERS_INSTALLED_APP \"\\\"\${app}\\\"\")
-  endif()
-  configure_file(\"${PROJECT_SOURCE_DIR}/src/app/desktop/${TUMBLERS_BUNDLE_IDENTIFIER}.desktop.in\"
-    \"\${applications}/${TUMBLERS_BUNDLE_IDENTIFIER}.desktop\" @ONLY)
-  message(STATUS \"Installing: \${applications}/${TUMBLERS_BUNDLE_IDENTIFIER}.desktop\")
-  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  file(CREATE_LINK \"\${app}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/Tumblers\" SYMBOLIC)
-  # The desktop's table of which entry opens which kind of link.
-  find_program(update_desktop_database update-desktop-database)
-  if(update_desktop_database AND NOT \"\$ENV{DESTDIR}\")
-    execute_process(COMMAND \"\${update_desktop_database}\" -q \"\${applications}\")
-  endif()
+  set(TUMBLERS_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(TUMBLERS_BUNDLE_DESTINATION \"${TUMBLERS_BUNDLE_DESTINATION}\")
+  set(TUMBLERS_BUNDLE_IDENTIFIER \"${TUMBLERS_BUNDLE_IDENTIFIER}\")
+  set(TUMBLERS_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(TUMBLERS_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_desktop_entry.cmake\")
 ")

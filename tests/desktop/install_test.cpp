@@ -96,3 +96,95 @@ TEST(Install, LinkOpenedByXdgOpenReachesRunningApp)
     EXPECT_TRUE(dark) << "the link did not reach the app: " << opened.toStdString() << " "
                       << s.shot(QStringLiteral("2-after-link")).toStdString();
 }
+
+// The arguments of an Exec value as the Desktop Entry rules read them: the string value's escapes first,
+// then quoting, then "%%" as one "%"; a field code ("%u") stays as written.
+QStringList execArguments(const QString& value)
+{
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const QChar next = value[++i];
+            text += next == 's' ? QChar(' ') : next == 'n' ? QChar('\n') : next == 't' ? QChar('\t') : next == 'r' ? QChar('\r') : next;
+        } else {
+            text += value[i];
+        }
+    }
+    QStringList arguments;
+    QString argument;
+    bool inArgument = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == '"') {
+            inArgument = true;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size() && QString("\"`$\\").contains(text[i + 1]))
+                    ++i;
+                argument += text[i];
+            }
+        } else if (c == ' ') {
+            if (inArgument)
+                arguments.append(argument);
+            argument.clear();
+            inArgument = false;
+        } else {
+            argument += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        arguments.append(argument);
+    for (QString& each : arguments) {
+        if (each.size() != 2 || each[0] != '%')
+            each.replace("%%", "%");
+    }
+    return arguments;
+}
+
+TEST(Install, TheDesktopEntryNamesTheAppForAnyPrefix)
+{
+    for (const char* tool : {"cmake", "desktop-file-validate"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+    }
+    const QString prefixes[] = {"/opt/tumblers", "/opt/two words", "/opt/fifty%", "/opt/a%ub", "/opt/$HOME",
+                                "/opt/say \"hi\"", "/opt/`id`", "/opt/it's", "/opt/(a);b&c|d<e>f*g?h#i~j"};
+    for (const QString& prefix : prefixes) {
+        SCOPED_TRACE(prefix.toStdString());
+        QTemporaryDir staging;
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DESTDIR", staging.path());
+        install.setProcessEnvironment(environment);
+        install.start("cmake", {"--install", buildPath(), "--prefix", prefix});
+        ASSERT_TRUE(install.waitForFinished(120000));
+        const QString log = QString::fromUtf8(install.readAll());
+        ASSERT_EQ(install.exitCode(), 0) << log.toStdString();
+
+        // The key that signs the build's records stays in the build.
+        QDirIterator installed(staging.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (installed.hasNext()) {
+            const QString path = installed.next();
+            EXPECT_FALSE(path.endsWith(".pem") || path.contains("records-key")) << path.toStdString();
+        }
+
+        const QString entry = staging.path() + prefix + "/share/applications/com.wrenfield.Tumblers.desktop";
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start("desktop-file-validate", {entry});
+        ASSERT_TRUE(validate.waitForFinished(30000));
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log.toStdString();
+        QString exec;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+            if (line.startsWith("Exec="))
+                exec = line.mid(5);
+        }
+        // One argument per line, as the opener would pass them.
+        EXPECT_EQ(execArguments(exec).join('\n').toStdString(), (prefix + "/lib/tumblers/Tumblers\n%u").toStdString())
+            << exec.toStdString();
+    }
+}
