@@ -3,6 +3,7 @@
 #include "support/decoding_error.h"
 #include "support/clock.h"
 #include "support/localization.h"
+#include "support/time_of_day.h"
 
 #include <QHash>
 #include <QLocale>
@@ -208,7 +209,7 @@ QString OffTimer::clock(qint64 hour, qint64 minute, const QTimeZone& zone)
     if (hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59)
         date = onClock(now.toTimeZone(zone).date(), QTime(int(hour), int(minute)), zone);
     const QTime shown = date.value_or(now).toTimeZone(zone).time();
-    return QLocale().toString(shown, QLocale::ShortFormat);
+    return timeOfDay(shown);
 }
 
 QString OffTimer::shortText(qint64 minutes)

@@ -5,6 +5,7 @@
 #include "platform/apps/workspace.h"
 #include "support/clock.h"
 #include "support/localization.h"
+#include "support/time_of_day.h"
 #include "system/watchers/device_watch.h"
 #include "system/watchers/wifi_watch.h"
 #include "views/kit/accessibility.h"
@@ -165,7 +166,7 @@ QTimeEdit* clockPicker(const QString& label, Binding<QDateTime> value, QWidget* 
 {
     auto* picker = new QTimeEdit(value.get().toLocalTime().time(), parent);
     picker->setAccessibleName(label);
-    picker->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+    picker->setDisplayFormat(timeOfDayFormat());
     QObject::connect(picker, &QTimeEdit::timeChanged, picker, [value](const QTime& time) {
         value.set(QDateTime(Clock::now().toLocalTime().date(), time, Qt::LocalTime));
     });

@@ -1,5 +1,7 @@
 #include "views/kit/relative_date.h"
 
+#include "support/time_of_day.h"
+
 #include <QLocale>
 
 #include <unicode/locid.h>
@@ -56,7 +58,8 @@ QString relativeDate(const QDateTime& date, const QDateTime& now)
     if (U_SUCCESS(status))
         formatter.format(by.count, by.unit, text, status);
     if (U_FAILURE(status))
-        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+        return QLocale().toString(date.toLocalTime().date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+               timeOfDay(date.toLocalTime().time());
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 

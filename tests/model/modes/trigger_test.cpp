@@ -142,5 +142,14 @@ TEST_F(TriggerTest, DaysWithAMondayFirstWeek)
     EXPECT_EQ(Trigger::time(9, 0, {7, 1, 3}).title(), "At " + OffTimer::clock(9, 0) + ", Tue, Sat and Sun");
 }
 
+TEST(TriggerTimeTest, TimesOfDayHaveNoSecondsInTheCLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(OffTimer::clock(11, 25).toStdString(), "11:25");
+    EXPECT_EQ(Trigger::time(20, 0, {1, 2, 3, 4, 5, 6, 7}, 420).title().toStdString(), "From 20:00 to 07:00, every day");
+    QLocale::setDefault(before);
+}
+
 } // namespace
 } // namespace tumblers
