@@ -180,6 +180,18 @@ QPointer<Repeater> Clock::every(Duration interval, QObject* owner, std::function
     return new Repeater(interval, owner, std::move(fn));
 }
 
+QPointer<Repeater> Clock::everySecond(QObject* owner, std::function<void()> fn)
+{
+    return new Repeater(1s, owner, std::move(fn), true);
+}
+
+QDateTime Clock::nowToTheSecond()
+{
+    const QDateTime now = Clock::now();
+    const qint64 past = (now.toMSecsSinceEpoch() % 1000 + 1000) % 1000;
+    return now.addMSecs(past < 500 ? -past : 1000 - past);
+}
+
 void Clock::after(Duration delay, QObject* context, std::function<void()> fn)
 {
     QPointer<QObject> guard = context;
@@ -193,8 +205,8 @@ void Clock::after(Duration delay, QObject* context, std::function<void()> fn)
 
 // --- Repeater ------------------------------------------------------------------------------------
 
-Repeater::Repeater(Duration interval, QObject* owner, std::function<void()> fn)
-    : QObject(owner), interval_(interval.count() > 0 ? interval : Duration(1)), fn_(std::move(fn))
+Repeater::Repeater(Duration interval, QObject* owner, std::function<void()> fn, bool aligned)
+    : QObject(owner), interval_(interval.count() > 0 ? interval : Duration(1)), aligned_(aligned), fn_(std::move(fn))
 {
     arm();
 }
@@ -219,7 +231,13 @@ void Repeater::arm()
     auto source = Clock::source();
     source_ = source;
     QPointer<Repeater> self = this;
-    pending_ = source->schedule(interval_.count(), [self] {
+    qint64 delay = interval_.count();
+    if (aligned_) {
+        // To the next whole multiple; a call that came a little late does not push the next one later.
+        const qint64 past = (source->now().toMSecsSinceEpoch() % delay + delay) % delay;
+        delay -= past;
+    }
+    pending_ = source->schedule(delay, [self] {
         if (!self || !self->active_)
             return;
         self->pending_ = 0;

@@ -46,7 +46,8 @@ private:
 class Repeater : public QObject {
     Q_OBJECT
 public:
-    Repeater(Duration interval, QObject* owner, std::function<void()> fn);
+    // Aligned: each call at a whole multiple of the interval on the wall clock.
+    Repeater(Duration interval, QObject* owner, std::function<void()> fn, bool aligned = false);
     ~Repeater() override;
     void stop();
     bool isActive() const { return active_; }
@@ -54,6 +55,7 @@ public:
 private:
     void arm();
     Duration interval_;
+    bool aligned_ = false;
     std::function<void()> fn_;
     std::weak_ptr<ClockSource> source_;
     quint64 pending_ = 0;
@@ -81,6 +83,13 @@ public:
 
     // Calls fn every interval (first after one interval) until the owner is gone or the repeater stops.
     static QPointer<Repeater> every(Duration interval, QObject* owner, std::function<void()> fn);
+
+    // Calls fn at the start of every second of the wall clock (first at the next one), so that the
+    // views that show a running time all change it at the same moment.
+    static QPointer<Repeater> everySecond(QObject* owner, std::function<void()> fn);
+    // Now to the nearest whole second: at an everySecond call, the second it was made for, however late
+    // the call came. Views read the running times they show at it, so that they all show the same figures.
+    static QDateTime nowToTheSecond();
 
     // Runs fn once after the delay; the call is dropped when the context is gone first.
     static void after(Duration delay, QObject* context, std::function<void()> fn);

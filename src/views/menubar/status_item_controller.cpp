@@ -125,7 +125,7 @@ void StatusItemController::drawMode(bool dimmed)
         return;
     QString text;
     ModeTint tint;
-    const QDateTime now = Clock::now();
+    const QDateTime now = Clock::nowToTheSecond();
     if (const auto reading = Clocks::shared().reading(now)) {
         text = reading->text;
         tint = reading->tint;
@@ -153,7 +153,7 @@ void StatusItemController::startTicking()
 {
     dimmed_ = false;
     QPointer<StatusItemController> weak = this;
-    tick_ = Clock::every(1s, this, [weak] {
+    tick_ = Clock::everySecond(this, [weak] {
         if (!weak)
             return;
         weak->dimmed_ = !weak->dimmed_;

@@ -79,7 +79,7 @@ BigClock::BigClock(QWidget* parent)
     setFixedSize(188, 70);
     Accessibility::describe(this, QAccessible::StaticText);
     tick();
-    Clock::every(1s, this, [this] { tick(); });
+    Clock::everySecond(this, [this] { tick(); });
 }
 
 QString BigClock::text() const
@@ -89,7 +89,7 @@ QString BigClock::text() const
 
 void BigClock::tick()
 {
-    const auto reading = Clocks::shared().reading(Clock::now());
+    const auto reading = Clocks::shared().reading(Clock::nowToTheSecond());
     shown_ = reading.has_value();
     if (reading) {
         symbol_ = reading->symbol;
@@ -218,7 +218,7 @@ FullClockView::FullClockView(std::function<void()> close, QWidget* parent) : QWi
     setAttribute(Qt::WA_OpaquePaintEvent);
     Accessibility::describe(this, QAccessible::StaticText);
     tick();
-    Clock::every(1s, this, [this] { tick(); });
+    Clock::everySecond(this, [this] { tick(); });
     Clock::after(4s, this, [this] {
         Motion::easeOut(this, "hint", 0.6, hint_, 0.0, [this](const QVariant& value) {
             hint_ = value.toReal();
@@ -259,7 +259,7 @@ DigitRoll& FullClockView::rollAt(int index)
 
 void FullClockView::tick()
 {
-    const QDateTime now = Clock::now();
+    const QDateTime now = Clock::nowToTheSecond();
     const auto reading = Clocks::shared().reading(now);
     text_ = reading ? reading->text : timeOfDay(now);
     symbol_ = reading ? reading->symbol : QString();

@@ -5,6 +5,8 @@
 #include "model/store/tumbler_store.h"
 #include "platform/sim/devices/audio_control.h"
 #include "views/kit/theme.h"
+#include "views/menubar/status_item_controller.h"
+#include "platform/screens/status_bar.h"
 #include "views/pages/faces/mic_face.h"
 #include "views/pages/faces/pomodoro_face.h"
 #include "views/pages/faces/sound_picker.h"
@@ -63,6 +65,27 @@ TEST_F(LiveFacesTest, TheIdleFaceShowsThePickedPhasesLength)
 
     store().setBusy({TumblerID::focusSessions});
     EXPECT_FALSE(face.startStop()->isEnabled());
+}
+
+TEST_F(LiveFacesTest, TheFaceAndTheMenuBarShowTheSameTimeAtEveryMoment)
+{
+    // The menu bar starts ticking with the session, the face 0.6 s later in its second: both read
+    // the time the same way at the same moments all the same.
+    const auto toFraction = [this](qint64 ms) {
+        const qint64 now = (Clock::now().toMSecsSinceEpoch() % 1000 + 1000) % 1000;
+        advance(std::chrono::milliseconds((ms - now + 1000) % 1000));
+    };
+    StatusItemController::shared().start();
+    toFraction(200);
+    QCoro::waitFor(clocks().startFocus());
+    drain();
+    toFraction(800);
+    PomodoroFace face(TumblerID::focusSessions.tint());
+    face.show();
+    for (int step = 0; step < 8; ++step) {
+        advance(std::chrono::milliseconds(250));
+        EXPECT_EQ(face.shownTime(), StatusItemController::shared().item()->title().text.trimmed()) << step;
+    }
 }
 
 TEST_F(LiveFacesTest, TheRunningFaceCountsDownAndSkips)

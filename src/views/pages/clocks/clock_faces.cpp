@@ -93,7 +93,7 @@ StopwatchFace::StopwatchFace(const QColor& tint, QWidget* parent) : FaceCard(par
     ring_ = new RingFace(0, tint, false, 148, 9, figure_);
     add(ring_);
     tick();
-    Clock::every(1s, this, [this] { tick(); });
+    Clock::everySecond(this, [this] { tick(); });
     connect(&Clocks::shared(), &Clocks::changed, this, &StopwatchFace::tick);
 }
 
@@ -101,11 +101,13 @@ void StopwatchFace::tick()
 {
     const auto& start = Clocks::shared().stopwatchStart();
     const double elapsed = start ? std::max(0.0, start->msecsTo(Clock::now()) / 1000.0) : 0;
-    const double whole = std::floor(elapsed + 0.5);
+    // The text as the menu bar and the corner clock read it.
+    const double shown = start ? std::max(0.0, start->msecsTo(Clock::nowToTheSecond()) / 1000.0) : 0;
+    const double whole = std::floor(shown + 0.5);
     // The arc follows the exact time within the minute; the text and its size the rounded seconds.
     ring_->setFraction(start ? std::fmod(elapsed, 60.0) / 60.0 : 0);
     ring_->setLit(start.has_value());
-    figure_->setTime(Clock::span(elapsed), whole < 3600 ? 34 : 27, true);
+    figure_->setTime(Clock::span(shown), whole < 3600 ? 34 : 27, true);
 }
 
 // BreakFace
@@ -130,7 +132,7 @@ BreakFace::BreakFace(const QColor& tint, bool isOn, QWidget* parent) : FaceCard(
     caption_->setPalette(palette);
     add(caption_, {});
     tick();
-    Clock::every(1s, this, [this] { tick(); });
+    Clock::everySecond(this, [this] { tick(); });
     connect(&Clocks::shared(), &Clocks::changed, this, &BreakFace::tick);
 }
 
@@ -154,7 +156,7 @@ void BreakFace::tick()
     double fraction = 0;
     if (on_) {
         const QDateTime end = clocks.workStart().addSecs(qint64(total));
-        left = std::clamp(Clock::now().msecsTo(end) / 1000.0, 0.0, total);
+        left = std::clamp(Clock::nowToTheSecond().msecsTo(end) / 1000.0, 0.0, total);
         fraction = 1 - left / total;
     }
     ring_->setFraction(fraction);

@@ -180,18 +180,24 @@ RulerTape::Range rangeOf(Clocks::Phase phase)
 }
 } // namespace
 
-double PomodoroFace::seconds() const
+double PomodoroFace::seconds(const QDateTime& now) const
 {
     Clocks& clocks = Clocks::shared();
     double seconds = lengthOf(shownPhase()) * 60.0;
     if (clocks.phase() && clocks.phaseEnds())
-        seconds = std::max(0.0, Clock::now().msecsTo(*clocks.phaseEnds()) / 1000.0);
+        seconds = std::max(0.0, now.msecsTo(*clocks.phaseEnds()) / 1000.0);
     return seconds;
 }
 
 QString PomodoroFace::timeText() const
 {
-    return Clock::span(seconds());
+    // Read as the menu bar and the corner clock read it.
+    return Clock::span(seconds(Clock::nowToTheSecond()));
+}
+
+QString PomodoroFace::shownTime() const
+{
+    return time_ ? time_->text() : QString();
 }
 
 QColor PomodoroFace::timeColor() const
@@ -301,7 +307,7 @@ void PomodoroFace::refresh()
     }
     time_->setText(timeText());
     time_->setColor(timeColor());
-    ruler_->setRunning(running ? std::optional<double>(seconds() / 60) : std::nullopt);
+    ruler_->setRunning(running ? std::optional<double>(seconds(Clock::now()) / 60) : std::nullopt);
     ruler_->refresh();
     startStop_->setEnabled(!TumblerStore::shared().busy().contains(focusID()));
 }
@@ -311,7 +317,7 @@ void PomodoroFace::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     refresh();
     if (!isTicking())
-        timeline_ = Clock::every(std::chrono::seconds(1), this, [this] { refresh(); });
+        timeline_ = Clock::everySecond(this, [this] { refresh(); });
 }
 
 void PomodoroFace::hideEvent(QHideEvent* event)

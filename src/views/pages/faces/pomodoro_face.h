@@ -43,9 +43,11 @@ public:
     void setEditing(Clocks::Phase phase);
     Clocks::Phase shownPhase() const;
     QColor phaseColor(Clocks::Phase phase) const;
-    // The seconds the time shows now.
-    double seconds() const;
+    // The seconds left of the phase at `now`, or the length of the phase shown while none runs.
+    double seconds(const QDateTime& now) const;
     QString timeText() const;
+    // The time as the face shows it since its last refresh.
+    QString shownTime() const;
     QColor timeColor() const;
 
     QAbstractButton* startStop() const;
