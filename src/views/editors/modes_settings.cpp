@@ -122,7 +122,7 @@ QString ModeLabel::line(const Mode& mode)
     QString shown = doesText(mode);
     const QStringList phrases = triggerPhrases(mode);
     if (!phrases.isEmpty())
-        shown += QStringLiteral("  · ") + QLocale().createSeparatedList(phrases);
+        shown += QStringLiteral(" · ") + QLocale().createSeparatedList(phrases);
     return shown;
 }
 

@@ -478,6 +478,7 @@ TEST_F(ModeEditorTest, AModeLineReadsItsStepsAndStarters)
                        Trigger::appOpen(QStringLiteral("b"), QStringLiteral("B"))};
     ModeLabel label(mode);
     EXPECT_EQ(label.detailLine()->accessibleName(), QStringLiteral("6 things · with A and B"));
+    EXPECT_EQ(ModeLabel::line(mode), QStringLiteral("6 things · A and B"));
     mode.steps.clear();
     mode.startsWith.clear();
     EXPECT_EQ(ModeLabel::detail(mode), QStringLiteral("Does nothing yet"));
