@@ -224,6 +224,22 @@ TEST_F(AboutSettingsTest, TheReviewSectionOpensAFreshFormEachTime)
     EXPECT_TRUE(pane->reviewForm()->bodyField()->toPlainText().isEmpty());
 }
 
+// Scrolled, the pane's form shows its top edge under the header, where the content passes under the
+// window's ground; back at the top it has none.
+TEST_F(AboutSettingsTest, ScrolledTheFormShowsAnEdgeUnderTheHeader)
+{
+    AboutSettings* pane = openAbout();
+    GroupedForm* form = pane->form();
+    EXPECT_FALSE(form->scrollEdge()->isVisible());
+    form->setScrollPosition(40);
+    ASSERT_EQ(form->scrollPosition(), 40);
+    EXPECT_TRUE(form->scrollEdge()->isVisible());
+    EXPECT_EQ(form->scrollEdge()->geometry().top(), 0);
+    EXPECT_EQ(form->scrollEdge()->width(), form->width());
+    form->setScrollPosition(0);
+    EXPECT_FALSE(form->scrollEdge()->isVisible());
+}
+
 // The form is a sheet of the settings window and closes with it; the next one opens again.
 TEST_F(AboutSettingsTest, TheFormIsASheetOfTheSettingsWindowAndClosesWithIt)
 {
