@@ -40,14 +40,9 @@ TEST_P(PaneHeader, AboutScrollsUnderItsHeaderNotCutBelowIt)
     const QString look = QString::fromLatin1(GetParam());
     Session s;
     ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
-    s.skipWelcome();
-    writePlistValue(s.app.appDomain(), QStringLiteral("appearance"), look);
-    ASSERT_TRUE(s.start());
-    const auto settings = s.openSettings();
-    ASSERT_TRUE(settings) << s.shot(QStringLiteral("0-no-settings")).toStdString();
-    ASSERT_TRUE(s.settingsPane(*settings, 6, QStringLiteral("About"))) << s.shot(QStringLiteral("0-no-about")).toStdString();
-    s.waitForContent(settings->geometry);
-    s.waitForStill(settings->geometry);
+    ASSERT_TRUE(s.startWelcomed(look));
+    const auto settings = s.openSettingsPane(6, QStringLiteral("About"));
+    ASSERT_TRUE(settings) << s.shot(QStringLiteral("0-no-about")).toStdString();
     const QPoint origin = settings->geometry.topLeft();
     const QColor ground = s.display.pixel(origin + QPoint(paneHeaderColumnLeft, paneHeaderPaneTop + 6));
 

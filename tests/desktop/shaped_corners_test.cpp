@@ -51,9 +51,7 @@ TEST(ShapedCorners, NoBlackRimWithoutCompositor)
     Session s;
     ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
     ASSERT_TRUE(s.display.setDesktop(shapedCornersWhite()));
-    s.skipWelcome();
-    writePlistValue(s.app.appDomain(), QStringLiteral("appearance"), QStringLiteral("light"));
-    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.startWelcomed(QStringLiteral("light")));
     ASSERT_TRUE(s.statusItem()) << s.shot(QStringLiteral("0-no-asterisk")).toStdString();
     const auto expectNoBlack = [&](const Window& w, qreal radius, const QString& name, const char* what) {
         s.waitForContent(w.geometry);
@@ -87,15 +85,7 @@ TEST(ShapedCorners, NoBlackRimWithoutCompositor)
 
     // The status menu, from the asterisk's right button.
     {
-        const auto isMenu = [](const Window& w) {
-            return w.name == QLatin1String("Tumblers") && w.geometry.width() < 880 && w.geometry.top() <= 60;
-        };
-        s.display.click(*s.statusItem(), 3);
-        auto menu = s.display.waitForWindow(isMenu, 3s);
-        if (!menu) {
-            s.display.click(*s.statusItem(), 3);
-            menu = s.display.waitForWindow(isMenu, 10s);
-        }
+        const auto menu = s.openStatusMenu();
         ASSERT_TRUE(menu) << s.shot(QStringLiteral("3-no-menu")).toStdString();
         expectNoBlack(*menu, 10, QStringLiteral("3-status-menu"), "the status menu");
         s.display.key(QStringLiteral("Escape"));

@@ -70,9 +70,7 @@ TEST_P(Sheets, BelongToTheirWindow)
     const bool light = QLatin1String(look) == QLatin1String("light");
     Session s(composited);
     ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
-    s.skipWelcome();
-    writePlistValue(s.app.appDomain(), QStringLiteral("appearance"), QString::fromLatin1(look));
-    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.startWelcomed(QString::fromLatin1(look)));
     ASSERT_TRUE(s.statusItem()) << s.shot(QStringLiteral("0-no-asterisk")).toStdString();
     const auto settings = s.openSettings();
     ASSERT_TRUE(settings) << s.shot(QStringLiteral("0-no-settings")).toStdString();
