@@ -115,7 +115,7 @@ TEST_P(LightStage, TimerFieldsAreDarkOnTheBlackCard)
     Session s(GetParam());
     ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
     skipWelcome(s.app);
-    writePlistValue(s.app.appDomain(), QStringLiteral("appearance"), QStringLiteral("light"));
+    s.setAppearance(QStringLiteral("light"));
     ASSERT_TRUE(s.app.start());
     const auto panel = s.openPanel();
     ASSERT_TRUE(panel) << "no panel: " << s.shot(QStringLiteral("0-no-panel")).toStdString();

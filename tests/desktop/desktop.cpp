@@ -781,6 +781,36 @@ void Session::skipWelcome()
     writePlistValue(app.appDomain(), QStringLiteral("welcome.met"), true);
 }
 
+void Session::setAppearance(const QString& look)
+{
+    writePlistValue(app.appDomain(), QStringLiteral("appearance"), look);
+}
+
+std::optional<Window> Session::openSettingsPane(int row, const QString& name)
+{
+    const auto settings = openSettings();
+    if (!settings || !settingsPane(*settings, row, name))
+        return std::nullopt;
+    waitForContent(settings->geometry);
+    waitForStill(settings->geometry);
+    return settings;
+}
+
+std::optional<Window> Session::openStatusMenu()
+{
+    const auto item = statusItem();
+    if (!item)
+        return std::nullopt;
+    const auto isMenu = [](const Window& w) {
+        return w.name == QLatin1String("Tumblers") && w.geometry.width() < 880 && w.geometry.top() <= 60;
+    };
+    display.click(*item, 3);
+    if (const auto menu = display.waitForWindow(isMenu, 3s))
+        return menu;
+    display.click(*item, 3);
+    return display.waitForWindow(isMenu, 10s);
+}
+
 std::optional<Window> Session::openMenuBarPane(const QString& picture)
 {
     if (app.launchAgain({QStringLiteral("tumblers://settings/menuBar")}).exitCode != 0)

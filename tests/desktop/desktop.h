@@ -215,6 +215,21 @@ public:
     bool settingsPane(const Window& settings, int row, const QString& name);
     // Marks the welcome as met before the app starts, so that no welcome window opens.
     void skipWelcome();
+    // Chooses the app's appearance ("dark" or "light") before it starts.
+    void setAppearance(const QString& look);
+    // Starts the app on a home that has met the welcome, in the appearance `look`.
+    bool startWelcomed(const QString& look)
+    {
+        skipWelcome();
+        setAppearance(look);
+        return start();
+    }
+    // Opens Settings from the panel and shows the pane at `row` of its sidebar, named `name`; its window
+    // once drawn and still.
+    std::optional<Window> openSettingsPane(int row, const QString& name);
+    // Opens the status menu with the asterisk's right button (a second time when the first click only
+    // closed what was open); its window.
+    std::optional<Window> openStatusMenu();
     // Opens Settings on the Menu Bar pane by a link from a second launch (saving the screen as
     // <picture>); its window once drawn.
     std::optional<Window> openMenuBarPane(const QString& picture);

@@ -82,7 +82,7 @@ TEST_P(GlassWithoutBlur, NothingBehindThePanelCanBeRead)
     Session s(true);
     ASSERT_TRUE(s.display.ok()) << s.display.error().toStdString();
     s.skipWelcome();
-    writePlistValue(s.app.appDomain(), QStringLiteral("appearance"), look);
+    s.setAppearance(look);
     ASSERT_TRUE(s.start());
     // The asterisk is found on the plain desktop: the pattern shows through the menu bar too.
     ASSERT_TRUE(s.statusItem()) << "no asterisk: " << s.shot(QStringLiteral("0-no-asterisk")).toStdString();

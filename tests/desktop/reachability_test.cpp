@@ -92,15 +92,7 @@ TEST(Reachability, EveryWindowByClicksAndKeys)
 
     // The status menu, from the asterisk's right button.
     {
-        const auto isMenu = [](const Window& w) {
-            return w.name == QLatin1String("Tumblers") && w.geometry.width() < 880 && w.geometry.top() <= 60;
-        };
-        s.display.click(*s.statusItem(), 3);
-        auto menu = s.display.waitForWindow(isMenu, 3s);
-        if (!menu) {
-            s.display.click(*s.statusItem(), 3);
-            menu = s.display.waitForWindow(isMenu, 10s);
-        }
+        const auto menu = s.openStatusMenu();
         ASSERT_TRUE(menu) << s.shot(QStringLiteral("05-status-menu")).toStdString();
         EXPECT_EQ(drawn(*menu, QStringLiteral("05-status-menu")), QString());
         s.display.key(QStringLiteral("Escape"));

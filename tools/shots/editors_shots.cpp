@@ -1,4 +1,5 @@
-// The mode editor new and filled in, its menus open, the Modes pane and the weekday picker.
+// The mode editor new and filled in, its menus open, as a sheet over the Modes pane, the Modes pane
+// and the weekday picker.
 
 #include "shots.h"
 
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace tumblers::shots {
 
@@ -136,6 +138,27 @@ QImage pane(Appearance appearance, bool dragging = false)
     return shot;
 }
 
+// The Modes pane's Add opens the editor as a sheet over the window: the window veiled, the sheet at its
+// top with its shadow.
+QImage sheetOverPane(Appearance appearance)
+{
+    Preferences::shared().setAppearance(appearance);
+    SettingsOpener::open(SettingsSection::modes);
+    editorsSettle();
+    auto* modesPane = qobject_cast<ModesSettings*>(SettingsOpener::view()->body());
+    modesPane->findChild<QAbstractButton*>(QStringLiteral("AddMode"))->click();
+    editorsSettle();
+    QWidget* window = SettingsOpener::window();
+    ModeEditor* sheet = modesPane->editor();
+    QImage image = grab(window);
+    {
+        QPainter painter(&image);
+        painter.drawImage(window->mapFromGlobal(sheet->geometry().topLeft()), grab(sheet));
+    }
+    sheet->reject();
+    return image;
+}
+
 QImage weekdays(Appearance appearance)
 {
     Preferences::shared().setAppearance(appearance);
@@ -164,6 +187,7 @@ const bool editorsAdded = [] {
         add({QStringLiteral("mode-editor-something-else-") + suffix, [look] { return menuOf(look, false); }});
         add({QStringLiteral("modes-pane-") + suffix, [look] { return pane(look); }});
         add({QStringLiteral("modes-pane-dragging-") + suffix, [look] { return pane(look, true); }});
+        add({QStringLiteral("modes-pane-editor-sheet-") + suffix, [look] { return sheetOverPane(look); }});
         add({QStringLiteral("weekday-picker-monday-first-") + suffix, [look] { return weekdays(look); }});
     }
     return true;

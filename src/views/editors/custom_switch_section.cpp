@@ -8,6 +8,7 @@
 #include "views/editors/row_reorder.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
+#include "views/kit/sheet.h"
 #include "views/kit/theme.h"
 #include "views/settings/settings_kit.h"
 
@@ -166,7 +167,7 @@ void CustomSwitchSection::open(const CustomSwitch& item, bool isNew)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { editing_.reset(); });
     editor_ = sheet;
-    sheet->open();
+    presentSheet(sheet, window());
 }
 
 QWidget* CustomSwitchSection::switchRow(const CustomSwitch& item)

@@ -9,6 +9,7 @@
 #include "views/kit/accessibility.h"
 #include "views/kit/buttons.h"
 #include "views/kit/motion.h"
+#include "views/kit/sheet.h"
 #include "views/kit/theme.h"
 #include "views/panel/modes/mode_mark.h"
 #include "views/settings/settings_kit.h"
@@ -270,7 +271,7 @@ void ModesSettings::open(const Mode& mode, bool isNew)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { editing_.reset(); });
     editor_ = sheet;
-    sheet->open();
+    presentSheet(sheet, window());
 }
 
 QWidget* ModesSettings::modeRow(const Mode& mode)

@@ -8,6 +8,7 @@
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
 #include "views/kit/relative_date.h"
+#include "views/kit/sheet.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/theme.h"
 #include "views/settings/settings_kit.h"
@@ -283,7 +284,7 @@ void RulesSettings::open(const Rule& rule, bool isNew)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { editing_.reset(); });
     editor_ = sheet;
-    sheet->open();
+    presentSheet(sheet, window());
 }
 
 QWidget* RulesSettings::ruleRow(const Rule& rule)

@@ -480,10 +480,8 @@ bool KitStyle::eventFilter(QObject* watched, QEvent* event)
             QPainter painter(widget);
             const bool dark = Environment::isDark(widget);
             painter.setRenderHint(QPainter::Antialiasing);
-            const QPainterPath shape = continuousRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), menuRadius);
-            painter.fillPath(shape, menuGround(dark));
-            painter.setPen(QPen(menuEdge(dark), 1));
-            painter.drawPath(shape);
+            painter.fillPath(windowOutline(widget, widget->rect(), menuRadius), menuGround(dark));
+            paintWindowEdge(painter, widget, widget->rect(), menuRadius, menuEdge(dark));
         } else if (syncsColours(widget)) {
             syncColours(widget);
         }
@@ -701,10 +699,8 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             return; // drawn before the list by the style's paint filter
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape = continuousRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), menuRadius);
-        painter->fillPath(shape, menuGround(dark));
-        painter->setPen(QPen(menuEdge(dark), 1));
-        painter->drawPath(shape);
+        painter->fillPath(windowOutline(widget, option->rect, menuRadius), menuGround(dark));
+        paintWindowEdge(*painter, widget, option->rect, menuRadius, menuEdge(dark));
         painter->restore();
         return;
     }
@@ -796,7 +792,7 @@ void KitStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF whole = widget ? QRectF(widget->rect()) : QRectF(option->rect);
-        painter->setClipPath(continuousRect(whole.adjusted(0.5, 0.5, -0.5, -0.5), menuRadius), Qt::IntersectClip);
+        painter->setClipPath(windowOutline(widget, whole, menuRadius), Qt::IntersectClip);
         painter->fillRect(option->rect, menuGround(dark));
         paintChevron(painter, QRectF(option->rect).center(), (option->state & State_DownArrow) ? Qt::DownArrow : Qt::UpArrow,
                      9, Theme::secondary(dark));

@@ -98,10 +98,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(Theme::primary(dark_, 0.14), 1));
-        painter.setBrush(dark_ ? QColor(44, 44, 48, 246) : QColor(252, 252, 252, 248));
-        painter.drawPath(continuousRect(bounds, radius));
+        painter.fillPath(windowOutline(this, rect(), radius), dark_ ? QColor(44, 44, 48, 246) : QColor(252, 252, 252, 248));
+        paintWindowEdge(painter, this, rect(), radius, Theme::primary(dark_, 0.14));
         painter.setFont(tipFont());
         painter.setPen(Theme::primary(dark_));
         painter.drawText(textRect_.translated(paddingX, paddingY), Qt::TextWordWrap, text_);
@@ -187,16 +185,31 @@ public:
         });
     }
 
-    void apply() const
+    void apply()
     {
         if (platform::compositing()) {
+            outline_ = {};
+            edge_ = {};
             if (!window_->mask().isEmpty())
                 window_->clearMask();
             return;
         }
-        const QPainterPath outline = continuousRect(QRectF(window_->rect()), radius_);
-        window_->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+        const QRegion shape(continuousRect(QRectF(window_->rect()), radius_).toFillPolygon().toPolygon());
+        if (shape == window_->mask() && !outline_.isEmpty())
+            return;
+        QPainterPath outline;
+        outline.addRegion(shape);
+        outline_ = outline.simplified();
+        QPainterPathStroker stroker;
+        stroker.setWidth(2);
+        stroker.setJoinStyle(Qt::MiterJoin);
+        edge_ = stroker.createStroke(outline_).intersected(outline_);
+        window_->setMask(shape);
     }
+
+    // The shape's outline and the band one point wide inside it; empty while the window has no shape.
+    const QPainterPath& outline() const { return outline_; }
+    const QPainterPath& edge() const { return edge_; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -209,19 +222,60 @@ protected:
 private:
     QWidget* window_;
     qreal radius_;
+    QPainterPath outline_;
+    QPainterPath edge_;
 };
+
+Shape* shapeOf(const QWidget* window)
+{
+    for (QObject* child : window->children()) {
+        if (auto* shape = dynamic_cast<Shape*>(child))
+            return shape;
+    }
+    return nullptr;
+}
+
+// The shape of the window around `widget` while the window has one, with where `widget` lies in it.
+const Shape* shapeAround(const QWidget* widget, QPointF* offset)
+{
+    const QWidget* window = widget ? widget->window() : nullptr;
+    const Shape* shape = window ? shapeOf(window) : nullptr;
+    if (!shape || shape->outline().isEmpty() || window->mask().isEmpty())
+        return nullptr;
+    *offset = QPointF(widget->mapTo(window, QPoint(0, 0)));
+    return shape;
+}
 } // namespace
 
 void shapeWindow(QWidget* window, qreal cornerRadius)
 {
-    Shape* shape = nullptr;
-    for (QObject* child : window->children()) {
-        if ((shape = dynamic_cast<Shape*>(child)))
-            break;
-    }
+    Shape* shape = shapeOf(window);
     if (!shape)
         shape = new Shape(window, cornerRadius);
     shape->apply();
+}
+
+QPainterPath windowOutline(const QWidget* widget, const QRectF& rect, qreal radius)
+{
+    QPointF offset;
+    if (const Shape* shape = shapeAround(widget, &offset))
+        return shape->outline().translated(-offset);
+    return continuousRect(rect, radius);
+}
+
+void paintWindowEdge(QPainter& painter, const QWidget* widget, const QRectF& rect, qreal radius, const QBrush& brush)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPointF offset;
+    if (const Shape* shape = shapeAround(widget, &offset)) {
+        painter.fillPath(shape->edge().translated(-offset), brush);
+    } else {
+        painter.setPen(QPen(brush, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(continuousRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
+    }
+    painter.restore();
 }
 
 } // namespace tumblers

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPoint>
 #include <QString>
 
+class QBrush;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace tumblers {
@@ -22,5 +26,12 @@ void install();
 // Gives a frameless translucent window the shape of its rounded outline, kept as it resizes, while no
 // compositor runs (its transparent corners would show black); with a compositor it has no shape.
 void shapeWindow(QWidget* window, qreal radius);
+
+// The outline that the ground of such a window fills, in the coordinates of `widget` inside it: the
+// rounded rectangle `rect`, or while the window has a shape, the shape's own outline, so that every
+// pixel the shape lets through is painted and none shows black.
+QPainterPath windowOutline(const QWidget* widget, const QRectF& rect, qreal radius);
+// The window's edge: a line one point wide just inside that outline, in `brush`.
+void paintWindowEdge(QPainter& painter, const QWidget* widget, const QRectF& rect, qreal radius, const QBrush& brush);
 
 } // namespace tumblers

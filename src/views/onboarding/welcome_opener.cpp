@@ -6,6 +6,7 @@
 #include "support/shared.h"
 #include "support/tasks.h"
 #include "views/kit/theme.h"
+#include "views/kit/window_edge.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/onboarding/welcome_view.h"
@@ -38,6 +39,7 @@ public:
         layout->addWidget(view_);
         setFixedSize(820, 580);
         setProperty("windowLevel", 0);
+        addWindowEdge(this);
     }
     WelcomeView* view() const { return view_; }
 

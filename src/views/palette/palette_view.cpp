@@ -567,9 +567,7 @@ void PaletteView::paintEvent(QPaintEvent*)
     QLinearGradient outline(bounds.topLeft(), bounds.bottomLeft());
     outline.setColorAt(0, Theme::primary(dark, 0.18));
     outline.setColorAt(1, Theme::primary(dark, 0.06));
-    painter.setPen(QPen(QBrush(outline), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+    paintWindowEdge(painter, this, bounds, cornerRadius, QBrush(outline));
 }
 
 } // namespace tumblers

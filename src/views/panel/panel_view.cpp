@@ -505,7 +505,7 @@ void PanelView::paintBackground(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    const QPainterPath shape = continuousRect(bounds, cornerRadius);
+    const QPainterPath shape = windowOutline(this, bounds, cornerRadius);
     Surface::paint(painter, bounds, cornerRadius, this);
 
     // The glow of the running mode, from the top middle.
@@ -534,9 +534,7 @@ void PanelView::paintBackground(QPainter& painter) const
     QLinearGradient outline(bounds.topLeft(), bounds.bottomLeft());
     outline.setColorAt(0, Theme::primary(dark, 0.18));
     outline.setColorAt(1, Theme::primary(dark, 0.06));
-    painter.setPen(QPen(QBrush(outline), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+    paintWindowEdge(painter, this, bounds, cornerRadius, QBrush(outline));
     painter.restore();
 }
 

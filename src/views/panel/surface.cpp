@@ -3,8 +3,8 @@
 #include "model/app/preferences.h"
 #include "platform/screens/appearance.h"
 #include "platform/screens/window_effects.h"
-#include "views/kit/shapes.h"
 #include "views/kit/theme.h"
+#include "views/kit/tooltip.h"
 
 #include <QPainter>
 
@@ -49,7 +49,7 @@ void paint(QPainter& painter, const QRectF& rect, qreal cornerRadius, const QWid
 {
     const bool dark = isDark(on);
     const bool glass = Preferences::shared().glass();
-    const QPainterPath shape = continuousRect(rect, cornerRadius);
+    const QPainterPath shape = windowOutline(on, rect, cornerRadius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const QColor& layer : layers(dark, glass, glass && platform::blursBehind()))

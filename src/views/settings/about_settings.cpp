@@ -15,6 +15,7 @@
 #include "views/feedback/review_form.h"
 #include "views/kit/buttons.h"
 #include "views/kit/glyphs.h"
+#include "views/kit/sheet.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/theme.h"
 #include "views/onboarding/welcome_opener.h"
@@ -423,7 +424,7 @@ void AboutSettings::setWritingReview(bool writing)
         return;
     }
     review_ = new ReviewForm(ReviewClient(), [this] { setWritingReview(false); }, window());
-    review_->open();
+    presentSheet(review_, window());
 }
 
 } // namespace tumblers

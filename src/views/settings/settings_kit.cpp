@@ -47,6 +47,39 @@ protected:
     }
 };
 
+// The top edge of a scrolled form: a hairline, then the window's ground fading out over the content
+// that passes under it.
+class ScrollEdge : public QWidget {
+public:
+    static constexpr int height = 18;
+    static constexpr int solid = 4;
+
+    explicit ScrollEdge(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("FormScrollEdge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const bool dark = Environment::isDark(this);
+        QColor ground = window()->palette().color(QPalette::Window);
+        ground.setAlpha(255);
+        QColor clear = ground;
+        clear.setAlpha(0);
+        QLinearGradient fade(0, 0, 0, height);
+        fade.setColorAt(0, ground);
+        fade.setColorAt(qreal(solid) / height, ground);
+        fade.setColorAt(1, clear);
+        QPainter painter(this);
+        painter.fillRect(rect(), fade);
+        painter.fillRect(QRect(0, 0, width(), 1), Theme::primary(dark, 0.09));
+    }
+};
+
 } // namespace
 
 std::optional<QColor> settingsTint(const QWidget* widget)
@@ -327,6 +360,18 @@ GroupedForm::GroupedForm(QWidget* parent) : QWidget(parent)
     layout_->setSpacing(18);
     layout_->addStretch(1);
     scroll_->setWidget(content_);
+    edge_ = new ScrollEdge(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, edge_, [this](int value) {
+        edge_->setVisible(value > 0);
+        edge_->raise();
+    });
+}
+
+void GroupedForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The scroll area fills the form.
+    edge_->setGeometry(0, 0, width(), ScrollEdge::height);
 }
 
 void GroupedForm::clear(int keep)

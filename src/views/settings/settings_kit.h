@@ -110,7 +110,8 @@ private:
 };
 
 // The settings panes' form in the grouped style: sections one under the other in a scroll area whose
-// scroll bars stay hidden.
+// scroll bars stay hidden. Scrolled, its top edge is a hairline under which the content passes into
+// the ground of the window, so that nothing shows cut off under what stands above the form.
 class GroupedForm : public QWidget {
     Q_OBJECT
 public:
@@ -125,11 +126,17 @@ public:
     void clear(int keep = 0);
     int scrollPosition() const;
     void setScrollPosition(int position);
+    // The hairline and fade at the top, shown while the form is scrolled.
+    QWidget* scrollEdge() const { return edge_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QScrollArea* scroll_;
     QWidget* content_;
     QVBoxLayout* layout_;
+    QWidget* edge_;
 };
 
 } // namespace tumblers

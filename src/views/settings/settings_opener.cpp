@@ -11,6 +11,7 @@
 #include "support/tasks.h"
 #include "system/apps/menu_bar_icons.h"
 #include "views/menubar/anchored_panel.h"
+#include "views/kit/window_edge.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/settings/settings_view.h"
 
@@ -47,6 +48,7 @@ public:
             resize(900, std::clamp(saved.at(3).toInt(), 560, 2000));
         setAttribute(Qt::WA_DeleteOnClose, false);
         setAutoFillBackground(true);
+        addWindowEdge(this);
         restored_ = true;
     }
 

@@ -6,6 +6,7 @@
 #include "views/kit/shapes.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/theme.h"
+#include "views/kit/window_edge.h"
 #include "views/settings/settings_kit.h"
 
 #include <QApplication>
@@ -150,17 +151,8 @@ SystemSettingsWindow::SystemSettingsWindow(QWidget* parent) : QWidget(parent, Qt
     connect(done, &QAbstractButton::clicked, this, &QWidget::close);
     buttons->addWidget(done);
     layout->addLayout(buttons);
-}
-
-void SystemSettingsWindow::paintEvent(QPaintEvent*)
-{
-    // A hairline round the window: over another window of the same ground (Settings, which opens it),
-    // the two read as one surface without a frame of the window manager's.
-    const bool dark = Environment::isDark(this);
-    QPainter painter(this);
-    painter.setPen(QPen(dark ? QColor(255, 255, 255, 56) : QColor(0, 0, 0, 60), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    // Over Settings, whose ground it shares, it reads as a window of its own.
+    addWindowEdge(this);
 }
 
 SystemSettingsWindow* SystemSettingsWindow::current()

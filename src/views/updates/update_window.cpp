@@ -9,6 +9,7 @@
 #include "views/kit/shapes.h"
 #include "views/kit/spinner.h"
 #include "views/kit/theme.h"
+#include "views/kit/window_edge.h"
 #include "views/settings/settings_kit.h"
 
 #include <QCloseEvent>
@@ -126,6 +127,7 @@ UpdateWindow::UpdateWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(L("Software Update"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
+    addWindowEdge(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 16);

@@ -13,6 +13,7 @@
 #include "views/feedback/review_ask_row.h"
 #include "views/feedback/review_form.h"
 #include "views/feedback/review_stars.h"
+#include "views/kit/sheet.h"
 #include "views/kit/switch_toggle.h"
 #include "views/settings/about_settings.h"
 #include "views/settings/settings_kit.h"
@@ -221,6 +222,41 @@ TEST_F(AboutSettingsTest, TheReviewSectionOpensAFreshFormEachTime)
     pane->button(QStringLiteral("Write a Review…"))->click();
     ASSERT_TRUE(pane->reviewForm());
     EXPECT_TRUE(pane->reviewForm()->bodyField()->toPlainText().isEmpty());
+}
+
+// Scrolled, the pane's form shows its top edge under the header, where the content passes under the
+// window's ground; back at the top it has none.
+TEST_F(AboutSettingsTest, ScrolledTheFormShowsAnEdgeUnderTheHeader)
+{
+    AboutSettings* pane = openAbout();
+    GroupedForm* form = pane->form();
+    EXPECT_FALSE(form->scrollEdge()->isVisible());
+    form->setScrollPosition(40);
+    ASSERT_EQ(form->scrollPosition(), 40);
+    EXPECT_TRUE(form->scrollEdge()->isVisible());
+    EXPECT_EQ(form->scrollEdge()->geometry().top(), 0);
+    EXPECT_EQ(form->scrollEdge()->width(), form->width());
+    form->setScrollPosition(0);
+    EXPECT_FALSE(form->scrollEdge()->isVisible());
+}
+
+// The form is a sheet of the settings window and closes with it; the next one opens again.
+TEST_F(AboutSettingsTest, TheFormIsASheetOfTheSettingsWindowAndClosesWithIt)
+{
+    AboutSettings* pane = openAbout();
+    pane->button(QStringLiteral("Write a Review…"))->click();
+    drain();
+    ASSERT_TRUE(pane->reviewForm());
+    EXPECT_EQ(sheetOver(SettingsOpener::window()), pane->reviewForm());
+    SettingsOpener::window()->close();
+    drain();
+    EXPECT_FALSE(pane->writingReview());
+    EXPECT_EQ(sheetOver(SettingsOpener::window()), nullptr);
+
+    SettingsOpener::open(SettingsSection::about);
+    drain();
+    pane->button(QStringLiteral("Write a Review…"))->click();
+    EXPECT_EQ(sheetOver(SettingsOpener::window()), pane->reviewForm());
 }
 
 // The panel's row opens the form in About, whether the window is open there or not yet made; with a

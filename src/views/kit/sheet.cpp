@@ -1,0 +1,170 @@
+#include "views/kit/sheet.h"
+
+#include "views/kit/shapes.h"
+#include "views/kit/theme.h"
+#include "views/kit/window_edge.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+namespace tumblers {
+
+namespace {
+
+// Points of the window left below a sheet that would reach further.
+constexpr int sheetRoomBelow = 24;
+
+// The veil over the window behind a sheet: it mutes the window so that none of it reads as part of
+// the sheet, carries the sheet's shadow and takes the clicks meant for the window. It places the
+// sheet, and goes when the sheet closes.
+class SheetVeil : public QWidget {
+public:
+    SheetVeil(QDialog* sheet, QWidget* window) : QWidget(window), sheet_(sheet), window_(window)
+    {
+        // A sheet of a fixed size keeps its height where the window has room for it; one that its
+        // layout sizes keeps the layout's.
+        const QLayout* layout = sheet->layout();
+        if (sheet->minimumHeight() == sheet->maximumHeight() && !(layout && layout->sizeConstraint() == QLayout::SetFixedSize))
+            wanted_ = sheet->height();
+        setObjectName(QStringLiteral("SheetVeil"));
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+        sheet->installEventFilter(this);
+        Environment::follow(this, [this](bool) { update(); });
+        place();
+        show();
+        raise();
+    }
+
+    QDialog* sheet() const { return sheet_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!sheet_)
+            return false;
+        if (watched == window_) {
+            switch (event->type()) {
+            case QEvent::Resize:
+                setGeometry(window_->rect());
+                place();
+                break;
+            case QEvent::Move:
+                place();
+                break;
+            case QEvent::Hide:
+                sheet_->reject();
+                break;
+            case QEvent::WindowActivate:
+            case QEvent::Show:
+                // The window came forward: the sheet comes with it, above it.
+                QTimer::singleShot(0, sheet_, [sheet = sheet_] {
+                    if (sheet && sheet->isVisible()) {
+                        sheet->raise();
+                        sheet->activateWindow();
+                    }
+                });
+                break;
+            default:
+                break;
+            }
+        } else if (watched == sheet_) {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Resize:
+                place();
+                break;
+            case QEvent::Move:
+                update();
+                break;
+            case QEvent::Hide:
+                hide();
+                deleteLater();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const bool dark = Environment::isDark(this);
+        QPainter painter(this);
+        painter.fillRect(rect(), dark ? QColor(0, 0, 0, 204) : QColor(150, 150, 154, 204));
+        if (sheet_) {
+            const QRect over(mapFromGlobal(sheet_->geometry().topLeft()), sheet_->size());
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintGlow(painter, over, 0, QColor(0, 0, 0, dark ? 200 : 110), 16, QPointF(0, 6));
+        }
+    }
+
+    // The window's clicks and scrolls end here while the sheet is up.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
+
+private:
+    // At the top of the window, centred across it, and no taller than the window leaves room for.
+    void place()
+    {
+        if (!sheet_ || !window_)
+            return;
+        const QRect frame = window_->geometry();
+        if (wanted_) {
+            const int height = std::max(1, std::min(*wanted_, frame.height() - sheetRoomBelow));
+            if (sheet_->height() != height)
+                sheet_->setFixedHeight(height);
+        }
+        sheet_->move(frame.left() + (frame.width() - sheet_->width()) / 2, frame.top());
+        update();
+    }
+
+    QPointer<QDialog> sheet_;
+    QPointer<QWidget> window_;
+    std::optional<int> wanted_;
+};
+
+} // namespace
+
+void presentSheet(QDialog* sheet, QWidget* window)
+{
+    if (!sheet)
+        return;
+    if (!window) {
+        sheet->open();
+        return;
+    }
+    if (sheet->parentWidget() != window || !(sheet->windowFlags() & Qt::FramelessWindowHint))
+        sheet->setParent(window, Qt::Dialog | Qt::FramelessWindowHint);
+    sheet->setWindowModality(Qt::WindowModal);
+    addWindowEdge(sheet);
+    // Its size before it shows, so that it opens in its place.
+    sheet->ensurePolished();
+    if (QLayout* layout = sheet->layout())
+        layout->activate();
+    new SheetVeil(sheet, window);
+    sheet->open();
+}
+
+QDialog* sheetOver(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (QObject* child : window->children()) {
+        if (auto* veil = dynamic_cast<SheetVeil*>(child); veil && veil->sheet() && veil->sheet()->isVisible())
+            return veil->sheet();
+    }
+    return nullptr;
+}
+
+} // namespace tumblers
