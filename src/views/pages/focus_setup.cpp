@@ -144,8 +144,10 @@ FocusSetup::FocusSetup(QWidget* parent) : QWidget(parent)
     buttons->setContentsMargins(8, 8, 8, 8);
     buttons->setSpacing(8);
     open_ = new PillButton(L("Open Shortcuts"), QStringLiteral("arrow.up.forward.app"), false, card);
-    connect(open_, &QAbstractButton::clicked, this, [] {
-        platform::Workspace::shared().openURL(QUrl::fromLocalFile(QStringLiteral("/System/Applications/Shortcuts.app")));
+    connect(open_, &QAbstractButton::clicked, this, [this] {
+        const bool opened =
+            platform::Workspace::shared().openURL(QUrl::fromLocalFile(QStringLiteral("/System/Applications/Shortcuts.app")));
+        notOpened_->setVisible(!opened);
     });
     check_ = new PillButton(L("Check Again"), QStringLiteral("arrow.clockwise"), false, card);
     connect(check_, &QAbstractButton::clicked, this,
@@ -154,6 +156,13 @@ FocusSetup::FocusSetup(QWidget* parent) : QWidget(parent)
     buttons->addWidget(check_);
     buttons->addStretch(1);
     stack->addLayout(buttons);
+    notOpened_ = new TextView(L("Couldn't open Shortcuts: it isn't on this Mac."),
+                              Theme::font(11, QFont::Normal, Theme::Design::standard), TextView::Style::secondary, true, card);
+    auto* notOpenedRow = new QHBoxLayout;
+    notOpenedRow->setContentsMargins(10, 0, 10, 8);
+    notOpenedRow->addWidget(notOpened_);
+    stack->addLayout(notOpenedRow);
+    notOpened_->hide();
     column->addWidget(card);
 
     hint_ = new TextView(L("Two shortcuts with one Set Focus action each, named exactly like this."),

@@ -25,6 +25,8 @@ public:
     TextView* hint() const { return hint_; }
     QAbstractButton* openButton() const { return open_; }
     QAbstractButton* checkButton() const { return check_; }
+    // Says that Shortcuts could not be opened; shown after "Open Shortcuts" found no app.
+    TextView* notOpened() const { return notOpened_; }
 
 private:
     void follow();
@@ -33,6 +35,7 @@ private:
     TextView* hint_;
     QAbstractButton* open_;
     QAbstractButton* check_;
+    TextView* notOpened_;
 };
 
 } // namespace tumblers

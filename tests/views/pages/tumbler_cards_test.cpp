@@ -139,8 +139,29 @@ TEST_F(TumblerCardsTest, FocusSetupCountsExactNamesOnly)
     store.setFocusShortcuts({QStringLiteral("Tumblers Focus On"), QStringLiteral("Tumblers Focus Off")});
     EXPECT_TRUE(setup.isAdded(1));
     EXPECT_FALSE(setup.hint()->isVisible());
+}
+
+TEST_F(TumblerCardsTest, OpenShortcutsBringsTheAppForwardOrSaysItIsNotThere)
+{
+    FocusSetup setup;
+    setup.show();
+    const QUrl shortcuts = QUrl::fromLocalFile("/System/Applications/Shortcuts.app");
+    EXPECT_FALSE(setup.notOpened()->isVisible());
     setup.openButton()->click();
-    EXPECT_EQ(platform::sim::openedURLs().last(), QUrl::fromLocalFile("/System/Applications/Shortcuts.app"));
+    EXPECT_TRUE(setup.notOpened()->isVisible());
+    EXPECT_EQ(setup.notOpened()->text(), QStringLiteral("Couldn't open Shortcuts: it isn't on this Mac."));
+    EXPECT_FALSE(platform::sim::openedURLs().contains(shortcuts));
+
+    platform::sim::installApp({"com.apple.shortcuts", "/System/Applications/Shortcuts.app"});
+    setup.openButton()->click();
+    EXPECT_FALSE(setup.notOpened()->isVisible());
+    EXPECT_EQ(platform::sim::openedURLs().last(), shortcuts);
+    const QList<platform::RunningApp> running = platform::Workspace::shared().runningApps("com.apple.shortcuts");
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_EQ(running[0].name, QStringLiteral("Shortcuts"));
+    EXPECT_TRUE(running[0].active);
+    setup.openButton()->click();
+    EXPECT_EQ(platform::Workspace::shared().runningApps("com.apple.shortcuts").size(), 1) << "started once";
 }
 
 TEST_F(TumblerCardsTest, InModesSummaryAndMenu)

@@ -272,11 +272,35 @@ bool Workspace::forceTerminate(qint32 pid)
     return true;
 }
 
+namespace {
+
+// Opens a file of the Mac's disk: an installed app starts (when it does not run) and comes to the
+// front; another file opens when it is there. False when the Mac has nothing at the path.
+bool openFile(const QUrl& url)
+{
+    Workspace& workspace = Workspace::shared();
+    if (const std::optional<QString> bundleID = workspace.bundleIdentifier(url)) {
+        const QList<RunningApp> running = workspace.runningApps(*bundleID);
+        const qint32 pid = running.isEmpty()
+                               ? sim::launchApp({*bundleID, workspace.displayName(url.toLocalFile()).section(u'.', 0, 0),
+                                                 ActivationPolicy::regular, QFileInfo(url.toLocalFile()).filePath()})
+                               : running.first().pid;
+        sim::activateApp(pid);
+        return true;
+    }
+    return QFileInfo::exists(systemPath(url.toLocalFile()));
+}
+
+} // namespace
+
 bool Workspace::openURL(const QUrl& url)
 {
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
-    if (const std::optional<SystemSettingsPane> pane = SystemSettings::pane(url)) {
+    if (url.isLocalFile()) {
+        if (!openFile(url))
+            return false;
+    } else if (const std::optional<SystemSettingsPane> pane = SystemSettings::pane(url)) {
         if (SystemSettingsWindows* windows = SystemSettingsWindows::installed())
             windows->show(*pane);
     } else if (hostHandles(url.scheme()) && !openOnHost(url)) {
