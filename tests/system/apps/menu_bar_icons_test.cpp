@@ -159,5 +159,34 @@ TEST_F(MenuBarIconsTest, IconsFallBackFromTheAppToTheSymbolToNothing)
     }
 }
 
+TEST_F(MenuBarIconsTest, AnAppsIconCarriesWhatTheAppShowsInTheMenuBar)
+{
+    platform::sim::launchApp({"com.clip", "Clip", platform::ActivationPolicy::accessory});
+    const platform::StatusItem* bar = platform::sim::addAppStatusItem("com.clip", "drop.fill", QString());
+    const QImage icon = MenuBarItem{"com.clip", "Clip", QRectF(), std::nullopt}.icon(30);
+    ASSERT_FALSE(icon.isNull());
+    // A tile with rounded corners, not a square of one colour.
+    EXPECT_EQ(icon.pixelColor(1, 1).alpha(), 0);
+    EXPECT_EQ(icon.pixelColor(icon.width() - 2, icon.height() - 2).alpha(), 0);
+
+    // Its white mark has the shape of the bar's image, fitted to the middle half of the icon.
+    const QImage glyph = bar->image().image.convertToFormat(QImage::Format_ARGB32);
+    const QSizeF fitted = QSizeF(glyph.size()).scaled(QSizeF(icon.width() / 2.0, icon.height() / 2.0), Qt::KeepAspectRatio);
+    const QImage expected = glyph.scaled(fitted.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QPoint origin((icon.width() - expected.width()) / 2, (icon.height() - expected.height()) / 2);
+    int both = 0, either = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QColor shown = icon.pixelColor(origin + QPoint(x, y));
+            const bool white = shown.lightness() > 235 && shown.saturation() < 30;
+            const bool inked = expected.pixelColor(x, y).alpha() > 128;
+            both += white && inked;
+            either += white || inked;
+        }
+    }
+    ASSERT_GT(either, 0);
+    EXPECT_GT(double(both) / either, 0.7) << both << " of " << either;
+}
+
 } // namespace
 } // namespace tumblers

@@ -1,4 +1,4 @@
-// Installed apps of the simulated Mac, the apps that open each kind of address and file, the default
+// Installed apps of the simulated Mac and their icons, the apps that open each kind of address and file, the default
 // handlers of URL schemes and the dialog with which the system confirms a new default web browser.
 
 #include "platform/apps/workspace.h"
@@ -7,14 +7,19 @@
 #include "platform/sim/input/accessibility_control.h"
 #include "platform/sim/fresh_state.h"
 #include "platform/sim/apps/workspace_control.h"
+#include "platform/screens/status_bar.h"
 
 #include <QColor>
 #include <QDir>
 #include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 #include <coroutine>
 #include <utility>
+#include <variant>
 
 namespace tumblers::platform {
 
@@ -225,6 +230,68 @@ QIcon filledIcon(const QColor& color)
     return QIcon(pixmap);
 }
 
+// What an app shows in the menu bar: the image of its first status item that has one, in white; else
+// the first letter of a status item's title. Nothing when it has no status item.
+std::variant<std::monostate, QImage, QString> barMark(const QString& bundleID)
+{
+    if (bundleID.isEmpty())
+        return {};
+    QString title;
+    for (const StatusItem* item : StatusBar::system().items()) {
+        if (item->owner() != bundleID)
+            continue;
+        if (!item->image().isNull()) {
+            QImage white = item->image().image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter tint(&white);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(white.rect(), Qt::white);
+            return white;
+        }
+        if (title.isEmpty())
+            title = item->title().text.trimmed();
+    }
+    if (!title.isEmpty())
+        return title.left(1).toUpper();
+    return {};
+}
+
+// An app's icon on the simulated Mac: a rounded tile in a colour of its own, marked with what the app
+// shows in the menu bar, else with the first letter of its name.
+QIcon appIcon(const QString& path)
+{
+    constexpr int side = 128;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QColor ground = QColor::fromHsv(int(qHash(path) % 360), 120, 210);
+    const QRectF tile(8, 8, side - 16, side - 16);
+    QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+    fill.setColorAt(0, ground.lighter(112));
+    fill.setColorAt(1, ground.darker(112));
+    QPainterPath shape;
+    shape.addRoundedRect(tile, 26, 26);
+    painter.fillPath(shape, fill);
+    const std::optional<sim::InstalledApp> app = bundleAt(path);
+    auto mark = barMark(app ? app->bundleID : QString());
+    if (std::holds_alternative<std::monostate>(mark))
+        mark = Workspace::shared().displayName(path).left(1).toUpper();
+    if (const auto* glyph = std::get_if<QImage>(&mark)) {
+        const QSizeF fitted = QSizeF(glyph->size()).scaled(QSizeF(64, 64), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF(side / 2.0 - fitted.width() / 2, side / 2.0 - fitted.height() / 2), fitted), *glyph);
+    } else if (const auto* letter = std::get_if<QString>(&mark)) {
+        QFont font;
+        font.setPixelSize(64);
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(tile, Qt::AlignCenter, *letter);
+    }
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
 } // namespace
 
 std::optional<QUrl> Workspace::urlForApplication(const QString& bundleID) const
@@ -252,8 +319,7 @@ std::optional<QString> Workspace::bundleIdentifier(const QUrl& appURL) const
 
 QIcon Workspace::icon(const QString& filePath) const
 {
-    const QString path = workspaceAppsCleanPath(filePath);
-    return filledIcon(QColor::fromHsv(int(qHash(path) % 360), 120, 210));
+    return appIcon(workspaceAppsCleanPath(filePath));
 }
 
 QIcon Workspace::icon(const RunningApp& app) const
