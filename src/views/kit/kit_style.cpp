@@ -321,6 +321,11 @@ void place(QWidget* window)
     const QRect area = KitStyle::menuArea(screen);
     if (area.isEmpty())
         return;
+    // A combo box's list reaches past the box on both sides by its rows' inset, so that the rows line up
+    // with the box.
+    // (showPopup sets the list's frame anew each time before it shows.)
+    if (isComboPopup(window))
+        frame.adjust(-menuInset, 0, menuInset, 0);
     if (auto* menu = qobject_cast<QMenu*>(window)) {
         if (const QMenu* owner = openingMenu(menu)) {
             const QRect beside = owner->geometry();
@@ -975,7 +980,9 @@ void KitStyle::drawMenuItem(const QStyleOption* option, QPainter* painter, const
     if (!item)
         return;
     const bool dark = Environment::isDark(widget);
-    const QRect r = item->rect;
+    // A combo box's list has no margins of its own: its rows keep off the rounded sides here, as a menu's
+    // rows do (the list is wider than the box by as much, see place()).
+    const QRect r = qobject_cast<const QComboBox*>(widget) ? item->rect.adjusted(menuInset, 0, -menuInset, 0) : item->rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (item->menuItemType == QStyleOptionMenuItem::Separator) {

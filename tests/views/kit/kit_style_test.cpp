@@ -19,6 +19,7 @@
 #include "views/settings/settings_opener.h"
 #include "views/settings/settings_view.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -241,6 +242,50 @@ TEST_F(KitMenuTest, AMenuKeepsAMarginFromTheScreensEdges)
             EXPECT_TRUE(allowed.contains(menu->geometry())) << at.x() << "," << at.y();
             menu->close();
         }
+    }
+}
+
+// A combo box's list is a card like a menu's: its highlighted row keeps off the rounded sides, and the
+// list reaches past the box by as much on both sides, so that its rows line up with the box.
+TEST_F(KitMenuTest, AComboBoxsHighlightKeepsInsideItsListsRoundedCard)
+{
+    QWidget host;
+    host.resize(320, 120);
+    auto* combo = new QComboBox(&host);
+    combo->move(100, 40);
+    for (int i = 0; i < 30; ++i)
+        combo->addItem(QStringLiteral("Item number %1").arg(i));
+    host.show();
+    drain();
+    for (const int current : {0, 12}) {
+        SCOPED_TRACE(current);
+        combo->setCurrentIndex(current);
+        combo->showPopup();
+        drain();
+        QWidget* popup = combo->view()->window();
+        const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        EXPECT_EQ(popup->geometry().left(), box.left() - 5);
+        EXPECT_GE(popup->geometry().right(), box.right() + 5);
+        const QImage shown = popup->grab().toImage();
+        const QColor accent = Theme::accent();
+        const auto isAccent = [&](int x, int y) {
+            const QColor c = shown.pixelColor(x, y);
+            return std::abs(c.red() - accent.red()) < 24 && std::abs(c.green() - accent.green()) < 24 &&
+                   std::abs(c.blue() - accent.blue()) < 24;
+        };
+        int highlighted = 0, offTheSides = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (!isAccent(x, y))
+                    continue;
+                ++highlighted;
+                offTheSides += x < 4 || x > shown.width() - 5;
+            }
+        }
+        EXPECT_GT(highlighted, 100);
+        EXPECT_EQ(offTheSides, 0);
+        combo->hidePopup();
+        drain();
     }
 }
 
