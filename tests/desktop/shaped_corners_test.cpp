@@ -1,6 +1,7 @@
 // Without a compositor the rounded windows (the panel, the palette, the status menu and a combo box's
 // list) take the shape of their outline, and their painting fills the whole shape: over a white desktop
-// no pixel of their corners is black, the colour the shape's unpainted pixels show.
+// no pixel of their corners is black, the colour the shape's unpainted pixels show. A combo box's
+// highlighted row keeps inside its list's rounded card.
 
 #include "desktop.h"
 
@@ -111,6 +112,21 @@ TEST(ShapedCorners, NoBlackRimWithoutCompositor)
             [&](const Window& w) { return w.overrideRedirect && w.geometry.height() > 200 && w.geometry.width() < 900; }, 10s);
         ASSERT_TRUE(list) << s.shot(QStringLiteral("4-no-list")).toStdString();
         expectNoBlack(*list, 10, QStringLiteral("4-combo-list"), "the combo box's list");
+        // Its highlighted row keeps off the rounded sides, as a menu's does: no pixel of the highlight's
+        // blue within 4 points of the list's left or right side.
+        const QImage shown = s.display.grab(list->geometry);
+        int highlighted = 0, nearTheSides = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.blue() < 200 || c.red() > 80 || c.green() < 90 || c.green() > 170)
+                    continue;
+                ++highlighted;
+                nearTheSides += x < 8 || x >= shown.width() - 8;
+            }
+        }
+        EXPECT_GT(highlighted, 1000) << "no highlighted row: " << s.shots.save(shown, QStringLiteral("4-combo-list-grab")).toStdString();
+        EXPECT_EQ(nearTheSides, 0) << s.shots.save(shown, QStringLiteral("4-combo-list-grab")).toStdString();
         s.display.key(QStringLiteral("Escape"));
         s.display.waitForWindowGone(list->id, 5s);
         s.display.key(QStringLiteral("Escape"));
