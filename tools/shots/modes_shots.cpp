@@ -205,7 +205,10 @@ QImage pageCards(bool dark)
         column->addWidget(new AccessCard(QStringLiteral("Give Tumblers Accessibility so it can hold keys back."), [] {}, host));
         column->addWidget(new BrowserList(host));
         column->addWidget(new DockEdgeList(host));
-        column->addWidget(new FocusSetup(host));
+        // After "Open Shortcuts", on a Mac without the Shortcuts app.
+        auto* focus = new FocusSetup(host);
+        focus->openButton()->click();
+        column->addWidget(focus);
         auto* options = new RowCard(std::nullopt, host);
         options->add(InModesRow::make(TumblerID::grayscale, options));
         column->addWidget(options);
