@@ -157,6 +157,19 @@ protected:
         return sim::daemonRuns()[0];
     }
 
+    // An unsigned program: a copy of the signed probe with a byte added. Empty when it could not be made.
+    QString alteredProbe() const
+    {
+        const QString altered = home() + "/helper_probe_altered";
+        QFile file(altered);
+        if (!QFile::copy(QString(TUMBLERS_HELPER_PROBES) + "/helper_probe", altered) || !file.open(QIODevice::Append) ||
+            file.write("\0", 1) != 1)
+            return {};
+        file.close();
+        QFile::setPermissions(altered, QFile::permissions(altered) | QFileDevice::ExeOwner);
+        return altered;
+    }
+
     static const inline Answer yes = Answer::reply(true);
     static const inline Answer no = Answer::reply(false);
     static const inline Answer rejected = {Answer::Kind::rejected, {}};
@@ -341,16 +354,9 @@ TEST_F(HelperDaemonTest, DropsAClientThatBreaksTheMessageFormat)
 
 TEST_F(HelperDaemonTest, RefusesEveryClientThatIsNotTheApp)
 {
-    // An unsigned program: a signed one with a byte added.
     const QString probes = TUMBLERS_HELPER_PROBES;
-    const QString altered = home() + "/helper_probe_altered";
-    ASSERT_TRUE(QFile::copy(probes + "/helper_probe", altered));
-    {
-        QFile file(altered);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("\0", 1);
-    }
-    QFile::setPermissions(altered, QFile::permissions(altered) | QFileDevice::ExeOwner);
+    const QString altered = alteredProbe();
+    ASSERT_FALSE(altered.isEmpty());
 
     FakeTool pmset("/usr/bin/pmset");
     Peer app; // starts the helper; the test program is signed as the app
@@ -711,14 +717,8 @@ TEST_F(InstalledHelperTest, TrustsOnlyRecordsSignedWithTheBuildsKey)
     // record's fields with the altered file's size and digest, under the genuine signature, under none,
     // and under a signature that is no signature.
     const QString probes = TUMBLERS_HELPER_PROBES;
-    const QString altered = home() + "/helper_probe_altered";
-    ASSERT_TRUE(QFile::copy(probes + "/helper_probe", altered));
-    {
-        QFile file(altered);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("\0", 1);
-    }
-    QFile::setPermissions(altered, QFile::permissions(altered) | QFileDevice::ExeOwner);
+    const QString altered = alteredProbe();
+    ASSERT_FALSE(altered.isEmpty());
     QJsonObject forged = QJsonDocument::fromJson(contents(records() + "/helper_probe.json")).object();
     forged["size"] = QFileInfo(altered).size();
     forged["sha256"] = QString::fromLatin1(
