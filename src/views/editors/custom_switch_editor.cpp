@@ -69,8 +69,17 @@ CommandField::CommandField(const QString& title, const QString& text, const QStr
         if (tryIt)
             tryIt(field_->toPlainText());
     });
+    // The lines follow the field's width.
+    field_->viewport()->installEventFilter(this);
     fit();
     refresh();
+}
+
+bool CommandField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == field_->viewport() && event->type() == QEvent::Resize)
+        fit();
+    return QWidget::eventFilter(watched, event);
 }
 
 QAbstractButton* CommandField::tryButton() const
@@ -80,11 +89,25 @@ QAbstractButton* CommandField::tryButton() const
 
 void CommandField::fit()
 {
-    // One to four lines, then the field scrolls.
+    // One to four lines, then the field scrolls; an empty field as many as its prompt takes.
     const QFontMetrics metrics(field_->font());
     int lines = 0;
-    for (QTextBlock block = field_->document()->begin(); block.isValid(); block = block.next())
-        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    if (field_->document()->isEmpty() && !field_->placeholderText().isEmpty()) {
+        const qreal width = field_->viewport()->width() - field_->document()->documentMargin() * 2;
+        QTextLayout prompt(field_->placeholderText(), field_->font());
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        prompt.setTextOption(wrapping);
+        prompt.beginLayout();
+        for (QTextLine line = prompt.createLine(); line.isValid() && width > 0; line = prompt.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        prompt.endLayout();
+    } else {
+        for (QTextBlock block = field_->document()->begin(); block.isValid(); block = block.next())
+            lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    }
     lines = std::clamp(lines, 1, 4);
     const int frame = int(field_->document()->documentMargin() * 2) + field_->frameWidth() * 2;
     field_->setFixedHeight(metrics.lineSpacing() * lines + frame);

@@ -40,6 +40,9 @@ public:
     // Reads the result of the field's text again.
     void refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fit();
 

@@ -121,6 +121,23 @@ TEST_F(SwitchEditorTest, TryShowsTheStatusAndTheFirstLine)
     EXPECT_EQ(runs->resultLabel()->text(), QStringLiteral("Running…"));
 }
 
+TEST_F(SwitchEditorTest, AnEmptyCommandFieldIsAsTallAsItsPromptAndAFilledOneAsItsText)
+{
+    CommandField field(QStringLiteral("State"), QString(), QStringLiteral("networksetup -getairportpower en0 | grep -q 'On'"),
+                       {}, {}, {});
+    field.resize(300, 100);
+    field.show();
+    drain();
+    const int line = QFontMetrics(field.field()->font()).lineSpacing();
+    const int margins = field.field()->height() - field.field()->viewport()->height();
+    // The prompt does not fit one line at this width: the field shows all of it.
+    EXPECT_GE(field.field()->viewport()->height(), 2 * line) << margins;
+    type(&field, QStringLiteral("true"));
+    EXPECT_LT(field.field()->viewport()->height(), 2 * line);
+    type(&field, QString());
+    EXPECT_GE(field.field()->viewport()->height(), 2 * line);
+}
+
 TEST_F(SwitchEditorTest, TheSectionLineAndBadgeFollowTheKindAndTheState)
 {
     CustomSwitch command = CustomSwitchSection::fresh();
