@@ -700,13 +700,7 @@ protected:
     // The log's lines about signature records that name `file`.
     static QStringList refusals(const QString& file)
     {
-        QStringList lines;
-        for (const LogEntry& entry : UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
-                                                      QDateTime::currentDateTimeUtc().addDays(1))) {
-            if (entry.category == "codesigning" && entry.message.contains(file))
-                lines.append(entry.message);
-        }
-        return lines;
+        return testing::loggedMessages(QStringLiteral("codesigning")).filter(file);
     }
 };
 

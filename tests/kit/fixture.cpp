@@ -1,5 +1,6 @@
 #include "kit/fixture.h"
 
+#include "platform/runtime/log.h"
 #include "support/shared.h"
 #include "platform/sim/control.h"
 #include "system/tools/command.h"
@@ -7,6 +8,17 @@
 #include <QTest>
 
 namespace tumblers::testing {
+
+QStringList loggedMessages(const QString& category)
+{
+    QStringList messages;
+    for (const platform::LogEntry& entry :
+         platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0), QDateTime::currentDateTimeUtc().addYears(100))) {
+        if (entry.category == category)
+            messages << entry.message;
+    }
+    return messages;
+}
 
 void TumblersTest::SetUp()
 {

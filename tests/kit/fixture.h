@@ -5,6 +5,7 @@
 #include "kit/printers.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <memory>
 
 namespace tumblers::testing {
+
+// The messages of the unified log's entries in `category`, oldest first, whatever their time.
+QStringList loggedMessages(const QString& category);
 
 // Every test gets a fresh simulated Mac in a temporary folder, fresh shared objects and a manual clock.
 class TumblersTest : public ::testing::Test {

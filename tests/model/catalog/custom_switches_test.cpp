@@ -261,12 +261,7 @@ TEST_F(CustomSwitchesTest, FileThatRepeatsAnIdentifierKeepsTheFirstSwitchAndIsSe
     EXPECT_EQ(contents(file() + QStringLiteral(".unreadable")), two);
     EXPECT_EQ(CustomSwitches::decode(contents(file())), switches().switches());
     EXPECT_EQ(switches().switches().size(), 2);
-    QStringList messages;
-    for (const platform::LogEntry& entry : platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
-                                                                       QDateTime::currentDateTimeUtc().addYears(100))) {
-        if (entry.category == QLatin1String("customSwitches"))
-            messages << entry.message;
-    }
+    const QStringList messages = testing::loggedMessages(QStringLiteral("customSwitches"));
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains("11111111-2222-3333-4444-555555555555")) << messages[0].toStdString();
     EXPECT_TRUE(messages[1].contains(file() + QStringLiteral(".unreadable")));
@@ -309,12 +304,7 @@ TEST_F(CustomSwitchesTest, AnUnreadableFileIsLoggedWithWhereItWent)
     write(file(), "not json");
     EXPECT_TRUE(switches().switches().isEmpty());
     switches().update(sample(firstID, QStringLiteral("Mount")));
-    QStringList messages;
-    for (const platform::LogEntry& entry : platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
-                                                                       QDateTime::currentDateTimeUtc().addYears(100))) {
-        if (entry.category == QLatin1String("customSwitches"))
-            messages << entry.message;
-    }
+    const QStringList messages = testing::loggedMessages(QStringLiteral("customSwitches"));
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains(file()));
     EXPECT_TRUE(messages[1].contains(file() + QStringLiteral(".unreadable"))) << messages[1].toStdString();

@@ -103,15 +103,7 @@ TEST_F(ModesStoreTest, AnUnreadableListIsLoggedWithWhereAndWhyAndThenWhereItIsKe
          "could not be read at [1].steps[0]: No kind of step called hologram"},
         {"[1,", "could not be read: The given data was not valid JSON."},
     };
-    const auto messages = [] {
-        QStringList lines;
-        for (const platform::LogEntry& entry : platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
-                                                                           QDateTime::currentDateTimeUtc().addYears(100))) {
-            if (entry.category == QLatin1String("modes"))
-                lines << entry.message;
-        }
-        return lines;
-    };
+    const auto messages = [] { return testing::loggedMessages(QStringLiteral("modes")); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
         QFile::remove(platform::UnifiedLog::file());
@@ -149,12 +141,7 @@ TEST_F(ModesStoreTest, ARepeatedIdentifierIsGivenToTheFirstModeAloneAndTheMended
     second.id = loaded[1].id;
     EXPECT_EQ(loaded[1], second);
     EXPECT_EQ(stored("modes").toByteArray(), list(loaded));
-    QStringList said;
-    for (const platform::LogEntry& entry : platform::UnifiedLog::read(QDateTime::fromSecsSinceEpoch(0),
-                                                                       QDateTime::currentDateTimeUtc().addYears(100))) {
-        if (entry.category == QLatin1String("modes"))
-            said << entry.message;
-    }
+    const QStringList said = testing::loggedMessages(QStringLiteral("modes"));
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].contains("\"Second\" from AAAAAAAA-0000-4000-8000-000000000001 to " +
                                  second.id.toString(QUuid::WithoutBraces).toUpper()))
