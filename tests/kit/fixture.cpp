@@ -47,6 +47,8 @@ void TumblersTest::TearDown()
         static_cast<void>(awaitQuiet());
     }
     drain();
+    // Widgets a view discarded go before the models they read.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Shared::resetAll();
     // Tasks whose owners went end now rather than wait forever on a clock that is gone.
     drain();

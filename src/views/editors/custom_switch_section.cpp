@@ -8,6 +8,7 @@
 #include "views/editors/row_reorder.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
+#include "views/kit/discard.h"
 #include "views/kit/sheet.h"
 #include "views/kit/theme.h"
 #include "views/settings/settings_kit.h"
@@ -188,13 +189,8 @@ QWidget* CustomSwitchSection::switchRow(const CustomSwitch& item)
 
 void CustomSwitchSection::build()
 {
-    if (section_) {
-        // The old rows go once the event that asked for the change has run.
-        layout_->removeWidget(section_);
-        section_->hide();
-        section_->setParent(nullptr);
-        section_->deleteLater();
-    }
+    // The old rows go once the event that asked for the change has run.
+    discard(section_);
     section_ = new FormSection(L("Yours"),
                                L("A switch of your own: a command or a shortcut for on and one for off. It works in the "
                                  "dropdown, the palette, modes, hotkeys and links like any other."),

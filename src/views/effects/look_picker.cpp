@@ -8,6 +8,7 @@
 #include "views/effects/look_preview.h"
 #include "views/effects/look_tiles.h"
 #include "views/kit/card_surface.h"
+#include "views/kit/discard.h"
 #include "views/kit/shapes.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
@@ -60,22 +61,6 @@ protected:
 private:
     std::function<Look()> look_;
 };
-
-// Empties a layout; its widgets go after this turn, since one of them may be handling the click
-// that rebuilds the tab.
-void lookPickerClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) {
-            lookPickerClear(inner);
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -315,7 +300,7 @@ void LookPicker::rebuild()
     tiles_.clear();
     mixer_ = nullptr;
     auto* layout = static_cast<QVBoxLayout*>(content_->layout());
-    lookPickerClear(layout);
+    discardItems(layout);
     const bool same = sameAs_ && sameAs_->get();
     tabs_->setVisible(!same);
     content_->setVisible(!same);
@@ -379,7 +364,7 @@ void LookPicker::buildColors(QVBoxLayout* layout)
     const auto fillSaved = [this, saved, row] {
         for (QWidget* old : saved->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             tiles_.removeAll(old);
-        lookPickerClear(row);
+        discardItems(row);
         auto* mix = new MixTile(customColor(), editing_ == Editing::color, tint_, saved);
         connect(mix, &QAbstractButton::clicked, this, [this] {
             setEditing(editing_ == Editing::color ? std::nullopt : std::optional(Editing::color));

@@ -3,6 +3,7 @@
 #include "model/onboarding/tour.h"
 #include "support/localization.h"
 #include "support/tasks.h"
+#include "views/kit/discard.h"
 #include "views/onboarding/try_mode_steps.h"
 #include "views/kit/accessibility.h"
 #include "views/kit/glyphs.h"
@@ -601,7 +602,7 @@ void TourFrame::setEyebrow(const QStringList& items)
     // Everything after the dot goes; the stretch is added back at the end.
     while (eyebrowRow_->count() > 1) {
         QLayoutItem* item = eyebrowRow_->takeAt(1);
-        delete item->widget();
+        discard(item->widget());
         delete item;
     }
     for (int i = 0; i < items.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "views/kit/accessibility.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
@@ -303,7 +304,7 @@ void TryMenuBarStep::rebuild()
         gridLayout_->addWidget(tile, p / 6, p % 6);
     }
     for (TourIconTile* gone : existing)
-        delete gone;
+        discard(gone);
     tileIDs_ = ids;
     refreshTiles();
 }

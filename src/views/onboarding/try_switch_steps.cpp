@@ -6,6 +6,7 @@
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/badges/mac_switch.h"
 #include "views/kit/buttons.h"
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/spinner.h"
 #include "views/kit/theme.h"
@@ -271,7 +272,7 @@ void TrySwitchesStep::refresh()
         problemText_->setPalette(colours);
         const std::optional<QUrl> url = privacyLink(error->kind());
         if (!link_ || !url || link_->url() != *url) {
-            delete link_;
+            discard(link_);
             link_ = nullptr;
             if (url) {
                 link_ = new BrandLink(L("Open Settings"), *url, welcomeFont(13, QFont::Medium), problemRow_);

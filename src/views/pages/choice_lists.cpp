@@ -8,6 +8,7 @@
 #include "support/localization.h"
 #include "support/tasks.h"
 #include "views/kit/accessibility.h"
+#include "views/kit/discard.h"
 #include "views/kit/motion.h"
 #include "views/kit/pointer_hover.h"
 #include "views/kit/text_view.h"
@@ -173,7 +174,7 @@ BrowserList::BrowserList(QWidget* parent) : QWidget(parent)
 void BrowserList::reload()
 {
     browsers_ = DefaultBrowser::all();
-    delete card_;
+    discard(card_);
     rows_.clear();
     card_ = new RowCard(std::nullopt, this);
     const platform::Workspace& workspace = platform::Workspace::shared();

@@ -6,6 +6,7 @@
 #include "views/editors/app_icon.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/motion.h"
 #include "views/kit/pointer_hover.h"
@@ -396,7 +397,7 @@ void ModePage::rebuildCards()
     }
     cardsKey_ = key;
     for (RowCard* card : std::as_const(cards_))
-        delete card;
+        discard(card);
     cards_.clear();
     countdown_ = nullptr;
 

@@ -4,6 +4,7 @@
 #include "support/localization.h"
 #include "system/helper/helper.h"
 #include "views/kit/buttons.h"
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/shapes.h"
 #include "views/kit/text_view.h"
@@ -45,7 +46,7 @@ void WarningCard::set(const QString& text, const std::optional<QString>& button,
     setAccessibleName(text);
     action_ = std::move(action);
     if (!button) {
-        delete button_;
+        discard(button_);
         button_ = nullptr;
         return;
     }

@@ -11,6 +11,7 @@
 #include "system/radios/air_pods.h"
 #include "views/editors/hotkey_recorder.h"
 #include "views/kit/buttons.h"
+#include "views/kit/discard.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
 #include "views/kit/theme.h"
@@ -237,10 +238,7 @@ QList<QWidget*> airPodsRows(QWidget* parent)
     auto* holderLayout = new QHBoxLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     const auto fillDevices = [holder, holderLayout] {
-        while (QLayoutItem* item = holderLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        discardItems(holderLayout);
         QList<MenuPick<QString>::Option> options;
         for (const AirPods::Device& device : tumblerOptionsStore().airPodsDevices())
             options.append({device.id, device.name});
@@ -318,10 +316,7 @@ QList<QWidget*> runShortcutRows(QWidget* parent)
     holderLayout->setContentsMargins(0, 0, 0, 0);
     auto* row = new OptionRow(L("Shortcut"), L("No shortcuts yet. Make one in the Shortcuts app."), holder, parent);
     const auto fill = [holder, holderLayout, row] {
-        while (QLayoutItem* item = holderLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        discardItems(holderLayout);
         QList<MenuPick<QString>::Option> options{{QString(), L("Choose…")}};
         for (const QString& name : tumblerOptionsStore().shortcuts())
             options.append({name, name});
@@ -391,10 +386,7 @@ QList<QWidget*> focusRows(QWidget* parent)
     auto* holderLayout = new QHBoxLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     const auto fillModes = [holder, holderLayout, &clocks] {
-        while (QLayoutItem* item = holderLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        discardItems(holderLayout);
         QList<MenuPick<QUuid>::Option> options{{TumblerOptions::noMode(), L("No mode")}};
         for (const Mode& mode : Modes::shared().modes())
             options.append({mode.id, mode.id == Mode::recordingID() ? L("Recording Mode") : mode.name});

@@ -10,6 +10,7 @@
 #include "views/effects/look_picker.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
@@ -325,7 +326,7 @@ void TumblerPage::followError()
 {
     const auto& errors = TumblerStore::shared().errors();
     const auto found = errors.constFind(id_);
-    delete errorCard_;
+    discard(errorCard_);
     errorCard_ = nullptr;
     if (found == errors.constEnd())
         return;
@@ -338,7 +339,7 @@ void TumblerPage::followTrust()
     const std::optional<QString> need = accessibilityNeed(id_);
     const bool shows = need && !platform::Accessibility::isTrusted(false);
     if (accessCard_ && (!shows || accessCard_->text() != L(*need))) {
-        delete accessCard_;
+        discard(accessCard_);
         accessCard_ = nullptr;
     }
     if (!shows || accessCard_)
@@ -355,7 +356,7 @@ void TumblerPage::followCover()
     const bool covers = TumblerStore::shared().desktopIconsMethod() == DesktopIconsMethod::cover;
     if (covers == (coverPicker_ != nullptr))
         return;
-    delete coverPicker_;
+    discard(coverPicker_);
     coverPicker_ = nullptr;
     if (covers) {
         coverPicker_ = lookPicker(id_, this);

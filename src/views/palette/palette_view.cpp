@@ -13,6 +13,7 @@
 #include "views/kit/accessibility.h"
 #include "views/kit/buttons.h"
 #include "views/kit/captions.h"
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/pointer_hover.h"
 #include "views/kit/shapes.h"
@@ -478,10 +479,7 @@ void PaletteView::updateHints()
     if (hints == shownHints_ && hintRow_->count() > 0)
         return;
     shownHints_ = hints;
-    while (QLayoutItem* item = hintRow_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    discardItems(hintRow_);
     for (const auto& [title, keys] : hints)
         hintRow_->addWidget(new KeyHint(title, keys, hintBox_));
 }

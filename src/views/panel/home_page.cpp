@@ -7,6 +7,7 @@
 #include "model/store/tumbler_store.h"
 #include "support/localization.h"
 #include "views/kit/captions.h"
+#include "views/kit/discard.h"
 #include "views/kit/motion.h"
 #include "views/kit/text_view.h"
 #include "views/kit/theme.h"
@@ -327,7 +328,7 @@ void HomePage::rebuildTop()
 
     if (notice != noticeShown_) {
         noticeShown_ = notice;
-        delete notice_;
+        discard(notice_);
         notice_ = nullptr;
         if (notice) {
             notice_ = new Notice(QStringLiteral("arrow.uturn.backward.circle.fill"), Theme::good(),
@@ -342,7 +343,7 @@ void HomePage::rebuildTop()
     }
     if (!strip_ || offered != shownTabs_) {
         shownTabs_ = offered;
-        delete strip_;
+        discard(strip_);
         strip_ = new TabStrip(offered, current, this);
         column_->insertWidget(notice_ ? 1 : 0, strip_);
     }
@@ -351,7 +352,7 @@ void HomePage::rebuildTop()
         searchBar_ = new SearchBar(summary(shown), PanelSearch::dropdown().results(TumblerStore::shared()).size(), this);
         column_->addWidget(searchBar_);
     } else if (!overview && searchBar_) {
-        delete searchBar_;
+        discard(searchBar_);
         searchBar_ = nullptr;
     }
     updateSummary();
@@ -386,7 +387,7 @@ void HomePage::rebuildList()
         return;
     }
     contentKey_ = key;
-    delete content_;
+    discard(content_);
     results_ = nullptr;
     content_ = new QWidget(this);
     content_->setAttribute(Qt::WA_TranslucentBackground);

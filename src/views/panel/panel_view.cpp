@@ -12,6 +12,7 @@
 #include "support/notification_center.h"
 #include "support/notification_names.h"
 #include "views/feedback/review_ask_row.h"
+#include "views/kit/discard.h"
 #include "views/kit/motion.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
@@ -41,14 +42,6 @@ constexpr qreal footerHeight = 48;
 constexpr qreal reviewHeight = 37;
 constexpr qreal fadeBand = 18;
 
-void panelViewClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        delete item;
-    }
-}
 } // namespace
 
 // Paints the page going out and the page coming in while they slide past each other.
@@ -327,7 +320,9 @@ void PanelView::setPage(const PanelPage& page, bool animated)
 
 void PanelView::rebuildHeader()
 {
-    delete headerContent_;
+    // A page's own control may be what asks for the change: the old header and page go once its
+    // event has returned.
+    discard(headerContent_);
     const auto open = [this](const PanelPage& page) { this->open(page); };
     if (page_.isHome())
         headerContent_ = new HomePage(HomePage::Part::top, open, header_);
@@ -338,7 +333,7 @@ void PanelView::rebuildHeader()
 
 void PanelView::rebuildPage()
 {
-    panelViewClear(pages_->layout());
+    discardItems(pages_->layout());
     const auto back = [this] { this->back(); };
     if (const TumblerID* id = page_.tumblerID())
         pageWidget_ = new TumblerPage(*id, back, false, pages_);
@@ -352,7 +347,7 @@ void PanelView::rebuildPage()
 
 void PanelView::rebuildFoot()
 {
-    delete reviewBox_;
+    discard(reviewBox_);
     reviewBox_ = nullptr;
     review_ = nullptr;
     if (asksForReview()) {
@@ -378,7 +373,7 @@ void PanelView::rebuildFoot()
         connect(footer_, &HomeFooter::quitRequested, this, &PanelView::quitRequested);
         column_->addWidget(footer_);
     } else if (!page_.isHome() && footer_) {
-        delete footer_;
+        discard(footer_);
         footer_ = nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #include "views/settings/settings_kit.h"
 
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/shapes.h"
 #include "views/kit/switch_toggle.h"
@@ -378,11 +379,7 @@ void GroupedForm::clear(int keep)
 {
     const QList<FormSection*> all = sections();
     for (qsizetype i = keep; i < all.size(); ++i) {
-        FormSection* section = all.at(i);
-        layout_->removeWidget(section);
-        section->hide();
-        section->setParent(nullptr);
-        section->deleteLater();
+        discard(all.at(i));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "views/editors/shortcut_settings.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
+#include "views/kit/discard.h"
 #include "views/kit/theme.h"
 #include "views/settings/about_settings.h"
 #include "views/settings/compact_search.h"
@@ -211,15 +212,8 @@ QLabel* SettingsView::noResults() const
 
 void SettingsView::rebuildSidebar()
 {
-    while (QLayoutItem* item = sidebarLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of the tree now; a row may be handling the click that asked for this.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // A row may be handling the click that asked for this.
+    discardItems(sidebarLayout_);
     auto addRow = [this](SidebarRow* row, Section section) {
         connect(row, &QAbstractButton::clicked, this, [this, section] { show(section); });
         sidebarLayout_->addWidget(row);
@@ -264,18 +258,8 @@ void SettingsView::rebuildSidebar()
 void SettingsView::rebuildDetail()
 {
     // The header and the pane are made afresh for each section.
-    if (header_) {
-        detail_->removeWidget(header_);
-        header_->hide();
-        header_->setParent(nullptr);
-        header_->deleteLater();
-    }
-    if (host_) {
-        detail_->removeWidget(host_);
-        host_->hide();
-        host_->setParent(nullptr);
-        host_->deleteLater();
-    }
+    discard(header_);
+    discard(host_);
     header_ = new QWidget(this);
     header_->setObjectName(QStringLiteral("SettingsHeader"));
     auto* row = new QHBoxLayout(header_);

@@ -3,6 +3,7 @@
 #include "platform/apps/application.h"
 #include "support/localization.h"
 #include "support/shared.h"
+#include "views/kit/discard.h"
 #include "views/kit/shapes.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/theme.h"
@@ -172,12 +173,9 @@ void SystemSettingsWindow::showPane(const platform::SystemSettingsPane& pane)
     detail_->setText(pane.privacy ? purpose(*pane.privacy) : QString());
     detail_->setVisible(pane.privacy.has_value());
 
-    delete switch_;
+    discard(switch_);
     switch_ = nullptr;
-    while (QLayoutItem* item = cardRows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    discardItems(cardRows_);
     card_->setVisible(pane.privacy.has_value());
     if (!pane.privacy)
         return;

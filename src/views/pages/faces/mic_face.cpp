@@ -6,6 +6,7 @@
 #include "support/localization.h"
 #include "system/audio/microphone.h"
 #include "views/kit/accessibility.h"
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/shapes.h"
 #include "views/kit/text_view.h"
@@ -162,7 +163,7 @@ void MicFace::rebuildHeader()
         return;
     built_ = std::pair(live, inUse);
     const QColor color = live ? Theme::good() : Theme::recordRed();
-    delete header_;
+    discard(header_);
     header_ = new QWidget(stage_);
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "support/tasks.h"
 #include "views/kit/accessibility.h"
 #include "views/kit/buttons.h"
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/shapes.h"
 #include "views/kit/text_view.h"
@@ -232,9 +233,9 @@ void PomodoroFace::rebuild()
     const Clocks::Phase shown = shownPhase();
     const bool running = Clocks::shared().phase().has_value();
     const QColor color = phaseColor(shown);
-    delete pills_;
-    delete ruler_;
-    delete controls_;
+    discard(pills_);
+    discard(ruler_);
+    discard(controls_);
     pillButtons_.clear();
     dots_ = nullptr;
 

@@ -4,6 +4,7 @@
 #include "support/clock.h"
 #include "support/localization.h"
 #include "views/kit/accessibility.h"
+#include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/pointer_hover.h"
 #include "views/kit/shapes.h"
@@ -290,7 +291,7 @@ void SoundPicker::follow()
     const QColor color = faceColor();
     const QString symbol = chosen_ ? chosen_->symbol() : QStringLiteral("waveform");
     if (!mark_ || mark_->symbol() != symbol || mark_->property("color").value<QColor>() != color) {
-        delete mark_;
+        discard(mark_);
         mark_ = new StageMark(symbol, color, 48, markHolder_);
         mark_->setProperty("color", color);
         mark_->setGeometry(0, 0, 48, 48);

@@ -1,5 +1,6 @@
 #include "views/pages/kit/pick_row.h"
 
+#include "views/kit/discard.h"
 #include "views/kit/motion.h"
 #include "views/kit/pointer_hover.h"
 
@@ -96,13 +97,7 @@ PickRow::PickRow(qreal spacing, bool fills, Qt::Alignment alignment, QWidget* pa
 void PickRow::rebuild(const QStringList& names)
 {
     // A row may be rebuilt from a click on one of its own items: the old items go once it returns.
-    while (QLayoutItem* item = layout_->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    discardItems(layout_);
     buttons_.clear();
     hover_.set(std::nullopt);
     if (!fills_ && (alignment_ & (Qt::AlignHCenter | Qt::AlignRight)))

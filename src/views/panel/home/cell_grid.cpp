@@ -1,6 +1,7 @@
 #include "views/panel/home/cell_grid.h"
 
 #include "views/kit/card_surface.h"
+#include "views/kit/discard.h"
 #include "views/kit/theme.h"
 
 #include <QPainter>
@@ -26,7 +27,7 @@ void CellGrid::setCells(const QList<QWidget*>& cells)
 {
     for (QWidget* old : std::as_const(cells_)) {
         if (!cells.contains(old))
-            delete old;
+            discard(old);
     }
     cells_ = cells;
     for (QWidget* cell : std::as_const(cells_)) {

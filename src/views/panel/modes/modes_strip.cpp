@@ -4,6 +4,7 @@
 #include "support/localization.h"
 #include "views/kit/buttons.h"
 #include "views/kit/captions.h"
+#include "views/kit/discard.h"
 #include "views/panel/modes/mode_hero.h"
 #include "views/settings/settings_opener.h"
 
@@ -17,17 +18,6 @@ namespace {
 void newMode()
 {
     SettingsOpener::open(SettingsSection::modes, true, std::nullopt);
-}
-
-void modesStripClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        else if (QLayout* inner = item->layout())
-            modesStripClear(inner);
-        delete item;
-    }
 }
 
 const QColor coral(255, 92, 92);
@@ -62,7 +52,7 @@ void ModesStrip::rebuild()
     shownIDs_ = ids;
 
     auto* column = static_cast<QVBoxLayout*>(layout());
-    modesStripClear(column);
+    discardItems(column);
     hero_ = nullptr;
     tiles_.clear();
     plus_ = nullptr;
