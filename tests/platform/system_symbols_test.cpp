@@ -65,4 +65,31 @@ TEST(SystemSymbols, SecondaryPartsAreSofterThanPrimaryOnes)
     EXPECT_EQ(cross, 255);
 }
 
+// A symbol cut with a hole shows the ground through it, with and without lines of its layer: the
+// clock's hands, the keyboard's keys, the windows of the bus and the tram, the wave in the drop.
+TEST(SystemSymbols, HolesCutOutOfAFillShowTheGround)
+{
+    struct Case {
+        const char* name;
+        QPointF hole; // in the 24-point box
+        QPointF solid;
+    };
+    for (const Case& c : {Case{"clock.fill", {12, 9}, {7, 12}}, Case{"keyboard.fill", {9.5, 10}, {4, 8}},
+                          Case{"bus.fill", {12, 8.5}, {12, 4}}, Case{"tram.fill", {12, 9.75}, {12, 17.5}},
+                          Case{"humidity.fill", {12, 15}, {12, 10}}}) {
+        SCOPED_TRACE(c.name);
+        // 96 pixels for the 24-point box: four pixels a point.
+        QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            ASSERT_TRUE(drawSystemSymbol(painter, QString::fromLatin1(c.name), QRectF(0, 0, 96, 96), 96,
+                                         SymbolWeight::semibold, Qt::black));
+        }
+        const auto alphaAt = [&](QPointF point) { return qAlpha(image.pixel((point * 4).toPoint())); };
+        EXPECT_EQ(alphaAt(c.hole), 0);
+        EXPECT_GT(alphaAt(c.solid), 100);
+    }
+}
+
 } // namespace

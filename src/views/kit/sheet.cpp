@@ -44,14 +44,15 @@ public:
         raise();
     }
 
-    QDialog* sheet() const { return sheet_; }
+    // The sheet while it is whole: a sheet being destroyed is no dialog any more.
+    QDialog* sheet() const { return qobject_cast<QDialog*>(sheet_.data()); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!sheet_)
             return false;
-        if (watched == window_) {
+        if (watched == window_.data()) {
             switch (event->type()) {
             case QEvent::Resize:
                 setGeometry(window_->rect());
@@ -61,22 +62,25 @@ protected:
                 place();
                 break;
             case QEvent::Hide:
-                sheet_->reject();
+                if (QDialog* dialog = sheet())
+                    dialog->reject();
                 break;
             case QEvent::WindowActivate:
             case QEvent::Show:
                 // The window came forward: the sheet comes with it, above it.
-                QTimer::singleShot(0, sheet_, [sheet = sheet_] {
-                    if (sheet && sheet->isVisible()) {
-                        sheet->raise();
-                        sheet->activateWindow();
-                    }
-                });
+                if (QDialog* dialog = sheet()) {
+                    QTimer::singleShot(0, dialog, [sheet = QPointer<QDialog>(dialog)] {
+                        if (sheet && sheet->isVisible()) {
+                            sheet->raise();
+                            sheet->activateWindow();
+                        }
+                    });
+                }
                 break;
             default:
                 break;
             }
-        } else if (watched == sheet_) {
+        } else if (watched == sheet_.data()) {
             switch (event->type()) {
             case QEvent::Show:
             case QEvent::Resize:
@@ -86,6 +90,10 @@ protected:
                 update();
                 break;
             case QEvent::Hide:
+                // A sheet hides before it is destroyed (a dialog's destructor hides it first): the veil
+                // stops watching it here, so that none of its later events reaches a half-destroyed sheet.
+                watched->removeEventFilter(this);
+                sheet_.clear();
                 hide();
                 deleteLater();
                 break;
@@ -101,8 +109,8 @@ protected:
         const bool dark = Environment::isDark(this);
         QPainter painter(this);
         painter.fillRect(rect(), dark ? QColor(0, 0, 0, 204) : QColor(150, 150, 154, 204));
-        if (sheet_) {
-            const QRect over(mapFromGlobal(sheet_->geometry().topLeft()), sheet_->size());
+        if (const QDialog* dialog = sheet()) {
+            const QRect over(mapFromGlobal(dialog->geometry().topLeft()), dialog->size());
             painter.setRenderHint(QPainter::Antialiasing);
             paintGlow(painter, over, 0, QColor(0, 0, 0, dark ? 200 : 110), 16, QPointF(0, 6));
         }
@@ -117,19 +125,21 @@ private:
     // At the top of the window, centred across it, and no taller than the window leaves room for.
     void place()
     {
-        if (!sheet_ || !window_)
+        QDialog* sheet = this->sheet();
+        if (!sheet || !window_)
             return;
         const QRect frame = window_->geometry();
         if (wanted_) {
             const int height = std::max(1, std::min(*wanted_, frame.height() - sheetRoomBelow));
-            if (sheet_->height() != height)
-                sheet_->setFixedHeight(height);
+            if (sheet->height() != height)
+                sheet->setFixedHeight(height);
         }
-        sheet_->move(frame.left() + (frame.width() - sheet_->width()) / 2, frame.top());
+        sheet->move(frame.left() + (frame.width() - sheet->width()) / 2, frame.top());
         update();
     }
 
-    QPointer<QDialog> sheet_;
+    // Held as a plain object: read as a dialog only through sheet(), which asks whether it still is one.
+    QPointer<QObject> sheet_;
     QPointer<QWidget> window_;
     std::optional<int> wanted_;
 };

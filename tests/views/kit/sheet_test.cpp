@@ -113,5 +113,21 @@ TEST_F(SheetTest, TheSheetMovesWithItsWindowAndClosesWithIt)
     EXPECT_EQ(veil(), nullptr);
 }
 
+// A sheet destroyed while it is up (its window's pane going, say) takes its veil with it; the veil
+// stops watching it when it hides, so that the events of its destruction (its children going) reach no
+// one who reads it as a dialog.
+TEST_F(SheetTest, ASheetDestroyedWhileUpTakesItsVeilWithIt)
+{
+    QDialog* made = sheet(QSize(520, 400));
+    auto* field = new QWidget(made);
+    field->setObjectName(QStringLiteral("SheetField"));
+    presentSheet(made, window_.get());
+    ASSERT_TRUE(veil());
+    delete made;
+    drain();
+    EXPECT_EQ(veil(), nullptr);
+    EXPECT_EQ(sheetOver(window_.get()), nullptr);
+}
+
 } // namespace
 } // namespace tumblers

@@ -648,14 +648,14 @@ bool drawSystemSymbol(QPainter& painter, const QString& name, const QRectF& fram
     QColor secondary = color;
     secondary.setAlphaF(float(color.alphaF() * secondaryOpacity));
     // Lines and fills of one layer make one area, so that a translucent colour does not darken where
-    // they overlap.
+    // they overlap. A fill keeps its own fill rule: the holes that set operations cut are holes only
+    // under it.
     QPainterPathStroker stroker;
     stroker.setWidth(strokeWidth(weight));
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     const auto layer = [&](const QPainterPath& lines, const QPainterPath& fills) {
         QPainterPath area = fills;
-        area.setFillRule(Qt::WindingFill);
         if (!lines.isEmpty())
             area = area.united(stroker.createStroke(lines));
         return area;
