@@ -163,4 +163,13 @@ void paintGlow(QPainter& painter, const QRectF& rect, qreal radius, const QColor
     painter.drawPixmap(rect.topLeft() + offset - QPointF(margin, margin), *pixmap);
 }
 
+qreal glowReach(qreal blur, qreal ratio)
+{
+    const int radius = int(std::lround(blur * ratio));
+    if (radius < 1)
+        return 0;
+    // Three box passes of half the radius each (blurAlpha), and a pixel of the shape's antialiasing.
+    return (3 * std::max(1, radius / 2) + 1) / ratio;
+}
+
 } // namespace tumblers

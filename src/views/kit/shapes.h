@@ -27,5 +27,9 @@ void tintAlpha(QImage& image, const QColor& color);
 // size, radius, colour, blur and pixel ratio and kept.
 void paintGlow(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal blur,
                const QPointF& offset = {});
+// How far past its shape (before the offset) a glow of `blur` points reaches at this pixel ratio:
+// about one and a half times the blur. Nothing when the blur is under a pixel, where no glow is drawn
+// but the shape itself.
+qreal glowReach(qreal blur, qreal ratio);
 
 } // namespace tumblers

@@ -1,6 +1,7 @@
 #include "views/kit/switch_toggle.h"
 
 #include "views/kit/badges/mac_switch.h"
+#include "views/kit/glow_halo.h"
 #include "views/kit/motion.h"
 
 #include <QPainter>
@@ -23,6 +24,20 @@ SwitchToggle::SwitchToggle(Binding<bool> isOn, qreal width, std::optional<QColor
     setChecked(on);
     knob_ = on ? 1 : 0;
     setFixedSize(sizeHint());
+    if (tint_) {
+        halo_ = new GlowHalo(this, MacSwitch::glowBlur, QPointF(),
+                             [this](QPainter& painter, const QRectF& target, qreal blur, const QPointF&) {
+                                 const QRectF track(target.left(), target.top() + (height() - MacSwitch::trackHeight(width_)) / 2,
+                                                    width_, MacSwitch::trackHeight(width_));
+                                 MacSwitch::paintGlow(painter, track, std::clamp(knob_, 0.0, 1.0), tint_, isEnabled(), blur);
+                             });
+        halo_->setLit(knob_ > 0);
+    }
+}
+
+SwitchToggle::~SwitchToggle()
+{
+    delete halo_.data();
 }
 
 QSize SwitchToggle::sizeHint() const
@@ -44,10 +59,15 @@ void SwitchToggle::refresh()
     const qreal target = on ? 1 : 0;
     if (knob_ == target)
         return;
-    Motion::spring(this, "knob", switchSpring, knob_, target, [this](const QVariant& value) {
-        knob_ = value.toReal();
-        update();
-    });
+    Motion::spring(this, "knob", switchSpring, knob_, target, [this](const QVariant& value) { setKnob(value.toReal()); });
+}
+
+void SwitchToggle::setKnob(qreal knob)
+{
+    knob_ = knob;
+    if (halo_)
+        halo_->setLit(knob_ > 0);
+    update();
 }
 
 void SwitchToggle::paintEvent(QPaintEvent*)
@@ -55,7 +75,7 @@ void SwitchToggle::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track(0, (height() - MacSwitch::trackHeight(width_)) / 2, width_, MacSwitch::trackHeight(width_));
-    MacSwitch::paint(painter, track, std::clamp(knob_, 0.0, 1.0), tint_, isEnabled(), isDark());
+    MacSwitch::paint(painter, track, std::clamp(knob_, 0.0, 1.0), tint_, isEnabled(), isDark(), !halo_);
 }
 
 } // namespace tumblers

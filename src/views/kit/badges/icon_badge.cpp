@@ -1,6 +1,7 @@
 #include "views/kit/badges/icon_badge.h"
 
 #include "views/effects/look_preview.h"
+#include "views/kit/glow_halo.h"
 #include "views/kit/glyphs.h"
 #include "views/kit/motion.h"
 #include "views/kit/shapes.h"
@@ -60,17 +61,22 @@ QPixmap cachedFace(const BadgeFace& face, qreal size, qreal ratio)
 }
 } // namespace
 
+void paintIconBadgeGlow(QPainter& painter, const QRectF& rect, const BadgeFace& face, qreal blurScale)
+{
+    if (face.lit <= 0 || blurScale <= 0)
+        return;
+    const qreal size = rect.width();
+    painter.save();
+    QColor glow = face.tint;
+    glow.setAlphaF(float(0.4 * std::clamp(face.lit, 0.0, 1.0)));
+    paintGlow(painter, rect, 0.3 * size, glow, 0.25 * size * blurScale, QPointF(0, 0.07 * size * blurScale));
+    painter.restore();
+}
+
 void paintIconBadge(QPainter& painter, const QRectF& rect, const BadgeFace& face)
 {
     const qreal size = rect.width();
-    const qreal radius = 0.3 * size;
-    if (face.lit > 0) {
-        painter.save();
-        QColor glow = face.tint;
-        glow.setAlphaF(float(0.4 * std::clamp(face.lit, 0.0, 1.0)));
-        paintGlow(painter, rect, radius, glow, 0.25 * size, QPointF(0, 0.07 * size));
-        painter.restore();
-    }
+    paintIconBadgeGlow(painter, rect, face);
     if (face.symbolProgress >= 1 || face.look) {
         const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         painter.drawPixmap(rect.topLeft(), cachedFace(face, size, ratio));
@@ -126,10 +132,20 @@ IconBadge::IconBadge(const QString& symbol, const QColor& tint, qreal size, bool
     face_.look = std::move(look);
     face_.lit = isOn ? 1 : 0;
     setAttribute(Qt::WA_TranslucentBackground);
-    // The glow reaches past the square; the widget keeps the square's size and paints unclipped by
-    // its parent's margins only where room is left.
+    // The widget keeps the square's size; the glow is the halo's.
     const int side = int(std::ceil(size));
     setFixedSize(side, side);
+    halo_ = new GlowHalo(this, 0.25 * size, QPointF(0, 0.07 * size),
+                         [this](QPainter& painter, const QRectF& target, qreal blur, const QPointF&) {
+                             paintIconBadgeGlow(painter, QRectF(target.topLeft(), QSizeF(size_, size_)), face_,
+                                                blur / (0.25 * size_));
+                         });
+    halo_->setLit(face_.lit > 0);
+}
+
+IconBadge::~IconBadge()
+{
+    delete halo_.data();
 }
 
 QSize IconBadge::sizeHint() const
@@ -157,6 +173,8 @@ void IconBadge::setTint(const QColor& tint)
     if (tint == face_.tint)
         return;
     face_.tint = tint;
+    if (halo_)
+        halo_->update();
     update();
 }
 
@@ -165,10 +183,15 @@ void IconBadge::setOn(bool on)
     if (on == on_)
         return;
     on_ = on;
-    Motion::easeOut(this, "lit", 0.2, face_.lit, on ? 1.0 : 0.0, [this](const QVariant& value) {
-        face_.lit = value.toReal();
-        update();
-    });
+    Motion::easeOut(this, "lit", 0.2, face_.lit, on ? 1.0 : 0.0, [this](const QVariant& value) { setLit(value.toReal()); });
+}
+
+void IconBadge::setLit(qreal lit)
+{
+    face_.lit = lit;
+    if (halo_)
+        halo_->setLit(lit > 0);
+    update();
 }
 
 void IconBadge::setLook(std::optional<Look> look)
@@ -182,7 +205,9 @@ void IconBadge::setLook(std::optional<Look> look)
 void IconBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintIconBadge(painter, QRectF(0, 0, size_, size_), face_);
+    BadgeFace face = face_;
+    face.lit = 0;
+    paintIconBadge(painter, QRectF(0, 0, size_, size_), face);
 }
 
 } // namespace tumblers

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "support/look.h"
+#include "views/kit/glow_halo.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -27,14 +29,18 @@ struct BadgeFace {
 // Paints a badge of side `rect.width()` into the square `rect`, glow included (it reaches beyond the
 // square by about a quarter of the side).
 void paintIconBadge(QPainter& painter, const QRectF& rect, const BadgeFace& face);
+// The glow alone, by a blur of `blurScale` times the badge's own (and its offset likewise).
+void paintIconBadgeGlow(QPainter& painter, const QRectF& rect, const BadgeFace& face, qreal blurScale = 1);
 
-// The badge as a widget of its own, for views that are not painted in one piece. Hidden from
-// accessibility: the tile or row around it carries the label.
+// The badge as a widget of its own, for views that are not painted in one piece; its glow, which
+// reaches past it, is drawn beneath it by a GlowHalo. Hidden from accessibility: the tile or row
+// around it carries the label.
 class IconBadge : public QWidget {
     Q_OBJECT
 public:
     IconBadge(const QString& symbol, const QColor& tint, qreal size, bool isOn,
               std::optional<Look> look = std::nullopt, QWidget* parent = nullptr);
+    ~IconBadge() override;
 
     // A new symbol scales in from 0.8 and fades over the old one.
     void setSymbol(const QString& symbol);
@@ -44,6 +50,7 @@ public:
     void setLook(std::optional<Look> look);
     const BadgeFace& face() const { return face_; }
     bool isOn() const { return on_; }
+    GlowHalo* halo() const { return halo_; }
 
     QSize sizeHint() const override;
 
@@ -51,9 +58,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setLit(qreal lit);
+
     qreal size_;
     bool on_;
     BadgeFace face_;
+    QPointer<GlowHalo> halo_;
 };
 
 } // namespace tumblers

@@ -45,15 +45,15 @@ QColor onBase(const std::optional<QColor>& tint)
 
 namespace {
 void paintDirect(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint, bool enabled,
-                 bool isDark);
+                 bool isDark, bool withGlow);
 constexpr qreal glowRoom = 6;
 } // namespace
 
 void paint(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint, bool enabled,
-           bool isDark)
+           bool isDark, bool withGlow)
 {
     if (position != 0 && position != 1) {
-        paintDirect(painter, track, position, tint, enabled, isDark);
+        paintDirect(painter, track, position, tint, enabled, isDark, withGlow);
         return;
     }
     // At rest the switch is drawn once per look and kept.
@@ -61,7 +61,8 @@ void paint(QPainter& painter, const QRectF& track, qreal position, const std::op
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QString key = QString::number(track.width()) + QLatin1Char('|') +
                         (tint ? QString::number(tint->rgba(), 16) : QString()) + QLatin1Char('|') +
-                        QString::number(int(enabled) + 2 * int(isDark) + 4 * int(position)) + QLatin1Char('|') +
+                        QString::number(int(enabled) + 2 * int(isDark) + 4 * int(position) + 8 * int(withGlow)) +
+                        QLatin1Char('|') +
                         QString::number(ratio);
     QPixmap picture = made.value(key);
     if (picture.isNull()) {
@@ -72,16 +73,29 @@ void paint(QPainter& painter, const QRectF& track, qreal position, const std::op
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         QPainter p(&picture);
-        paintDirect(p, QRectF(QPointF(glowRoom, glowRoom), track.size()), position, tint, enabled, isDark);
+        paintDirect(p, QRectF(QPointF(glowRoom, glowRoom), track.size()), position, tint, enabled, isDark, withGlow);
         p.end();
         made.insert(key, picture);
     }
     painter.drawPixmap(track.topLeft() - QPointF(glowRoom, glowRoom), picture);
 }
 
+void paintGlow(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint, bool enabled,
+               qreal blur)
+{
+    const qreal p = std::clamp(position, 0.0, 1.0);
+    if (!tint || p <= 0 || blur <= 0)
+        return;
+    painter.save();
+    if (!enabled)
+        painter.setOpacity(painter.opacity() * 0.45);
+    tumblers::paintGlow(painter, track, track.height() / 2, macSwitchFade(*tint, 0.45 * p), blur);
+    painter.restore();
+}
+
 namespace {
 void paintDirect(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint, bool enabled,
-                 bool isDark)
+                 bool isDark, bool withGlow)
 {
     const qreal p = std::clamp(position, 0.0, 1.0);
     const qreal width = track.width();
@@ -92,8 +106,8 @@ void paintDirect(QPainter& painter, const QRectF& track, qreal position, const s
         painter.setOpacity(painter.opacity() * 0.45);
     const QPainterPath shape = capsule(track);
     // The glow of the tint while on.
-    if (tint && p > 0)
-        paintGlow(painter, track, track.height() / 2, macSwitchFade(*tint, 0.45 * p), 4);
+    if (withGlow && tint && p > 0)
+        tumblers::paintGlow(painter, track, track.height() / 2, macSwitchFade(*tint, 0.45 * p), glowBlur);
     painter.fillPath(shape, Theme::primary(isDark, 0.18 * (1 - p)));
     if (p > 0) {
         const QColor base = onBase(tint);

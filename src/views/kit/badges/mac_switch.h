@@ -23,7 +23,12 @@ QColor onBase(const std::optional<QColor>& tint);
 // to 1 (on, knob trailing); the fill and the glow cross-fade with it. A disabled switch is drawn at
 // 0.45 opacity.
 void paint(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint,
-           bool enabled, bool isDark);
+           bool enabled, bool isDark, bool withGlow = true);
+// The glow of a tinted switch alone, which reaches past the track; nothing without a tint or while
+// off. `blur` 4 points is the switch's own.
+constexpr qreal glowBlur = 4;
+void paintGlow(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint,
+               bool enabled, qreal blur = glowBlur);
 
 } // namespace MacSwitch
 
