@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <memory>
 
@@ -90,6 +91,7 @@ AnchoredPanel::AnchoredPanel(QWidget* root, PanelSearch& search) : search_(searc
     });
     // Every change of the content's size leads to one fit after the current layout pass.
     root_->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &AnchoredPanel::otherWindowCameForward);
 }
 
 AnchoredPanel::~AnchoredPanel()
@@ -274,8 +276,10 @@ void AnchoredPanel::installMonitors()
             [weak, window, hasWindow] {
                 if (!weak)
                     return;
-                if (!hasWindow || (window && !isMenuLike(window) && window != weak->panel_))
+                if (!hasWindow)
                     weak->clickedOutside();
+                else if (window && !isMenuLike(window) && window != weak->panel_)
+                    weak->clickedOutside(window);
             },
             Qt::QueuedConnection);
         return true;
@@ -291,22 +295,39 @@ void AnchoredPanel::removeMonitors()
     monitors_.clear();
 }
 
-void AnchoredPanel::clickedOutside()
+void AnchoredPanel::clickedOutside(const QWidget* window)
 {
     if (!isVisible() || holds_ > 0)
         return;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && isMenuLike(window))
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (shown->isVisible() && isMenuLike(shown))
             return;
     }
     const QPointF pointer = platform::Pointer::location();
-    if (frame().contains(pointer))
+    // Within the panel's frame the click is the panel's, unless another of the app's windows lay over
+    // it there and took the click.
+    if (!window && frame().contains(pointer))
         return;
     if (anchorRect_ && anchorRect_->contains(pointer))
         return;
     if (anchor_ && anchor_->buttonWindow() && anchor_->buttonFrame().contains(pointer))
         return;
     close();
+}
+
+void AnchoredPanel::otherWindowCameForward(QWindow* window)
+{
+    if (!closesBehindOtherWindows_ || !window || !isVisible() || closing_)
+        return;
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (shown->windowHandle() != window)
+            continue;
+        // An ordinary window or a dialog of the app, not the panel, its menus or a tooltip.
+        const Qt::WindowType type = shown->windowType();
+        if (shown != panel_ && !isMenuLike(shown) && (type == Qt::Window || type == Qt::Dialog))
+            close();
+        return;
+    }
 }
 
 bool AnchoredPanel::keyDown(const platform::MonitoredEvent& event)

@@ -15,6 +15,7 @@
 
 class QMenu;
 class QVariantAnimation;
+class QWindow;
 
 namespace tumblers {
 
@@ -73,6 +74,9 @@ public:
     static void holdWhileShown(QMenu* menu, const QWidget* inside);
     // Runs after each completed close.
     std::function<void()> onClose;
+    // Whether another of the app's windows coming forward closes the panel, so that it is never left
+    // open behind it (the palette).
+    void setClosesBehindOtherWindows(bool closes) { closesBehindOtherWindows_ = closes; }
 
     std::optional<QRectF> anchorRect() const { return anchorRect_; }
     int monitorCount() const { return int(monitors_.size()); }
@@ -91,7 +95,9 @@ private:
     void present(const QPointF& origin, const QSizeF& size);
     void installMonitors();
     void removeMonitors();
-    void clickedOutside();
+    // A click away from the panel: on no window of the app, or on `window`, another of its windows.
+    void clickedOutside(const QWidget* window = nullptr);
+    void otherWindowCameForward(QWindow* window);
     bool keyDown(const platform::MonitoredEvent& event);
     void caretToEnd();
     void followSize();
@@ -109,6 +115,7 @@ private:
     QRectF frame_;
     QPointer<Repeater> sizing_;
     int holds_ = 0;
+    bool closesBehindOtherWindows_ = false;
     QVariantAnimation* fade_ = nullptr;
     bool closing_ = false;
     // Counts presentations, so that a fade-out that completes after a new opening leaves it alone.

@@ -55,6 +55,8 @@ void Palette::open()
         palette.view_ = new PaletteView(TumblerStore::shared(), Modes::shared(), Preferences::shared(), search,
                                         *palette.model_);
         palette.panel_ = std::make_unique<AnchoredPanel>(palette.view_, search);
+        // It floats over the app's windows only while none of them comes forward.
+        palette.panel_->setClosesBehindOtherWindows(true);
     }
     search.setText(QString());
     search.setAvailable(true);

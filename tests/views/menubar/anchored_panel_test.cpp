@@ -173,6 +173,23 @@ TEST_F(AnchoredPanelTest, AClickOutsideClosesItExceptWhileHeldOrAMenuIsUp)
     EXPECT_EQ(closes, 1);
 }
 
+// Another of the app's windows lying over the panel takes the clicks there: such a click is outside.
+TEST_F(AnchoredPanelTest, AClickOnAnotherOfTheAppsWindowsOverItsFrameClosesIt)
+{
+    panel->open(item);
+    finishFade();
+    QWidget other(nullptr, Qt::Window);
+    const QRect over = Screens::windowGeometry(panel->frame());
+    other.setGeometry(over.adjusted(-20, -20, 20, 20));
+    other.show();
+    platform::sim::setPointer(panel->frame().center());
+    QTest::mouseClick(&other, Qt::LeftButton, {}, other.mapFromGlobal(over.center()));
+    drain();
+    finishFade();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(AnchoredPanelTest, EscapeEmptiesTheSearchFirstThenCloses)
 {
     PanelSearch& search = PanelSearch::dropdown();

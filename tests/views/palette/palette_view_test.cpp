@@ -26,6 +26,7 @@
 #include "views/palette/palette_row.h"
 #include "views/palette/palette_view.h"
 #include "views/search/search_prompt.h"
+#include "views/settings/settings_opener.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -132,6 +133,31 @@ TEST_F(PaletteViewTest, OpeningReusesOneWindowClearsTheQueryAndPostsEachTime)
     EXPECT_EQ(view().field()->text(), QString());
     EXPECT_TRUE(search().isAvailable());
     EXPECT_EQ(posts, 2);
+}
+
+// The palette is never left open out of sight: another of the app's windows coming forward (Settings,
+// opened by a link) closes it, and so does a click on another of the app's windows where it lies over
+// the palette's frame.
+TEST_F(PaletteViewTest, AnotherOfTheAppsWindowsComingForwardOrTakingAClickClosesIt)
+{
+    open();
+    ASSERT_TRUE(shown());
+    SettingsOpener::open(SettingsSection::about);
+    drain();
+    finishClosing();
+    EXPECT_FALSE(shown()) << "left open behind Settings";
+
+    // Reopened over Settings, then clicked inside Settings where Settings covers the palette.
+    open();
+    ASSERT_TRUE(shown());
+    QWidget* settings = SettingsOpener::window();
+    const QRect palette = platform::Screens::windowGeometry(Palette::shared().panel()->frame());
+    settings->move(palette.center() - settings->rect().center());
+    sim::setPointer(Palette::shared().panel()->frame().center());
+    QTest::mouseClick(settings, Qt::LeftButton, {}, settings->mapFromGlobal(palette.center()));
+    drain();
+    finishClosing();
+    EXPECT_FALSE(shown()) << "a click inside Settings left it open";
 }
 
 TEST_F(PaletteViewTest, OpensCentredOnTheScreenUnderThePointer)
