@@ -117,13 +117,16 @@ qint64 processOf(qint64 id)
 }
 
 // The id of the newest process or thread of the machine (the kernel hands ids out in rising order
-// until they wrap round); -1 when it cannot be told.
+// until they wrap round); -1 when it cannot be told. /proc/loadavg is opened once and read whole at
+// each call.
 qint64 newestProcess()
 {
-    Descriptor loadavg(::open("/proc/loadavg", O_RDONLY | O_CLOEXEC));
-    if (loadavg.get() < 0)
+    static const int loadavg = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    char buffer[256];
+    const ssize_t got = loadavg < 0 ? -1 : ::pread(loadavg, buffer, sizeof buffer, 0);
+    if (got <= 0 || got == sizeof buffer)
         return -1;
-    const QByteArray text = readFromStart(loadavg.get()).trimmed();
+    const QByteArray text = QByteArray(buffer, got).trimmed();
     bool isNumber = false;
     const qint64 id = text.mid(text.lastIndexOf(' ') + 1).toLongLong(&isNumber);
     return isNumber ? id : -1;
