@@ -22,7 +22,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -774,6 +776,124 @@ TEST_F(InstalledHelperTest, ARecordEditedInPlaceIsJudgedAgain)
     EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), dropped);
     Peer again;
     EXPECT_FALSE(again.isConnected());
+}
+
+// A record file written through another of its names (a hard link outside the bundle) is judged again
+// as well.
+TEST_F(InstalledHelperTest, ARecordWrittenThroughAnotherNameIsJudgedAgain)
+{
+    install(true);
+    const QString ownRecord = records() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".json";
+    const QString otherName = home() + "/elsewhere.json";
+    ASSERT_EQ(::link(QFile::encodeName(ownRecord).constData(), QFile::encodeName(otherName).constData()), 0);
+    Peer app;
+    ASSERT_TRUE(app.isConnected()) << app.error().toStdString();
+    ASSERT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+
+    rewriteInPlace(otherName, contents(records() + "/helper_probe_other_app.json"));
+    EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), dropped);
+}
+
+// Whatever lies among the records under a record's name and is no record file (a FIFO, a folder, a file
+// larger than a record) is refused with its log line, unopened or unread: the helper waits on none of it.
+TEST_F(InstalledHelperTest, WhatIsNoRecordFileAmongTheRecordsIsRefusedAndWaitedOnByNothing)
+{
+    install(true);
+    const QByteArray fifo = QFile::encodeName(records() + "/fifo.json");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    ASSERT_TRUE(QDir().mkdir(records() + "/folder.json"));
+    QFile huge(records() + "/huge.json");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 30)); // sparse
+    huge.close();
+
+    Peer app;
+    ASSERT_TRUE(app.isConnected()) << app.error().toStdString();
+    ASSERT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    const std::pair<const char*, const char*> refused[] = {
+        {"fifo.json", "it is not a file."}, {"folder.json", "it is not a file."}, {"huge.json", "it is larger than a record."}};
+    for (const auto& [name, why] : refused) {
+        const QStringList said = refusals(records() + "/" + name);
+        ASSERT_EQ(said.size(), 1) << name;
+        EXPECT_TRUE(said[0].endsWith(why)) << said[0].toStdString();
+    }
+
+    // A FIFO and a file that is no record swapped in turn for a record's name, while clients connect and
+    // ask: some checks list the file and find the FIFO in its place.
+    std::atomic<bool> racing = true;
+    std::thread swapper([&] {
+        const QByteArray race = QFile::encodeName(records() + "/race.json");
+        const QByteArray next = QFile::encodeName(records() + "/race.next");
+        while (racing) {
+            ::mkfifo(next.constData(), 0644);
+            ::rename(next.constData(), race.constData());
+            const int file = ::open(next.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (file >= 0) {
+                [[maybe_unused]] const ssize_t written = ::write(file, "{}", 2);
+                ::close(file);
+            }
+            ::rename(next.constData(), race.constData());
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        Peer client;
+        ASSERT_TRUE(client.isConnected()) << round;
+        EXPECT_EQ(client.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1))) << round;
+        EXPECT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1))) << round;
+    }
+    racing = false;
+    swapper.join();
+
+    // The helper still ends with its last client.
+    app.close();
+    const auto ended = endedDaemon();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exitStatus, 0);
+}
+
+// Many files that are no records cost a few lines of the log at each start of the helper, and at each
+// later change of the folder, a few more.
+TEST_F(InstalledHelperTest, RefusedRecordsAreNamedAFewAtATimeOncePerStateOfTheFolder)
+{
+    install(true);
+    const auto writeUnsigned = [&](int i) {
+        QFile file(records() + QString("/unsigned-%1.json").arg(i, 2, 10, QChar('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"identifier": "com.wrenfield.Tumblers", "teamIdentifier": "WRENFIELD1"})");
+    };
+    for (int i = 0; i < 40; ++i)
+        writeUnsigned(i);
+    const auto said = [] { return testing::loggedMessages(QStringLiteral("codesigning")); };
+
+    for (int start = 1; start <= 3; ++start) {
+        {
+            Peer app;
+            ASSERT_TRUE(app.isConnected()) << app.error().toStdString();
+            ASSERT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+            Peer again;
+            ASSERT_EQ(again.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+        }
+        ASSERT_TRUE(testing::awaitUntil([&] {
+            const auto runs = sim::daemonRuns();
+            return runs.size() == start && !runs.last().running;
+        }));
+        const QStringList lines = said();
+        ASSERT_EQ(lines.size(), 6 * start);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(lines[6 * (start - 1) + i].contains(QString("unsigned-%1.json").arg(i, 2, 10, QChar('0'))));
+        EXPECT_EQ(lines.last(), QString("35 more signature records in %1 are refused.").arg(records()));
+    }
+
+    // One more: named at the next message, with the others counted.
+    Peer app;
+    ASSERT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    writeUnsigned(40);
+    ASSERT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    ASSERT_EQ(app.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1)));
+    const QStringList lines = said().mid(18 + 6);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains("unsigned-40.json"));
+    EXPECT_EQ(lines[1], QString("40 more signature records in %1 are refused.").arg(records()));
 }
 
 TEST_F(HelperDaemonTest, EndsWhenTheConnectionItRefusedWasItsLast)

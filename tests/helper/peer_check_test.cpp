@@ -2,6 +2,7 @@
 // socket pair: the verdicts it keeps on files, and what it sees again before each message.
 
 #include "platform/core/sim/peer_check.h"
+#include "platform/core/sim/signature_records.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +74,21 @@ TEST(PeerCheckTest, KeepsAFilesVerdictAcrossConnectionsAndJudgesItAgainWhenTheFi
     EXPECT_TRUE(PeerCheck::check(fourth.ends[0], requirement));
     EXPECT_EQ(PeerCheck::filesRead(), read + 2);
     ::dlclose(handle);
+}
+
+// The check before each message learns from the file system's notices that the signature records have
+// not changed: it lists their folder only after a change.
+TEST(PeerCheckTest, MessagesAndConnectionsListTheRecordsOnlyAfterTheyChanged)
+{
+    Pair first;
+    const auto taken = PeerCheck::check(first.ends[0], requirement);
+    ASSERT_TRUE(taken);
+    const quint64 listed = platform::sim::signatureRecordsListings();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(taken->stillHolds());
+    Pair second;
+    EXPECT_TRUE(PeerCheck::check(second.ends[0], requirement));
+    EXPECT_EQ(platform::sim::signatureRecordsListings(), listed);
 }
 
 // A process made after the connection was taken that holds it: one running this program passes while

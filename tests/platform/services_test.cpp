@@ -152,11 +152,13 @@ TEST_F(ServicesTest, ADaemonInheritsNothingOfItsClientButTheServicesSocket)
         char target[512] = {};
         const ssize_t size = ::readlink(link.constData(), target, sizeof target - 1);
         const QString text = QString::fromLocal8Bit(target, size > 0 ? size : 0);
-        // The daemon's own hold on its client's address space and on the code it judged (its check) is no
-        // inheritance.
+        // The daemon's own hold on its client's address space and on the code it judged (its check), the
+        // newest process id it reads (/proc/loadavg) and its notices of changes to the signature records
+        // are no inheritance.
         const bool bindsClient = text == QString("/proc/%1/maps").arg(::getpid())
                                  || text == QFileInfo(QString("/proc/%1/exe").arg(::getpid())).symLinkTarget();
-        EXPECT_TRUE(text == "/dev/null" || text.startsWith("socket:") || bindsClient)
+        const bool checks = text == "/proc/loadavg" || text == "anon_inode:inotify";
+        EXPECT_TRUE(text == "/dev/null" || text.startsWith("socket:") || bindsClient || checks)
             << name.toStdString() << " → " << text.toStdString();
     }
 }

@@ -30,18 +30,10 @@ namespace tumblers {
 
 namespace {
 
-const QString modesKey = QStringLiteral("modes");
-
 // The stored list; throws DecodingError when any part does not read.
-QList<Mode> decodeModes(const QByteArray& data)
+QList<Mode> decodeModes(const QJsonValue& stored)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw DecodingError::dataCorrupted(QStringLiteral("The given data was not valid JSON."));
-    if (!document.isArray())
-        throw DecodingError::typeMismatch(QStringLiteral("Expected to decode Array but found a dictionary instead."));
-    const QJsonArray array = document.array();
+    const QJsonArray array = json::array(stored);
     QList<Mode> modes;
     for (qsizetype i = 0; i < array.size(); ++i)
         modes.append(json::atIndex(i, [&] { return Mode::fromJson(array[i]); }));
@@ -75,7 +67,7 @@ Modes& Modes::shared()
     return Shared::instance<Modes>();
 }
 
-Modes::Modes() : store_(&TumblerStore::shared())
+Modes::Modes() : stored_(QStringLiteral("modes"), QStringLiteral("list of modes"), logModes()), store_(&TumblerStore::shared())
 {
     load();
 }
@@ -86,50 +78,27 @@ Modes::~Modes() = default;
 
 void Modes::load()
 {
-    const QString domain = platform::appDomain();
-    const QVariant stored = Prefs::get(modesKey, domain);
-    if (stored.isValid()) {
-        try {
-            if (stored.typeId() != QMetaType::QByteArray)
-                throw DecodingError::typeMismatch(QStringLiteral("Expected to decode Data but found another value."));
-            modes_ = decodeModes(stored.toByteArray());
-            // Two modes with one identifier would both answer to it: the later one gets a new identifier,
-            // and the mended list is stored.
-            const QStringList changed = separateRepeatedIdentifiers(modes_);
-            if (!changed.isEmpty()) {
-                qCWarning(logModes).noquote() << QStringLiteral("The stored modes repeat identifiers; the later modes "
-                                                                "have new ones: %1.").arg(changed.join(QStringLiteral(", ")));
-                save();
-            }
-            return;
-        } catch (const DecodingError& error) {
-            keepUnreadable_ = true;
-            const QString path = error.codingPath();
-            qCWarning(logModes).noquote()
-                << QStringLiteral("The stored modes (\"%1\" in %2) could not be read%3: %4 Only Recording Mode is offered; "
-                                  "the stored list is kept under a key of its own when the modes are next saved.")
-                       .arg(modesKey, domain, path.isEmpty() ? QString() : QStringLiteral(" at %1").arg(path),
-                            error.description());
+    if (auto stored = stored_.read(decodeModes, QStringLiteral("Only Recording Mode is offered."))) {
+        modes_ = std::move(*stored);
+        // Two modes with one identifier would both answer to it: the later one gets a new identifier,
+        // and the mended list is stored.
+        const QStringList changed = separateRepeatedIdentifiers(modes_);
+        if (!changed.isEmpty()) {
+            qCWarning(logModes).noquote() << QStringLiteral("The stored modes repeat identifiers; the later modes "
+                                                            "have new ones: %1.").arg(changed.join(QStringLiteral(", ")));
+            save();
         }
+        return;
     }
-    modes_ = {recordingMode(domain)};
+    modes_ = {recordingMode(platform::appDomain())};
 }
 
 void Modes::save()
 {
-    const QString domain = platform::appDomain();
-    if (keepUnreadable_) {
-        // What did not read is kept under a key of its own before the list replaces it.
-        keepUnreadable_ = false;
-        const QString aside = Prefs::setAside(modesKey, domain);
-        if (!aside.isEmpty())
-            qCWarning(logModes).noquote() << QStringLiteral("The stored modes that could not be read are kept under "
-                                                            "\"%1\" in %2.").arg(aside, domain);
-    }
     QJsonArray array;
     for (const Mode& mode : modes_)
         array.append(mode.toJson());
-    Prefs::set(modesKey, json::compact(array), domain);
+    stored_.write(array);
 }
 
 void Modes::setModes(QList<Mode> value)

@@ -5,6 +5,7 @@
 #include "platform/apps/workspace.h"
 #include "system/display/display_size.h"
 #include "system/overlays/countdown.h"
+#include "system/preferences/stored_json.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -197,8 +198,8 @@ private:
     QHash<QUuid, platform::RunningApp> shown_;
     std::shared_ptr<CancelToken> shareChange_;
     bool isEvaluating_ = false;
-    // "modes" did not read: the stored value is moved aside before the first save.
-    bool keepUnreadable_ = false;
+    // "modes": what did not read at load is kept aside before the first save.
+    StoredJson stored_;
 
     TumblerStore* store_ = nullptr;
     Countdown countdown_;

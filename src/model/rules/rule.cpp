@@ -24,12 +24,18 @@ Rule Rule::fromJson(const QJsonValue& value)
 {
     const QJsonObject object = json::object(value);
     Rule rule;
-    rule.id = json::uuid(json::required(object, QStringLiteral("id")));
+    const QJsonValue id = json::required(object, QStringLiteral("id"));
+    rule.id = json::underKey(QStringLiteral("id"), [&] { return json::uuid(id); });
     rule.isOn = json::boolean(object, QStringLiteral("isOn"));
-    rule.when = Trigger::fromJson(json::required(object, QStringLiteral("when")));
+    const QJsonValue when = json::required(object, QStringLiteral("when"));
+    rule.when = json::underKey(QStringLiteral("when"), [&] { return Trigger::fromJson(when); });
     rule.steps.clear();
-    for (const QJsonValue& step : json::array(json::required(object, QStringLiteral("steps"))))
-        rule.steps.append(RuleStep::fromJson(step));
+    const QJsonValue stepsValue = json::required(object, QStringLiteral("steps"));
+    json::underKey(QStringLiteral("steps"), [&] {
+        const QJsonArray steps = json::array(stepsValue);
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            rule.steps.append(json::atIndex(i, [&] { return RuleStep::fromJson(steps[i]); }));
+    });
     rule.putsBack = json::boolean(object, QStringLiteral("putsBack"));
     return rule;
 }

@@ -22,21 +22,6 @@ namespace tumblers {
 
 namespace {
 
-const QString rulesKey = QStringLiteral("rules");
-const QString runningKey = QStringLiteral("rulesRunning");
-
-// The stored data of a key as a JSON document; throws DecodingError when it is no data or no JSON.
-QJsonValue storedJson(const QVariant& stored)
-{
-    if (stored.typeId() != QMetaType::QByteArray)
-        throw DecodingError::typeMismatch(QStringLiteral("Expected to decode Data but found another value."));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError)
-        throw DecodingError::dataCorrupted(QStringLiteral("The given data was not valid JSON."));
-    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-}
-
 void noteRulesProblem(const QString& message)
 {
     qCWarning(logRules).noquote() << message;
@@ -51,14 +36,15 @@ struct Stored {
 
 // "rules", all or nothing. Rules are one per identifier: a later rule with the identifier of an earlier
 // one is kept as it was stored, and does not run.
-Stored decodeRules(const QVariant& stored)
+Stored decodeRules(const QJsonValue& stored)
 {
     Stored decoded;
     QSet<QUuid> seen;
-    for (const QJsonValue& value : json::array(storedJson(stored))) {
-        Rule rule = Rule::fromJson(value);
+    const QJsonArray array = json::array(stored);
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        Rule rule = json::atIndex(i, [&] { return Rule::fromJson(array[i]); });
         if (seen.contains(rule.id)) {
-            decoded.repeated.append(value);
+            decoded.repeated.append(array[i]);
             continue;
         }
         seen.insert(rule.id);
@@ -71,67 +57,42 @@ Stored decodeRules(const QVariant& stored)
 }
 
 // "rulesRunning": an object keyed by the rule's identifier, each holding its changes in order. An entry
-// that does not read leaves the others to be put back; `partly` tells that one did not.
-Rules::Running decodeRunning(const QVariant& stored, bool& partly)
+// that does not read is logged and leaves the others to be put back; the whole is then kept aside.
+Rules::Running decodeRunning(const QJsonValue& stored, StoredJson& record)
 {
     Rules::Running running;
-    const QJsonObject object = json::object(storedJson(stored));
+    const QJsonObject object = json::object(stored);
     for (auto it = object.begin(); it != object.end(); ++it) {
         try {
-            const QUuid rule = json::uuid(QJsonValue(it.key()));
-            QList<Rules::Change> changes;
-            for (const QJsonValue& change : json::array(it.value()))
-                changes.append(Rules::Change::fromJson(change));
-            running.insert(rule, changes);
+            json::underKey(it.key(), [&] {
+                const QUuid rule = json::uuid(QJsonValue(it.key()));
+                const QJsonArray array = json::array(it.value());
+                QList<Rules::Change> changes;
+                for (qsizetype i = 0; i < array.size(); ++i)
+                    changes.append(json::atIndex(i, [&] { return Rules::Change::fromJson(array[i]); }));
+                running.insert(rule, changes);
+            });
         } catch (const DecodingError& error) {
-            partly = true;
-            noteRulesProblem(QStringLiteral("The changes of the running rule %1 could not be read (%2); they are not put back.")
-                         .arg(it.key(), error.description()));
+            record.didNotRead(error, QStringLiteral("The changes of that rule are not put back."));
         }
     }
     return running;
 }
 
-// Reads a stored value, all or nothing; `unreadable` tells whether a stored value did not read.
-template <class T>
-T load(const QString& key, const std::function<T(const QVariant&)>& decode, bool& unreadable)
-{
-    const QVariant stored = Prefs::get(key, platform::appDomain());
-    if (!stored.isValid())
-        return {};
-    try {
-        return decode(stored);
-    } catch (const DecodingError&) {
-        unreadable = true;
-        return {};
-    }
-}
-
-} // namespace
-
-// What did not read when the store was made is set aside before the first write replaces it.
-struct RulesUnreadable {
-    bool rules = false;
-    bool running = false;
-};
-
-namespace {
-RulesUnreadable& unreadable()
-{
-    return Shared::instance<RulesUnreadable>();
-}
 } // namespace
 
 Rules::Rules()
+    : storedRules_(QStringLiteral("rules"), QStringLiteral("list of rules"), logRules()),
+      storedRunning_(QStringLiteral("rulesRunning"), QStringLiteral("record of running rules"), logRules())
 {
-    Stored stored = load<Stored>(rulesKey, decodeRules, unreadable().rules);
+    Stored stored = storedRules_.read(decodeRules, QStringLiteral("No rules are offered.")).value_or(Stored());
     rules_ = std::move(stored.rules);
     repeated_ = std::move(stored.repeated);
     // What did read is put back; the whole stored record is kept aside before the first write.
-    bool partly = false;
-    running_ = load<Running>(
-        runningKey, [&](const QVariant& value) { return decodeRunning(value, partly); }, unreadable().running);
-    unreadable().running = unreadable().running || partly;
+    running_ = storedRunning_
+                   .read([this](const QJsonValue& value) { return decodeRunning(value, storedRunning_); },
+                         QStringLiteral("No rule's changes are put back."))
+                   .value_or(Running());
 }
 
 Rules::~Rules() = default;
@@ -158,22 +119,16 @@ void Rules::rulesFollowUp()
 
 void Rules::save()
 {
-    const QString domain = platform::appDomain();
-    if (std::exchange(unreadable().rules, false))
-        Prefs::setAside(rulesKey, domain);
     QJsonArray array;
     for (const Rule& rule : std::as_const(rules_))
         array.append(rule.toJson());
     for (const QJsonValue& rule : std::as_const(repeated_))
         array.append(rule);
-    Prefs::set(rulesKey, json::compact(array), domain);
+    storedRules_.write(array);
 }
 
 void Rules::saveRunning()
 {
-    const QString domain = platform::appDomain();
-    if (std::exchange(unreadable().running, false))
-        Prefs::setAside(runningKey, domain);
     QJsonObject object;
     for (auto it = running_.cbegin(); it != running_.cend(); ++it) {
         QJsonArray changes;
@@ -181,7 +136,7 @@ void Rules::saveRunning()
             changes.append(change.toJson());
         object.insert(owner(it.key()), changes);
     }
-    Prefs::set(runningKey, json::compact(object), domain);
+    storedRunning_.write(object);
     // On disk before the change it records is made: a crash must not lose it.
     platform::preferences::flush();
 }
@@ -261,18 +216,20 @@ Rules::Change Rules::Change::fromJson(const QJsonValue& value)
     if (const auto tumbler = optionalString(QStringLiteral("tumbler"))) {
         const auto id = TumblerID::fromRaw(*tumbler);
         if (!id)
-            throw DecodingError::dataCorrupted(QStringLiteral("No switch called %1").arg(*tumbler));
+            throw DecodingError::dataCorrupted(QStringLiteral("No switch called %1").arg(*tumbler))
+                .underKey(QStringLiteral("tumbler"));
         change.tumbler = *id;
     }
     change.browserBefore = optionalString(QStringLiteral("browserBefore"));
     if (json::present(object, QStringLiteral("mode")))
-        change.mode = json::uuid(object.value(QStringLiteral("mode")));
+        change.mode = json::underKey(QStringLiteral("mode"), [&] { return json::uuid(object.value(QStringLiteral("mode"))); });
     change.icon = optionalString(QStringLiteral("icon"));
     change.iconName = optionalString(QStringLiteral("iconName"));
     if (const auto section = optionalString(QStringLiteral("section"))) {
         const auto known = fromRaw<MenuBarIcons::Section>(*section);
         if (!known)
-            throw DecodingError::dataCorrupted(QStringLiteral("Cannot initialize Section from invalid String value %1").arg(*section));
+            throw DecodingError::dataCorrupted(QStringLiteral("Cannot initialize Section from invalid String value %1").arg(*section))
+                .underKey(QStringLiteral("section"));
         change.section = *known;
     }
     return change;

@@ -3,6 +3,7 @@
 #include "model/catalog/tumbler_id.h"
 #include "model/rules/rule.h"
 #include "system/apps/menu_bar_icons.h"
+#include "system/preferences/stored_json.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -100,6 +101,9 @@ private:
     // Undoes the changes last first, each dropped from the record once it is put back.
     QCoro::Task<> putBack(QList<Change> changes, QUuid rule);
 
+    // "rules" and "rulesRunning": what did not read at load is kept aside before the first write.
+    StoredJson storedRules_;
+    StoredJson storedRunning_;
     QList<Rule> rules_;
     // Later rules of an identifier that an earlier one has, kept as they were stored; they never run.
     QList<QJsonValue> repeated_;

@@ -15,6 +15,7 @@
 
 #include "support/shared.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QJsonDocument>
@@ -114,6 +115,68 @@ TEST_F(RulesTest, AnUnreadableListFallsBackAndIsSetAsideBeforeTheFirstSave)
     Shared::resetAll();
     Rules::shared().setRules({});
     EXPECT_EQ(stored("rules.unreadable-2").toByteArray(), QByteArray("[{]"));
+}
+
+// The stored rules and the record of running rules: what does not read is logged at launch with where
+// and why (an entry of the record that does not read leaves the others to be put back), and the first
+// write logs where the old value now lies.
+TEST_F(RulesTest, AnUnreadableValueIsLoggedWithWhereAndWhyAndThenWhereItIsKept)
+{
+    Rule second = rule(Trigger::device(keyboard), {RuleStep::tumbler(TumblerID::dock, true)});
+    second.id = QUuid("{11111111-2222-4333-8444-555555555555}");
+    const QByteArray two = json::compact(QJsonArray{rule(Trigger::locked(), {}).toJson(), second.toJson()});
+    const auto edited = [&](const char* from, const char* to) {
+        return QByteArray(two).replace(two.lastIndexOf(from), qstrlen(from), to);
+    };
+    struct Case {
+        QString key;
+        QByteArray stored;
+        QString says;
+    };
+    const Case cases[] = {
+        {"rules", edited(R"("_0":"dock")", R"("_0":"warpDrive")"), "could not be read at [1].steps[0].tumbler._0: "},
+        {"rules", edited(R"("putsBack":true)", R"("putsBack":"yes")"),
+         "could not be read at [1].putsBack: Expected to decode Bool but found another value."},
+        {"rules", edited(R"({"device":{"name":"Keyboard"}})", R"({"hologram":{}})"),
+         "could not be read at [1].when: Invalid number of keys found, expected one."},
+        {"rules", edited(R"("11111111-2222-4333-8444-555555555555")", R"("eleven")"),
+         "could not be read at [1].id: Attempted to decode UUID from invalid UUID string."},
+        {"rules", "[1,", "could not be read: The given data was not valid JSON."},
+        {"rulesRunning", R"({"11111111-2222-4333-8444-555555555555":[{"on":true,"recording":false,"tumbler":"hologram"}]})",
+         "could not be read at 11111111-2222-4333-8444-555555555555[0].tumbler: No switch called hologram."},
+        {"rulesRunning", R"({"not-a-rule":[]})",
+         "could not be read at not-a-rule: Attempted to decode UUID from invalid UUID string."},
+        {"rulesRunning", "[]", "could not be read: Expected to decode Dictionary but found another value."},
+        {"rulesRunning", "{", "could not be read: The given data was not valid JSON."},
+    };
+    const auto messages = [] { return testing::loggedMessages(QStringLiteral("rules")); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        QFile::remove(platform::UnifiedLog::file());
+        for (const char* key : {"rules", "rules.unreadable", "rulesRunning", "rulesRunning.unreadable"})
+            Prefs::set(key, QVariant(), platform::appDomain());
+        Prefs::set(c.key, c.stored, platform::appDomain());
+        Prefs::set("ShowStatusBar", false, "com.apple.finder");
+        Shared::resetAll();
+        EXPECT_TRUE(rules().rules().isEmpty());
+        EXPECT_TRUE(rules().running().isEmpty());
+        QStringList said = messages();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].contains(c.says)) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(QString(R"("%1" in com.wrenfield.Tumblers)").arg(c.key))) << said[0].toStdString();
+
+        // A rule that applies writes both.
+        sim::plugUSBDevice("IOUSBDevice", keyboard);
+        rules().setRules({rule(Trigger::device(keyboard), {RuleStep::tumbler(TumblerID::statusBar, true)})});
+        rules().start();
+        pass();
+        ASSERT_TRUE(rules().running().contains(ruleID));
+        said = messages();
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_TRUE(said[1].contains(QString(R"(kept under "%1.unreadable" in com.wrenfield.Tumblers)").arg(c.key)))
+            << said[1].toStdString();
+        EXPECT_EQ(stored(c.key + ".unreadable").toByteArray(), c.stored);
+    }
 }
 
 // Rules are one per identifier: a later rule with the identifier of an earlier one is kept in the

@@ -184,37 +184,7 @@ bool meets(const Signature& signature, const Clause& clause)
 
 std::optional<Signature> signatureOfFile(const QString& path)
 {
-    struct Open {
-        int fd;
-        ~Open()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } const file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
-    const int fd = file.fd;
-    if (fd < 0)
-        return std::nullopt;
-    // Hash only files whose size some record has.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    const qint64 size = st.st_size;
-    QList<sim::SignatureRecord> candidates;
-    for (const sim::SignatureRecord& record : sim::signatureRecords().records) {
-        if (record.size == size)
-            candidates.append(record);
-    }
-    if (candidates.isEmpty())
-        return std::nullopt;
-    const QByteArray digest = sha256Of(fd, size);
-    if (digest.isEmpty())
-        return std::nullopt;
-    for (const sim::SignatureRecord& record : candidates) {
-        if (record.sha256 == digest)
-            return record.signature;
-    }
-    return std::nullopt;
+    return sim::signatureOfFile(path, sim::signatureRecords().records);
 }
 
 std::optional<Signature> signatureOfProcess(qint64 pid)
@@ -251,3 +221,42 @@ bool isValidRequirement(const QString& requirement)
 }
 
 } // namespace tumblers::platform::codeSigning
+
+namespace tumblers::platform::sim {
+
+std::optional<codeSigning::Signature> signatureOfFile(const QString& path, const QList<SignatureRecord>& records)
+{
+    struct Open {
+        int fd;
+        ~Open()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0)
+        return std::nullopt;
+    // Hash only files whose size some record has.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const qint64 size = st.st_size;
+    QList<SignatureRecord> candidates;
+    for (const SignatureRecord& record : records) {
+        if (record.size == size)
+            candidates.append(record);
+    }
+    if (candidates.isEmpty())
+        return std::nullopt;
+    const QByteArray digest = codeSigning::sha256Of(fd, size);
+    if (digest.isEmpty())
+        return std::nullopt;
+    for (const SignatureRecord& record : candidates) {
+        if (record.sha256 == digest)
+            return record.signature;
+    }
+    return std::nullopt;
+}
+
+} // namespace tumblers::platform::sim

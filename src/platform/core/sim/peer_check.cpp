@@ -117,13 +117,16 @@ qint64 processOf(qint64 id)
 }
 
 // The id of the newest process or thread of the machine (the kernel hands ids out in rising order
-// until they wrap round); -1 when it cannot be told.
+// until they wrap round); -1 when it cannot be told. /proc/loadavg is opened once and read whole at
+// each call.
 qint64 newestProcess()
 {
-    Descriptor loadavg(::open("/proc/loadavg", O_RDONLY | O_CLOEXEC));
-    if (loadavg.get() < 0)
+    static const int loadavg = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    char buffer[256];
+    const ssize_t got = loadavg < 0 ? -1 : ::pread(loadavg, buffer, sizeof buffer, 0);
+    if (got <= 0 || got == sizeof buffer)
         return -1;
-    const QByteArray text = readFromStart(loadavg.get()).trimmed();
+    const QByteArray text = QByteArray(buffer, got).trimmed();
     bool isNumber = false;
     const qint64 id = text.mid(text.lastIndexOf(' ') + 1).toLongLong(&isNumber);
     return isNumber ? id : -1;
@@ -423,10 +426,12 @@ std::unique_ptr<PeerCheck> PeerCheck::check(int socket, const QString& requireme
     if (maps.get() < 0)
         return nullptr;
     std::unique_ptr<PeerCheck> peer(new PeerCheck(socket, credentials.pid, maps.release(), requirement));
-    if (!peer->runsTrustedCode(peer->pid_, peer->peer_))
+    // The records as they are now, learnt once for the whole check.
+    const SignatureRecords records = signatureRecords();
+    if (!peer->runsTrustedCode(peer->pid_, peer->peer_, records))
         return nullptr;
     peer->socketInode_ = peerInode(socket);
-    if (!peer->holdersAreTrusted(true))
+    if (!peer->holdersAreTrusted(true, records))
         return nullptr;
     return peer;
 }
@@ -434,28 +439,31 @@ std::unique_ptr<PeerCheck> PeerCheck::check(int socket, const QString& requireme
 bool PeerCheck::stillHolds()
 {
     const FileState program = peer_.program;
-    return runsTrustedCode(pid_, peer_) && peer_.program == program && holdersAreTrusted(false);
+    const SignatureRecords records = signatureRecords();
+    return runsTrustedCode(pid_, peer_, records) && peer_.program == program && holdersAreTrusted(false, records);
 }
 
-std::optional<codeSigning::Signature> PeerCheck::signatureOf(int fd, FileState* state)
+std::optional<codeSigning::Signature> PeerCheck::signatureOf(int fd, FileState* state, const SignatureRecords& records)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     *state = {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
               qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
-    const quint64 records = signatureRecords().generation;
     Verdicts& known = verdicts();
     {
         std::lock_guard guard(known.lock);
-        if (known.records != records) {
+        // Verdicts hold for one generation of the records; a check that learnt an older one judges anew.
+        if (known.records < records.generation) {
             known.files.clear();
-            known.records = records;
+            known.records = records.generation;
         }
-        if (const auto found = known.files.find(state->key()); found != known.files.end())
-            return found->second;
+        if (known.records == records.generation) {
+            if (const auto found = known.files.find(state->key()); found != known.files.end())
+                return found->second;
+        }
     }
-    auto signature = codeSigning::signatureOfFile(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    auto signature = signatureOfFile(QStringLiteral("/proc/self/fd/%1").arg(fd), records.records);
     {
         std::lock_guard guard(known.lock);
         ++known.read;
@@ -465,10 +473,8 @@ std::optional<codeSigning::Signature> PeerCheck::signatureOf(int fd, FileState* 
     if (::fstat(fd, &after) == 0 && after.st_size == st.st_size && after.st_mtim.tv_sec == st.st_mtim.tv_sec &&
         after.st_mtim.tv_nsec == st.st_mtim.tv_nsec && after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
         after.st_ctim.tv_nsec == st.st_ctim.tv_nsec) {
-        // Nor when the records changed meanwhile.
-        const bool sameRecords = signatureRecords().generation == records;
         std::lock_guard guard(known.lock);
-        if (known.records == records && sameRecords) {
+        if (known.records == records.generation) {
             if (known.files.size() >= mostVerdicts)
                 known.files.clear();
             known.files[state->key()] = signature;
@@ -477,7 +483,7 @@ std::optional<codeSigning::Signature> PeerCheck::signatureOf(int fd, FileState* 
     return signature;
 }
 
-bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked)
+bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked, const SignatureRecords& records)
 {
     if (isTraced(pid))
         return false;
@@ -485,9 +491,8 @@ bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked)
     Descriptor executable(::open(procPath(pid, "exe").constData(), O_RDONLY | O_CLOEXEC));
     if (executable.get() < 0)
         return false;
-    const quint64 records = signatureRecords().generation;
     FileState program;
-    const auto signature = signatureOf(executable.get(), &program);
+    const auto signature = signatureOf(executable.get(), &program, records);
     if (!signature || !codeSigning::meetsRequirement(*signature, requirement_))
         return false;
     // Read last: the address space it describes is the one checked above only while it still reads.
@@ -497,7 +502,7 @@ bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked)
     // The same program, mapping the same code, whose signed files and records have not changed: checked
     // already.
     if (!checked.mapped.isEmpty() && program == checked.program && mapped == checked.mapped &&
-        checked.records == records &&
+        checked.records == records.generation &&
         std::all_of(checked.signedCode.begin(), checked.signedCode.end(), [](const auto& code) {
             FileState now;
             struct stat st {};
@@ -517,16 +522,17 @@ bool PeerCheck::runsTrustedCode(qint64 pid, Checked& checked)
         return mapping.device == program.device && mapping.inode == program.inode;
     });
     std::vector<std::pair<Fd, FileState>> signedCode;
-    if (!mapsProgram || !mappedCodeIsTrusted(pid, code, signature->teamIdentifier, signedCode))
+    if (!mapsProgram || !mappedCodeIsTrusted(pid, code, signature->teamIdentifier, signedCode, records))
         return false;
     checked.mapped = mapped;
-    checked.records = records;
+    checked.records = records.generation;
     checked.signedCode = std::move(signedCode);
     return true;
 }
 
 bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QList<CodeMapping>& code, const QString& team,
-                                    std::vector<std::pair<Fd, FileState>>& signedCode)
+                                    std::vector<std::pair<Fd, FileState>>& signedCode,
+                                    const SignatureRecords& records)
 {
     for (const CodeMapping& mapping : code) {
         // A system library still at its path: the file there is the one mapped (the same device and
@@ -555,7 +561,7 @@ bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QList<CodeMapping>& code, 
                           there.st_ino == st.st_ino)))
             continue;
         FileState state;
-        const auto signature = signatureOf(file.get(), &state);
+        const auto signature = signatureOf(file.get(), &state, records);
         if (!signature || (signature->teamIdentifier != team && signature->anchor != QLatin1String("apple")))
             return false;
         const bool kept = std::any_of(signedCode.begin(), signedCode.end(), [&](const auto& code) {
@@ -567,7 +573,7 @@ bool PeerCheck::mappedCodeIsTrusted(qint64 pid, const QList<CodeMapping>& code, 
     return true;
 }
 
-bool PeerCheck::holdersAreTrusted(bool everyProcess)
+bool PeerCheck::holdersAreTrusted(bool everyProcess, const SignatureRecords& records)
 {
     const quint64 inode = socketInode_;
     if (inode == 0)
@@ -579,7 +585,7 @@ bool PeerCheck::holdersAreTrusted(bool everyProcess)
     if (!everyone) {
         for (auto& [holder, checked] : holders_) {
             const FileState program = checked.program;
-            if (!runsTrustedCode(holder, checked) || !(checked.program == program)) {
+            if (!runsTrustedCode(holder, checked, records) || !(checked.program == program)) {
                 everyone = true;
                 break;
             }
@@ -620,7 +626,7 @@ bool PeerCheck::holdersAreTrusted(bool everyProcess)
         }
         // A child of the app that runs another program has closed the connection on the way: a holder
         // that fails counts only while it still holds it.
-        if (!runsTrustedCode(holder, checked)) {
+        if (!runsTrustedCode(holder, checked, records)) {
             if (holdsSocket(holder, link))
                 return false;
             continue;

@@ -35,6 +35,7 @@ bool writableByRootAlone(uid_t owner, mode_t mode);
 
 // A file of code that a process maps.
 struct CodeMapping;
+struct SignatureRecords;
 
 class PeerCheck {
 public:
@@ -100,17 +101,18 @@ private:
     };
 
     PeerCheck(int socket, qint64 pid, int maps, QString requirement);
-    // The valid signature of an open file, and the file's state. Verdicts are kept for every connection
-    // while the file's state (device, inode, size, modification and change times) and the signature
-    // records stay the same.
-    static std::optional<codeSigning::Signature> signatureOf(int fd, FileState* state);
+    // Each check learns the signature records once and judges everything under them.
+    // The valid signature of an open file under `records`, and the file's state. Verdicts are kept for
+    // every connection while the file's state (device, inode, size, modification and change times) and
+    // the records' generation stay the same.
+    static std::optional<codeSigning::Signature> signatureOf(int fd, FileState* state, const SignatureRecords& records);
     // The program and the mapped code of `pid`, judged as above; `checked` holds what passed.
-    bool runsTrustedCode(qint64 pid, Checked& checked);
+    bool runsTrustedCode(qint64 pid, Checked& checked, const SignatureRecords& records);
     bool mappedCodeIsTrusted(qint64 pid, const QList<CodeMapping>& code, const QString& team,
-                             std::vector<std::pair<Fd, FileState>>& signedCode);
+                             std::vector<std::pair<Fd, FileState>>& signedCode, const SignatureRecords& records);
     // The holders of the connection: every process on the machine when `everyProcess`, else those made
     // since the last look.
-    bool holdersAreTrusted(bool everyProcess);
+    bool holdersAreTrusted(bool everyProcess, const SignatureRecords& records);
 
     int socket_;
     qint64 pid_;

@@ -6,19 +6,24 @@
 #include "signing/records_key.h"
 #include "support/bundle_identity.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 #include <tuple>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,50 +32,227 @@ namespace tumblers::platform::sim {
 namespace {
 
 constexpr qint64 largestRecord = 64 * 1024;
+// Refused files named in the log at one state of the folder; the others are counted in one line.
+constexpr std::size_t namedRefusals = 5;
 
-// A record file by name, with what tells that it changed.
+// A file of the folder by name, with what tells that it changed. Only a regular file's contents count:
+// anything else is refused whatever it holds (a FIFO that is written to stays the same refused entry).
 struct FileKey {
-    QString path;
+    QByteArray name;
     dev_t device = 0;
     ino_t inode = 0;
+    bool regular = false;
     off_t size = 0;
     qint64 modified = 0;
     qint64 changed = 0;
 
-    static FileKey of(const QString& path, const struct stat& st)
+    static FileKey of(const QByteArray& name, const struct stat& st)
     {
-        return {path,
+        if (!S_ISREG(st.st_mode))
+            return {name, st.st_dev, st.st_ino, false, 0, 0, 0};
+        return {name,
                 st.st_dev,
                 st.st_ino,
+                true,
                 st.st_size,
                 qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
                 qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
     }
-    auto tied() const { return std::tie(path, device, inode, size, modified, changed); }
+    auto tied() const { return std::tie(name, device, inode, regular, size, modified, changed); }
     bool operator<(const FileKey& other) const { return tied() < other.tied(); }
     bool operator==(const FileKey& other) const { return tied() == other.tied(); }
+    // The file whatever its contents: a refused file is named in the log once, however it changes.
+    auto identity() const { return std::tie(name, device, inode); }
 };
 
 // What one file of the folder held when it was read: its record, or why it was refused.
 struct ReadFile {
     FileKey key;
     std::optional<SignatureRecord> record;
+    QString why;
+};
+
+// Change notices of the records folder (inotify): its entries added, removed, renamed or written, and
+// each record file written or changed through any of its names. While the folder and every record are
+// watched and no notice has come, the records stand as they were listed, and a check learns so without
+// listing them. A record written through a shared mapping raises no notice: it is seen at the next one.
+class Notices {
+public:
+    Notices() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    Notices(const Notices&) = delete;
+    Notices& operator=(const Notices&) = delete;
+
+    // Whether a notice has come; never waits.
+    bool pending() const
+    {
+        pollfd notice{fd_, POLLIN, 0};
+        return fd_ < 0 || ::poll(&notice, 1, 0) != 0;
+    }
+
+    // Drops the notices that have come; never waits.
+    void drain() const
+    {
+        alignas(inotify_event) char events[4096];
+        while (fd_ >= 0 && ::read(fd_, events, sizeof events) > 0) {
+        }
+    }
+
+    // Watches the folder (following a link to it) before it is listed; false when it cannot be watched.
+    bool watchFolder(const QByteArray& folder)
+    {
+        std::lock_guard guard(lock_);
+        if (fd_ < 0)
+            return false;
+        const int watch = ::inotify_add_watch(fd_, folder.constData(),
+                                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                                  IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
+                                                  IN_ONLYDIR);
+        if (watch < 0)
+            return false;
+        if (folder_ >= 0 && folder_ != watch)
+            ::inotify_rm_watch(fd_, folder_);
+        folder_ = watch;
+        return true;
+    }
+
+    // Watches the regular files listed, wherever they are written from, and no others; false when one
+    // cannot be watched, or changed before its watch was set.
+    bool watchFiles(const QByteArray& folder, const std::vector<FileKey>& files)
+    {
+        std::lock_guard guard(lock_);
+        bool all = fd_ >= 0;
+        std::set<int> watches;
+        for (const FileKey& file : files) {
+            if (!all || !file.regular)
+                continue;
+            const QByteArray path = folder + '/' + file.name;
+            const int watch = ::inotify_add_watch(fd_, path.constData(),
+                                                  IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DONT_FOLLOW);
+            struct stat st {};
+            all = watch >= 0 && ::lstat(path.constData(), &st) == 0 && FileKey::of(file.name, st) == file;
+            if (watch >= 0)
+                watches.insert(watch);
+        }
+        for (const int watch : files_) {
+            if (!watches.contains(watch) && watch != folder_)
+                ::inotify_rm_watch(fd_, watch);
+        }
+        files_ = std::move(watches);
+        return all;
+    }
+
+private:
+    const int fd_;
+    // Held while watches are set, never by a check that finds the records as they were.
+    std::mutex lock_;
+    int folder_ = -1;
+    std::set<int> files_;
 };
 
 struct Cache {
+    // Held only to compare with or replace what follows, never over file I/O: every connection's check
+    // waits on it.
     std::mutex lock;
-    QString folder;
+    Notices notices;
+    QByteArray folder;
+    // The folder's device and inode when it was last listed: a folder that another has taken the place of
+    // (its own or one of its parents' renamed, a link to it pointed elsewhere) is listed again.
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
     std::vector<ReadFile> files; // by name
     quint64 generation = 0;
     QList<SignatureRecord> records;
-    // The refused files already logged, each state once.
-    std::set<FileKey> logged;
+    // The refused files last logged, by identity.
+    std::set<std::tuple<QByteArray, dev_t, ino_t>> refused;
+    // Listings are numbered as they start: a state is taken only from a listing newer than the one taken.
+    quint64 listings = 0;
+    quint64 taken = 0;
+    // The state taken stands until a notice comes: it was listed under watches set before any notice
+    // that was dropped (from listing `watchedFrom` on).
+    bool watched = false;
+    quint64 watchedFrom = 0;
 };
 
 Cache& cache()
 {
     static Cache shared;
     return shared;
+}
+
+bool isRecordName(const char* name)
+{
+    static constexpr char suffix[] = ".json";
+    const std::size_t length = std::strlen(name);
+    return length >= sizeof suffix - 1 && ::strcasecmp(name + length - (sizeof suffix - 1), suffix) == 0;
+}
+
+// The folder's "*.json" entries of every kind, by name, as lstat sees them.
+std::vector<FileKey> listFolder(const QByteArray& folder)
+{
+    std::vector<FileKey> listed;
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return listed;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return listed;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (isRecordName(entry->d_name) && ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            listed.push_back(FileKey::of(QByteArray(entry->d_name), st));
+    }
+    ::closedir(dir);
+    std::sort(listed.begin(), listed.end(), [](const FileKey& a, const FileKey& b) { return a.name < b.name; });
+    return listed;
+}
+
+// Reads a file of the folder; its key is that of the file that was read. Only a regular file of at most
+// a record's size is read: one that was something else when it was listed is not opened, and one that
+// has become something else since is not read (its open waits for nothing, a FIFO's writer say).
+ReadFile readFile(const QByteArray& folder, const FileKey& listed)
+{
+    ReadFile read{listed, std::nullopt, {}};
+    const auto refuse = [&read](const char* why) {
+        read.why = QString::fromLatin1(why);
+        return read;
+    };
+    if (!listed.regular)
+        return refuse("it is not a file.");
+    const int fd = ::open((folder + '/' + listed.name).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return refuse("it cannot be read.");
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } const closing{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return refuse("it cannot be read.");
+    read.key = FileKey::of(listed.name, st);
+    if (!read.key.regular)
+        return refuse("it is not a file.");
+    if (st.st_size > largestRecord)
+        return refuse("it is larger than a record.");
+    // One byte more than a record may hold tells a file that grows as it is read.
+    QByteArray bytes(largestRecord + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return refuse("it cannot be read.");
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > largestRecord)
+        return refuse("it is larger than a record.");
+    bytes.truncate(got);
+    read.record = verifiedRecord(bytes, recordsPublicKey(), &read.why);
+    return read;
 }
 
 // The text that a record's signature covers: its fields, one per line, as the build signs them.
@@ -88,33 +270,10 @@ bool isOneLine(const QString& text)
     return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
-void logRefused(const QString& path, const QString& why)
+void logRecords(const QString& message)
 {
     appendLogLine(QDateTime::currentDateTimeUtc(), QString::fromLatin1(bundleIdentifier), QStringLiteral("codesigning"),
-                  QStringLiteral("error"), ::getpid(),
-                  QStringLiteral("The signature record %1 is refused: %2").arg(path, why));
-}
-
-// Reads a file of the folder; its key is that of the file that was read.
-ReadFile readFile(const QString& path, const struct stat& listed, QString* why)
-{
-    ReadFile read{FileKey::of(path, listed), std::nullopt};
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        *why = QStringLiteral("it cannot be read.");
-        return read;
-    }
-    QFile file;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largestRecord ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *why = QStringLiteral("it is not a record.");
-        return read;
-    }
-    read.key = FileKey::of(path, st);
-    read.record = verifiedRecord(file.read(largestRecord + 1), recordsPublicKey(), why);
-    return read;
+                  QStringLiteral("error"), ::getpid(), message);
 }
 
 } // namespace
@@ -159,53 +318,103 @@ std::optional<SignatureRecord> verifiedRecord(const QByteArray& json, const QByt
     return record;
 }
 
+quint64 signatureRecordsListings()
+{
+    std::lock_guard guard(cache().lock);
+    return cache().listings;
+}
+
 SignatureRecords signatureRecords()
 {
-    const QString folder = signatureRecordsFolder();
-    // The folder's files and their state now.
-    std::vector<std::pair<QString, struct stat>> listed;
-    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden,
-                                                       QDir::Name)) {
-        const QString path = folder + QLatin1Char('/') + name;
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
-            listed.emplace_back(path, st);
-    }
-
+    static const QByteArray folder = QFile::encodeName(signatureRecordsFolder());
     Cache& known = cache();
-    std::lock_guard guard(known.lock);
-    const bool same = known.folder == folder && known.files.size() == listed.size() &&
-                      std::equal(listed.cbegin(), listed.cend(), known.files.cbegin(), [](const auto& now, const ReadFile& read) {
-                          return FileKey::of(now.first, now.second) == read.key;
-                      });
-    if (same)
-        return {known.records, known.generation};
+    struct stat place {};
+    const bool there = ::stat(folder.constData(), &place) == 0;
 
-    std::map<FileKey, std::optional<SignatureRecord>> before;
-    for (ReadFile& read : known.files)
-        before.emplace(read.key, std::move(read.record));
-    known.files.clear();
-    known.records.clear();
-    for (const auto& [path, st] : listed) {
-        const FileKey key = FileKey::of(path, st);
-        if (const auto found = before.find(key); found != before.end()) {
-            known.files.push_back({key, found->second});
-        } else {
-            QString why;
-            ReadFile read = readFile(path, st, &why);
-            if (!read.record && known.logged.insert(read.key).second) {
-                if (known.logged.size() > 256)
-                    known.logged = {read.key};
-                logRefused(path, why);
-            }
-            known.files.push_back(std::move(read));
+    // The records as last listed, unless a notice came or the folder is another; what was read before,
+    // by key, when it is listed again.
+    quint64 listing = 0;
+    std::map<FileKey, ReadFile> before;
+    {
+        std::lock_guard guard(known.lock);
+        const bool samePlace = there && known.folder == folder && known.folderDevice == place.st_dev &&
+                               known.folderInode == place.st_ino;
+        if (known.watched && samePlace && !known.notices.pending())
+            return {known.records, known.generation};
+        if (known.notices.pending()) {
+            known.notices.drain();
+            known.watched = false;
+            known.watchedFrom = known.listings + 1;
         }
-        if (known.files.back().record)
-            known.records.append(*known.files.back().record);
+        listing = ++known.listings;
+        if (known.folder == folder) {
+            for (const ReadFile& read : known.files)
+                before.emplace(read.key, read);
+        }
     }
-    known.folder = folder;
-    ++known.generation;
-    return {known.records, known.generation};
+
+    // Nothing below is done under the lock. The folder is watched before it is listed, so that a change
+    // made after its listing raises a notice.
+    const bool folderWatched = there && known.notices.watchFolder(folder);
+    const std::vector<FileKey> listed = listFolder(folder);
+    const bool watched = folderWatched && known.notices.watchFiles(folder, listed);
+    std::vector<ReadFile> files;
+    files.reserve(listed.size());
+    for (const FileKey& file : listed) {
+        if (const auto found = before.find(file); found != before.end())
+            files.push_back(found->second);
+        else
+            files.push_back(readFile(folder, file));
+    }
+    QList<SignatureRecord> records;
+    for (const ReadFile& read : files) {
+        if (read.record)
+            records.append(*read.record);
+    }
+
+    QStringList lines;
+    SignatureRecords now;
+    {
+        std::lock_guard guard(known.lock);
+        // A listing that started later has been taken meanwhile: it is the newer state.
+        if (listing < known.taken)
+            return {known.records, known.generation};
+        if (known.folder != folder)
+            known.refused.clear();
+        // The refused files are logged once per state of the folder: a few of those refused anew by name,
+        // and how many more are refused in one line.
+        std::set<std::tuple<QByteArray, dev_t, ino_t>> refused;
+        std::size_t named = 0;
+        for (const ReadFile& read : files) {
+            if (read.record)
+                continue;
+            refused.insert(read.key.identity());
+            if (named < namedRefusals && !known.refused.contains(read.key.identity())) {
+                ++named;
+                lines << QStringLiteral("The signature record %1 is refused: %2")
+                             .arg(QFile::decodeName(folder + '/' + read.key.name), read.why);
+            }
+        }
+        if (named > 0 && refused.size() > named)
+            lines << QStringLiteral("%1 more signature records in %2 are refused.")
+                         .arg(refused.size() - named)
+                         .arg(QFile::decodeName(folder));
+        // Verdicts made under the records hold while they are the same.
+        if (known.folder != folder || known.records != records)
+            ++known.generation;
+        known.folder = folder;
+        known.folderDevice = there ? place.st_dev : 0;
+        known.folderInode = there ? place.st_ino : 0;
+        known.files = std::move(files);
+        known.records = std::move(records);
+        known.refused = std::move(refused);
+        known.taken = listing;
+        known.watched = watched && listing >= known.watchedFrom;
+        now = {known.records, known.generation};
+    }
+    for (const QString& line : std::as_const(lines))
+        logRecords(line);
+    return now;
 }
 
 } // namespace tumblers::platform::sim

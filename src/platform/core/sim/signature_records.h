@@ -3,8 +3,10 @@
 // The signature records that stand in for the certificate chain. The build writes one record per file it
 // signs (identifier, team, anchor, size and SHA-256 digest of the file) and signs the record with its
 // private key, which stays in the build folder; the public key is built into every program. A record is
-// believed only when its signature verifies: one that anybody else wrote or edited is refused, and the
-// unified log says so once, with the record's file.
+// believed only when its signature verifies: one that anybody else wrote or edited is refused, and so is
+// whatever else lies among the records under their name (a link, a folder, a FIFO or another special file,
+// a file larger than a record). The unified log says so once per state of the folder: the first few files
+// refused anew by name, and how many more are refused in one line.
 
 #include "platform/core/code_signing.h"
 
@@ -27,15 +29,21 @@ struct SignatureRecord {
 struct SignatureRecords {
     // The records that verify, from the records folder (sim/build_files.h).
     QList<SignatureRecord> records;
-    // Grows whenever the folder's records change: one added, removed or replaced, or one written in place
-    // (its device, inode, size, modification or change time differ). A judgement made under one
-    // generation holds only while it lasts.
+    // Grows whenever the records believed change: one added, removed or replaced, or one written in place.
+    // A judgement made under one generation holds only while it lasts.
     quint64 generation = 0;
 };
 
-// The records folder as it is now. Files that did not change since the last call are not read again.
-// Safe on any thread.
+// The records folder as it is now. It is listed again only when the file system has told of a change in
+// it (or cannot tell), and only files that changed since are read, none of them while another caller
+// waits. A file is read only when it is a regular file, without waiting (an open that would wait for a
+// FIFO's writer does not), and at most as far as a record may reach. Safe on any thread.
 SignatureRecords signatureRecords();
+// How many times the records folder has been listed so far (for tests and benchmarks).
+quint64 signatureRecordsListings();
+
+// The signature of the file at `path` under `records`: the first record of its size and digest.
+std::optional<codeSigning::Signature> signatureOfFile(const QString& path, const QList<SignatureRecord>& records);
 
 // The record that `json` holds, when its signature verifies with `publicKey` (the 32 bytes of an Ed25519
 // key); empty otherwise, with the reason in `why`.
