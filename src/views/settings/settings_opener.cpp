@@ -11,10 +11,12 @@
 #include "support/tasks.h"
 #include "system/apps/menu_bar_icons.h"
 #include "views/menubar/anchored_panel.h"
+#include "views/kit/sheet.h"
 #include "views/kit/window_edge.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/settings/settings_view.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -71,12 +73,42 @@ private:
 struct SettingsOpenerHolder {
     QPointer<QWidget> window;
     QPointer<SettingsView> view;
+    // The last request that came while a sheet was up, made again when the sheet ends.
+    std::function<void()> afterSheet;
+    QPointer<QDialog> awaited;
     ~SettingsOpenerHolder() { delete window.data(); }
 };
 
 SettingsOpenerHolder& settingsOpenerHolder()
 {
     return Shared::instance<SettingsOpenerHolder>();
+}
+
+// While a sheet is up over the window (an editor, the review form), what it holds is not thrown away:
+// the window comes forward with the sheet as it is, and the request is made again once the sheet ends.
+// False when no sheet is up.
+bool waitForSheet(SettingsOpenerHolder& held, std::function<void()> request)
+{
+    QDialog* sheet = held.window ? sheetOver(held.window) : nullptr;
+    if (!sheet)
+        return false;
+    held.afterSheet = std::move(request);
+    if (held.awaited != sheet) {
+        held.awaited = sheet;
+        QObject::connect(sheet, &QDialog::finished, held.window, [] {
+            SettingsOpenerHolder& holder = settingsOpenerHolder();
+            holder.awaited = nullptr;
+            // After the sheet has gone, not inside its own closing.
+            QMetaObject::invokeMethod(holder.window, [] {
+                SettingsOpenerHolder& held = settingsOpenerHolder();
+                auto request = std::exchange(held.afterSheet, {});
+                // A sheet that ended with its window takes the request with it.
+                if (request && held.window && held.window->isVisible())
+                    request();
+            }, Qt::QueuedConnection);
+        }, Qt::SingleShotConnection);
+    }
+    return true;
 }
 
 } // namespace
@@ -96,6 +128,8 @@ SettingsView* view()
 void open(std::optional<SettingsSection> section)
 {
     SettingsOpenerHolder& held = settingsOpenerHolder();
+    if (section && waitForSheet(held, [section] { open(section); }))
+        section.reset();
     if (!held.window) {
         const SettingsSection shown =
             section.value_or(MenuBarHiding::isAvailable() ? SettingsSection::menuBar : SettingsSection::general);
@@ -125,6 +159,11 @@ void open(std::optional<SettingsSection> section)
 
 void open(std::optional<SettingsSection> section, bool adding, std::optional<QUuid> editing)
 {
+    SettingsOpenerHolder& held = settingsOpenerHolder();
+    if (waitForSheet(held, [section, adding, editing] { open(section, adding, editing); })) {
+        open(std::nullopt);
+        return;
+    }
     open(section);
     startTask([adding, editing]() -> QCoro::Task<> {
         co_await Clock::sleep(150ms);

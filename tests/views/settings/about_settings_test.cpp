@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <chrono>
@@ -257,6 +258,45 @@ TEST_F(AboutSettingsTest, TheFormIsASheetOfTheSettingsWindowAndClosesWithIt)
     drain();
     pane->button(QStringLiteral("Write a Review…"))->click();
     EXPECT_EQ(sheetOver(SettingsOpener::window()), pane->reviewForm());
+}
+
+// A link to another section while the form is up keeps what was typed: the window comes forward with
+// the sheet as it was, and the section shows once the sheet ends. A link that came while the window
+// closed with its sheet is gone with them.
+TEST_F(AboutSettingsTest, ALinkWhileTheFormIsUpKeepsItAndShowsItsSectionWhenItEnds)
+{
+    AboutSettings* pane = openAbout();
+    pane->button(QStringLiteral("Write a Review…"))->click();
+    drain();
+    QPointer<ReviewForm> form = pane->reviewForm();
+    ASSERT_TRUE(form);
+    form->bodyField()->setPlainText(QStringLiteral("Draft of a review"));
+
+    SettingsOpener::open(SettingsSection::modes);
+    drain();
+    advance(1s);
+    ASSERT_FALSE(form.isNull()) << "the form was thrown away";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->bodyField()->toPlainText(), QStringLiteral("Draft of a review"));
+    EXPECT_EQ(sheetOver(SettingsOpener::window()), form);
+    EXPECT_EQ(SettingsOpener::view()->section(), SettingsSection::about);
+
+    form->cancelButton()->click();
+    drain();
+    EXPECT_EQ(SettingsOpener::view()->section(), SettingsSection::modes);
+
+    // Up again, a link, then the window closes with its sheet: the link is not carried out later.
+    SettingsOpener::open(SettingsSection::about);
+    drain();
+    pane = qobject_cast<AboutSettings*>(SettingsOpener::view()->body());
+    pane->button(QStringLiteral("Write a Review…"))->click();
+    drain();
+    SettingsOpener::open(SettingsSection::rules);
+    drain();
+    SettingsOpener::window()->close();
+    drain();
+    EXPECT_FALSE(SettingsOpener::window()->isVisible());
+    EXPECT_EQ(SettingsOpener::view()->section(), SettingsSection::about);
 }
 
 // The panel's row opens the form in About, whether the window is open there or not yet made; with a

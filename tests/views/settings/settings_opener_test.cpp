@@ -7,9 +7,11 @@
 #include "support/notification_names.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/status_item_controller.h"
+#include "views/kit/sheet.h"
 #include "views/settings/settings_opener.h"
 #include "views/settings/settings_view.h"
 
+#include <QDialog>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -100,7 +102,17 @@ TEST_F(SettingsOpenerTest, ThePanelClosesAndAnEditRequestFollowsAMomentLater)
     EXPECT_EQ(edits.first().object.value<QUuid>(), mode);
     EXPECT_EQ(edits.first().userInfo.value("new"), QVariant(true));
 
+    // The request opened the mode editor's sheet: the next request waits for it to end.
+    drain();
+    QDialog* editor = sheetOver(SettingsOpener::window());
+    ASSERT_NE(editor, nullptr);
     SettingsOpener::open(SettingsSection::about, false, std::nullopt);
+    advance(150ms);
+    EXPECT_EQ(edits.size(), 1);
+    EXPECT_EQ(SettingsOpener::view()->section(), SettingsSection::modes);
+    editor->reject();
+    drain();
+    EXPECT_EQ(SettingsOpener::view()->section(), SettingsSection::about);
     advance(150ms);
     ASSERT_EQ(edits.size(), 2);
     EXPECT_FALSE(edits.last().object.isValid());
