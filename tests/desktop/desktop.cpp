@@ -391,6 +391,8 @@ QProcessEnvironment App::environment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath(QStringLiteral("run")));
     QDir().mkpath(home_.filePath(QStringLiteral("run")));
     QFile::setPermissions(home_.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Freed memory is filled with garbage, so that a use of it crashes the app rather than passing.
+    env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
     env.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
     env.remove(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"));
     return env;
@@ -534,6 +536,17 @@ plist_t toNode(const QVariant& value)
         const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
         const qint64 ms = epoch.msecsTo(value.toDateTime());
         return plist_new_date(int32_t(ms / 1000), int32_t(ms % 1000) * 1000);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+    }
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        plist_t array = plist_new_array();
+        for (const QVariant& item : value.toList())
+            plist_array_append_item(array, toNode(item));
+        return array;
     }
     default:
         return plist_new_string(value.toString().toUtf8().constData());

@@ -135,7 +135,8 @@ private:
 // QDateTime (UTC), data to QByteArray. Invalid when the file is missing or does not parse.
 QVariant readPlist(const QString& path);
 // Sets one top-level key of a property-list dictionary (creating the file when missing), written as XML
-// and replaced at once. Values: bool, int, double, QString, QDateTime.
+// and replaced at once. Values: bool, int, double, QString, QDateTime, QByteArray (data) and lists of
+// these (arrays).
 bool writePlistValue(const QString& path, const QString& key, const QVariant& value);
 
 // The pictures a case saves: each into the case's output folder; messages name them.

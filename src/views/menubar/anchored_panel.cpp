@@ -350,22 +350,37 @@ bool AnchoredPanel::keyDown(const platform::MonitoredEvent& event)
         return false;
     }
     using namespace platform::eventFlag;
-    if (!search_.isAvailable() || search_.isFocused() || (event.modifierFlags & (control | option | command)))
+    // While typed characters wait for the search, the keys that follow wait behind them, white space
+    // and deletions included, so that what is typed quickly arrives in its order.
+    const bool waiting = !typed_.isEmpty();
+    if (event.modifierFlags & (control | option | command))
         return true;
+    if (!waiting && (!search_.isAvailable() || search_.isFocused()))
+        return true;
+    constexpr quint16 deleteKey = 51;
+    if (waiting && event.keyCode == deleteKey) {
+        typed_.chop(1);
+        return false;
+    }
     const QList<uint> scalars = event.characters.toUcs4();
     if (scalars.size() != 1)
         return true;
     const char32_t scalar = scalars.first();
     if ((scalar >= 0xF700 && scalar <= 0xF8FF) || QChar::category(scalar) == QChar::Other_Control ||
-        QChar::isSpace(scalar))
+        (QChar::isSpace(scalar) && !waiting))
         return true;
-    const QString characters = event.characters;
+    typed_ += event.characters;
+    if (waiting)
+        return false;
     QMetaObject::invokeMethod(
         qApp,
-        [weak, characters] {
+        [weak] {
             if (!weak)
                 return;
-            weak->search_.type(characters);
+            const QString typed = std::exchange(weak->typed_, {});
+            if (typed.isEmpty())
+                return;
+            weak->search_.type(typed);
             weak->caretToEnd();
         },
         Qt::QueuedConnection);

@@ -116,6 +116,8 @@ private:
     QPointer<Repeater> sizing_;
     int holds_ = 0;
     bool closesBehindOtherWindows_ = false;
+    // Characters typed for the search that it has yet to take.
+    QString typed_;
     QVariantAnimation* fade_ = nullptr;
     bool closing_ = false;
     // Counts presentations, so that a fade-out that completes after a new opening leaves it alone.

@@ -235,6 +235,28 @@ TEST_F(AnchoredPanelTest, PrintableKeysGoToTheSearchAndOthersPassThrough)
     EXPECT_EQ(search.text(), QStringLiteral("aB"));
 }
 
+// Keys typed faster than the search takes them arrive in their order: a space or a deletion right after
+// a letter waits behind it.
+TEST_F(AnchoredPanelTest, QuicklyTypedKeysReachTheSearchInTheirOrder)
+{
+    PanelSearch& search = PanelSearch::dropdown();
+    panel->open(item);
+    finishFade();
+    const auto press = [&](int qtKey, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QApplication::sendEvent(panel->panel(), &event);
+    };
+    for (const QChar c : QStringLiteral("keep"))
+        press(Qt::Key_A + (c.unicode() - 'a'), QString(c));
+    press(Qt::Key_Space, QStringLiteral(" "));
+    press(Qt::Key_X, QStringLiteral("x"));
+    press(Qt::Key_Backspace, QStringLiteral("\b"));
+    press(Qt::Key_A, QStringLiteral("a"));
+    drain();
+    EXPECT_EQ(search.text(), QStringLiteral("keep a"));
+    EXPECT_EQ(search.focusRequest(), 1);
+}
+
 TEST_F(AnchoredPanelTest, TheCaretEndsAfterTheTypedText)
 {
     PanelSearch& search = PanelSearch::dropdown();
