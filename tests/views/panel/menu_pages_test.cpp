@@ -4,6 +4,7 @@
 #include "model/search/panel_search.h"
 #include "model/store/tumbler_store.h"
 #include "system/preferences/prefs.h"
+#include "views/panel/home/home_test_support.h"
 #include "views/panel/home/tumbler_cell.h"
 #include "views/panel/modes/mode_hero.h"
 #include "views/panel/panel_view.h"
@@ -26,23 +27,6 @@ protected:
         TumblersTest::SetUp();
         Prefs::set(QStringLiteral("reduceMotion"), true, QStringLiteral("com.apple.universalaccess"));
         Modes::shared().setModes({});
-    }
-
-    static void showOnly(const QList<TumblerID>& shown)
-    {
-        QSet<TumblerID> hidden;
-        for (const TumblerID& id : TumblerID::allCases()) {
-            if (!shown.contains(id))
-                hidden.insert(id);
-        }
-        TumblerStore::shared().setHidden(hidden);
-        TumblerStore::shared().setFolded({});
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
     }
 
     // Opens the context menu of `owner` as a right click does.
@@ -115,11 +99,11 @@ TEST_F(MenuPagesTest, AnItemThatOpensAPageLeavesItsMenuWholeUntilItsEventReturns
         SCOPED_TRACE(c.name);
         Preferences::shared().setLayout(c.layout);
         Modes::shared().setModes(c.modeTile ? QList<Mode>{mode, other} : QList<Mode>{});
-        showOnly({c.id});
+        testing::showOnly({c.id});
         PanelView panel;
         panel.show();
         PanelSearch::dropdown().setText(c.search);
-        settle();
+        testing::settle();
 
         QWidget* owner = nullptr;
         if (c.modeTile) {
