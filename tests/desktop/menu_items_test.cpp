@@ -53,6 +53,36 @@ QList<int> menuRows(const Session& s, const Window& menu)
     return rows;
 }
 
+// The rows of a menu once it is drawn whole: two readings alike with rows in them.
+QList<int> drawnMenuRows(const Session& s, const Window& menu)
+{
+    QList<int> rows;
+    waitUntil(
+        [&] {
+            const QList<int> before = rows;
+            rows = menuRows(s, menu);
+            return !rows.isEmpty() && rows == before;
+        },
+        5s);
+    return rows;
+}
+
+// Waits until the panel shows a row at `y` (from its top): the band there holds a badge's colours.
+bool waitForRow(const Session& s, const Window& panel, int y)
+{
+    return waitUntil(
+        [&] {
+            const QImage band = s.display.grab(QRect(panel.geometry.left() + 30, panel.geometry.top() + y - 24, 120, 48));
+            int coloured = 0;
+            for (int row = 0; row < band.height(); ++row) {
+                for (int x = 0; x < band.width(); ++x)
+                    coloured += band.pixelColor(x, row).hsvSaturation() > 100;
+            }
+            return coloured > 200;
+        },
+        10s);
+}
+
 // A menu window (or submenu) other than those given, once drawn.
 std::optional<Window> waitForMenu(Session& s, const QList<xcb_window_t>& others, std::chrono::milliseconds limit = 5s)
 {
@@ -139,10 +169,11 @@ TEST_P(MenuItems, EachItemDoesWhatItSaysAndTheAppLives)
             s.display.type(owner.search);
             s.waitForStill(panel->geometry);
         }
+        ASSERT_TRUE(waitForRow(s, *panel, owner.at.y())) << s.shot(prefix + QStringLiteral("-no-row")).toStdString();
         s.display.click(panel->geometry.topLeft() + owner.at, 3);
         const auto menu = waitForMenu(s, {panel->id});
         ASSERT_TRUE(menu) << s.shot(prefix + QStringLiteral("-no-menu")).toStdString();
-        const QList<int> rows = menuRows(s, *menu);
+        const QList<int> rows = drawnMenuRows(s, *menu);
         const QString menuShot = s.shot(prefix + QStringLiteral("-menu"));
         ASSERT_GT(rows.size(), item.row) << menuShot.toStdString();
         const QPoint row(menu->geometry.left() + 60, rows.at(item.row));
@@ -150,7 +181,7 @@ TEST_P(MenuItems, EachItemDoesWhatItSaysAndTheAppLives)
             s.display.moveTo(row);
             const auto sub = waitForMenu(s, {panel->id, menu->id});
             ASSERT_TRUE(sub) << s.shot(prefix + QStringLiteral("-no-submenu")).toStdString();
-            const QList<int> subRows = menuRows(s, *sub);
+            const QList<int> subRows = drawnMenuRows(s, *sub);
             ASSERT_GT(subRows.size(), item.subRow) << s.shot(prefix + QStringLiteral("-submenu")).toStdString();
             const QPoint into(sub->geometry.left() + 40, subRows.at(item.subRow));
             // Across to the submenu along its row, so that the pointer never crosses another item.
