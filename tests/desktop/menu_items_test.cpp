@@ -67,6 +67,22 @@ QList<int> drawnMenuRows(const Session& s, const Window& menu)
     return rows;
 }
 
+// Waits until an area has not changed for 300 ms: typing reaches the app key by key, and a search
+// shows new results for each, so a picture alike after 50 ms may be one between two keys.
+bool waitForSettled(const Session& s, QRect area)
+{
+    QImage last = s.display.grab(area);
+    int alike = 0;
+    return waitUntil(
+        [&] {
+            QImage now = s.display.grab(area);
+            alike = now == last ? alike + 1 : 0;
+            last = std::move(now);
+            return alike >= 6;
+        },
+        10s);
+}
+
 // Waits until the panel shows a row at `y` (from its top): the band there holds a badge's colours.
 bool waitForRow(const Session& s, const Window& panel, int y)
 {
@@ -167,7 +183,7 @@ TEST_P(MenuItems, EachItemDoesWhatItSaysAndTheAppLives)
         s.waitForStill(panel->geometry);
         if (!owner.search.isEmpty()) {
             s.display.type(owner.search);
-            s.waitForStill(panel->geometry);
+            waitForSettled(s, panel->geometry);
         }
         ASSERT_TRUE(waitForRow(s, *panel, owner.at.y())) << s.shot(prefix + QStringLiteral("-no-row")).toStdString();
         s.display.click(panel->geometry.topLeft() + owner.at, 3);
