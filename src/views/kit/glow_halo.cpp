@@ -2,13 +2,37 @@
 
 #include "views/kit/shapes.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace tumblers {
+
+namespace {
+
+// The content of a scroll area, beyond which a glow would not scroll with its widget.
+bool isScrolledContent(const QWidget* widget)
+{
+    const QWidget* viewport = widget->parentWidget();
+    const auto* area = viewport ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport;
+}
+
+// The ancestors of `target` that may hold its glow, nearest first.
+QList<QWidget*> glowHosts(const QWidget* target)
+{
+    QList<QWidget*> hosts;
+    for (QWidget* widget = target->parentWidget(); widget; widget = widget->parentWidget()) {
+        hosts.append(widget);
+        if (widget->isWindow() || isScrolledContent(widget))
+            break;
+    }
+    return hosts;
+}
+
+} // namespace
 
 GlowHalo::GlowHalo(QWidget* target, qreal blur, const QPointF& offset, Paint paint)
     : QWidget(target->parentWidget()), target_(target), blur_(blur), offset_(offset), paint_(std::move(paint))
@@ -18,7 +42,6 @@ GlowHalo::GlowHalo(QWidget* target, qreal blur, const QPointF& offset, Paint pai
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     hide();
-    target->installEventFilter(this);
     follow();
 }
 
@@ -40,8 +63,7 @@ bool GlowHalo::eventFilter(QObject* watched, QEvent* event)
     case QEvent::HideToParent:
     case QEvent::ParentChange:
     case QEvent::ZOrderChange:
-        if (watched == target_.data() || watched == parent_.data())
-            follow();
+        follow();
         break;
     case QEvent::EnabledChange:
         if (watched == target_.data())
@@ -53,28 +75,19 @@ bool GlowHalo::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void GlowHalo::follow()
+QRect GlowHalo::targetRect() const
 {
-    QWidget* target = target_.data();
-    QWidget* parent = target ? target->parentWidget() : nullptr;
-    if (parent != parent_.data()) {
-        if (parent_)
-            parent_->removeEventFilter(this);
-        parent_ = parent;
-        // Out of a parent the target is not on screen: the halo waits, hidden, beside no one.
-        setParent(parent);
-        if (parent)
-            parent->installEventFilter(this);
-    }
-    if (!target || !parent || !lit_ || target->isHidden()) {
-        hide();
-        return;
-    }
-    // How far the glow reaches past the target on each side, and how much of that the parent has;
+    const QWidget* host = parentWidget();
+    return target_ && host ? QRect(target_->mapTo(host, QPoint()), target_->size()) : QRect();
+}
+
+qreal GlowHalo::fit(const QWidget* host, QRect* area) const
+{
+    // How far the glow reaches past the target on each side, and how much of that the host has;
     // where it has less, the glow is made smaller until it fits, or drawn not at all.
-    const qreal ratio = devicePixelRatioF();
-    const QRectF box = target->geometry();
-    const QRectF inside = parent->rect();
+    const qreal ratio = host->devicePixelRatioF();
+    const QRectF box(target_->mapTo(host, QPoint()), target_->size());
+    const QRectF inside = host->rect();
     const qreal room[] = {box.left() - inside.left(), box.top() - inside.top(), inside.right() - box.right(),
                           inside.bottom() - box.bottom()};
     const auto reach = [&](qreal scale, int side) {
@@ -94,12 +107,77 @@ void GlowHalo::follow()
         scale = scale > 0.1 ? scale - 0.05 : 0;
     if (glowReach(blur_ * scale, ratio) <= 0)
         scale = 0;
-    scale_ = scale;
-    const qreal wanted[] = {std::max(0.0, reach(1, 0)), std::max(0.0, reach(1, 1)), std::max(0.0, reach(1, 2)),
-                            std::max(0.0, reach(1, 3))};
-    const QRect area = box.adjusted(-wanted[0], -wanted[1], wanted[2], wanted[3]).toAlignedRect() & parent->rect();
+    if (area) {
+        const qreal wanted[] = {std::max(0.0, reach(1, 0)), std::max(0.0, reach(1, 1)), std::max(0.0, reach(1, 2)),
+                                std::max(0.0, reach(1, 3))};
+        *area = box.adjusted(-wanted[0], -wanted[1], wanted[2], wanted[3]).toAlignedRect() & host->rect();
+    }
+    return scale;
+}
+
+void GlowHalo::watch(const QList<QWidget*>& widgets)
+{
+    for (const QPointer<QWidget>& widget : std::as_const(watched_)) {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    watched_.clear();
+    for (QWidget* widget : widgets) {
+        widget->installEventFilter(this);
+        watched_.append(widget);
+    }
+}
+
+void GlowHalo::follow()
+{
+    QWidget* target = target_.data();
+    if (!target) {
+        hide();
+        return;
+    }
+    // The nearest host where the whole glow fits, else the one where the most of it does.
+    const QList<QWidget*> hosts = glowHosts(target);
+    QWidget* host = nullptr;
+    qreal scale = -1;
+    for (QWidget* candidate : hosts) {
+        const qreal fitted = fit(candidate, nullptr);
+        if (fitted > scale) {
+            host = candidate;
+            scale = fitted;
+        }
+        if (fitted >= 1)
+            break;
+    }
+    // The target and every widget between it and its host move it within the host; the host's size
+    // is its room.
+    QList<QWidget*> followed{target};
+    for (QWidget* widget = target->parentWidget(); widget && widget != host; widget = widget->parentWidget())
+        followed.append(widget);
+    if (host)
+        followed.append(host);
+    QList<QWidget*> watching;
+    for (const QPointer<QWidget>& widget : std::as_const(watched_))
+        watching.append(widget.data());
+    if (host != host_.data() || followed != watching) {
+        host_ = host;
+        // Out of a parent the target is not on screen: the halo waits, hidden, beside no one.
+        if (parentWidget() != host)
+            setParent(host);
+        watch(followed);
+    }
+    if (!host || !lit_ || !target->isVisibleTo(host)) {
+        hide();
+        return;
+    }
+    scale_ = std::max(0.0, scale);
+    QRect area;
+    fit(host, &area);
     setGeometry(area);
-    stackUnder(target);
+    // Beneath the branch of the host that holds the target.
+    QWidget* branch = target;
+    while (branch->parentWidget() != host)
+        branch = branch->parentWidget();
+    stackUnder(branch);
     show();
     update();
 }
@@ -110,7 +188,7 @@ void GlowHalo::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paint_(painter, QRectF(target_->geometry()).translated(-pos()), blur_ * scale_, offset_ * scale_);
+    paint_(painter, QRectF(targetRect()).translated(-pos()), blur_ * scale_, offset_ * scale_);
 }
 
 } // namespace tumblers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -9,10 +10,10 @@
 namespace tumblers {
 
 // The glow of a widget, which reaches past the widget's rectangle where the widget itself cannot
-// paint: drawn by a companion beneath it in the same parent, over as much of the parent as the glow
-// covers. Where the parent leaves less room than the glow wants, the glow is drawn smaller, so that it
-// always fades to nothing before any edge. It follows the widget's place, visibility and parent, takes
-// no clicks and is gone with the widget.
+// paint: drawn by a companion beneath it (beneath the branch that holds it), in the nearest ancestor
+// that has room for the glow, up to the window or the content of a scroll area; where none has room
+// enough, the glow is drawn smaller, so that it always fades to nothing before any edge. It follows the widget's place,
+// visibility and ancestors, takes no clicks and is gone with the widget.
 class GlowHalo : public QWidget {
     Q_OBJECT
 public:
@@ -33,10 +34,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the glow fits in `host` (an ancestor of the target): the share of the blur it can have,
+    // and the area it covers there.
+    qreal fit(const QWidget* host, QRect* area) const;
     void follow();
+    void watch(const QList<QWidget*>& widgets);
+    QRect targetRect() const;
 
     QPointer<QWidget> target_;
-    QPointer<QWidget> parent_;
+    QPointer<QWidget> host_;
+    QList<QPointer<QWidget>> watched_;
     qreal blur_;
     QPointF offset_;
     Paint paint_;

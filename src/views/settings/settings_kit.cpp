@@ -34,10 +34,11 @@ protected:
         painter.fillPath(continuousRect(box, 10), Theme::primary(dark, dark ? 0.05 : 0.035));
         painter.setPen(QPen(Theme::primary(dark, 0.08), 1));
         painter.drawPath(continuousRect(box, 10));
-        const QList<QWidget*> rows = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        // A hairline between the rows it lays out (other children, such as a glow's halo, are no rows).
         QWidget* previous = nullptr;
-        for (QWidget* row : rows) {
-            if (!row->isVisible())
+        for (int index = 0; layout() && index < layout()->count(); ++index) {
+            QWidget* row = layout()->itemAt(index)->widget();
+            if (!row || !row->isVisible())
                 continue;
             if (previous) {
                 const qreal y = (previous->geometry().bottom() + row->geometry().top() + 1) / 2.0;

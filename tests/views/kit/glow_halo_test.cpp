@@ -2,6 +2,10 @@
 #include "system/preferences/prefs.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/switch_toggle.h"
+#include "views/settings/settings_kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 
 #include <QPainter>
 
@@ -44,30 +48,40 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         const char* name;
         QColor ground;
         bool badge;
-        int room; // points between the widget and the host's edges
+        int room;   // points between the widget and the host's edges
+        bool boxed; // inside a row of its own size, as in a row layout: the glow is the host's
     };
     const Case cases[] = {
-        {"badge, light, room", QColor(236, 236, 238), true, 24},
-        {"badge, dark, room", QColor(30, 30, 32), true, 24},
-        {"badge, light, cramped", QColor(236, 236, 238), true, 5},
-        {"switch, light, room", QColor(236, 236, 238), false, 12},
-        {"switch, dark, room", QColor(30, 30, 32), false, 12},
-        {"switch, light, cramped", QColor(236, 236, 238), false, 2},
+        {"badge, light, room", QColor(236, 236, 238), true, 24, false},
+        {"badge, dark, room", QColor(30, 30, 32), true, 24, false},
+        {"badge, light, cramped", QColor(236, 236, 238), true, 5, false},
+        {"badge, light, boxed in a host with room", QColor(236, 236, 238), true, 24, true},
+        {"switch, light, room", QColor(236, 236, 238), false, 12, false},
+        {"switch, dark, room", QColor(30, 30, 32), false, 12, false},
+        {"switch, light, cramped", QColor(236, 236, 238), false, 2, false},
+        {"switch, dark, boxed in a host with room", QColor(30, 30, 32), false, 12, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ground host(c.ground);
+        QWidget* box = c.boxed ? new QWidget(&host) : nullptr;
+        QWidget* parent = box ? box : &host;
         QWidget* widget = nullptr;
         if (c.badge) {
-            widget = new IconBadge(QStringLiteral("gearshape.fill"), QColor(255, 149, 0), 40, true, std::nullopt, &host);
+            widget = new IconBadge(QStringLiteral("gearshape.fill"), QColor(255, 149, 0), 40, true, std::nullopt, parent);
         } else {
-            widget = new SwitchToggle({[] { return true; }, [](bool) {}}, 38, QColor(255, 149, 0), &host);
+            widget = new SwitchToggle({[] { return true; }, [](bool) {}}, 38, QColor(255, 149, 0), parent);
         }
         host.resize(widget->width() + 2 * c.room, widget->height() + 2 * c.room);
-        widget->move(c.room, c.room);
+        if (box) {
+            box->setGeometry(c.room, c.room, widget->width(), widget->height());
+            widget->move(0, 0);
+        } else {
+            widget->move(c.room, c.room);
+        }
         host.show();
         QImage picture = host.grab().toImage();
-        const QRect box = widget->geometry();
+        const QRect bounds(widget->mapTo(&host, QPoint()), widget->size());
         const auto at = [&](int x, int y) { return picture.pixelColor(x, y); };
 
         // The ground along the host's edges.
@@ -81,9 +95,9 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         }
         // No step across the widget's own rectangle: beside its corners, just inside and just outside
         // differ no more than the glow's fall from one pixel to the next.
-        for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
-            const int dx = corner.x() == box.left() ? -1 : 1;
-            const int dy = corner.y() == box.top() ? -1 : 1;
+        for (const QPoint corner : {bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight()}) {
+            const int dx = corner.x() == bounds.left() ? -1 : 1;
+            const int dy = corner.y() == bounds.top() ? -1 : 1;
             for (int along = 0; along < 3; ++along) {
                 const QPoint inside(corner.x() - dx * along, corner.y());
                 EXPECT_LE(apart(at(inside.x(), inside.y()), at(inside.x(), inside.y() + dy)), 12)
@@ -95,9 +109,30 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         }
         // With room, the glow shows past the widget: under its middle, a point beyond its bottom.
         if (c.room >= 10) {
-            EXPECT_GE(apart(at(box.center().x(), box.bottom() + 2), c.ground), 8) << "no glow below the widget";
+            EXPECT_GE(apart(at(bounds.center().x(), bounds.bottom() + 2), c.ground), 8) << "no glow below the widget";
         }
     }
+}
+
+// A glow that lives in a form's card is no row of it: the card draws its hairlines between its rows
+// only, never across a row whose badge glows.
+TEST_F(GlowHaloTest, AGlowInAFormsCardDrawsNoHairlineAcrossItsRow)
+{
+    const auto render = [](bool lit) {
+        FormSection section(QStringLiteral("Rules"), QString());
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 4, 0, 4);
+        line->addWidget(new IconBadge(QStringLiteral("wand.and.stars"), QColor(140, 90, 240), 24, lit));
+        line->addWidget(new QLabel(QStringLiteral("While Zoom is open")), 1);
+        section.addRow(row);
+        section.addRow(new QLabel(QStringLiteral("While the screen is locked")));
+        section.resize(600, section.sizeHint().height());
+        section.show();
+        const QRect away(row->mapTo(&section, QPoint(row->width() / 2, 0)), QSize(row->width() / 2 - 20, row->height()));
+        return section.grab().toImage().copy(away);
+    };
+    EXPECT_EQ(render(true), render(false));
 }
 
 } // namespace
