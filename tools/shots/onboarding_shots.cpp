@@ -49,6 +49,18 @@ QImage onboardingPage(Appearance appearance, WelcomeStep step, const std::functi
         then();
         settle(600);
     }
+    // The parts still coming in (a slow machine's springs) are waited for, so that none is drawn
+    // through its entrance.
+    const auto entering = [] {
+        for (const QWidget* part : WelcomeOpener::window()->findChildren<QWidget*>()) {
+            if (part->isVisible() && part->property("tourEntrance").isValid() &&
+                !part->property("tourEntranceDone").isValid())
+                return true;
+        }
+        return false;
+    };
+    for (int tries = 0; tries < 30 && entering(); ++tries)
+        settle(100);
     return grab(WelcomeOpener::window());
 }
 
