@@ -62,9 +62,7 @@ public:
             auto* mark = new QLabel(badge, this);
             mark->setObjectName(QStringLiteral("SwitchBadge"));
             mark->setFont(Theme::font(10.5, QFont::DemiBold, Theme::Design::standard));
-            QPalette tone = mark->palette();
-            tone.setColor(QPalette::WindowText, ink);
-            mark->setPalette(tone);
+            Environment::setInk(mark, [ink](bool) { return ink; });
             layout->addWidget(mark, 0, Qt::AlignVCenter);
         }
         for (QLabel* label : findChildren<QLabel*>())
