@@ -48,6 +48,15 @@ protected:
         return sheet;
     }
     static void type(CommandField* field, const QString& text) { field->field()->setPlainText(text); }
+    // A complete switch of commands, "vpn up" and "vpn down".
+    static CustomSwitch vpn()
+    {
+        CustomSwitch item = CustomSwitchSection::fresh();
+        item.name = QStringLiteral("VPN");
+        item.on = QStringLiteral("vpn up");
+        item.off = QStringLiteral("vpn down");
+        return item;
+    }
     static void chooseKind(CustomSwitchEditor* sheet, CustomSwitch::Kind kind)
     {
         auto* picks = sheet->findChild<PillPicks<CustomSwitch::Kind>*>(QStringLiteral("SwitchKind"));
@@ -141,10 +150,7 @@ TEST_F(SwitchEditorTest, AnEmptyCommandFieldIsAsTallAsItsPromptAndAFilledOneAsIt
 
 TEST_F(SwitchEditorTest, TheSectionLineAndBadgeFollowTheKindAndTheState)
 {
-    CustomSwitch command = CustomSwitchSection::fresh();
-    command.name = QStringLiteral("VPN");
-    command.on = QStringLiteral("vpn up");
-    command.off = QStringLiteral("vpn down");
+    const CustomSwitch command = vpn();
     CustomSwitch reads = command;
     reads.state = QStringLiteral("vpn status");
     CustomSwitch shortcut = command;
@@ -171,10 +177,7 @@ TEST_F(SwitchEditorTest, TheSectionLineAndBadgeFollowTheKindAndTheState)
 
 TEST_F(SwitchEditorTest, ARowsLineIsInTheSecondaryInkAndItsBadgeInItsOwnInBothAppearances)
 {
-    CustomSwitch done = CustomSwitchSection::fresh();
-    done.name = QStringLiteral("VPN");
-    done.on = QStringLiteral("vpn up");
-    done.off = QStringLiteral("vpn down");
+    const CustomSwitch done = vpn();
     CustomSwitch half = done;
     half.id = QUuid::createUuid();
     half.name = QStringLiteral("Lamp");
