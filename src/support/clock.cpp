@@ -187,9 +187,10 @@ QPointer<Repeater> Clock::everySecond(QObject* owner, std::function<void()> fn)
 
 QDateTime Clock::nowToTheSecond()
 {
+    constexpr qint64 early = 20;
     const QDateTime now = Clock::now();
-    const qint64 past = (now.toMSecsSinceEpoch() % 1000 + 1000) % 1000;
-    return now.addMSecs(past < 500 ? -past : 1000 - past);
+    const qint64 past = ((now.toMSecsSinceEpoch() + early) % 1000 + 1000) % 1000;
+    return now.addMSecs(early - past);
 }
 
 void Clock::after(Duration delay, QObject* context, std::function<void()> fn)

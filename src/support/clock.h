@@ -87,8 +87,10 @@ public:
     // Calls fn at the start of every second of the wall clock (first at the next one), so that the
     // views that show a running time all change it at the same moment.
     static QPointer<Repeater> everySecond(QObject* owner, std::function<void()> fn);
-    // Now to the nearest whole second: at an everySecond call, the second it was made for, however late
-    // the call came. Views read the running times they show at it, so that they all show the same figures.
+    // The second of the latest everySecond call: now to the whole second below it, or to the one just
+    // ahead when a call came a few milliseconds early by the wall clock. At a call, the second it was made
+    // for, however late it came; between calls, the second the views that ticked show. Views read the
+    // running times they show at it, so that they all show the same figures at every moment.
     static QDateTime nowToTheSecond();
 
     // Runs fn once after the delay; the call is dropped when the context is gone first.

@@ -80,6 +80,9 @@ const bool paletteAdded = [] {
     add({QStringLiteral("palette-calc-light"), [] { return palette(A::light, QStringLiteral("5 km in mi")); }});
     add({QStringLiteral("palette-emoji-dark"), [] { return palette(A::dark, QStringLiteral("thumbs up")); }});
     add({QStringLiteral("palette-emoji-light"), [] { return palette(A::light, QStringLiteral("party")); }});
+    // Faces that a black-and-white face of the desktop also holds.
+    add({QStringLiteral("palette-emoji-grinning-dark"), [] { return palette(A::dark, QStringLiteral("grinning")); }});
+    add({QStringLiteral("palette-emoji-grinning-light"), [] { return palette(A::light, QStringLiteral("grinning")); }});
     add({QStringLiteral("palette-shortcut-dark"), [] {
              palette(A::dark, QStringLiteral("caf"));
              return palette(A::dark, QStringLiteral("caf"), indexOfKind(PaletteItem::Kind::shortcut));

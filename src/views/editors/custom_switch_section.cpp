@@ -9,6 +9,7 @@
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/buttons.h"
 #include "views/kit/discard.h"
+#include "views/kit/pop_up_menu.h"
 #include "views/kit/sheet.h"
 #include "views/kit/theme.h"
 #include "views/settings/settings_kit.h"
@@ -62,9 +63,7 @@ public:
             auto* mark = new QLabel(badge, this);
             mark->setObjectName(QStringLiteral("SwitchBadge"));
             mark->setFont(Theme::font(10.5, QFont::DemiBold, Theme::Design::standard));
-            QPalette tone = mark->palette();
-            tone.setColor(QPalette::WindowText, ink);
-            mark->setPalette(tone);
+            Environment::setInk(mark, [ink](bool) { return ink; });
             layout->addWidget(mark, 0, Qt::AlignVCenter);
         }
         for (QLabel* label : findChildren<QLabel*>())
@@ -80,7 +79,6 @@ public:
     QMenu* menu()
     {
         auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
         connect(menu->addAction(L("Edit…")), &QAction::triggered, this, [this] { edit_(); });
         menu->addSeparator();
         connect(addDestructiveAction(menu, L("Delete")), &QAction::triggered, this, [this] { remove_(); });
@@ -88,7 +86,7 @@ public:
     }
 
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override { menu()->popup(event->globalPos()); }
+    void contextMenuEvent(QContextMenuEvent* event) override { popUpMenu(menu(), event->globalPos()); }
     void paintEvent(QPaintEvent*) override {}
 
 private:

@@ -9,6 +9,7 @@
 #include "views/effects/look_tiles.h"
 #include "views/kit/card_surface.h"
 #include "views/kit/discard.h"
+#include "views/kit/pop_up_menu.h"
 #include "views/kit/shapes.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/text_view.h"
@@ -384,13 +385,13 @@ void LookPicker::buildColors(QVBoxLayout* layout)
             tile->setFixedWidth(44);
             tile->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(tile, &QWidget::customContextMenuRequested, this, [this, tile, rgb](const QPoint& at) {
-                QMenu menu(tile);
-                menu.addAction(L("Remove"), this, [rgb] {
+                auto* menu = new QMenu(tile);
+                menu->addAction(L("Remove"), this, [rgb] {
                     QList<RGB> colors = lookPickerStore().savedColors();
                     colors.removeAll(rgb);
                     lookPickerStore().setSavedColors(colors);
                 });
-                menu.exec(tile->mapToGlobal(at));
+                popUpMenu(menu, tile->mapToGlobal(at));
             });
             connect(tile, &QAbstractButton::clicked, this, [this, rgb] { choose(Look::color(rgb), true); });
             row->addWidget(tile);
@@ -534,10 +535,10 @@ void LookPicker::buildPictures(QVBoxLayout* layout)
         });
         picture->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(picture, &QWidget::customContextMenuRequested, this, [this, picture](const QPoint& at) {
-            QMenu menu(picture);
-            menu.addAction(L("Choose Another…"), this, &LookPicker::choosePicture);
-            menu.addAction(L("Remove"), this, &LookPicker::removePicture);
-            menu.exec(picture->mapToGlobal(at));
+            auto* menu = new QMenu(picture);
+            menu->addAction(L("Choose Another…"), this, &LookPicker::choosePicture);
+            menu->addAction(L("Remove"), this, &LookPicker::removePicture);
+            popUpMenu(menu, picture->mapToGlobal(at));
         });
         row->addWidget(picture);
         tiles_.append(picture);

@@ -308,6 +308,9 @@ void setInk(QWidget* widget, std::function<QColor(bool)> color, QPalette::ColorR
         colors.setColor(role, color(dark));
         widget->setPalette(colors);
     };
+    // A label inside a button would otherwise draw its text in the button's text colour.
+    if (role == QPalette::WindowText)
+        widget->setForegroundRole(role);
     for (SchemeFollower* follower : followers(widget, Qt::FindDirectChildrenOnly)) {
         if (follower->role() == int(role)) {
             follower->replace(std::move(apply));

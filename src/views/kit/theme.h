@@ -82,7 +82,8 @@ void setDark(QWidget* host, std::optional<bool> dark);
 // rather than reads when it paints. Ends with the widget.
 void follow(QWidget* widget, std::function<void(bool isDark)> apply);
 // Gives `role` of the widget's palette the colour `color` makes for the scheme that reaches it, now
-// and on every change; a later call for the same role takes its place.
+// and on every change; a later call for the same role takes its place. The widget draws its text in
+// the window-text ink wherever it sits, also inside a button.
 void setInk(QWidget* widget, std::function<QColor(bool isDark)> color, QPalette::ColorRole role = QPalette::WindowText);
 // The surface kind; black where no host sets it.
 PanelContext panelContext(const QWidget* widget);

@@ -2,6 +2,7 @@
 
 #include "model/catalog/mode_tint.h"
 #include "model/clocks/clocks.h"
+#include "model/store/tumbler_store.h"
 #include "platform/apps/app_windows.h"
 #include "support/localization.h"
 #include "system/overlays/mic_sign.h"
@@ -80,6 +81,9 @@ BigClock::BigClock(QWidget* parent)
     Accessibility::describe(this, QAccessible::StaticText);
     tick();
     Clock::everySecond(this, [this] { tick(); });
+    // A clock's end may come after the clock has started.
+    connect(&Clocks::shared(), &Clocks::changed, this, &BigClock::tick);
+    connect(&TumblerStore::shared(), &TumblerStore::deadlinesChanged, this, &BigClock::tick);
 }
 
 QString BigClock::text() const
@@ -219,6 +223,8 @@ FullClockView::FullClockView(std::function<void()> close, QWidget* parent) : QWi
     Accessibility::describe(this, QAccessible::StaticText);
     tick();
     Clock::everySecond(this, [this] { tick(); });
+    connect(&Clocks::shared(), &Clocks::changed, this, &FullClockView::tick);
+    connect(&TumblerStore::shared(), &TumblerStore::deadlinesChanged, this, &FullClockView::tick);
     Clock::after(4s, this, [this] {
         Motion::easeOut(this, "hint", 0.6, hint_, 0.0, [this](const QVariant& value) {
             hint_ = value.toReal();

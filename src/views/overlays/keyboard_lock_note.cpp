@@ -191,7 +191,7 @@ KeyboardLockNote::KeyboardLockNote(KeyboardLock& lock) : lock_(&lock)
         hide();
         deleteLater();
     });
-    Clock::every(1s, this, [this] { refresh(); });
+    Clock::everySecond(this, [this] { refresh(); });
     refresh();
 }
 
@@ -254,7 +254,7 @@ void KeyboardLockNote::refresh()
     const auto end = offTime();
     timeLeft_->setVisible(end.has_value());
     if (end)
-        timeLeft_->setText(Clock::span(std::max(0.0, Clock::now().msecsTo(*end) / 1000.0)));
+        timeLeft_->setText(Clock::span(std::max(0.0, Clock::nowToTheSecond().msecsTo(*end) / 1000.0)));
     badge_->update();
 }
 

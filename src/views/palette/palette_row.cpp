@@ -9,6 +9,7 @@
 #include "system/apps/menu_bar_icons.h"
 #include "views/kit/accessibility.h"
 #include "views/kit/badges/icon_badge.h"
+#include "views/kit/fonts/fonts.h"
 #include "views/kit/pointer_hover.h"
 #include "views/kit/shapes.h"
 #include "views/kit/theme.h"
@@ -187,9 +188,7 @@ void PaletteRow::paintMark(QPainter& painter, const QRectF& box) const
                        BadgeFace{QStringLiteral("square.stack.3d.up.fill"), shortcutTint, std::nullopt, 0, {}, 1});
         break;
     case PaletteItem::Kind::emoji: {
-        QFont font = painter.font();
-        font.setPointSizeF(18);
-        painter.setFont(font);
+        painter.setFont(Fonts::emoji(18));
         painter.setPen(Theme::primary(Environment::isDark(this)));
         painter.drawText(box.adjusted(-6, -6, 6, 6), Qt::AlignCenter, item_.text());
         break;

@@ -4,6 +4,7 @@
 #include "platform/apps/workspace.h"
 #include "support/localization.h"
 #include "system/apps/kept_apps.h"
+#include "views/kit/pop_up_menu.h"
 #include "views/kit/theme.h"
 #include "views/settings/settings_kit.h"
 
@@ -53,9 +54,7 @@ QMenu* AppTile::makeMenu(QWidget* parent) const
 
 void AppTile::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = makeMenu(this);
-    menu->exec(event->globalPos());
-    menu->deleteLater();
+    popUpMenu(makeMenu(this), event->globalPos());
 }
 
 KeptAppsSection::KeptAppsSection(GroupedForm* form) : QObject(form)

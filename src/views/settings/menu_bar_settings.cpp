@@ -6,6 +6,7 @@
 #include "platform/input/accessibility.h"
 #include "support/localization.h"
 #include "support/notification_center.h"
+#include "views/kit/pop_up_menu.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/theme.h"
 #include "views/pages/tumbler_cards.h"
@@ -121,9 +122,7 @@ QMenu* MenuBarTile::makeMenu(QWidget* parent) const
 
 void MenuBarTile::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = makeMenu(this);
-    menu->exec(event->globalPos());
-    menu->deleteLater();
+    popUpMenu(makeMenu(this), event->globalPos());
 }
 
 MenuBarSettings::MenuBarSettings(QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "views/kit/discard.h"
 #include "views/kit/glyphs.h"
+#include "views/kit/pop_up_menu.h"
 #include "views/kit/shapes.h"
 #include "views/kit/switch_toggle.h"
 #include "views/kit/theme.h"
@@ -238,13 +239,13 @@ void SettingsPicker::mousePressEvent(QMouseEvent* event)
 
 void SettingsPicker::openMenu()
 {
-    QMenu menu(this);
+    auto* menu = new QMenu(this);
     for (int i = 0; i < options_.size(); ++i) {
-        QAction* action = menu.addAction(options_.at(i), this, [this, i] { choose(i); });
+        QAction* action = menu->addAction(options_.at(i), this, [this, i] { choose(i); });
         action->setCheckable(true);
         action->setChecked(i == shown_);
     }
-    menu.exec(mapToGlobal(QPoint(0, height())));
+    popUpMenu(menu, mapToGlobal(QPoint(0, height())));
 }
 
 FormSection::FormSection(const QString& header, const QString& footer, QWidget* parent)

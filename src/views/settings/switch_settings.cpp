@@ -5,6 +5,7 @@
 #include "model/store/tumbler_store.h"
 #include "support/localization.h"
 #include "views/kit/badges/icon_badge.h"
+#include "views/kit/pop_up_menu.h"
 #include "views/kit/theme.h"
 #include "views/panel/home/tumbler_menu.h"
 #include "views/settings/kept_apps_section.h"
@@ -94,9 +95,9 @@ void SwitchTile::paintEvent(QPaintEvent* event)
 
 void SwitchTile::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    ShelfButtons::add(&menu, id_);
-    menu.exec(event->globalPos());
+    auto* menu = new QMenu(this);
+    ShelfButtons::add(menu, id_);
+    popUpMenu(menu, event->globalPos());
 }
 
 SwitchSettings::SwitchSettings(QWidget* parent) : QWidget(parent)

@@ -6,6 +6,7 @@
 #include "model/store/tumbler_store.h"
 #include "platform/apps/process_info.h"
 #include "platform/sim/input/hot_keys_control.h"
+#include "platform/sim/screens/appearance_control.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "system/preferences/prefs.h"
 #include "views/editors/custom_switch_editor.h"
@@ -47,6 +48,15 @@ protected:
         return sheet;
     }
     static void type(CommandField* field, const QString& text) { field->field()->setPlainText(text); }
+    // A complete switch of commands, "vpn up" and "vpn down".
+    static CustomSwitch vpn()
+    {
+        CustomSwitch item = CustomSwitchSection::fresh();
+        item.name = QStringLiteral("VPN");
+        item.on = QStringLiteral("vpn up");
+        item.off = QStringLiteral("vpn down");
+        return item;
+    }
     static void chooseKind(CustomSwitchEditor* sheet, CustomSwitch::Kind kind)
     {
         auto* picks = sheet->findChild<PillPicks<CustomSwitch::Kind>*>(QStringLiteral("SwitchKind"));
@@ -140,10 +150,7 @@ TEST_F(SwitchEditorTest, AnEmptyCommandFieldIsAsTallAsItsPromptAndAFilledOneAsIt
 
 TEST_F(SwitchEditorTest, TheSectionLineAndBadgeFollowTheKindAndTheState)
 {
-    CustomSwitch command = CustomSwitchSection::fresh();
-    command.name = QStringLiteral("VPN");
-    command.on = QStringLiteral("vpn up");
-    command.off = QStringLiteral("vpn down");
+    const CustomSwitch command = vpn();
     CustomSwitch reads = command;
     reads.state = QStringLiteral("vpn status");
     CustomSwitch shortcut = command;
@@ -166,6 +173,35 @@ TEST_F(SwitchEditorTest, TheSectionLineAndBadgeFollowTheKindAndTheState)
     auto* badge = section.section()->findChild<QLabel*>(QStringLiteral("SwitchBadge"));
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->text(), QStringLiteral("Not finished"));
+}
+
+TEST_F(SwitchEditorTest, ARowsLineIsInTheSecondaryInkAndItsBadgeInItsOwnInBothAppearances)
+{
+    const CustomSwitch done = vpn();
+    CustomSwitch half = done;
+    half.id = QUuid::createUuid();
+    half.name = QStringLiteral("Lamp");
+    half.kind = CustomSwitch::Kind::shortcut;
+    half.off.clear();
+    CustomSwitches::shared().setSwitches({done, half});
+    TumblerStore::shared().setStates({{TumblerID::custom(done.id), true}});
+    // The colour a label draws its text in: its palette's colour for its foreground role.
+    const auto ink = [](const QLabel* label) { return label->palette().color(label->foregroundRole()); };
+    for (const bool dark : {true, false}) {
+        platform::sim::setSystemDark(dark);
+        CustomSwitchSection section;
+        QHash<QString, QLabel*> labels;
+        for (QLabel* label : section.findChildren<QLabel*>())
+            labels.insert(label->text(), label);
+        for (const QString& line : {QStringLiteral("Commands"), QStringLiteral("Shortcuts: vpn up / ")}) {
+            ASSERT_TRUE(labels.contains(line)) << line.toStdString();
+            EXPECT_EQ(ink(labels.value(line)), Theme::secondary(dark)) << line.toStdString() << " dark " << dark;
+        }
+        ASSERT_TRUE(labels.contains(QStringLiteral("On")));
+        EXPECT_EQ(ink(labels.value(QStringLiteral("On"))), color(done.tint)) << dark;
+        ASSERT_TRUE(labels.contains(QStringLiteral("Not finished")));
+        EXPECT_EQ(ink(labels.value(QStringLiteral("Not finished"))), Theme::warning()) << dark;
+    }
 }
 
 TEST_F(SwitchEditorTest, AddSwitchThenCancelAddsNothingAndSaveStoresIt)

@@ -1,17 +1,24 @@
 #include "page_test_support.h"
 
 #include "model/clocks/clocks.h"
+#include "model/modes/modes.h"
 #include "platform/apps/process_info.h"
 #include "system/overlays/mic_sign.h"
 #include "views/kit/buttons.h"
 #include "views/menubar/anchored_panel.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/overlays/clock_overlays.h"
+#include "views/panel/modes/mode_hero.h"
+#include "views/panel/modes/mode_status.h"
+#include "views/panel/modes/modes_strip.h"
+#include "views/pages/mode_page.h"
 #include "views/pages/clocks/clock_faces.h"
 #include "views/pages/kit/menu_pill.h"
 #include "views/pages/kit/ring_face.h"
 #include "views/pages/kit/session_timer.h"
 #include "views/pages/tumbler_page.h"
+
+#include "platform/screens/status_bar.h"
 
 #include <QMenu>
 #include <QTest>
@@ -25,6 +32,102 @@ class ClockFacesTest : public PageTest {
 protected:
     Clocks& clocks() { return Clocks::shared(); }
 };
+
+// A running clock is read by its page, the menu bar and the corner clock (a mode's by its page, the
+// menu bar and its card in the panel): at every moment, just before and after each whole second and
+// its half, they show the same time.
+TEST_F(ClockFacesTest, EveryReadingOfARunningClockShowsTheSameTime)
+{
+    // To `ms` milliseconds into the wall clock's second.
+    const auto toFraction = [this](qint64 ms) {
+        const qint64 now = (Clock::now().toMSecsSinceEpoch() % 1000 + 1000) % 1000;
+        advance(std::chrono::milliseconds((ms - now + 1000) % 1000));
+    };
+    const auto strip = [] { return StatusItemController::shared().item()->title().text.trimmed(); };
+    StatusItemController::shared().start();
+    clocks().setCorner(ScreenCorner::topRight);
+    TumblerStore& store = TumblerStore::shared();
+    Mode talk{QUuid::createUuid(), QStringLiteral("Talk"), QStringLiteral("moon"), ModeTint::blue};
+    talk.steps = {RuleStep::tumbler(TumblerID::darkMode, true)};
+    talk.timer = OffTimer::after(2);
+    Mode open = talk;
+    open.id = QUuid::createUuid();
+    open.timer = OffTimer::never();
+    Modes::shared().setModes({talk, open});
+
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        // The page and the other readings, each as the bare time.
+        std::function<QWidget*()> page;
+        std::function<QStringList(QWidget*)> readings;
+    };
+    const auto corner = [this] {
+        QObject* window = clocks().panel().window();
+        auto* big = window ? window->findChild<BigClock*>() : nullptr;
+        return big ? big->text() : QStringLiteral("no corner clock");
+    };
+    const auto modeCard = [](QWidget* page) {
+        // The running mode's card is the one whose status shows a text.
+        QStringList shown;
+        for (ModeStatus* status : page->findChildren<ModeStatus*>()) {
+            if (!status->text().isEmpty())
+                shown.append(QString(status->text()).remove(QStringLiteral(" left")).remove(QStringLiteral("On for ")));
+        }
+        return shown.join(QStringLiteral(" and "));
+    };
+    const QList<Case> cases = {
+        {"timer",
+         [&store] {
+             store.setOffTimer(OffTimer::after(1), TumblerID::timer);
+             store.toggle(TumblerID::timer);
+         },
+         [] { return new TumblerPage(TumblerID::timer, {}, false); },
+         [&](QWidget* page) {
+             return QStringList{static_cast<TumblerPage*>(page)->sessionTimer()->countdownText(), strip(), corner()};
+         }},
+        {"mode with an end", [&talk] { Modes::shared().toggle(talk.id); },
+         [&talk] {
+             auto* host = new QWidget;
+             auto* page = new ModePage(talk.id, {}, false, host);
+             page->setObjectName(QStringLiteral("page"));
+             (new ModesStrip([](const QUuid&) {}, 4, host))->resize(440, 100);
+             return host;
+         },
+         [&](QWidget* host) {
+             return QStringList{host->findChild<ModePage*>()->sessionTimer()->countdownText(), strip(), modeCard(host)};
+         }},
+        {"mode without an end", [&open] { Modes::shared().toggle(open.id); },
+         [] {
+             auto* host = new QWidget;
+             (new ModesStrip([](const QUuid&) {}, 4, host))->resize(440, 100);
+             return host;
+         },
+         [&](QWidget* host) { return QStringList{strip(), modeCard(host)}; }},
+    };
+    for (const Case& c : cases) {
+        // The clock starts 0.2 s into a second, its page is built 0.6 s later.
+        toFraction(200);
+        c.start();
+        drain();
+        toFraction(800);
+        std::unique_ptr<QWidget> page(c.page());
+        page->resize(440, 600);
+        page->show();
+        for (int step = 0; step < 40; ++step) {
+            advance(std::chrono::milliseconds(100));
+            const QStringList readings = c.readings(page.get());
+            EXPECT_EQ(QSet<QString>(readings.begin(), readings.end()).size(), 1)
+                << c.name << " at step " << step << ": " << readings.join(QStringLiteral(", ")).toStdString();
+        }
+        page.reset();
+        store.setStates({});
+        clocks().stopTimer();
+        for (const Modes::Session& session : Modes::shared().sessions())
+            Modes::shared().toggle(session.id);
+        drain();
+    }
+}
 
 TEST_F(ClockFacesTest, TheStopwatchFaceShowsTheTimeSoFarAndTheMinuteAsARing)
 {

@@ -96,7 +96,8 @@ TEST_F(LiveFacesTest, TheRunningFaceCountsDownAndSkips)
     ASSERT_EQ(clocks().phase(), Phase::focus);
     advance(std::chrono::milliseconds(25 * 60 * 1000 - 30400));
     face.refresh();
-    EXPECT_EQ(face.timeText(), "0:30");
+    // Between the whole seconds the text is the last one's, as the menu bar shows it; the ruler runs on.
+    EXPECT_EQ(face.timeText(), "0:31");
     EXPECT_NEAR(*face.ruler()->running(), 30.4 / 60, 0.001);
     EXPECT_EQ(face.startStop()->text(), "Stop");
     ASSERT_TRUE(face.skip());

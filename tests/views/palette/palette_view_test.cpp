@@ -11,6 +11,7 @@
 #include "platform/sim/apps/pasteboard_control.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/input/accessibility_control.h"
+#include "platform/sim/screens/appearance_control.h"
 #include "platform/sim/screens/menu_bar_control.h"
 #include "platform/sim/input/event_taps_control.h"
 #include "platform/sim/input/modifier_flags_control.h"
@@ -276,6 +277,49 @@ TEST_F(PaletteViewTest, PromptNamesIconsOnceOneIsReadAndLeavesWithTheFirstCharac
     QTest::mouseClick(view().clearButton(), Qt::LeftButton);
     drain();
     EXPECT_EQ(search().text(), QString());
+}
+
+// An emoji row's mark is the emoji itself, in colour whatever its block: also the faces and symbols
+// that a black-and-white face of the desktop holds, a symbol that asks for the emoji form with U+FE0F,
+// a flag and a keycap.
+TEST_F(PaletteViewTest, AnEmojisMarkIsInColourFromEveryBlock)
+{
+    const QList<QPair<const char*, QString>> cases = {
+        {"grinning face", QStringLiteral("\U0001F600")},
+        {"beaming face", QStringLiteral("\U0001F601")},
+        {"grinning cat", QStringLiteral("\U0001F638")},
+        {"star-struck", QStringLiteral("\U0001F929")},
+        {"rocket", QStringLiteral("\U0001F680")},
+        {"sun with U+FE0F", QStringLiteral("\u2600\uFE0F")},
+        {"red heart with U+FE0F", QStringLiteral("\u2764\uFE0F")},
+        {"airplane with U+FE0F", QStringLiteral("\u2708\uFE0F")},
+        {"flag", QStringLiteral("\U0001F1EB\U0001F1F7")},
+        {"keycap", QStringLiteral("1\uFE0F\u20E3")},
+    };
+    // Pixels of a clear hue, not the greys of the row's texts.
+    const auto coloured = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    for (const bool dark : {true, false}) {
+        sim::setSystemDark(dark);
+        for (const auto& [name, emoji] : cases) {
+            PaletteRow row(PaletteItem::emoji(emoji), Palette::shared().model());
+            row.resize(400, PaletteRow::height);
+            QImage image(row.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            row.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_GT(coloured(image), 100) << name << (dark ? " dark" : " light");
+        }
+    }
 }
 
 TEST_F(PaletteViewTest, BadgesSayWhatReturnDoesOrTheState)

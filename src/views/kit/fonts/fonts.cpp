@@ -63,6 +63,26 @@ QString family(Face face, QFont::Weight weight)
     return f.plain;
 }
 
+QString emojiFamily()
+{
+    static const QString found = [] {
+        const QString colour = QStringLiteral("Noto Color Emoji");
+        return QFontDatabase::hasFamily(colour) ? colour : QString();
+    }();
+    return found;
+}
+
+QFont emoji(qreal points)
+{
+    QFont font;
+    QStringList families{family(Face::plain)};
+    if (const QString colour = emojiFamily(); !colour.isEmpty())
+        families.prepend(colour);
+    font.setFamilies(families);
+    setPoints(font, points);
+    return font;
+}
+
 void setPoints(QFont& font, qreal points)
 {
     font.setPointSizeF(std::max(points, 0.5) / pixelsPerPoint);

@@ -213,8 +213,6 @@ SessionTimer::SessionTimer(Setup setup, QWidget* parent)
     build();
     plan_ = setup_.timer.get();
     read();
-    timeline_.setInterval(1000);
-    connect(&timeline_, &QTimer::timeout, this, &SessionTimer::tick);
     setRunning(false, std::nullopt, std::nullopt);
 }
 
@@ -582,10 +580,15 @@ void SessionTimer::setRunning(bool isOn, std::optional<QDateTime> deadline, std:
     if (isOn_) {
         showRunningPicks();
         tick();
-        if (switched || !timeline_.isActive())
-            timeline_.start();
+        // The countdown changes with every other running time the app shows, at each whole second.
+        if (!timeline_)
+            timeline_ = Clock::everySecond(this, [this] { tick(); });
     } else {
-        timeline_.stop();
+        if (timeline_) {
+            timeline_->stop();
+            timeline_->deleteLater();
+        }
+        timeline_ = nullptr;
         if (switched) {
             plan_ = setup_.timer.get();
             read();
@@ -620,8 +623,7 @@ void SessionTimer::tick()
     plain_->setVisible(deadline_ && !started_);
     if (!deadline_)
         return;
-    const QDateTime now = Clock::now();
-    const double left = now.msecsTo(*deadline_) / 1000.0;
+    const double left = Clock::nowToTheSecond().msecsTo(*deadline_) / 1000.0;
     const QString text = Clock::span(std::max(left, 0.0));
     const QTime end = deadline_->toLocalTime().time();
     const QString until = L("until %1").arg(OffTimer::clock(end.hour(), end.minute()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/catalog/off_timer.h"
+#include "support/clock.h"
 #include "views/kit/binding.h"
 #include "views/pages/kit/stage.h"
 
@@ -8,7 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
-#include <QTimer>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -150,7 +151,7 @@ private:
     QAbstractButton* pm_ = nullptr;
     QuickPicks<int>* spanPicks_ = nullptr;
     QuickPicks<OffTimer>* clockPicks_ = nullptr;
-    QTimer timeline_;
+    QPointer<Repeater> timeline_;
 };
 
 } // namespace tumblers

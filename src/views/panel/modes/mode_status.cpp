@@ -152,7 +152,7 @@ QString ModeStatus::runningText(const QDateTime& startedAt, const std::optional<
         const double left = std::max<qint64>(0, now.msecsTo(*deadline)) / 1000.0;
         return L("%1 left").arg(Clock::span(left));
     }
-    const qint64 elapsed = std::max<qint64>(0, startedAt.msecsTo(now) / 1000);
+    const qint64 elapsed = std::llround(std::max<qint64>(0, startedAt.msecsTo(now)) / 1000.0);
     return L("On for %1:%2").arg(elapsed / 60).arg(elapsed % 60, 2, 10, QLatin1Char('0'));
 }
 
@@ -174,7 +174,7 @@ void ModeStatus::refresh()
     }
     bool showsText = true;
     if (running) {
-        text_->set(runningText(*startedAt_, modeStatusDeadlineOf(mode_.id), Clock::now()), timeFont(), true);
+        text_->set(runningText(*startedAt_, modeStatusDeadlineOf(mode_.id), Clock::nowToTheSecond()), timeFont(), true);
     } else {
         if (countingDown) {
             text_->set(L("Get ready…"), font_, false);
@@ -217,11 +217,11 @@ void ModeStatus::schedule()
         return;
     findVisibility();
     const qint64 period = visibility_ && !visibility_->isShown() ? hiddenPeriodMs : shownPeriodMs;
-    // Ticks fall on whole periods from the session's start.
-    const qint64 since = startedAt_->msecsTo(Clock::now());
-    const qint64 into = ((since % period) + period) % period;
+    // Ticks fall on whole periods of the wall clock, with Clock::everySecond's.
+    const QDateTime now = Clock::now();
+    const qint64 into = (now.toMSecsSinceEpoch() % period + period) % period;
     const qint64 wait = period - into;
-    nextTick_ = Clock::now().addMSecs(wait);
+    nextTick_ = now.addMSecs(wait);
     Clock::after(Duration(wait), this, [this, generation] { tick(generation); });
 }
 
@@ -229,7 +229,7 @@ void ModeStatus::tick(quint64 generation)
 {
     if (generation != generation_ || !startedAt_)
         return;
-    text_->set(runningText(*startedAt_, modeStatusDeadlineOf(mode_.id), Clock::now()), timeFont(), true);
+    text_->set(runningText(*startedAt_, modeStatusDeadlineOf(mode_.id), Clock::nowToTheSecond()), timeFont(), true);
     schedule();
 }
 

@@ -18,9 +18,9 @@ class TintChip;
 
 // The one-line status under a mode's name: while it runs, how long it has been on or how long is left
 // (with "+15m" on the hero, `chip`); during its countdown "Get ready…"; else what a start would do, as
-// a count on the hero and as step glyphs on a tile. The running text ticks every second from the
-// session's start while the hosting panel is shown and every hour while it is hidden; a tick changes
-// only the text.
+// a count on the hero and as step glyphs on a tile. The running text ticks at every whole second of
+// the wall clock while the hosting panel is shown, with every other running time the app shows, and
+// every hour while it is hidden; a tick changes only the text.
 class ModeStatus : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +39,8 @@ public:
     // The time of the next tick while running, for tests.
     std::optional<QDateTime> nextTick() const { return nextTick_; }
 
-    // "On for 4:07" or "1:30:00 left" at `now` for a session started at `startedAt`.
+    // "On for 4:07" or "1:30:00 left" at `now` for a session started at `startedAt`, in whole seconds
+    // rounded as `Clock::span` rounds them.
     static QString runningText(const QDateTime& startedAt, const std::optional<QDateTime>& deadline,
                                const QDateTime& now);
 
