@@ -438,6 +438,25 @@ QList<qint64> runningHelpers()
     return pids;
 }
 
+// Whether a socket listens at the service's path. While one does, a connection waits in its queue, even
+// that of a helper on its way out, which holds it until its last thread has gone; once none does (its
+// helper has ended, or it was reaped), the next connection makes launchd start a helper.
+bool helperListens()
+{
+    QFile sockets("/proc/net/unix");
+    if (!sockets.open(QIODevice::ReadOnly))
+        return true;
+    // Num RefCount Protocol Flags Type St Inode Path; a listening socket carries __SO_ACCEPTCON in its flags.
+    constexpr uint acceptsConnections = 0x10000;
+    const QByteArray path = ' ' + QFile::encodeName(services::machServicePath(service));
+    for (const QByteArray& line : sockets.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && line.endsWith(path) && (fields[3].toUInt(nullptr, 16) & acceptsConnections))
+            return true;
+    }
+    return false;
+}
+
 TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServed)
 {
     // An unsigned program connects (launchd starts the helper for it), asks to set Low Power Mode at
@@ -456,7 +475,7 @@ TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServ
 
         // The helper that refused the attacker ends with that connection; the next one serves the app
         // and ends with it: the attacker's connection never counted.
-        EXPECT_TRUE(testing::awaitUntil([&] { return runningHelpers().isEmpty(); })) << way.toStdString();
+        EXPECT_TRUE(testing::awaitUntil([&] { return !helperListens(); })) << way.toStdString();
         QList<qint64> daemons;
         {
             Peer app;
@@ -465,7 +484,7 @@ TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServ
             daemons = runningHelpers();
         }
         ASSERT_EQ(daemons.size(), 1);
-        EXPECT_TRUE(testing::awaitUntil([&] { return hasEnded(daemons[0]); }));
+        EXPECT_TRUE(testing::awaitUntil([&] { return hasEnded(daemons[0]) && !helperListens(); }));
     }
 }
 
