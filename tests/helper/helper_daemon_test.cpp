@@ -290,6 +290,21 @@ TEST_F(HelperDaemonTest, EndsWithStatusZeroWhenTheLastConnectionCloses)
     EXPECT_EQ(sim::daemonRuns().size(), 2);
 }
 
+// A client that connects as the helper ends (its last connection has just closed) is served, by that
+// helper or by a fresh one that launchd starts: it is never taken into the queue of a helper on its way out.
+TEST_F(HelperDaemonTest, AClientThatConnectsAsTheHelperEndsIsServed)
+{
+    for (int round = 0; round < 20; ++round) {
+        {
+            Peer last;
+            ASSERT_EQ(last.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1))) << round;
+        }
+        Peer next;
+        ASSERT_TRUE(next.isConnected()) << round << ' ' << next.error().toStdString();
+        EXPECT_EQ(next.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1))) << round;
+    }
+}
+
 TEST_F(HelperDaemonTest, RejectsMessagesOutsideItsProtocolAndRunsNothing)
 {
     struct Case {
