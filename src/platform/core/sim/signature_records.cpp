@@ -72,45 +72,73 @@ struct ReadFile {
     QString why;
 };
 
-// Change notices of the records folder (inotify): its entries added, removed, renamed or written, and
-// each record file written or changed through any of its names. While the folder and every record are
-// watched and no notice has come, the records stand as they were listed, and a check learns so without
-// listing them. A record written through a shared mapping raises no notice: it is seen at the next one.
-class Notices {
+// The file system's change notices (inotify).
+class InotifyWatches : public RecordsWatches {
 public:
-    Notices() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    Notices(const Notices&) = delete;
-    Notices& operator=(const Notices&) = delete;
+    InotifyWatches() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~InotifyWatches() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    InotifyWatches(const InotifyWatches&) = delete;
+    InotifyWatches& operator=(const InotifyWatches&) = delete;
 
-    // Whether a notice has come; never waits.
-    bool pending() const
+    int add(const QByteArray& path, quint32 events) override
+    {
+        return fd_ < 0 ? -1 : ::inotify_add_watch(fd_, path.constData(), events);
+    }
+
+    void remove(int watch) override
+    {
+        if (fd_ >= 0)
+            ::inotify_rm_watch(fd_, watch);
+    }
+
+    bool pending() override
     {
         pollfd notice{fd_, POLLIN, 0};
         return fd_ < 0 || ::poll(&notice, 1, 0) != 0;
     }
 
-    // Drops the notices that have come; never waits.
-    void drain() const
+    void drain() override
     {
         alignas(inotify_event) char events[4096];
         while (fd_ >= 0 && ::read(fd_, events, sizeof events) > 0) {
         }
     }
 
+private:
+    const int fd_;
+};
+
+// Change notices of the records folder: its entries added, removed, renamed or written, and each record
+// file written or changed through any of its names. While the folder and every record are watched and no
+// notice has come, the records stand as they were listed, and a check learns so without listing them. A
+// record written through a shared mapping raises no notice: it is seen at the next one.
+class Notices {
+public:
+    explicit Notices(std::unique_ptr<RecordsWatches> watches) : watches_(std::move(watches)) {}
+    Notices(const Notices&) = delete;
+    Notices& operator=(const Notices&) = delete;
+
+    // Whether a notice has come; never waits.
+    bool pending() const { return watches_->pending(); }
+
+    // Drops the notices that have come; never waits.
+    void drain() const { watches_->drain(); }
+
     // Watches the folder (following a link to it) before it is listed; false when it cannot be watched.
     bool watchFolder(const QByteArray& folder)
     {
         std::lock_guard guard(lock_);
-        if (fd_ < 0)
-            return false;
-        const int watch = ::inotify_add_watch(fd_, folder.constData(),
-                                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
-                                                  IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
-                                                  IN_ONLYDIR);
+        const int watch = watches_->add(folder, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                                    IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
+                                                    IN_ONLYDIR);
         if (watch < 0)
             return false;
         if (folder_ >= 0 && folder_ != watch)
-            ::inotify_rm_watch(fd_, folder_);
+            watches_->remove(folder_);
         folder_ = watch;
         return true;
     }
@@ -120,14 +148,13 @@ public:
     bool watchFiles(const QByteArray& folder, const std::vector<FileKey>& files)
     {
         std::lock_guard guard(lock_);
-        bool all = fd_ >= 0;
+        bool all = true;
         std::set<int> watches;
         for (const FileKey& file : files) {
             if (!all || !file.regular)
                 continue;
             const QByteArray path = folder + '/' + file.name;
-            const int watch = ::inotify_add_watch(fd_, path.constData(),
-                                                  IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DONT_FOLLOW);
+            const int watch = watches_->add(path, IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DONT_FOLLOW);
             struct stat st {};
             all = watch >= 0 && ::lstat(path.constData(), &st) == 0 && FileKey::of(file.name, st) == file;
             if (watch >= 0)
@@ -135,30 +162,38 @@ public:
         }
         for (const int watch : files_) {
             if (!watches.contains(watch) && watch != folder_)
-                ::inotify_rm_watch(fd_, watch);
+                watches_->remove(watch);
         }
         files_ = std::move(watches);
         return all;
     }
 
 private:
-    const int fd_;
+    const std::unique_ptr<RecordsWatches> watches_;
     // Held while watches are set, never by a check that finds the records as they were.
     std::mutex lock_;
     int folder_ = -1;
     std::set<int> files_;
 };
 
-struct Cache {
+} // namespace
+
+struct RecordsFolder::Private {
+    Private(const QString& path, std::unique_ptr<RecordsWatches> watches)
+        : folder(QFile::encodeName(path)), notices(std::move(watches))
+    {
+    }
+
+    const QByteArray folder;
     // Held only to compare with or replace what follows, never over file I/O: every connection's check
     // waits on it.
     std::mutex lock;
     Notices notices;
-    QByteArray folder;
     // The folder's device and inode when it was last listed: a folder that another has taken the place of
     // (its own or one of its parents' renamed, a link to it pointed elsewhere) is listed again.
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
+    bool listedOnce = false;
     std::vector<ReadFile> files; // by name
     quint64 generation = 0;
     QList<SignatureRecord> records;
@@ -173,11 +208,7 @@ struct Cache {
     quint64 watchedFrom = 0;
 };
 
-Cache& cache()
-{
-    static Cache shared;
-    return shared;
-}
+namespace {
 
 bool isRecordName(const char* name)
 {
@@ -318,16 +349,28 @@ std::optional<SignatureRecord> verifiedRecord(const QByteArray& json, const QByt
     return record;
 }
 
-quint64 signatureRecordsListings()
+std::unique_ptr<RecordsWatches> fileSystemWatches()
 {
-    std::lock_guard guard(cache().lock);
-    return cache().listings;
+    return std::make_unique<InotifyWatches>();
 }
 
-SignatureRecords signatureRecords()
+RecordsFolder::RecordsFolder(const QString& folder, std::unique_ptr<RecordsWatches> watches)
+    : d(std::make_unique<Private>(folder, std::move(watches)))
 {
-    static const QByteArray folder = QFile::encodeName(signatureRecordsFolder());
-    Cache& known = cache();
+}
+
+RecordsFolder::~RecordsFolder() = default;
+
+quint64 RecordsFolder::listings() const
+{
+    std::lock_guard guard(d->lock);
+    return d->listings;
+}
+
+SignatureRecords RecordsFolder::current()
+{
+    const QByteArray& folder = d->folder;
+    Private& known = *d;
     struct stat place {};
     const bool there = ::stat(folder.constData(), &place) == 0;
 
@@ -337,7 +380,7 @@ SignatureRecords signatureRecords()
     std::map<FileKey, ReadFile> before;
     {
         std::lock_guard guard(known.lock);
-        const bool samePlace = there && known.folder == folder && known.folderDevice == place.st_dev &&
+        const bool samePlace = there && known.listedOnce && known.folderDevice == place.st_dev &&
                                known.folderInode == place.st_ino;
         if (known.watched && samePlace && !known.notices.pending())
             return {known.records, known.generation};
@@ -347,10 +390,8 @@ SignatureRecords signatureRecords()
             known.watchedFrom = known.listings + 1;
         }
         listing = ++known.listings;
-        if (known.folder == folder) {
-            for (const ReadFile& read : known.files)
-                before.emplace(read.key, read);
-        }
+        for (const ReadFile& read : known.files)
+            before.emplace(read.key, read);
     }
 
     // Nothing below is done under the lock. The folder is watched before it is listed, so that a change
@@ -379,8 +420,6 @@ SignatureRecords signatureRecords()
         // A listing that started later has been taken meanwhile: it is the newer state.
         if (listing < known.taken)
             return {known.records, known.generation};
-        if (known.folder != folder)
-            known.refused.clear();
         // The refused files are logged once per state of the folder: a few of those refused anew by name,
         // and how many more are refused in one line.
         std::set<std::tuple<QByteArray, dev_t, ino_t>> refused;
@@ -400,9 +439,9 @@ SignatureRecords signatureRecords()
                          .arg(refused.size() - named)
                          .arg(QFile::decodeName(folder));
         // Verdicts made under the records hold while they are the same.
-        if (known.folder != folder || known.records != records)
+        if (!known.listedOnce || known.records != records)
             ++known.generation;
-        known.folder = folder;
+        known.listedOnce = true;
         known.folderDevice = there ? place.st_dev : 0;
         known.folderInode = there ? place.st_ino : 0;
         known.files = std::move(files);
@@ -415,6 +454,27 @@ SignatureRecords signatureRecords()
     for (const QString& line : std::as_const(lines))
         logRecords(line);
     return now;
+}
+
+namespace {
+
+// This program's records folder.
+RecordsFolder& ownRecords()
+{
+    static RecordsFolder folder(signatureRecordsFolder(), fileSystemWatches());
+    return folder;
+}
+
+} // namespace
+
+SignatureRecords signatureRecords()
+{
+    return ownRecords().current();
+}
+
+quint64 signatureRecordsListings()
+{
+    return ownRecords().listings();
 }
 
 } // namespace tumblers::platform::sim

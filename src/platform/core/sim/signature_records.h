@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace tumblers::platform::sim {
@@ -34,12 +35,46 @@ struct SignatureRecords {
     quint64 generation = 0;
 };
 
-// The records folder as it is now. It is listed again only when the file system has told of a change in
-// it (or cannot tell), and only files that changed since are read, none of them while another caller
-// waits. A file is read only when it is a regular file, without waiting (an open that would wait for a
-// FIFO's writer does not), and at most as far as a record may reach. Safe on any thread.
+// What a records folder learns its changes through: watches on paths, each for some of inotify's events,
+// and the notices they raise. The file system's (inotify) by default; tests hand in a fake.
+class RecordsWatches {
+public:
+    virtual ~RecordsWatches() = default;
+    // A watch on `path` for `events` (inotify's mask); its descriptor, or -1 when it cannot be watched.
+    // A path already watched gives the watch it has.
+    virtual int add(const QByteArray& path, quint32 events) = 0;
+    virtual void remove(int watch) = 0;
+    // Whether a notice has come, or none can come; never waits.
+    virtual bool pending() = 0;
+    // Drops the notices that have come; never waits.
+    virtual void drain() = 0;
+};
+
+// The file system's notices.
+std::unique_ptr<RecordsWatches> fileSystemWatches();
+
+// A folder of signature records as it is now. It is listed again only when its watches have told of a
+// change in it (or cannot tell), and only files that changed since are read, none of them while another
+// caller waits. A file is read only when it is a regular file, without waiting (an open that would wait
+// for a FIFO's writer does not), and at most as far as a record may reach. Safe on any thread.
+class RecordsFolder {
+public:
+    RecordsFolder(const QString& folder, std::unique_ptr<RecordsWatches> watches);
+    ~RecordsFolder();
+    RecordsFolder(const RecordsFolder&) = delete;
+    RecordsFolder& operator=(const RecordsFolder&) = delete;
+
+    SignatureRecords current();
+    // How many times the folder has been listed so far (for tests and benchmarks).
+    quint64 listings() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The records of this program (the records folder of sim/build_files.h), as above.
 SignatureRecords signatureRecords();
-// How many times the records folder has been listed so far (for tests and benchmarks).
 quint64 signatureRecordsListings();
 
 // The signature of the file at `path` under `records`: the first record of its size and digest.
