@@ -95,10 +95,25 @@ public:
             ::inotify_rm_watch(fd_, watch);
     }
 
+    // The end of a watch that was removed is no notice: only the events read past it count, and are
+    // remembered until they are drained.
     bool pending() override
     {
+        if (fd_ < 0 || noticed_)
+            return true;
         pollfd notice{fd_, POLLIN, 0};
-        return fd_ < 0 || ::poll(&notice, 1, 0) != 0;
+        while (!noticed_ && ::poll(&notice, 1, 0) != 0) {
+            alignas(inotify_event) char events[4096];
+            const ssize_t got = ::read(fd_, events, sizeof events);
+            if (got <= 0)
+                return noticed_ = got < 0 && errno != EAGAIN && errno != EINTR;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                noticed_ = noticed_ || event->mask != IN_IGNORED;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return noticed_;
     }
 
     void drain() override
@@ -106,16 +121,20 @@ public:
         alignas(inotify_event) char events[4096];
         while (fd_ >= 0 && ::read(fd_, events, sizeof events) > 0) {
         }
+        noticed_ = false;
     }
 
 private:
     const int fd_;
+    // A notice was read (under the folder's lock, as every call of pending() and drain()).
+    bool noticed_ = false;
 };
 
-// Change notices of the records folder: its entries added, removed, renamed or written, and each record
-// file written or changed through any of its names. While the folder and every record are watched and no
-// notice has come, the records stand as they were listed, and a check learns so without listing them. A
-// record written through a shared mapping raises no notice: it is seen at the next one.
+// Change notices of the records folder: its entries added, removed, renamed, or written through it, and
+// each believed record written or changed through any of its names. While the folder and every believed
+// record are watched and no notice has come, the records stand as they were listed, and a check learns so
+// without listing them. A record written through a shared mapping raises no notice, nor does a refused
+// file written through another of its names: they are seen at the next notice.
 class Notices {
 public:
     explicit Notices(std::unique_ptr<RecordsWatches> watches) : watches_(std::move(watches)) {}
@@ -128,49 +147,72 @@ public:
     // Drops the notices that have come; never waits.
     void drain() const { watches_->drain(); }
 
-    // Watches the folder (following a link to it) before it is listed; false when it cannot be watched.
-    bool watchFolder(const QByteArray& folder)
-    {
-        std::lock_guard guard(lock_);
-        const int watch = watches_->add(folder, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
-                                                    IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
-                                                    IN_ONLYDIR);
-        if (watch < 0)
-            return false;
-        if (folder_ >= 0 && folder_ != watch)
-            watches_->remove(folder_);
-        folder_ = watch;
-        return true;
-    }
+    // The watches of one listing, set as it goes: the folder before it is listed, and each file before
+    // it is read (or its verdict taken again), so that a change made after that raises a notice. Of the
+    // files, the believed records alone stay watched, no more of them than `mostWatchedRecords`; one that
+    // is refused is watched by the folder alone, whose notices tell of a change made through it. One
+    // listing sets its watches at a time.
+    class Listing {
+    public:
+        explicit Listing(Notices& notices) : notices_(notices), guard_(notices.lock_) {}
+        Listing(const Listing&) = delete;
+        Listing& operator=(const Listing&) = delete;
 
-    // Watches the regular files listed, wherever they are written from, and no others; false when one
-    // cannot be watched, or changed before its watch was set.
-    bool watchFiles(const QByteArray& folder, const std::vector<FileKey>& files)
-    {
-        std::lock_guard guard(lock_);
-        bool all = true;
-        std::set<int> watches;
-        for (const FileKey& file : files) {
-            if (!all || !file.regular)
-                continue;
-            const QByteArray path = folder + '/' + file.name;
-            const int watch = watches_->add(path, IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DONT_FOLLOW);
-            struct stat st {};
-            all = watch >= 0 && ::lstat(path.constData(), &st) == 0 && FileKey::of(file.name, st) == file;
-            if (watch >= 0)
-                watches.insert(watch);
+        // Watches the folder (following a link to it); false when it cannot be watched.
+        bool watchFolder(const QByteArray& folder)
+        {
+            const int watch = notices_.watches_->add(folder, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                                                 IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE |
+                                                                 IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+            if (watch < 0)
+                return false;
+            if (notices_.folder_ >= 0 && notices_.folder_ != watch)
+                notices_.watches_->remove(notices_.folder_);
+            notices_.folder_ = watch;
+            return true;
         }
-        for (const int watch : files_) {
-            if (!watches.contains(watch) && watch != folder_)
-                watches_->remove(watch);
+
+        // Watches a regular file of the folder, wherever it is written from; -1 when it cannot be watched,
+        // or no more believed records are watched one by one.
+        int watchFile(const QByteArray& path)
+        {
+            if (kept_.size() >= std::size_t(mostWatchedRecords))
+                return -1;
+            return notices_.watches_->add(path, IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DONT_FOLLOW);
         }
-        files_ = std::move(watches);
-        return all;
-    }
+
+        // The file of `watch` is a believed record and stays watched; or it is refused and is not.
+        void keep(int watch) { kept_.insert(watch); }
+        void drop(int watch)
+        {
+            if (watch != notices_.folder_ && !kept_.contains(watch))
+                notices_.watches_->remove(watch);
+        }
+
+        // Whether the folder and every believed record of the listing are watched. When not, no file is:
+        // the folder is listed at every check.
+        bool finish(bool everyRecordWatched)
+        {
+            std::set<int> held = std::exchange(notices_.files_, {});
+            held.insert(kept_.begin(), kept_.end());
+            if (everyRecordWatched)
+                notices_.files_ = std::move(kept_);
+            for (const int watch : held) {
+                if (!notices_.files_.contains(watch) && watch != notices_.folder_)
+                    notices_.watches_->remove(watch);
+            }
+            return everyRecordWatched;
+        }
+
+    private:
+        Notices& notices_;
+        std::lock_guard<std::mutex> guard_;
+        std::set<int> kept_;
+    };
 
 private:
     const std::unique_ptr<RecordsWatches> watches_;
-    // Held while watches are set, never by a check that finds the records as they were.
+    // Held by a listing while it sets watches, never by a check that finds the records as they were.
     std::mutex lock_;
     int folder_ = -1;
     std::set<int> files_;
@@ -394,18 +436,37 @@ SignatureRecords RecordsFolder::current()
             before.emplace(read.key, read);
     }
 
-    // Nothing below is done under the lock. The folder is watched before it is listed, so that a change
-    // made after its listing raises a notice.
-    const bool folderWatched = there && known.notices.watchFolder(folder);
-    const std::vector<FileKey> listed = listFolder(folder);
-    const bool watched = folderWatched && known.notices.watchFiles(folder, listed);
+    // Nothing below is done under the lock.
     std::vector<ReadFile> files;
-    files.reserve(listed.size());
-    for (const FileKey& file : listed) {
-        if (const auto found = before.find(file); found != before.end())
-            files.push_back(found->second);
-        else
-            files.push_back(readFile(folder, file));
+    bool watched = false;
+    {
+        Notices::Listing watches(known.notices);
+        bool everyRecordWatched = there && watches.watchFolder(folder);
+        const std::vector<FileKey> listed = listFolder(folder);
+        files.reserve(listed.size());
+        for (const FileKey& file : listed) {
+            const QByteArray path = folder + '/' + file.name;
+            // A file refused before and unchanged since is neither read nor watched again.
+            const auto found = before.find(file);
+            const bool judged = found != before.end();
+            const int watch = everyRecordWatched && file.regular && (!judged || found->second.record)
+                                  ? watches.watchFile(path)
+                                  : -1;
+            files.push_back(judged ? found->second : readFile(folder, file));
+            const ReadFile& read = files.back();
+            if (!read.record) {
+                if (watch >= 0)
+                    watches.drop(watch);
+                continue;
+            }
+            // A believed record stands while it is watched and still the file that was judged.
+            struct stat st {};
+            everyRecordWatched = everyRecordWatched && watch >= 0 && ::lstat(path.constData(), &st) == 0 &&
+                                 FileKey::of(file.name, st) == read.key;
+            if (watch >= 0)
+                watches.keep(watch);
+        }
+        watched = watches.finish(everyRecordWatched);
     }
     QList<SignatureRecord> records;
     for (const ReadFile& read : files) {

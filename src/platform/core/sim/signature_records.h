@@ -44,7 +44,8 @@ public:
     // A path already watched gives the watch it has.
     virtual int add(const QByteArray& path, quint32 events) = 0;
     virtual void remove(int watch) = 0;
-    // Whether a notice has come, or none can come; never waits.
+    // Whether a notice has come, or none can come; the end of a watch that was removed is none. Never
+    // waits.
     virtual bool pending() = 0;
     // Drops the notices that have come; never waits.
     virtual void drain() = 0;
@@ -53,10 +54,15 @@ public:
 // The file system's notices.
 std::unique_ptr<RecordsWatches> fileSystemWatches();
 
+// Believed records watched one by one at most. A folder that holds more is listed at every check.
+inline constexpr int mostWatchedRecords = 64;
+
 // A folder of signature records as it is now. It is listed again only when its watches have told of a
-// change in it (or cannot tell), and only files that changed since are read, none of them while another
-// caller waits. A file is read only when it is a regular file, without waiting (an open that would wait
-// for a FIFO's writer does not), and at most as far as a record may reach. Safe on any thread.
+// change in it (or cannot tell), and only files that changed since are read, none of them while a check
+// that finds the records as they were waits. A file is read only when it is a regular file, without
+// waiting (an open that would wait for a FIFO's writer does not), and at most as far as a record may
+// reach. The folder is watched, and each believed record, however many files lie beside them; a folder
+// of more believed records than `mostWatchedRecords` is listed at every check. Safe on any thread.
 class RecordsFolder {
 public:
     RecordsFolder(const QString& folder, std::unique_ptr<RecordsWatches> watches);
