@@ -191,5 +191,63 @@ TEST_F(RecordsFolderTest, AFolderOfMoreBelievedRecordsThanAreWatchedIsListedAtEv
     EXPECT_EQ(records.listings(), watched);
 }
 
+// A record turned between a genuine and a forged one, renamed over or written in place, is named at most
+// once a minute for the same reason, however often it turns; the turns in between are counted in its next
+// line. The refused files of the folder are still counted with it.
+TEST_F(RecordsFolderTest, ARecordTurnedBetweenGenuineAndForgedIsNamedOnceAMinute)
+{
+    copyRecord("helper_probe", "probe.json");
+    for (int i = 0; i < 40; ++i)
+        writeUnsigned(QString("unsigned-%1.json").arg(i, 2, 10, QChar('0')));
+    RecordsFolder records(folder(), platform::sim::fileSystemWatches(), [] { return Clock::uptimeMs(); });
+    const auto said = [] { return testing::loggedMessages(QStringLiteral("codesigning")); };
+    ASSERT_EQ(records.current().records.size(), 1);
+    const qsizetype started = said().size();
+
+    const QString probe = folder() + "/probe.json";
+    const QByteArray genuine = contents(probe);
+    const QByteArray forged = QByteArray(genuine).replace("WRENFIELD1", "WRENFIELD2");
+    ASSERT_NE(forged, genuine);
+    const auto renameOver = [&](const QByteArray& bytes) {
+        const QString next = folder() + "/probe.next";
+        rewriteInPlace(next, bytes);
+        ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(probe).constData()), 0);
+    };
+    const auto turn = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            if (i % 2 == 0)
+                rewriteInPlace(probe, forged);
+            else
+                renameOver(forged);
+            ASSERT_TRUE(records.current().records.isEmpty()) << i;
+            if (i % 2 == 0)
+                renameOver(genuine);
+            else
+                rewriteInPlace(probe, genuine);
+            ASSERT_EQ(records.current().records.size(), 1) << i;
+        }
+    };
+    const QString refused = QString("The signature record %1 is refused: its signature was not made with the build's key.").arg(probe);
+    const QString othersToo = QString("40 more signature records in %1 are refused.").arg(folder());
+
+    turn(100);
+    EXPECT_EQ(said().mid(started), (QStringList{refused, othersToo}));
+    advance(std::chrono::seconds(59));
+    turn(1);
+    EXPECT_EQ(said().size(), started + 2);
+
+    // A minute on: named again, with the turns in between counted.
+    advance(std::chrono::seconds(1));
+    turn(1);
+    EXPECT_EQ(said().mid(started + 2),
+              (QStringList{refused + " It was refused 100 more times since it was last named.", othersToo}));
+
+    // Refused for another reason: named at once.
+    rewriteInPlace(probe, "{");
+    EXPECT_TRUE(records.current().records.isEmpty());
+    EXPECT_EQ(said().mid(started + 4),
+              (QStringList{QString("The signature record %1 is refused: it is not a record.").arg(probe), othersToo}));
+}
+
 } // namespace
 } // namespace tumblers

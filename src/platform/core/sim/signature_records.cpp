@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <set>
@@ -34,6 +35,10 @@ namespace {
 constexpr qint64 largestRecord = 64 * 1024;
 // Refused files named in the log at one state of the folder; the others are counted in one line.
 constexpr std::size_t namedRefusals = 5;
+// How long a file refused for the same reason is not named again, in milliseconds.
+constexpr qint64 refusalNamedAgainAfter = 60'000;
+// Refusals whose naming is remembered, past which those named longer ago than that are forgotten.
+constexpr std::size_t mostNamings = 1024;
 
 // A file of the folder by name, with what tells that it changed. Only a regular file's contents count:
 // anything else is refused whatever it holds (a FIFO that is written to stays the same refused entry).
@@ -221,10 +226,17 @@ private:
 } // namespace
 
 struct RecordsFolder::Private {
-    Private(const QString& path, std::unique_ptr<RecordsWatches> watches)
-        : folder(QFile::encodeName(path)), notices(std::move(watches))
+    Private(const QString& path, std::unique_ptr<RecordsWatches> watches, std::function<qint64()> uptimeMs)
+        : folder(QFile::encodeName(path)), notices(std::move(watches)), uptimeMs(std::move(uptimeMs))
     {
     }
+
+    // When a file (by name) refused for a reason was last named, and how many times it was refused since
+    // without being named.
+    struct Naming {
+        qint64 at = 0;
+        qint64 unnamed = 0;
+    };
 
     const QByteArray folder;
     // Held only to compare with or replace what follows, never over file I/O: every connection's check
@@ -241,6 +253,8 @@ struct RecordsFolder::Private {
     QList<SignatureRecord> records;
     // The refused files last logged, by identity.
     std::set<std::tuple<QByteArray, dev_t, ino_t>> refused;
+    const std::function<qint64()> uptimeMs;
+    std::map<std::pair<QByteArray, QString>, Naming> namings;
     // Listings are numbered as they start: a state is taken only from a listing newer than the one taken.
     quint64 listings = 0;
     quint64 taken = 0;
@@ -343,6 +357,14 @@ bool isOneLine(const QString& text)
     return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
+// The time since the system started, counting through sleep, in milliseconds.
+qint64 bootTimeMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 void logRecords(const QString& message)
 {
     appendLogLine(QDateTime::currentDateTimeUtc(), QString::fromLatin1(bundleIdentifier), QStringLiteral("codesigning"),
@@ -396,8 +418,9 @@ std::unique_ptr<RecordsWatches> fileSystemWatches()
     return std::make_unique<InotifyWatches>();
 }
 
-RecordsFolder::RecordsFolder(const QString& folder, std::unique_ptr<RecordsWatches> watches)
-    : d(std::make_unique<Private>(folder, std::move(watches)))
+RecordsFolder::RecordsFolder(const QString& folder, std::unique_ptr<RecordsWatches> watches,
+                             std::function<qint64()> uptimeMs)
+    : d(std::make_unique<Private>(folder, std::move(watches), uptimeMs ? std::move(uptimeMs) : bootTimeMs))
 {
 }
 
@@ -482,18 +505,33 @@ SignatureRecords RecordsFolder::current()
         if (listing < known.taken)
             return {known.records, known.generation};
         // The refused files are logged once per state of the folder: a few of those refused anew by name,
-        // and how many more are refused in one line.
+        // and how many more are refused in one line. One named for the same reason within the last minute
+        // is counted instead, until it is named again.
+        const qint64 time = known.uptimeMs();
+        if (known.namings.size() > mostNamings) {
+            std::erase_if(known.namings,
+                          [&](const auto& naming) { return time - naming.second.at >= refusalNamedAgainAfter; });
+        }
         std::set<std::tuple<QByteArray, dev_t, ino_t>> refused;
         std::size_t named = 0;
         for (const ReadFile& read : files) {
             if (read.record)
                 continue;
             refused.insert(read.key.identity());
-            if (named < namedRefusals && !known.refused.contains(read.key.identity())) {
-                ++named;
-                lines << QStringLiteral("The signature record %1 is refused: %2")
-                             .arg(QFile::decodeName(folder + '/' + read.key.name), read.why);
+            if (named >= namedRefusals || known.refused.contains(read.key.identity()))
+                continue;
+            const auto [naming, first] = known.namings.try_emplace({read.key.name, read.why});
+            if (!first && time - naming->second.at < refusalNamedAgainAfter) {
+                ++naming->second.unnamed;
+                continue;
             }
+            ++named;
+            QString line = QStringLiteral("The signature record %1 is refused: %2")
+                               .arg(QFile::decodeName(folder + '/' + read.key.name), read.why);
+            if (naming->second.unnamed > 0)
+                line += QStringLiteral(" It was refused %1 more times since it was last named.").arg(naming->second.unnamed);
+            lines << line;
+            naming->second = {time, 0};
         }
         if (named > 0 && refused.size() > named)
             lines << QStringLiteral("%1 more signature records in %2 are refused.")

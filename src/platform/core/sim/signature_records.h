@@ -6,7 +6,9 @@
 // believed only when its signature verifies: one that anybody else wrote or edited is refused, and so is
 // whatever else lies among the records under their name (a link, a folder, a FIFO or another special file,
 // a file larger than a record). The unified log says so once per state of the folder: the first few files
-// refused anew by name, and how many more are refused in one line.
+// refused anew by name, and how many more are refused in one line. A file refused for the same reason is
+// named at most once a minute, however often it turns between refused and believed; the times it was
+// refused meanwhile are counted in its next line.
 
 #include "platform/core/code_signing.h"
 
@@ -14,6 +16,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,7 +68,10 @@ inline constexpr int mostWatchedRecords = 64;
 // of more believed records than `mostWatchedRecords` is listed at every check. Safe on any thread.
 class RecordsFolder {
 public:
-    RecordsFolder(const QString& folder, std::unique_ptr<RecordsWatches> watches);
+    // `uptimeMs` tells the time by which refusals are named (monotonic milliseconds); the system's when
+    // empty.
+    RecordsFolder(const QString& folder, std::unique_ptr<RecordsWatches> watches,
+                  std::function<qint64()> uptimeMs = {});
     ~RecordsFolder();
     RecordsFolder(const RecordsFolder&) = delete;
     RecordsFolder& operator=(const RecordsFolder&) = delete;
