@@ -87,7 +87,7 @@ struct Listener::Private {
             closed = true;
             ::shutdown(socket, SHUT_RD);
         }
-        changed.wait(lock, [&] { return drained || stopped.load(); });
+        changed.wait(lock, [&] { return drained || stopped; });
         return !stopped && nothingLeft();
     }
 
