@@ -10,6 +10,7 @@
 #include "platform/core/sim/xpc_wire.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
+#include "helper/record_files.h"
 #include "platform/core/tumblers_helper_xpc.h"
 
 #include <QtEndian>
@@ -38,7 +39,9 @@ namespace tumblers {
 namespace {
 
 using namespace platform;
+using testing::contents;
 using testing::FakeTool;
+using testing::rewriteInPlace;
 using xpc::Value;
 namespace wire = xpc::wire;
 
@@ -717,20 +720,6 @@ protected:
         }
         sim::setBundlePath(bundle());
         services::DaemonService(plistName).registerService();
-    }
-
-    // Writes `bytes` into the file where it stands: the same inode, its folder untouched.
-    static void rewriteInPlace(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // The log's lines about signature records that name `file`.

@@ -4,6 +4,7 @@
 #include "platform/core/sim/build_files.h"
 #include "platform/core/sim/signature_records.h"
 #include "kit/fixture.h"
+#include "helper/record_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@ namespace {
 
 using platform::sim::RecordsFolder;
 using platform::sim::RecordsWatches;
+using testing::contents;
+using testing::rewriteInPlace;
 
 // The watches of one user's programs together, up to the user's limit.
 struct UserWatches {
@@ -112,20 +115,6 @@ protected:
         QFile file(folder_ + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(R"({"identifier": "com.wrenfield.Tumblers", "teamIdentifier": "WRENFIELD1"})");
-    }
-
-    // Writes `bytes` into the file at `path` where it stands: the same inode.
-    static void rewriteInPlace(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private:
