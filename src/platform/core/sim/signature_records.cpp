@@ -152,11 +152,10 @@ public:
     // Drops the notices that have come; never waits.
     void drain() const { watches_->drain(); }
 
-    // The watches of one listing, set as it goes: the folder before it is listed, and each file before
-    // it is read (or its verdict taken again), so that a change made after that raises a notice. Of the
-    // files, the believed records alone stay watched, no more of them than `mostWatchedRecords`; one that
-    // is refused is watched by the folder alone, whose notices tell of a change made through it. One
-    // listing sets its watches at a time.
+    // The watches of one listing, set as it goes: the folder before it is listed, so that a change made
+    // after that raises a notice, and each believed record once it is judged, no more of them than
+    // `mostWatchedRecords`. A refused file is watched by the folder alone, whose notices tell of a change
+    // made through it. One listing sets its watches at a time.
     class Listing {
     public:
         explicit Listing(Notices& notices) : notices_(notices), guard_(notices.lock_) {}
@@ -177,14 +176,17 @@ public:
             return true;
         }
 
-        // Watches a regular file of the folder, wherever it is written from; -1 when it cannot be watched,
-        // or no more believed records are watched one by one.
+        // Watches a file of the folder, wherever it is written from; -1 when it cannot be watched, or no
+        // more believed records are watched one by one.
         int watchFile(const QByteArray& path)
         {
             if (kept_.size() >= std::size_t(mostWatchedRecords))
                 return -1;
             return notices_.watches_->add(path, IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DONT_FOLLOW);
         }
+
+        // Whether the listing before kept `watch`: its file has been watched since.
+        bool heldBefore(int watch) const { return notices_.files_.contains(watch); }
 
         // The file of `watch` is a believed record and stays watched; or it is refused and is not.
         void keep(int watch) { kept_.insert(watch); }
@@ -468,26 +470,25 @@ SignatureRecords RecordsFolder::current()
         const std::vector<FileKey> listed = listFolder(folder);
         files.reserve(listed.size());
         for (const FileKey& file : listed) {
-            const QByteArray path = folder + '/' + file.name;
-            // A file refused before and unchanged since is neither read nor watched again.
             const auto found = before.find(file);
-            const bool judged = found != before.end();
-            const int watch = everyRecordWatched && file.regular && (!judged || found->second.record)
-                                  ? watches.watchFile(path)
-                                  : -1;
-            files.push_back(judged ? found->second : readFile(folder, file));
-            const ReadFile& read = files.back();
-            if (!read.record) {
-                if (watch >= 0)
+            ReadFile read = found != before.end() ? found->second : readFile(folder, file);
+            if (read.record && everyRecordWatched) {
+                // A believed record stands while it is watched and still the file that was judged. One
+                // whose watch is new is read again under it, so that any change after the reading that
+                // judged it raises a notice.
+                const QByteArray path = folder + '/' + file.name;
+                const int watch = watches.watchFile(path);
+                if (watch >= 0 && !watches.heldBefore(watch))
+                    read = readFile(folder, file);
+                struct stat st {};
+                if (watch >= 0 && !read.record)
                     watches.drop(watch);
-                continue;
+                else if (watch >= 0 && ::lstat(path.constData(), &st) == 0 && FileKey::of(file.name, st) == read.key)
+                    watches.keep(watch);
+                else
+                    everyRecordWatched = false;
             }
-            // A believed record stands while it is watched and still the file that was judged.
-            struct stat st {};
-            everyRecordWatched = everyRecordWatched && watch >= 0 && ::lstat(path.constData(), &st) == 0 &&
-                                 FileKey::of(file.name, st) == read.key;
-            if (watch >= 0)
-                watches.keep(watch);
+            files.push_back(std::move(read));
         }
         watched = watches.finish(everyRecordWatched);
     }
