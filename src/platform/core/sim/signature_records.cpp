@@ -219,7 +219,8 @@ public:
 
 private:
     const std::unique_ptr<RecordsWatches> watches_;
-    // Held by a listing while it sets watches, never by a check that finds the records as they were.
+    // Held by a listing throughout (one lists at a time), never by a check that finds the records as they
+    // were.
     std::mutex lock_;
     int folder_ = -1;
     std::set<int> files_;
