@@ -10,6 +10,7 @@
 #include "platform/core/sim/xpc_wire.h"
 #include "kit/fake_tool.h"
 #include "kit/fixture.h"
+#include "helper/record_files.h"
 #include "platform/core/tumblers_helper_xpc.h"
 
 #include <QtEndian>
@@ -38,7 +39,9 @@ namespace tumblers {
 namespace {
 
 using namespace platform;
+using testing::contents;
 using testing::FakeTool;
+using testing::rewriteInPlace;
 using xpc::Value;
 namespace wire = xpc::wire;
 
@@ -290,6 +293,21 @@ TEST_F(HelperDaemonTest, EndsWithStatusZeroWhenTheLastConnectionCloses)
     EXPECT_EQ(sim::daemonRuns().size(), 2);
 }
 
+// A client that connects as the helper ends (its last connection has just closed) is served, by that
+// helper or by a fresh one that launchd starts: it is never taken into the queue of a helper on its way out.
+TEST_F(HelperDaemonTest, AClientThatConnectsAsTheHelperEndsIsServed)
+{
+    for (int round = 0; round < 20; ++round) {
+        {
+            Peer last;
+            ASSERT_EQ(last.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1))) << round;
+        }
+        Peer next;
+        ASSERT_TRUE(next.isConnected()) << round << ' ' << next.error().toStdString();
+        EXPECT_EQ(next.call(TumblersHelperXPC::versionSelector), Answer::reply(qint64(1))) << round;
+    }
+}
+
 TEST_F(HelperDaemonTest, RejectsMessagesOutsideItsProtocolAndRunsNothing)
 {
     struct Case {
@@ -438,6 +456,25 @@ QList<qint64> runningHelpers()
     return pids;
 }
 
+// Whether a socket listens at the service's path. While one does, a connection waits in its queue, even
+// that of a helper on its way out, which holds it until its last thread has gone; once none does (its
+// helper has ended, or it was reaped), the next connection makes launchd start a helper.
+bool helperListens()
+{
+    QFile sockets("/proc/net/unix");
+    if (!sockets.open(QIODevice::ReadOnly))
+        return true;
+    // Num RefCount Protocol Flags Type St Inode Path; a listening socket carries __SO_ACCEPTCON in its flags.
+    constexpr uint acceptsConnections = 0x10000;
+    const QByteArray path = ' ' + QFile::encodeName(services::machServicePath(service));
+    for (const QByteArray& line : sockets.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && line.endsWith(path) && (fields[3].toUInt(nullptr, 16) & acceptsConnections))
+            return true;
+    }
+    return false;
+}
+
 TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServed)
 {
     // An unsigned program connects (launchd starts the helper for it), asks to set Low Power Mode at
@@ -456,7 +493,7 @@ TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServ
 
         // The helper that refused the attacker ends with that connection; the next one serves the app
         // and ends with it: the attacker's connection never counted.
-        EXPECT_TRUE(testing::awaitUntil([&] { return runningHelpers().isEmpty(); })) << way.toStdString();
+        EXPECT_TRUE(testing::awaitUntil([&] { return !helperListens(); })) << way.toStdString();
         QList<qint64> daemons;
         {
             Peer app;
@@ -465,7 +502,7 @@ TEST_F(HelperDaemonTest, AClientThatRunsASignedProgramAfterConnectingIsNeverServ
             daemons = runningHelpers();
         }
         ASSERT_EQ(daemons.size(), 1);
-        EXPECT_TRUE(testing::awaitUntil([&] { return hasEnded(daemons[0]); }));
+        EXPECT_TRUE(testing::awaitUntil([&] { return hasEnded(daemons[0]) && !helperListens(); }));
     }
 }
 
@@ -683,20 +720,6 @@ protected:
         }
         sim::setBundlePath(bundle());
         services::DaemonService(plistName).registerService();
-    }
-
-    // Writes `bytes` into the file where it stands: the same inode, its folder untouched.
-    static void rewriteInPlace(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // The log's lines about signature records that name `file`.

@@ -1,5 +1,5 @@
 // The daemon's side of XPC in this process: a listener on a socket of the test's own, as launchd hands
-// one over, with a delegate that records instead of ending the process.
+// one over, with a delegate and an idle handler that record instead of ending the process.
 
 #include "platform/core/sim/launchd.h"
 #include "platform/sim/services/xpc_control.h"
@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -70,17 +72,29 @@ protected:
     void SetUp() override
     {
         TumblersTest::SetUp();
-        path_ = QFile::encodeName(home() + "/listener");
+        listen("/listener");
+    }
+
+    // A listener on a fresh socket at `name` in the home, as launchd hands one over with the idle time
+    // `idleExit` (none when zero), in place of the one before.
+    void listen(const QString& name, std::chrono::milliseconds idleExit = {})
+    {
+        listener_.reset();
+        idled_ = false;
+        path_ = QFile::encodeName(home() + name);
         sockaddr_un address = this->address();
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::listen(fd, 64), 0);
         qputenv(sim::launchd::serviceVariable, xpcListenerService.toUtf8());
         qputenv(sim::launchd::socketVariable, QByteArray::number(fd));
+        if (idleExit.count() > 0)
+            qputenv(sim::launchd::idleExitVariable, QByteArray::number(qint64(idleExit.count())));
         listener_ = xpc::Listener::machService(xpcListenerService);
         ASSERT_TRUE(listener_);
         listener_->setConnectionCodeSigningRequirement(xpcListenerAppRequirement);
         listener_->setDelegate(&delegate_);
+        listener_->setIdleHandler([this] { idled_ = true; });
         listener_->resume();
     }
 
@@ -105,9 +119,22 @@ protected:
 
     int connectClient()
     {
+        int error = 0;
+        const int fd = tryConnect(&error);
+        EXPECT_GE(fd, 0) << std::strerror(error);
+        return fd;
+    }
+
+    // A client's socket connected to the listener's; -1 with the reason when the connection failed.
+    int tryConnect(int* error)
+    {
         const sockaddr_un address = this->address();
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            *error = errno;
+            ::close(fd);
+            return -1;
+        }
         clients_.append(fd);
         return fd;
     }
@@ -151,6 +178,8 @@ protected:
     int ended() const { return int(delegate_.events().filter("ended").size()); }
 
     CountingDelegate delegate_;
+    // Whether the listener has called its idle handler.
+    std::atomic<bool> idled_ = false;
 
 private:
     QByteArray path_;
@@ -249,6 +278,49 @@ TEST_F(ListenerTest, ChecksAtMostALimitedNumberOfClientsAtOnce)
     for (const int fd : clients)
         EXPECT_TRUE(taken(fd));
     EXPECT_EQ(gate.most(), sim::maximumPeerChecks);
+}
+
+// Once the daemon comes to end, its socket takes no client: one that connects then is refused at once
+// (launchd starts the daemon afresh), rather than left in the queue of a process on its way out.
+TEST_F(ListenerTest, AClientThatComesAsTheDaemonEndsIsRefusedAtConnect)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds idleExit;
+        std::function<bool()> ends; // brings the daemon to end; whether it did
+    };
+    const Case cases[] = {
+        {"its last accepted connection ended", {}, [&] {
+             const int client = connectClient();
+             if (!taken(client))
+                 return false;
+             closeClient(client);
+             return QTest::qWaitFor([&] { return delegate_.events().contains("ended, none left"); },
+                                    int(patience.count()));
+         }},
+        {"the connection it refused was its last", {}, [&] {
+             // A client that speaks before it is taken is refused.
+             CheckGate gate;
+             sim::setPeerCheckHook([&] { gate.enter(); });
+             const int client = connectClient();
+             if (!gate.awaitEntered(1) || ::send(client, "x", 1, MSG_NOSIGNAL) != 1)
+                 return false;
+             gate.letAllGo();
+             const bool refused = !taken(client);
+             sim::setPeerCheckHook({});
+             return refused && QTest::qWaitFor([&] { return idled_.load(); }, int(patience.count()));
+         }},
+        {"no client came", std::chrono::milliseconds(1),
+         [&] { return QTest::qWaitFor([&] { return idled_.load(); }, int(patience.count())); }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        listen(QString("/listener-%1").arg(++round), c.idleExit);
+        ASSERT_TRUE(c.ends()) << c.name;
+        int error = 0;
+        EXPECT_EQ(tryConnect(&error), -1) << c.name;
+        EXPECT_EQ(error, ECONNREFUSED) << c.name;
+    }
 }
 
 } // namespace

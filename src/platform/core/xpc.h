@@ -94,7 +94,9 @@ public:
     void setExportedInterface(Interface interface);
     void setExportedObject(std::shared_ptr<ExportedObject> object);
     // Called once when the connection has ended, on its thread; or, while the listener is checking another
-    // client, on that client's thread once the check is done (the handler may end the process).
+    // client, on that client's thread once the check is done (the handler may end the process). When the
+    // connection was the last the delegate accepted, the listener takes no client from then on: one that
+    // connects later is refused, and launchd starts the daemon afresh.
     void setInvalidationHandler(std::function<void()> handler);
     void resume();
 
@@ -128,7 +130,8 @@ public:
     // Called when the listener holds no connection any more (the last one ended, whether the delegate
     // accepted it or the requirement refused it, and no client waits), or when launchd started the
     // daemon and no client came within the idle time it gave: where an on-demand daemon with nothing to
-    // do ends. Runs on a thread of the listener's, under its lock: it must not call the listener.
+    // do ends. By then the listener takes no client any more, as after the last accepted connection.
+    // Runs on a thread of the listener's, under its lock: it must not call the listener.
     void setIdleHandler(std::function<void()> handler);
     // Starts taking connections, on a thread of the listener's own.
     void resume();

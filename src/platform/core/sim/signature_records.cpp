@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <set>
@@ -34,6 +35,10 @@ namespace {
 constexpr qint64 largestRecord = 64 * 1024;
 // Refused files named in the log at one state of the folder; the others are counted in one line.
 constexpr std::size_t namedRefusals = 5;
+// How long a file refused for the same reason is not named again, in milliseconds.
+constexpr qint64 refusalNamedAgainAfter = 60'000;
+// Refusals whose naming is remembered, past which those named longer ago than that are forgotten.
+constexpr std::size_t mostNamings = 1024;
 
 // A file of the folder by name, with what tells that it changed. Only a regular file's contents count:
 // anything else is refused whatever it holds (a FIFO that is written to stays the same refused entry).
@@ -72,98 +77,187 @@ struct ReadFile {
     QString why;
 };
 
-// Change notices of the records folder (inotify): its entries added, removed, renamed or written, and
-// each record file written or changed through any of its names. While the folder and every record are
-// watched and no notice has come, the records stand as they were listed, and a check learns so without
-// listing them. A record written through a shared mapping raises no notice: it is seen at the next one.
-class Notices {
+// The file system's change notices (inotify).
+class InotifyWatches : public RecordsWatches {
 public:
-    Notices() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
-    Notices(const Notices&) = delete;
-    Notices& operator=(const Notices&) = delete;
-
-    // Whether a notice has come; never waits.
-    bool pending() const
+    InotifyWatches() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~InotifyWatches() override
     {
-        pollfd notice{fd_, POLLIN, 0};
-        return fd_ < 0 || ::poll(&notice, 1, 0) != 0;
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    InotifyWatches(const InotifyWatches&) = delete;
+    InotifyWatches& operator=(const InotifyWatches&) = delete;
+
+    int add(const QByteArray& path, quint32 events) override
+    {
+        return fd_ < 0 ? -1 : ::inotify_add_watch(fd_, path.constData(), events);
     }
 
-    // Drops the notices that have come; never waits.
-    void drain() const
+    void remove(int watch) override
+    {
+        if (fd_ >= 0)
+            ::inotify_rm_watch(fd_, watch);
+    }
+
+    // The end of a watch that was removed is no notice: only the events read past it count, and are
+    // remembered until they are drained.
+    bool pending() override
+    {
+        if (fd_ < 0 || noticed_)
+            return true;
+        pollfd notice{fd_, POLLIN, 0};
+        while (!noticed_ && ::poll(&notice, 1, 0) != 0) {
+            alignas(inotify_event) char events[4096];
+            const ssize_t got = ::read(fd_, events, sizeof events);
+            if (got <= 0)
+                return noticed_ = got < 0 && errno != EAGAIN && errno != EINTR;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                noticed_ = noticed_ || event->mask != IN_IGNORED;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return noticed_;
+    }
+
+    void drain() override
     {
         alignas(inotify_event) char events[4096];
         while (fd_ >= 0 && ::read(fd_, events, sizeof events) > 0) {
         }
-    }
-
-    // Watches the folder (following a link to it) before it is listed; false when it cannot be watched.
-    bool watchFolder(const QByteArray& folder)
-    {
-        std::lock_guard guard(lock_);
-        if (fd_ < 0)
-            return false;
-        const int watch = ::inotify_add_watch(fd_, folder.constData(),
-                                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
-                                                  IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF |
-                                                  IN_ONLYDIR);
-        if (watch < 0)
-            return false;
-        if (folder_ >= 0 && folder_ != watch)
-            ::inotify_rm_watch(fd_, folder_);
-        folder_ = watch;
-        return true;
-    }
-
-    // Watches the regular files listed, wherever they are written from, and no others; false when one
-    // cannot be watched, or changed before its watch was set.
-    bool watchFiles(const QByteArray& folder, const std::vector<FileKey>& files)
-    {
-        std::lock_guard guard(lock_);
-        bool all = fd_ >= 0;
-        std::set<int> watches;
-        for (const FileKey& file : files) {
-            if (!all || !file.regular)
-                continue;
-            const QByteArray path = folder + '/' + file.name;
-            const int watch = ::inotify_add_watch(fd_, path.constData(),
-                                                  IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DONT_FOLLOW);
-            struct stat st {};
-            all = watch >= 0 && ::lstat(path.constData(), &st) == 0 && FileKey::of(file.name, st) == file;
-            if (watch >= 0)
-                watches.insert(watch);
-        }
-        for (const int watch : files_) {
-            if (!watches.contains(watch) && watch != folder_)
-                ::inotify_rm_watch(fd_, watch);
-        }
-        files_ = std::move(watches);
-        return all;
+        noticed_ = false;
     }
 
 private:
     const int fd_;
-    // Held while watches are set, never by a check that finds the records as they were.
+    // A notice was read (under the folder's lock, as every call of pending() and drain()).
+    bool noticed_ = false;
+};
+
+// Change notices of the records folder: its entries added, removed, renamed, or written through it, and
+// each believed record written or changed through any of its names. While the folder and every believed
+// record are watched and no notice has come, the records stand as they were listed, and a check learns so
+// without listing them. A record written through a shared mapping raises no notice, nor does a refused
+// file written through another of its names: they are seen at the next notice.
+class Notices {
+public:
+    explicit Notices(std::unique_ptr<RecordsWatches> watches) : watches_(std::move(watches)) {}
+    Notices(const Notices&) = delete;
+    Notices& operator=(const Notices&) = delete;
+
+    // Whether a notice has come; never waits.
+    bool pending() const { return watches_->pending(); }
+
+    // Drops the notices that have come; never waits.
+    void drain() const { watches_->drain(); }
+
+    // The watches of one listing, set as it goes: the folder before it is listed, so that a change made
+    // after that raises a notice, and each believed record once it is judged, no more of them than
+    // `mostWatchedRecords`. A refused file is watched by the folder alone, whose notices tell of a change
+    // made through it. One listing sets its watches at a time.
+    class Listing {
+    public:
+        explicit Listing(Notices& notices) : notices_(notices), guard_(notices.lock_) {}
+        Listing(const Listing&) = delete;
+        Listing& operator=(const Listing&) = delete;
+
+        // Watches the folder (following a link to it); false when it cannot be watched.
+        bool watchFolder(const QByteArray& folder)
+        {
+            const int watch = notices_.watches_->add(folder, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                                                 IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE |
+                                                                 IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+            if (watch < 0)
+                return false;
+            if (notices_.folder_ >= 0 && notices_.folder_ != watch)
+                notices_.watches_->remove(notices_.folder_);
+            notices_.folder_ = watch;
+            return true;
+        }
+
+        // Watches a file of the folder, wherever it is written from; -1 when it cannot be watched, or no
+        // more believed records are watched one by one.
+        int watchFile(const QByteArray& path)
+        {
+            if (kept_.size() >= std::size_t(mostWatchedRecords))
+                return -1;
+            return notices_.watches_->add(path, IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DONT_FOLLOW);
+        }
+
+        // Whether the listing before kept `watch`: its file has been watched since.
+        bool heldBefore(int watch) const { return notices_.files_.contains(watch); }
+
+        // The file of `watch` is a believed record and stays watched; or it is refused and is not.
+        void keep(int watch) { kept_.insert(watch); }
+        void drop(int watch)
+        {
+            if (watch != notices_.folder_ && !kept_.contains(watch))
+                notices_.watches_->remove(watch);
+        }
+
+        // Whether the folder and every believed record of the listing are watched. When not, no file is:
+        // the folder is listed at every check.
+        bool finish(bool everyRecordWatched)
+        {
+            std::set<int> held = std::exchange(notices_.files_, {});
+            held.insert(kept_.begin(), kept_.end());
+            if (everyRecordWatched)
+                notices_.files_ = std::move(kept_);
+            for (const int watch : held) {
+                if (!notices_.files_.contains(watch) && watch != notices_.folder_)
+                    notices_.watches_->remove(watch);
+            }
+            return everyRecordWatched;
+        }
+
+    private:
+        Notices& notices_;
+        std::lock_guard<std::mutex> guard_;
+        std::set<int> kept_;
+    };
+
+private:
+    const std::unique_ptr<RecordsWatches> watches_;
+    // Held by a listing throughout (one lists at a time), never by a check that finds the records as they
+    // were.
     std::mutex lock_;
     int folder_ = -1;
     std::set<int> files_;
 };
 
-struct Cache {
+} // namespace
+
+struct RecordsFolder::Private {
+    Private(const QString& path, std::unique_ptr<RecordsWatches> watches, std::function<qint64()> uptimeMs)
+        : folder(QFile::encodeName(path)), notices(std::move(watches)), uptimeMs(std::move(uptimeMs))
+    {
+    }
+
+    // When a file (by name) refused for a reason was last named, and how many times it was refused since
+    // without being named.
+    struct Naming {
+        qint64 at = 0;
+        qint64 unnamed = 0;
+    };
+
+    const QByteArray folder;
     // Held only to compare with or replace what follows, never over file I/O: every connection's check
     // waits on it.
     std::mutex lock;
     Notices notices;
-    QByteArray folder;
     // The folder's device and inode when it was last listed: a folder that another has taken the place of
     // (its own or one of its parents' renamed, a link to it pointed elsewhere) is listed again.
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
+    bool listedOnce = false;
     std::vector<ReadFile> files; // by name
     quint64 generation = 0;
     QList<SignatureRecord> records;
     // The refused files last logged, by identity.
     std::set<std::tuple<QByteArray, dev_t, ino_t>> refused;
+    const std::function<qint64()> uptimeMs;
+    std::map<std::pair<QByteArray, QString>, Naming> namings;
     // Listings are numbered as they start: a state is taken only from a listing newer than the one taken.
     quint64 listings = 0;
     quint64 taken = 0;
@@ -173,11 +267,7 @@ struct Cache {
     quint64 watchedFrom = 0;
 };
 
-Cache& cache()
-{
-    static Cache shared;
-    return shared;
-}
+namespace {
 
 bool isRecordName(const char* name)
 {
@@ -270,6 +360,14 @@ bool isOneLine(const QString& text)
     return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
+// The time since the system started, counting through sleep, in milliseconds.
+qint64 bootTimeMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 void logRecords(const QString& message)
 {
     appendLogLine(QDateTime::currentDateTimeUtc(), QString::fromLatin1(bundleIdentifier), QStringLiteral("codesigning"),
@@ -318,16 +416,29 @@ std::optional<SignatureRecord> verifiedRecord(const QByteArray& json, const QByt
     return record;
 }
 
-quint64 signatureRecordsListings()
+std::unique_ptr<RecordsWatches> fileSystemWatches()
 {
-    std::lock_guard guard(cache().lock);
-    return cache().listings;
+    return std::make_unique<InotifyWatches>();
 }
 
-SignatureRecords signatureRecords()
+RecordsFolder::RecordsFolder(const QString& folder, std::unique_ptr<RecordsWatches> watches,
+                             std::function<qint64()> uptimeMs)
+    : d(std::make_unique<Private>(folder, std::move(watches), uptimeMs ? std::move(uptimeMs) : bootTimeMs))
 {
-    static const QByteArray folder = QFile::encodeName(signatureRecordsFolder());
-    Cache& known = cache();
+}
+
+RecordsFolder::~RecordsFolder() = default;
+
+quint64 RecordsFolder::listings() const
+{
+    std::lock_guard guard(d->lock);
+    return d->listings;
+}
+
+SignatureRecords RecordsFolder::current()
+{
+    const QByteArray& folder = d->folder;
+    Private& known = *d;
     struct stat place {};
     const bool there = ::stat(folder.constData(), &place) == 0;
 
@@ -337,7 +448,7 @@ SignatureRecords signatureRecords()
     std::map<FileKey, ReadFile> before;
     {
         std::lock_guard guard(known.lock);
-        const bool samePlace = there && known.folder == folder && known.folderDevice == place.st_dev &&
+        const bool samePlace = there && known.listedOnce && known.folderDevice == place.st_dev &&
                                known.folderInode == place.st_ino;
         if (known.watched && samePlace && !known.notices.pending())
             return {known.records, known.generation};
@@ -347,24 +458,40 @@ SignatureRecords signatureRecords()
             known.watchedFrom = known.listings + 1;
         }
         listing = ++known.listings;
-        if (known.folder == folder) {
-            for (const ReadFile& read : known.files)
-                before.emplace(read.key, read);
-        }
+        for (const ReadFile& read : known.files)
+            before.emplace(read.key, read);
     }
 
-    // Nothing below is done under the lock. The folder is watched before it is listed, so that a change
-    // made after its listing raises a notice.
-    const bool folderWatched = there && known.notices.watchFolder(folder);
-    const std::vector<FileKey> listed = listFolder(folder);
-    const bool watched = folderWatched && known.notices.watchFiles(folder, listed);
+    // Nothing below is done under the lock.
     std::vector<ReadFile> files;
-    files.reserve(listed.size());
-    for (const FileKey& file : listed) {
-        if (const auto found = before.find(file); found != before.end())
-            files.push_back(found->second);
-        else
-            files.push_back(readFile(folder, file));
+    bool watched = false;
+    {
+        Notices::Listing watches(known.notices);
+        bool everyRecordWatched = there && watches.watchFolder(folder);
+        const std::vector<FileKey> listed = listFolder(folder);
+        files.reserve(listed.size());
+        for (const FileKey& file : listed) {
+            const auto found = before.find(file);
+            ReadFile read = found != before.end() ? found->second : readFile(folder, file);
+            if (read.record && everyRecordWatched) {
+                // A believed record stands while it is watched and still the file that was judged. One
+                // whose watch is new is read again under it, so that any change after the reading that
+                // judged it raises a notice.
+                const QByteArray path = folder + '/' + file.name;
+                const int watch = watches.watchFile(path);
+                if (watch >= 0 && !watches.heldBefore(watch))
+                    read = readFile(folder, file);
+                struct stat st {};
+                if (watch >= 0 && !read.record)
+                    watches.drop(watch);
+                else if (watch >= 0 && ::lstat(path.constData(), &st) == 0 && FileKey::of(file.name, st) == read.key)
+                    watches.keep(watch);
+                else
+                    everyRecordWatched = false;
+            }
+            files.push_back(std::move(read));
+        }
+        watched = watches.finish(everyRecordWatched);
     }
     QList<SignatureRecord> records;
     for (const ReadFile& read : files) {
@@ -379,30 +506,43 @@ SignatureRecords signatureRecords()
         // A listing that started later has been taken meanwhile: it is the newer state.
         if (listing < known.taken)
             return {known.records, known.generation};
-        if (known.folder != folder)
-            known.refused.clear();
         // The refused files are logged once per state of the folder: a few of those refused anew by name,
-        // and how many more are refused in one line.
+        // and how many more are refused in one line. One named for the same reason within the last minute
+        // is counted instead, until it is named again.
+        const qint64 time = known.uptimeMs();
+        if (known.namings.size() > mostNamings) {
+            std::erase_if(known.namings,
+                          [&](const auto& naming) { return time - naming.second.at >= refusalNamedAgainAfter; });
+        }
         std::set<std::tuple<QByteArray, dev_t, ino_t>> refused;
         std::size_t named = 0;
         for (const ReadFile& read : files) {
             if (read.record)
                 continue;
             refused.insert(read.key.identity());
-            if (named < namedRefusals && !known.refused.contains(read.key.identity())) {
-                ++named;
-                lines << QStringLiteral("The signature record %1 is refused: %2")
-                             .arg(QFile::decodeName(folder + '/' + read.key.name), read.why);
+            if (named >= namedRefusals || known.refused.contains(read.key.identity()))
+                continue;
+            const auto [naming, first] = known.namings.try_emplace({read.key.name, read.why});
+            if (!first && time - naming->second.at < refusalNamedAgainAfter) {
+                ++naming->second.unnamed;
+                continue;
             }
+            ++named;
+            QString line = QStringLiteral("The signature record %1 is refused: %2")
+                               .arg(QFile::decodeName(folder + '/' + read.key.name), read.why);
+            if (naming->second.unnamed > 0)
+                line += QStringLiteral(" It was refused %1 more times since it was last named.").arg(naming->second.unnamed);
+            lines << line;
+            naming->second = {time, 0};
         }
         if (named > 0 && refused.size() > named)
             lines << QStringLiteral("%1 more signature records in %2 are refused.")
                          .arg(refused.size() - named)
                          .arg(QFile::decodeName(folder));
         // Verdicts made under the records hold while they are the same.
-        if (known.folder != folder || known.records != records)
+        if (!known.listedOnce || known.records != records)
             ++known.generation;
-        known.folder = folder;
+        known.listedOnce = true;
         known.folderDevice = there ? place.st_dev : 0;
         known.folderInode = there ? place.st_ino : 0;
         known.files = std::move(files);
@@ -415,6 +555,27 @@ SignatureRecords signatureRecords()
     for (const QString& line : std::as_const(lines))
         logRecords(line);
     return now;
+}
+
+namespace {
+
+// This program's records folder.
+RecordsFolder& ownRecords()
+{
+    static RecordsFolder folder(signatureRecordsFolder(), fileSystemWatches());
+    return folder;
+}
+
+} // namespace
+
+SignatureRecords signatureRecords()
+{
+    return ownRecords().current();
+}
+
+quint64 signatureRecordsListings()
+{
+    return ownRecords().listings();
 }
 
 } // namespace tumblers::platform::sim

@@ -1,7 +1,10 @@
 // The daemon's side of the stand-in's XPC: a thread takes connections on the socket that launchd handed
 // over; each connection gets a thread of its own, which checks the client (sim/peer_check.h) before it
 // reads anything, asks the delegate, tells the client that its connection was taken, and then serves the
-// messages one after another, checking the client again before each.
+// messages one after another, checking the client again before each. When the daemon comes to end (its
+// last connection ended, or no client came), the socket is shut down before the handler that ends it
+// runs: a client that comes later is refused at connect and makes launchd start the daemon afresh,
+// rather than waiting in the queue of a process on its way out.
 
 #include "platform/services/services.h"
 #include "platform/core/sim/launchd.h"
@@ -33,6 +36,8 @@ std::function<void()> peerCheckHook;
 } // namespace
 
 struct Listener::Private {
+    ~Private() { ::close(socket); }
+
     int socket = -1;
     QString requirement;
     ListenerDelegate* delegate = nullptr;
@@ -43,22 +48,47 @@ struct Listener::Private {
     // invalidation handler may end the process, which must not happen under a newcomer that may yet be
     // accepted.
     std::mutex gate;
-    std::condition_variable checkEnded;
+    std::condition_variable changed;
     int checking = 0;
     std::vector<std::function<void()>> heldBack;
 
-    // Connections taken and not yet ended, refused ones included; whether any was taken; and what to do
-    // when none is left, or when none came within `idleExit` of the start (zero: no such wait).
+    // Connections taken and not yet ended, refused ones included; those of them the delegate accepted;
+    // whether any was taken; and what to do when none is left, or when none came within `idleExit` of
+    // the start (zero: no such wait).
     int open = 0;
+    int served = 0;
     bool anyTaken = false;
     std::function<void()> idle;
     std::chrono::milliseconds idleExit{0};
 
-    // Whether a client waits in the socket's queue, to be taken next.
+    // Whether the socket takes no client any more (it was shut down as the daemon came to end), and,
+    // once it does not, whether every client that had connected before has been taken.
+    bool closed = false;
+    bool drained = false;
+
+    // Whether a client waits in the socket's queue, to be taken next (while it is not shut down).
     bool clientWaiting() const
     {
         pollfd waiting{socket, POLLIN, 0};
         return ::poll(&waiting, 1, 0) > 0;
+    }
+
+    // Whether the daemon may end now, `nothingLeft` telling whether anything keeps it (under the lock).
+    // While a client waits in the queue it may not. Otherwise the socket is shut down first, so that a
+    // client that comes later is refused at connect (and launchd starts the daemon afresh), and every
+    // client that had connected before is taken; then `nothingLeft` is asked again.
+    bool mayEnd(std::unique_lock<std::mutex>& lock, const std::function<bool()>& nothingLeft)
+    {
+        if (stopped || !nothingLeft())
+            return false;
+        if (!closed) {
+            if (clientWaiting())
+                return false;
+            closed = true;
+            ::shutdown(socket, SHUT_RD);
+        }
+        changed.wait(lock, [&] { return drained || stopped; });
+        return !stopped && nothingLeft();
     }
 
     void connectionTaken()
@@ -67,36 +97,47 @@ struct Listener::Private {
         ++checking;
         ++open;
         anyTaken = true;
-        checkEnded.notify_all();
+        changed.notify_all();
     }
 
-    void connectionClosed()
+    void checkEnded(bool accepted)
     {
-        std::lock_guard lock(gate);
-        if (--open == 0 && !stopped && idle && !clientWaiting())
-            idle();
-    }
-
-    void endCheck()
-    {
-        std::lock_guard lock(gate);
+        std::unique_lock lock(gate);
         --checking;
-        checkEnded.notify_all();
-        if (checking > 0)
+        served += accepted ? 1 : 0;
+        changed.notify_all();
+        releaseHandlers(lock);
+    }
+
+    // An accepted connection has ended.
+    void connectionEnded(std::function<void()> handler)
+    {
+        std::unique_lock lock(gate);
+        --served;
+        if (handler)
+            heldBack.push_back(std::move(handler));
+        releaseHandlers(lock);
+    }
+
+    // Runs the invalidation handlers held back once no client is being checked. When no accepted
+    // connection is left they may end the process (the delegate's count is back to zero): the daemon ends
+    // as `mayEnd` lets it.
+    void releaseHandlers(std::unique_lock<std::mutex>& lock)
+    {
+        if (checking > 0 || heldBack.empty())
             return;
+        if (served == 0 && !stopped && !mayEnd(lock, [this] { return checking == 0 && served == 0; }))
+            return; // the check of the newcomer releases them
         for (auto& handler : std::exchange(heldBack, {}))
             handler();
     }
 
-    void connectionEnded(std::function<void()> handler)
+    void connectionClosed()
     {
-        if (!handler)
-            return;
-        std::lock_guard lock(gate);
-        if (checking > 0)
-            heldBack.push_back(std::move(handler));
-        else
-            handler();
+        std::unique_lock lock(gate);
+        --open;
+        if (idle && mayEnd(lock, [this] { return open == 0; }))
+            idle();
     }
 };
 
@@ -233,13 +274,10 @@ Listener::~Listener()
     d->stopped = true;
     {
         std::lock_guard lock(d->gate);
-        d->checkEnded.notify_all();
+        d->changed.notify_all();
     }
-    // Wakes the thread that takes connections, which then closes the socket.
-    if (d->resumed)
-        ::shutdown(d->socket, SHUT_RDWR);
-    else
-        ::close(d->socket);
+    // Wakes the thread that takes connections; the socket closes with the last thread that uses it.
+    ::shutdown(d->socket, SHUT_RDWR);
 }
 
 std::unique_ptr<Listener> Listener::machService(const QString& name, QString* error)
@@ -276,21 +314,30 @@ void Listener::resume()
             {
                 // Clients wait in the socket's queue while the most allowed are being checked.
                 std::unique_lock lock(listener->gate);
-                listener->checkEnded.wait(lock, [&] {
+                listener->changed.wait(lock, [&] {
                     return listener->checking < sim::maximumPeerChecks || listener->stopped;
                 });
             }
             const int fd = ::accept4(listener->socket, nullptr, nullptr, SOCK_CLOEXEC);
+            const int error = fd < 0 ? errno : 0;
             if (listener->stopped) {
                 if (fd >= 0)
                     ::close(fd);
-                ::close(listener->socket);
                 return;
             }
+            if (error == EINVAL) {
+                // Shut down, with no client left in its queue: every one that had connected is taken.
+                std::lock_guard lock(listener->gate);
+                if (listener->closed) {
+                    listener->drained = true;
+                    listener->changed.notify_all();
+                    return;
+                }
+            }
             if (fd < 0) {
-                if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN)
+                if (error == EINTR || error == ECONNABORTED || error == EAGAIN)
                     continue;
-                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
                     ::poll(nullptr, 0, 100); // out of resources: wait for connections to end
                     continue;
                 }
@@ -303,10 +350,10 @@ void Listener::resume()
     if (d->idleExit.count() > 0) {
         std::thread([listener = d] {
             std::unique_lock lock(listener->gate);
-            if (listener->checkEnded.wait_for(lock, listener->idleExit,
-                                              [&] { return listener->anyTaken || listener->stopped; }))
+            if (listener->changed.wait_for(lock, listener->idleExit,
+                                           [&] { return listener->anyTaken || listener->stopped; }))
                 return;
-            if (listener->idle && !listener->clientWaiting())
+            if (listener->idle && listener->mayEnd(lock, [&] { return listener->open == 0; }))
                 listener->idle();
         }).detach();
     }
@@ -343,7 +390,7 @@ void Listener::serveConnection(const std::shared_ptr<Private>& listener, int fd)
                           connection.resumed_;
     if (accepted)
         replier->send({wire::Kind::accepted, 0, {}, {}});
-    listener->endCheck();
+    listener->checkEnded(accepted);
     if (!accepted) {
         replier.reset();
         listener->connectionClosed();
