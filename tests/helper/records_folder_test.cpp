@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <set>
@@ -236,6 +237,37 @@ TEST_F(RecordsFolderTest, ARecordTurnedBetweenGenuineAndForgedIsNamedOnceAMinute
     EXPECT_TRUE(records.current().records.isEmpty());
     EXPECT_EQ(said().mid(started + 4),
               (QStringList{QString("The signature record %1 is refused: it is not a record.").arg(probe), othersToo}));
+}
+
+// Files refused under new names at every turn fill no more than a few lines a minute; those past them are
+// counted once the minute is over.
+TEST_F(RecordsFolderTest, NewNamesRefusedAtEveryTurnFillAFewLinesAMinute)
+{
+    copyRecord("helper_probe", "probe.json");
+    RecordsFolder records(folder(), platform::sim::fileSystemWatches(), [] { return Clock::uptimeMs(); });
+    const auto said = [] { return testing::loggedMessages(QStringLiteral("codesigning")); };
+    ASSERT_EQ(records.current().records.size(), 1);
+    const qsizetype started = said().size();
+
+    const auto refuseAnew = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            writeUnsigned(QString("junk-%1.json").arg(i, 4, 10, QChar('0')));
+            ASSERT_EQ(records.current().records.size(), 1) << i;
+        }
+    };
+    refuseAnew(0, 500);
+    const QStringList minute = said().mid(started);
+    EXPECT_GE(minute.size(), 5);
+    EXPECT_LE(minute.size(), 30);
+    const qsizetype named = std::count_if(minute.begin(), minute.end(),
+                                          [](const QString& line) { return line.startsWith("The signature record "); });
+
+    advance(std::chrono::seconds(60));
+    refuseAnew(500, 1);
+    EXPECT_EQ(said().mid(started + minute.size()),
+              (QStringList{QString("%1 more signature records in %2 were refused meanwhile.").arg(500 - named).arg(folder()),
+                           QString("The signature record %1/junk-0500.json is refused: it is not a record.").arg(folder()),
+                           QString("500 more signature records in %1 are refused.").arg(folder())}));
 }
 
 } // namespace

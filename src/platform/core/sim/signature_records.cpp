@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -39,6 +40,9 @@ constexpr std::size_t namedRefusals = 5;
 constexpr qint64 refusalNamedAgainAfter = 60'000;
 // Refusals whose naming is remembered, past which those named longer ago than that are forgotten.
 constexpr std::size_t mostNamings = 1024;
+// Lines about refused files a folder writes within one such minute, however many files come and go; the
+// files refused anew past them are counted in the first line written after the minute.
+constexpr qsizetype mostRefusalLines = 30;
 
 // A file of the folder by name, with what tells that it changed. Only a regular file's contents count:
 // anything else is refused whatever it holds (a FIFO that is written to stays the same refused entry).
@@ -258,6 +262,11 @@ struct RecordsFolder::Private {
     std::set<std::tuple<QByteArray, dev_t, ino_t>> refused;
     const std::function<qint64()> uptimeMs;
     std::map<std::pair<QByteArray, QString>, Naming> namings;
+    // The minute of refusal lines under way: when it began, the lines written in it, and the files refused
+    // anew that no line told of since its lines ran out.
+    qint64 linesFrom = std::numeric_limits<qint64>::min() / 2;
+    qsizetype linesSaid = 0;
+    qint64 untold = 0;
     // Listings are numbered as they start: a state is taken only from a listing newer than the one taken.
     quint64 listings = 0;
     quint64 taken = 0;
@@ -516,10 +525,13 @@ SignatureRecords RecordsFolder::current()
         }
         std::set<std::tuple<QByteArray, dev_t, ino_t>> refused;
         std::size_t named = 0;
+        qint64 anew = 0;
         for (const ReadFile& read : files) {
             if (read.record)
                 continue;
             refused.insert(read.key.identity());
+            if (!known.refused.contains(read.key.identity()))
+                ++anew;
             if (named >= namedRefusals || known.refused.contains(read.key.identity()))
                 continue;
             const auto [naming, first] = known.namings.try_emplace({read.key.name, read.why});
@@ -539,6 +551,24 @@ SignatureRecords RecordsFolder::current()
             lines << QStringLiteral("%1 more signature records in %2 are refused.")
                          .arg(refused.size() - named)
                          .arg(QFile::decodeName(folder));
+        if (!lines.isEmpty() || known.untold > 0) {
+            if (time - known.linesFrom >= refusalNamedAgainAfter) {
+                known.linesFrom = time;
+                known.linesSaid = 0;
+            }
+            const qsizetype saying = lines.size() + (known.untold > 0 ? 1 : 0);
+            if (known.linesSaid + saying > mostRefusalLines) {
+                known.untold += anew;
+                lines.clear();
+            } else {
+                if (known.untold > 0)
+                    lines.prepend(QStringLiteral("%1 more signature records in %2 were refused meanwhile.")
+                                      .arg(known.untold)
+                                      .arg(QFile::decodeName(folder)));
+                known.untold = 0;
+                known.linesSaid += saying;
+            }
+        }
         // Verdicts made under the records hold while they are the same.
         if (!known.listedOnce || known.records != records)
             ++known.generation;
