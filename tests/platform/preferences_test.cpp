@@ -365,6 +365,35 @@ TEST_F(PreferencesTest, AFileNestedTooDeepIsUnreadable)
     }
 }
 
+// A file that does not parse and comes back before every launch (a sync, a restore) is kept aside
+// once; another one is kept after it, and only the newest few copies stay.
+TEST_F(PreferencesTest, AnUnreadableFileBackAtEveryLaunchIsKeptAsideOnceAndOnlyTheNewestCopiesStay)
+{
+    const QString path = prefs::domainFile("com.apple.finder");
+    const QByteArray launches[] = {"garbage one", "garbage one", "garbage two", "garbage one", "garbage three",
+                                   "garbage four"};
+    for (const QByteArray& bytes : launches) {
+        writeFile(path, bytes);
+        relaunch();
+        Prefs::set("ShowPathbar", true, "com.apple.finder");
+        drain();
+        EXPECT_TRUE(readFile(path).contains("<key>ShowPathbar</key>")) << bytes.constData();
+    }
+    QMap<QString, QByteArray> kept;
+    const QFileInfo info(path);
+    for (const QString& name : info.dir().entryList(QDir::Files | QDir::Hidden)) {
+        if (name.startsWith(info.fileName() + "."))
+            kept.insert(name, readFile(info.dir().filePath(name)));
+    }
+    EXPECT_EQ(kept, (QMap<QString, QByteArray>{{"com.apple.finder.plist.unreadable-2", "garbage two"},
+                                               {"com.apple.finder.plist.unreadable-3", "garbage three"},
+                                               {"com.apple.finder.plist.unreadable-4", "garbage four"}}));
+    const QStringList said = preferencesLog();
+    EXPECT_EQ(said.filter("are already kept in " + path + ".unreadable.").size(), 2) << said.join('\n').toStdString();
+    EXPECT_TRUE(said.last().contains("Older copies are removed, so that the newest 3 stay: \"" + path + ".unreadable\"."))
+        << said.last().toStdString();
+}
+
 // A domain file larger than the bound is not read at all: the domain starts empty, the file is moved
 // aside as it is at the next write, and other domains are read as ever. One at the bound reads.
 TEST_F(PreferencesTest, AFileLargerThanTheBoundIsSetAsideUnreadAndNothingElseIsLost)

@@ -48,6 +48,27 @@ FileStamp stampOf(const QString& path)
                      qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
 }
 
+// Whether two regular files hold the same bytes.
+bool sameFileBytes(const QString& one, const QString& other)
+{
+    const FileStamp a = stampOf(one);
+    const FileStamp b = stampOf(other);
+    if (!a.regular || !b.regular || a.size != b.size)
+        return false;
+    QFile first(one);
+    QFile second(other);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    for (;;) {
+        const QByteArray left = first.read(chunk);
+        if (left != second.read(chunk))
+            return false;
+        if (left.isEmpty())
+            return first.atEnd() && second.atEnd();
+    }
+}
+
 // A key as a log line can hold it.
 QString shown(QString key)
 {
@@ -123,6 +144,41 @@ std::optional<size_t> fileDigest(const QString& path)
 
 // How a domain's file was taken in.
 enum class DomainReading { missing, read, unreadable, tooLarge };
+
+// Keeps an unreadable domain file under a name of its own beside it, unless a copy kept before holds
+// the same bytes; false when it stays where it is.
+bool setDomainFileAside(const QString& path, const QString& name)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.dir();
+    Aside aside = keepAside(info.fileName(),
+                            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                            [&](const QString& kept) { return sameFileBytes(folder.filePath(kept), path); });
+    aside.name = folder.filePath(aside.name);
+    if (aside.alreadyKept) {
+        if (!QFile::remove(path) && QFileInfo::exists(path)) {
+            logProblem(QStringLiteral("The unreadable preferences of %1 could not be removed (the same are kept in %2); "
+                                      "their changes stay in memory.").arg(name, aside.name));
+            return false;
+        }
+        logProblem(QStringLiteral("The unreadable preferences of %1 are already kept in %2.").arg(name, aside.name));
+        return true;
+    }
+    if (!QFile::rename(path, aside.name)) {
+        if (!QFileInfo::exists(path))
+            return true;
+        logProblem(QStringLiteral("The unreadable preferences of %1 could not be moved aside; their changes "
+                                  "stay in memory.").arg(name));
+        return false;
+    }
+    for (QString& old : aside.dropped) {
+        old = folder.filePath(old);
+        QFile::remove(old);
+    }
+    logProblem(QStringLiteral("The unreadable preferences of %1 were moved aside to %2.%3")
+                   .arg(name, aside.name, aside.droppedNote()));
+    return true;
+}
 
 class Store {
 public:
@@ -284,14 +340,8 @@ private:
     {
         if (d.unreadable) {
             // Keep what could not be read: it moves aside instead of being overwritten.
-            const QString aside = asideName(d.path, [](const QString& name) { return QFileInfo::exists(name); });
-            if (QFile::rename(d.path, aside)) {
-                logProblem(QStringLiteral("The unreadable preferences of %1 were moved aside to %2.").arg(name, aside));
-            } else if (QFileInfo::exists(d.path)) {
-                logProblem(QStringLiteral("The unreadable preferences of %1 could not be moved aside; their changes "
-                                          "stay in memory.").arg(name));
+            if (!setDomainFileAside(d.path, name))
                 return false;
-            }
             d.unreadable = false;
         }
         std::optional<QByteArray> bytes = sim::writePropertyList(QVariant(d.values));
