@@ -432,7 +432,7 @@ TEST_F(PreferencesTest, AFileLargerThanTheBoundIsSetAsideUnreadAndNothingElseIsL
         EXPECT_TRUE(readFile(path + ".unreadable") == bytes) << "moved aside as it was";
         const QStringList said = preferencesLog();
         ASSERT_EQ(said.size(), 2);
-        EXPECT_EQ(said[0], "The preferences of " + domain + " are not read: their file is larger than 32 MiB. It is "
+        EXPECT_EQ(said[0], "The preferences of " + domain + " are not read: their file is larger than 16 MiB. It is "
                            "moved aside before the next write.");
         EXPECT_TRUE(said[1].contains(path + ".unreadable")) << said[1].toStdString();
     }

@@ -587,10 +587,9 @@ void appendBase64(QByteArray& out, const QByteArray& data)
 // Writes a normalised value; nothing is left to refuse here.
 void appendValue(QByteArray& out, const QVariant& value, int indent)
 {
-    const QByteArray tabs(indent, '\t');
     switch (value.typeId()) {
     case QMetaType::Bool:
-        out += tabs + (value.toBool() ? "<true/>\n" : "<false/>\n");
+        out.append(indent, '\t').append(value.toBool() ? "<true/>\n" : "<false/>\n");
         return;
     case QMetaType::LongLong:
         appendElement(out, "integer", QByteArray::number(value.toLongLong()), indent);
@@ -624,29 +623,29 @@ void appendValue(QByteArray& out, const QVariant& value, int indent)
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
         if (list.isEmpty()) {
-            out += tabs + "<array/>\n";
+            out.append(indent, '\t').append("<array/>\n");
             return;
         }
-        out += tabs + "<array>\n";
+        out.append(indent, '\t').append("<array>\n");
         for (const QVariant& item : list)
             appendValue(out, item, indent + 1);
-        out += tabs + "</array>\n";
+        out.append(indent, '\t').append("</array>\n");
         return;
     }
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
         if (map.isEmpty()) {
-            out += tabs + "<dict/>\n";
+            out.append(indent, '\t').append("<dict/>\n");
             return;
         }
-        out += tabs + "<dict>\n";
+        out.append(indent, '\t').append("<dict>\n");
         for (auto it = map.begin(); it != map.end(); ++it) {
             QByteArray key;
             appendEscaped(key, it.key());
             appendElement(out, "key", key, indent + 1);
             appendValue(out, it.value(), indent + 1);
         }
-        out += tabs + "</dict>\n";
+        out.append(indent, '\t').append("</dict>\n");
         return;
     }
     default:
@@ -656,67 +655,99 @@ void appendValue(QByteArray& out, const QVariant& value, int indent)
 
 } // namespace
 
-QVariant normalizedPropertyValue(const QVariant& value, int nesting)
+namespace {
+// The normal form of `value`; `same` says whether that is `value` itself, so that a value already in
+// normal form (what was read, or set before) is never copied.
+QVariant normalized(const QVariant& value, int nesting, bool& same)
 {
+    same = true;
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return QVariant(value.toBool());
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QByteArray:
+        return value;
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
+        same = false;
         return QVariant(value.toLongLong());
     case QMetaType::ULongLong:
     case QMetaType::ULong: {
         const quint64 number = value.toULongLong();
-        if (number > quint64(std::numeric_limits<qint64>::max()))
-            return QVariant(number);
-        return QVariant(qint64(number));
+        same = value.typeId() == QMetaType::ULongLong && number > quint64(std::numeric_limits<qint64>::max());
+        if (same)
+            return value;
+        return number > quint64(std::numeric_limits<qint64>::max()) ? QVariant(number) : QVariant(qint64(number));
     }
-    case QMetaType::Double:
     case QMetaType::Float:
+        same = false;
         return QVariant(value.toDouble());
     case QMetaType::QString:
         return value.toString().contains(QChar(0)) ? QVariant() : value;
-    case QMetaType::QByteArray:
-        return value;
-    case QMetaType::QDateTime:
-        return value.toDateTime().isValid() ? QVariant(value.toDateTime().toUTC()) : QVariant();
+    case QMetaType::QDateTime: {
+        const QDateTime date = value.toDateTime();
+        if (!date.isValid())
+            return {};
+        same = date.timeSpec() == Qt::UTC;
+        return same ? value : QVariant(date.toUTC());
+    }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         if (nesting < 1)
             return {};
+        const QVariantList items = value.toList();
+        same = value.typeId() == QMetaType::QVariantList;
         QVariantList list;
-        for (const QVariant& item : value.toList()) {
-            QVariant normal = normalizedPropertyValue(item, nesting - 1);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            bool itemSame = true;
+            QVariant normal = normalized(items[i], nesting - 1, itemSame);
             if (!normal.isValid())
                 return {};
-            list.append(normal);
+            if (!itemSame && same) {
+                same = false;
+                list = items.mid(0, i);
+            }
+            if (!same)
+                list.append(std::move(normal));
         }
-        return QVariant(list);
+        return same ? value : QVariant(list);
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash: {
         if (nesting < 1)
             return {};
-        QVariantMap map;
         const QVariantMap source = value.toMap();
+        same = value.typeId() == QMetaType::QVariantMap;
+        QVariantMap map = source;
         for (auto it = source.begin(); it != source.end(); ++it) {
-            QVariant normal = normalizedPropertyValue(it.value(), nesting - 1);
+            bool itemSame = true;
+            QVariant normal = normalized(it.value(), nesting - 1, itemSame);
             if (!normal.isValid() || it.key().contains(QChar(0)))
                 return {};
-            map.insert(it.key(), normal);
+            if (!itemSame) {
+                same = false;
+                map.insert(it.key(), std::move(normal));
+            }
         }
-        return QVariant(map);
+        return same ? value : QVariant(map);
     }
     default:
+        same = false;
         return {};
     }
+}
+} // namespace
+
+QVariant normalizedPropertyValue(const QVariant& value, int nesting)
+{
+    bool same = true;
+    return normalized(value, nesting, same);
 }
 
 std::optional<QVariant> parsePropertyList(const QByteArray& data)
