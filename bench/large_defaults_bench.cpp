@@ -1,7 +1,7 @@
 // The app's defaults holding a large "rules" value (a list of rules as JSON data): reading the domain
 // file at launch, decoding the rules, and writing the domain back after one small change. The argument
-// is the size of the domain file in MiB. "peak_MiB" is how far the process's resident memory rose above
-// where it stood before the step.
+// is the size of the domain file in MiB; at 30 it is past the bound of a domain file, which is then not
+// read. "peak_MiB" is how far the process's resident memory rose above where it stood before the step.
 
 #include "model/rules/rules.h"
 #include "platform/apps/process_info.h"
@@ -109,13 +109,13 @@ void LargeDefaultsRead(benchmark::State& state)
 {
     largeDefaultsMeasure(state, [] { benchmark::DoNotOptimize(Prefs::get(QStringLiteral("rules"), platform::appDomain())); });
 }
-TUMBLERS_BENCHMARK(LargeDefaultsRead)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(LargeDefaultsRead)->Arg(1)->Arg(4)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
 
 void LargeDefaultsRulesLoaded(benchmark::State& state)
 {
     largeDefaultsMeasure(state, [] { benchmark::DoNotOptimize(Rules::shared().rules().size()); });
 }
-TUMBLERS_BENCHMARK(LargeDefaultsRulesLoaded)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(LargeDefaultsRulesLoaded)->Arg(1)->Arg(4)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
 
 // Read, one small change, and the write of the whole domain.
 void LargeDefaultsChangedAndWritten(benchmark::State& state)
@@ -125,6 +125,6 @@ void LargeDefaultsChangedAndWritten(benchmark::State& state)
         platform::sim::flushPreferences();
     });
 }
-TUMBLERS_BENCHMARK(LargeDefaultsChangedAndWritten)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+TUMBLERS_BENCHMARK(LargeDefaultsChangedAndWritten)->Arg(1)->Arg(4)->Arg(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
