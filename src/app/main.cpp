@@ -12,6 +12,13 @@
 
 int main(int argc, char** argv)
 {
+    // The help, or an option the app does not know, ends the launch before anything starts.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto ended = tumblers::TumblersApp::answerCommandLine(given))
+        return *ended;
+
     // Without a display the app still runs, on the offscreen platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {

@@ -3,6 +3,7 @@
 #include "app/app_delegate.h"
 #include "app/hooks.h"
 #include "model/hotkeys/tumblers_shortcuts.h"
+#include "model/onboarding/welcome_keys.h"
 #include "platform/runtime/intents.h"
 #include "platform/apps/application.h"
 #include "platform/core/home.h"
@@ -26,6 +27,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -235,6 +237,58 @@ std::optional<int> TumblersApp::claimInstance(const QStringList& arguments)
 const char* TumblersApp::usageLine()
 {
     return "usage: Tumblers --intents | --intent <action> [name=value …] | --say \"<phrase>\"";
+}
+
+std::optional<int> TumblersApp::answerCommandLine(const QStringList& given)
+{
+    // Qt's own options, which the application object takes out of the arguments, and whether each takes
+    // the argument after it.
+    static const std::pair<const char*, bool> qtOptions[] = {
+        {"-platform", true},  {"-platformpluginpath", true}, {"-platformtheme", true}, {"-plugin", true},
+        {"-qwindowgeometry", true}, {"-qwindowicon", true},  {"-qwindowtitle", true},  {"-geometry", true},
+        {"-icon", true},      {"-title", true},    {"-session", true},      {"-style", true},
+        {"-stylesheet", true}, {"-display", true}, {"-name", true},         {"-visual", true},
+        {"-reverse", false},  {"-testability", false}, {"-widgetcount", false}, {"-nograb", false},
+        {"-dograb", false},   {"-qmljsdebugger", false},
+    };
+    QStringList arguments;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const auto qt = std::find_if(std::begin(qtOptions), std::end(qtOptions), [&](const auto& option) {
+            const QLatin1String name(option.first);
+            return given[i] == name || given[i].startsWith(name + QLatin1Char('='));
+        });
+        if (qt == std::end(qtOptions))
+            arguments.append(given[i]);
+        else if (qt->second && !given[i].contains(u'='))
+            ++i;
+    }
+    // A request of Shortcuts takes the rest of the line as its own.
+    if (shortcutsRequest(arguments) || unreadableRequest(arguments))
+        return std::nullopt;
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        std::printf("usage: Tumblers [tumblers://<switch, mode or window>[/<action>][?<query>] …]\n"
+                    "%s\n"
+                    "       Tumblers --help | -h\n"
+                    "\n"
+                    "Starts Tumblers for the simulated Mac in TUMBLERS_HOME, or hands the links to the instance\n"
+                    "already running there, e.g. tumblers://dark-mode/on, tumblers://palette or\n"
+                    "tumblers://settings/general. --intents lists the Shortcuts actions with their values and\n"
+                    "phrases, --intent runs one and prints its result (exit 0, 1 or 2), --say runs an app\n"
+                    "shortcut by its phrase.\n",
+                    QByteArray(usageLine()).replace("usage: ", "       ").constData());
+        return 0;
+    }
+    for (const QString& argument : std::as_const(arguments)) {
+        const bool known = argument.startsWith(QLatin1String("tumblers:"), Qt::CaseInsensitive) ||
+                           argument == QLatin1String(startedForRequest) ||
+                           argument == QLatin1String(WelcomeKeys::renderUIArgument);
+        if (!known && argument.startsWith(u'-')) {
+            std::fprintf(stderr, "Tumblers: unknown option \"%s\" (Tumblers --help lists what it takes).\n",
+                         qPrintable(argument));
+            return 2;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> TumblersApp::unreadableRequest(const QStringList& arguments)

@@ -43,6 +43,13 @@ public:
     // The line that says how a request of Shortcuts is written.
     static const char* usageLine();
 
+    // What the command line alone answers, before the application object or anything of the simulated
+    // Mac is made: "--help" or "-h" prints the forms the app takes and ends with 0; an option that
+    // neither the app nor Qt knows is refused in one line and ends with 2. Nothing when the app goes on
+    // (a request of Shortcuts is read by claimInstance). `given` is the whole command line after the
+    // program's name, Qt's options included.
+    static std::optional<int> answerCommandLine(const QStringList& given);
+
     // The one argument of an app that a request of Shortcuts started because none ran: when several
     // requests at once start several, those that find another running end without a word to it.
     static constexpr const char* startedForRequest = "--started-for-request";

@@ -306,6 +306,45 @@ TEST_F(AppProcessTest, ASecondLaunchHandsItsLinksToTheFirstAndEnds)
     EXPECT_EQ(first->exitCode(), 0);
 }
 
+// "--help" and "-h" print the forms the app takes; an option that neither the app nor Qt knows is refused
+// in one line. Either ends at once, before the simulated Mac is made. Links, Qt's own options and the
+// launch argument "-renderUI" still start the app.
+TEST_F(AppProcessTest, HelpAndUnknownOptionsEndAtOnceWithoutMakingTheSimulatedMac)
+{
+    const QString macHome = home.path() + "/mac";
+    const struct {
+        QStringList arguments;
+        int status;
+        QString out;
+        QString err;
+    } cases[] = {
+        {{"--help"}, 0, "usage: Tumblers [tumblers://", {}},
+        {{"-h"}, 0, "       Tumblers --intents | --intent <action> [name=value …] | --say \"<phrase>\"\n", {}},
+        {{"-platform", "offscreen", "tumblers://dark-mode/on", "--help"}, 0, "tumblers://dark-mode/on", {}},
+        {{"--bogus"}, 2, {}, "Tumblers: unknown option \"--bogus\" (Tumblers --help lists what it takes).\n"},
+        {{"tumblers://dark-mode/on", "-x"}, 2, {}, "Tumblers: unknown option \"-x\" (Tumblers --help lists what it takes).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess* launched = launchIn(macHome, c.arguments);
+        ASSERT_TRUE(launched->waitForFinished(30000));
+        EXPECT_EQ(launched->exitCode(), c.status);
+        const QString out = QString::fromUtf8(launched->readAllStandardOutput());
+        const QString err = QString::fromUtf8(launched->readAllStandardError());
+        EXPECT_TRUE(c.out.isEmpty() ? out.isEmpty() : out.contains(c.out)) << out.toStdString();
+        EXPECT_EQ(err, c.err);
+        EXPECT_FALSE(QFileInfo::exists(macHome)) << "the simulated Mac was made";
+    }
+
+    QProcess* app = launchIn(macHome, {"-platform", "offscreen", "-renderUI", "tumblers://dark-mode/on"});
+    const auto dark = [&] {
+        QFile global(macHome + "/Library/Preferences/.GlobalPreferences.plist");
+        return global.open(QIODevice::ReadOnly) && global.readAll().contains("<string>Dark</string>");
+    };
+    EXPECT_TRUE(tumblers::testing::awaitUntil(dark)) << logIn(macHome).toStdString();
+    quit(app);
+}
+
 TEST_F(AppProcessTest, WithoutADisplayItRunsOffscreenAndSaysSo)
 {
     QProcess* app = launch({}, false);

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QSaveFile>
+#include <QtConcurrent>
 #include <QTimeZone>
 
 #include <fcntl.h>
@@ -361,6 +363,104 @@ TEST_F(PreferencesTest, AFileNestedTooDeepIsUnreadable)
         drain();
         EXPECT_EQ(readFile(path + ".unreadable"), bytes);
     }
+}
+
+// A file that does not parse and comes back before every launch (a sync, a restore) is kept aside
+// once; another one is kept after it, and only the newest few copies stay.
+TEST_F(PreferencesTest, AnUnreadableFileBackAtEveryLaunchIsKeptAsideOnceAndOnlyTheNewestCopiesStay)
+{
+    const QString path = prefs::domainFile("com.apple.finder");
+    const QByteArray launches[] = {"garbage one", "garbage one", "garbage two", "garbage one", "garbage three",
+                                   "garbage four"};
+    for (const QByteArray& bytes : launches) {
+        writeFile(path, bytes);
+        relaunch();
+        Prefs::set("ShowPathbar", true, "com.apple.finder");
+        drain();
+        EXPECT_TRUE(readFile(path).contains("<key>ShowPathbar</key>")) << bytes.constData();
+    }
+    QMap<QString, QByteArray> kept;
+    const QFileInfo info(path);
+    for (const QString& name : info.dir().entryList(QDir::Files | QDir::Hidden)) {
+        if (name.startsWith(info.fileName() + "."))
+            kept.insert(name, readFile(info.dir().filePath(name)));
+    }
+    EXPECT_EQ(kept, (QMap<QString, QByteArray>{{"com.apple.finder.plist.unreadable-2", "garbage two"},
+                                               {"com.apple.finder.plist.unreadable-3", "garbage three"},
+                                               {"com.apple.finder.plist.unreadable-4", "garbage four"}}));
+    const QStringList said = preferencesLog();
+    EXPECT_EQ(said.filter("are already kept in " + path + ".unreadable.").size(), 2) << said.join('\n').toStdString();
+    EXPECT_TRUE(said.last().contains("Older copies are removed, so that the newest 3 stay: \"" + path + ".unreadable\"."))
+        << said.last().toStdString();
+}
+
+// A domain file larger than the bound is not read at all: the domain starts empty, the file is moved
+// aside as it is at the next write, and other domains are read as ever. One at the bound reads.
+TEST_F(PreferencesTest, AFileLargerThanTheBoundIsSetAsideUnreadAndNothingElseIsLost)
+{
+    const QString domain = platform::appDomain();
+    const QString path = prefs::domainFile(domain);
+    // A property list that reads, holding "marker" and a text that brings it to `size` bytes.
+    const auto plistOfSize = [](qint64 size) {
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                "\t<key>marker</key>\n\t<true/>\n\t<key>padding</key>\n\t<string>";
+        const QByteArray tail = "</string>\n</dict>\n</plist>\n";
+        return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+    };
+    Prefs::set("AppleInterfaceStyle", "Dark", Prefs::global);
+    drain();
+    const struct {
+        qint64 size;
+        bool read;
+    } cases[] = {{prefs::mostDomainBytes, true}, {prefs::mostDomainBytes + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        QFile::remove(platform::UnifiedLog::file());
+        const QByteArray bytes = plistOfSize(c.size);
+        writeFile(path, bytes);
+        relaunch();
+        EXPECT_EQ(Prefs::get("marker", domain).isValid(), c.read);
+        EXPECT_EQ(Prefs::get("AppleInterfaceStyle", Prefs::global), QVariant("Dark"));
+        if (c.read) {
+            EXPECT_TRUE(preferencesLog().isEmpty());
+            continue;
+        }
+        Prefs::set("fresh", true, domain);
+        drain();
+        relaunch();
+        EXPECT_EQ(prefs::keys(domain), QStringList{"fresh"});
+        EXPECT_TRUE(readFile(path + ".unreadable") == bytes) << "moved aside as it was";
+        const QStringList said = preferencesLog();
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_EQ(said[0], "The preferences of " + domain + " are not read: their file is larger than 16 MiB. It is "
+                           "moved aside before the next write.");
+        EXPECT_TRUE(said[1].contains(path + ".unreadable")) << said[1].toStdString();
+    }
+}
+
+// A pipe, a device or a folder where a domain's file should be is unreadable at once: reading it never
+// waits for a writer or reads without end, and it is moved aside at the next write.
+TEST_F(PreferencesTest, ADomainFileThatIsNoRegularFileIsUnreadableAndNeverWaitedOn)
+{
+    const QString path = prefs::domainFile("com.apple.finder");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QFuture<QVariant> read = QtConcurrent::run([] { return Prefs::get("ShowPathbar", "com.apple.finder"); });
+    const bool answered = testing::awaitUntil([&] { return read.isFinished(); }, std::chrono::seconds(10));
+    if (!answered) {
+        // Lets a reader that waits on the pipe go.
+        ::close(::open(QFile::encodeName(path).constData(), O_WRONLY));
+    }
+    read.waitForFinished();
+    ASSERT_TRUE(answered) << "a pipe was waited on";
+    EXPECT_FALSE(read.result().isValid());
+
+    Prefs::set("ShowPathbar", true, "com.apple.finder");
+    drain();
+    EXPECT_TRUE(readFile(path).contains("<key>ShowPathbar</key>"));
+    struct stat aside {};
+    ASSERT_EQ(::stat(QFile::encodeName(path + ".unreadable").constData(), &aside), 0);
+    EXPECT_TRUE(S_ISFIFO(aside.st_mode));
 }
 
 // Another process's write can keep the file's size, inode and time stamp; writing still lays only

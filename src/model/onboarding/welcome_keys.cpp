@@ -10,7 +10,7 @@ namespace tumblers::WelcomeKeys {
 
 bool rendersOnly()
 {
-    return platform::launchedWith(QStringLiteral("-renderUI"));
+    return platform::launchedWith(QLatin1String(renderUIArgument));
 }
 
 bool isSet(const QString& key)

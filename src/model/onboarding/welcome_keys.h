@@ -12,7 +12,10 @@ inline const QString met = QStringLiteral("welcome.met");
 inline const QString toured = QStringLiteral("welcome.toured");
 inline const QString loginAsked = QStringLiteral("welcome.loginAsked");
 
-// Whether the pages only show themselves ("-renderUI" among the launch arguments).
+// The launch argument with which the pages only show themselves.
+inline constexpr char renderUIArgument[] = "-renderUI";
+
+// Whether the pages only show themselves (renderUIArgument among the launch arguments).
 bool rendersOnly();
 bool isSet(const QString& key);
 // Writes true under the key, unless rendersOnly().

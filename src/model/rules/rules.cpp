@@ -41,6 +41,8 @@ Stored decodeRules(const QJsonValue& stored)
     Stored decoded;
     QSet<QUuid> seen;
     const QJsonArray array = json::array(stored);
+    decoded.rules.reserve(array.size());
+    seen.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         Rule rule = json::atIndex(i, [&] { return Rule::fromJson(array[i]); });
         if (seen.contains(rule.id)) {

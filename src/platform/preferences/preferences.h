@@ -12,6 +12,10 @@ inline constexpr const char* anyApplication = "kCFPreferencesAnyApplication";
 // host's hardware identifier).
 inline constexpr const char* anyApplicationCurrentHost = "kCFPreferencesAnyApplication@kCFPreferencesCurrentHost";
 
+// The largest domain file that is read, well above what the app writes into its own: a larger one is
+// not read, and is moved aside before the next write of its domain as one that does not parse.
+inline constexpr qint64 mostDomainBytes = qint64(16) << 20;
+
 // Property-list values of the current user's domains, as QVariants of bool, qint64 (quint64 above its
 // range), double, QString, QDateTime (UTC, whole seconds), QByteArray, QVariantList and QVariantMap.
 // An unset key, or a domain whose file does not parse, reads as an invalid QVariant.

@@ -1,7 +1,6 @@
 #include "system/preferences/prefs.h"
 
 #include "platform/preferences/preferences.h"
-#include "support/aside_name.h"
 
 namespace tumblers {
 
@@ -20,13 +19,18 @@ bool Prefs::set(const QString& key, const QVariant& value, const QString& domain
     return written;
 }
 
-QString Prefs::setAside(const QString& key, const QString& domain)
+Aside Prefs::setAside(const QString& key, const QString& domain)
 {
     const QVariant unreadable = get(key, domain);
     if (!unreadable.isValid())
         return {};
-    const QString aside = asideName(key, [&domain](const QString& name) { return get(name, domain).isValid(); });
-    set(aside, unreadable, domain);
+    const Aside aside = keepAside(key, platform::preferences::keys(domain),
+                                  [&](const QString& name) { return get(name, domain) == unreadable; });
+    if (aside.alreadyKept)
+        return aside;
+    for (const QString& old : aside.dropped)
+        platform::preferences::setValue(old, QVariant(), domain);
+    set(aside.name, unreadable, domain);
     return aside;
 }
 

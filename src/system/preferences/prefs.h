@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/aside_name.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -17,9 +19,10 @@ struct Prefs {
     static bool set(const QString& key, const QVariant& value, const QString& domain);
 
     // Keeps a stored value that did not read under a key of its own ("<key>.unreadable", then
-    // "<key>.unreadable-2" …), before the caller's next write replaces it, and returns that key.
-    // Nothing, and an empty key, when unset.
-    static QString setAside(const QString& key, const QString& domain);
+    // "<key>.unreadable-2" …), before the caller's next write replaces it, and says under which: a
+    // value already kept is not kept again, and the oldest copies go so that at most mostKeptAside
+    // stay. Nothing, and an empty name, when unset.
+    static Aside setAside(const QString& key, const QString& domain);
 
     // The global domain that every app shares.
     static const QString global;

@@ -47,10 +47,12 @@ void StoredJson::write(const QJsonValue& value)
 {
     const QString domain = platform::appDomain();
     if (std::exchange(unread_, false)) {
-        const QString aside = Prefs::setAside(key_, domain);
-        if (!aside.isEmpty())
-            qCWarning(category_).noquote()
-                << QStringLiteral("The %1 that could not be read is kept under \"%2\" in %3.").arg(what_, aside, domain);
+        const Aside aside = Prefs::setAside(key_, domain);
+        if (!aside.name.isEmpty())
+            qCWarning(category_).noquote() << QStringLiteral("The %1 that could not be read is %2 under \"%3\" in %4.%5")
+                                                  .arg(what_, aside.alreadyKept ? QStringLiteral("already kept")
+                                                                                : QStringLiteral("kept"),
+                                                       aside.name, domain, aside.droppedNote());
     }
     Prefs::set(key_, json::compact(value), domain);
 }

@@ -181,27 +181,58 @@ std::optional<QDateTime> dateFromText(const QString& text)
 
 // --- Reading the XML form ----------------------------------------------------------------------
 
+// The character that starts at `at` of valid UTF-8, and its length in bytes.
+char32_t characterAt(QByteArrayView text, qsizetype at, int& length)
+{
+    const auto byte = [&](qsizetype i) { return char32_t(uchar(text[at + i])); };
+    const char32_t first = byte(0);
+    if (first < 0x80) {
+        length = 1;
+        return first;
+    }
+    if (first < 0xE0) {
+        length = 2;
+        return (first & 0x1F) << 6 | (byte(1) & 0x3F);
+    }
+    if (first < 0xF0) {
+        length = 3;
+        return (first & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    }
+    length = 4;
+    return (first & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+}
+
+// Valid UTF-8 as text, a byte order mark at its start included.
+QString utf8Text(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
 // A reader of the XML form that takes what the writers of property lists write (raw control
-// characters included) and refuses U+0000 and anything nested deeper than deepestNesting.
+// characters included) and refuses U+0000 and anything nested deeper than deepestNesting. It walks
+// the UTF-8 bytes once; only keys and texts become strings, and data is decoded from its bytes.
 class XmlReader {
 public:
-    explicit XmlReader(const QString& text) : text_(text) {}
+    // `text` is valid UTF-8.
+    explicit XmlReader(QByteArrayView text) : text_(text) {}
 
     std::optional<QVariant> document()
     {
-        if (text_.startsWith(QChar(0xFEFF)))
-            at_ = 1;
+        // Up to two byte order marks: one of the encoding, one of the text.
+        for (int mark = 0; mark < 2 && text_.sliced(at_).startsWith("\xEF\xBB\xBF"); ++mark)
+            at_ += 3;
         std::optional<Tag> open = nextTag();
         if (!open || open->closing)
             return std::nullopt;
         std::optional<QVariant> root;
-        if (open->name == QLatin1String("plist")) {
+        if (open->name == "plist") {
             const std::optional<Tag> inner = open->empty ? std::nullopt : nextTag();
             if (!inner || inner->closing)
                 return std::nullopt;
             root = value(*inner, 0);
             const std::optional<Tag> close = nextTag();
-            if (!root || !close || !close->closing || close->name != QLatin1String("plist"))
+            if (!root || !close || !close->closing || close->name != "plist")
                 return std::nullopt;
         } else {
             root = value(*open, 0);
@@ -213,12 +244,12 @@ public:
 
 private:
     struct Tag {
-        QString name;
+        QByteArrayView name;
         bool closing = false;
         bool empty = false; // <name/>
     };
 
-    bool skipPast(QLatin1String end)
+    bool skipPast(QByteArrayView end)
     {
         const qsizetype found = text_.indexOf(end, at_);
         if (found < 0)
@@ -231,26 +262,27 @@ private:
     bool skipMisc()
     {
         for (;;) {
-            while (at_ < text_.size() && text_[at_].isSpace())
-                ++at_;
-            const QStringView rest = QStringView(text_).mid(at_);
-            if (rest.startsWith(QLatin1String("<?"))) {
-                if (!skipPast(QLatin1String("?>")))
+            int length = 0;
+            while (at_ < text_.size() && QChar::isSpace(characterAt(text_, at_, length)))
+                at_ += length;
+            const QByteArrayView rest = text_.sliced(at_);
+            if (rest.startsWith("<?")) {
+                if (!skipPast("?>"))
                     return false;
-            } else if (rest.startsWith(QLatin1String("<!--"))) {
-                if (!skipPast(QLatin1String("-->")))
+            } else if (rest.startsWith("<!--")) {
+                if (!skipPast("-->"))
                     return false;
-            } else if (rest.startsWith(QLatin1String("<!DOCTYPE"))) {
+            } else if (rest.startsWith("<!DOCTYPE")) {
                 int brackets = 0;
                 for (++at_;; ++at_) {
                     if (at_ >= text_.size())
                         return false;
-                    const QChar c = text_[at_];
-                    if (c == u'[')
+                    const char c = text_[at_];
+                    if (c == '[')
                         ++brackets;
-                    else if (c == u']')
+                    else if (c == ']')
                         --brackets;
-                    else if (c == u'>' && brackets <= 0)
+                    else if (c == '>' && brackets <= 0)
                         break;
                 }
                 ++at_;
@@ -262,34 +294,40 @@ private:
 
     std::optional<Tag> nextTag()
     {
-        if (!skipMisc() || at_ >= text_.size() || text_[at_] != u'<')
+        if (!skipMisc() || at_ >= text_.size() || text_[at_] != '<')
             return std::nullopt;
         Tag tag;
         ++at_;
-        if (at_ < text_.size() && text_[at_] == u'/') {
+        if (at_ < text_.size() && text_[at_] == '/') {
             tag.closing = true;
             ++at_;
         }
         const qsizetype nameStart = at_;
-        while (at_ < text_.size() && (text_[at_].isLetterOrNumber() || text_[at_] == u'_' || text_[at_] == u'-'))
-            ++at_;
-        tag.name = text_.mid(nameStart, at_ - nameStart);
+        while (at_ < text_.size()) {
+            int length = 0;
+            const char32_t c = characterAt(text_, at_, length);
+            // Letters and digits of the basic plane, '_' and '-'.
+            if (c != U'_' && c != U'-' && (c > 0xFFFF || !QChar::isLetterOrNumber(c)))
+                break;
+            at_ += length;
+        }
+        tag.name = text_.sliced(nameStart, at_ - nameStart);
         // Attributes (plist's version) are skipped.
-        QChar quote;
+        char quote = 0;
         for (;; ++at_) {
             if (at_ >= text_.size())
                 return std::nullopt;
-            const QChar c = text_[at_];
-            if (!quote.isNull()) {
+            const char c = text_[at_];
+            if (quote != 0) {
                 if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
                 quote = c;
-            } else if (c == u'>') {
+            } else if (c == '>') {
                 break;
             }
         }
-        tag.empty = text_[at_ - 1] == u'/';
+        tag.empty = text_[at_ - 1] == '/';
         ++at_;
         if (tag.name.isEmpty() || (tag.closing && tag.empty))
             return std::nullopt;
@@ -298,10 +336,10 @@ private:
 
     std::optional<char32_t> entity()
     {
-        const qsizetype end = text_.indexOf(u';', at_);
+        const qsizetype end = text_.indexOf(';', at_);
         if (end < 0 || end - at_ > 12)
             return std::nullopt;
-        const QString name = text_.mid(at_ + 1, end - at_ - 1);
+        const QString name = utf8Text(text_.sliced(at_ + 1, end - at_ - 1));
         at_ = end + 1;
         static const std::pair<const char*, char32_t> named[] = {
             {"lt", U'<'}, {"gt", U'>'}, {"amp", U'&'}, {"quot", U'"'}, {"apos", U'\''}};
@@ -318,63 +356,89 @@ private:
         return char32_t(code);
     }
 
-    // The text up to the closing tag of `name`, with entities and character sections read.
-    std::optional<QString> textOf(const QString& name)
+    // Hands the text up to the closing tag of `name` to `take`, run by run as UTF-8, with entities
+    // and character sections read; false when it does not read.
+    template <class Take>
+    bool textOf(QByteArrayView name, Take&& take)
     {
-        QString text;
         for (;;) {
-            if (at_ >= text_.size())
-                return std::nullopt;
-            const QChar c = text_[at_];
-            if (c.isNull())
-                return std::nullopt;
-            if (c == u'&') {
+            const qsizetype start = at_;
+            while (at_ < text_.size() && text_[at_] != '<' && text_[at_] != '&' && text_[at_] != '\0')
+                ++at_;
+            if (at_ > start)
+                take(text_.sliced(start, at_ - start));
+            if (at_ >= text_.size() || text_[at_] == '\0')
+                return false;
+            if (text_[at_] == '&') {
                 const std::optional<char32_t> code = entity();
                 if (!code)
-                    return std::nullopt;
+                    return false;
                 const char32_t units[] = {*code};
-                text += QString::fromUcs4(units, 1);
+                take(QString::fromUcs4(units, 1).toUtf8());
                 continue;
             }
-            if (c != u'<') {
-                text += c;
-                ++at_;
-                continue;
-            }
-            const QStringView rest = QStringView(text_).mid(at_);
-            if (rest.startsWith(QLatin1String("<![CDATA["))) {
-                const qsizetype end = text_.indexOf(QLatin1String("]]>"), at_);
+            const QByteArrayView rest = text_.sliced(at_);
+            if (rest.startsWith("<![CDATA[")) {
+                const qsizetype end = text_.indexOf("]]>", at_);
                 if (end < 0)
-                    return std::nullopt;
-                const QString section = text_.mid(at_ + 9, end - at_ - 9);
-                if (section.contains(QChar(0)))
-                    return std::nullopt;
-                text += section;
+                    return false;
+                const QByteArrayView section = text_.sliced(at_ + 9, end - at_ - 9);
+                if (section.contains('\0'))
+                    return false;
+                take(section);
                 at_ = end + 3;
-            } else if (rest.startsWith(QLatin1String("<!--"))) {
-                if (!skipPast(QLatin1String("-->")))
-                    return std::nullopt;
+            } else if (rest.startsWith("<!--")) {
+                if (!skipPast("-->"))
+                    return false;
             } else {
                 const std::optional<Tag> close = nextTag();
-                if (!close || !close->closing || close->name != name)
-                    return std::nullopt;
-                return text;
+                return close && close->closing && close->name == name;
             }
         }
     }
 
-    std::optional<QString> contentOf(const Tag& tag) { return tag.empty ? std::optional(QString()) : textOf(tag.name); }
+    std::optional<QString> contentOf(const Tag& tag)
+    {
+        QString text;
+        if (!tag.empty && !textOf(tag.name, [&text](QByteArrayView run) { text += utf8Text(run); }))
+            return std::nullopt;
+        return text;
+    }
+
+    // The bytes of a data element: its text holds base64 and white space.
+    std::optional<QVariant> dataOf(const Tag& tag)
+    {
+        QByteArray base64;
+        const auto take = [&base64](QByteArrayView run) {
+            const qsizetype was = base64.size();
+            base64.resize(was + run.size());
+            char* out = base64.data() + was;
+            for (qsizetype i = 0; i < run.size();) {
+                int length = 0;
+                const char32_t c = characterAt(run, i, length);
+                if (!QChar::isSpace(c))
+                    *out++ = c < 0x80 ? char(c) : '!';
+                i += length;
+            }
+            base64.truncate(out - base64.constData());
+        };
+        if (!tag.empty && !textOf(tag.name, take))
+            return std::nullopt;
+        // Decoded in place.
+        const auto decoded = QByteArray::fromBase64Encoding(std::move(base64), QByteArray::AbortOnBase64DecodingErrors);
+        return decoded ? std::optional(QVariant(*decoded)) : std::nullopt;
+    }
 
     // The value that starts with `open`, inside `nesting` arrays and dictionaries.
     std::optional<QVariant> value(const Tag& open, int nesting)
     {
         if (open.closing)
             return std::nullopt;
-        const QString& name = open.name;
-        if (name == QLatin1String("dict") || name == QLatin1String("array")) {
+        const QByteArrayView name = open.name;
+        if (name == "dict" || name == "array") {
             if (nesting + 1 > deepestNesting)
                 return std::nullopt;
-            const bool isDict = name == QLatin1String("dict");
+            const bool isDict = name == "dict";
             QVariantMap map;
             QVariantList list;
             while (!open.empty) {
@@ -388,7 +452,7 @@ private:
                 }
                 QString key;
                 if (isDict) {
-                    if (next->name != QLatin1String("key"))
+                    if (next->name != "key")
                         return std::nullopt;
                     const std::optional<QString> text = contentOf(*next);
                     next = text ? nextTag() : std::nullopt;
@@ -406,19 +470,21 @@ private:
             }
             return isDict ? QVariant(map) : QVariant(list);
         }
-        if (name == QLatin1String("true") || name == QLatin1String("false")) {
+        if (name == "true" || name == "false") {
             const std::optional<QString> text = contentOf(open);
             if (!text || !text->trimmed().isEmpty())
                 return std::nullopt;
-            return QVariant(name == QLatin1String("true"));
+            return QVariant(name == "true");
         }
+        if (name == "data")
+            return dataOf(open);
         const std::optional<QString> content = contentOf(open);
         if (!content)
             return std::nullopt;
-        if (name == QLatin1String("string"))
+        if (name == "string")
             return QVariant(*content);
         const QString text = content->trimmed();
-        if (name == QLatin1String("integer")) {
+        if (name == "integer") {
             bool ok = false;
             const qint64 number = text.toLongLong(&ok, 10);
             if (ok)
@@ -426,7 +492,7 @@ private:
             const quint64 large = text.startsWith(u'-') ? 0 : text.toULongLong(&ok, 10);
             return ok ? std::optional(QVariant(large)) : std::nullopt;
         }
-        if (name == QLatin1String("real")) {
+        if (name == "real") {
             const QString lower = text.toLower();
             if (lower == QLatin1String("nan"))
                 return QVariant(std::numeric_limits<double>::quiet_NaN());
@@ -438,76 +504,92 @@ private:
             const double number = text.toDouble(&ok);
             return ok ? std::optional(QVariant(number)) : std::nullopt;
         }
-        if (name == QLatin1String("date")) {
+        if (name == "date") {
             const std::optional<QDateTime> date = dateFromText(text);
             return date ? std::optional(QVariant(*date)) : std::nullopt;
-        }
-        if (name == QLatin1String("data")) {
-            QByteArray base64;
-            for (const QChar c : text) {
-                if (!c.isSpace())
-                    base64 += c.unicode() < 0x80 ? char(c.unicode()) : '!';
-            }
-            const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-            return decoded ? std::optional(QVariant(*decoded)) : std::nullopt;
         }
         return std::nullopt;
     }
 
-    const QString& text_;
+    QByteArrayView text_;
     qsizetype at_ = 0;
 };
 
-std::optional<QVariant> readXml(const QByteArray& data)
+std::optional<QVariant> readXml(QByteArrayView data)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(data);
-    if (decoder.hasError())
+    if (!data.isValidUtf8())
         return std::nullopt;
-    return XmlReader(text).document();
+    return XmlReader(data).document();
 }
 
 // --- Writing the XML form ----------------------------------------------------------------------
 
-// Text for an element: the markup characters as entities, and a carriage return too, which readers
-// would otherwise take for a line break.
+// Text for an element, as UTF-8 run by run: the markup characters as entities, and a carriage return
+// too, which readers would otherwise take for a line break.
 void appendEscaped(QByteArray& out, const QString& text)
 {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i].unicode()) {
         case u'&':
-            escaped += QLatin1String("&amp;");
+            entity = "&amp;";
             break;
         case u'<':
-            escaped += QLatin1String("&lt;");
+            entity = "&lt;";
             break;
         case u'>':
-            escaped += QLatin1String("&gt;");
+            entity = "&gt;";
             break;
         case u'\r':
-            escaped += QLatin1String("&#13;");
+            entity = "&#13;";
             break;
         default:
-            escaped += c;
+            continue;
         }
+        out.append(QStringView(text).mid(plain, i - plain).toUtf8()).append(entity);
+        plain = i + 1;
     }
-    out += escaped.toUtf8();
+    out.append(QStringView(text).mid(plain).toUtf8());
 }
 
 void appendElement(QByteArray& out, const char* name, const QByteArray& content, int indent)
 {
-    out += QByteArray(indent, '\t') + '<' + name + '>' + content + "</" + name + ">\n";
+    out.append(indent, '\t').append('<').append(name).append('>').append(content);
+    out.append("</").append(name).append(">\n");
+}
+
+// Data as base64 with padding, written straight into the document.
+void appendBase64(QByteArray& out, const QByteArray& data)
+{
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype was = out.size();
+    out.resize(was + (data.size() + 2) / 3 * 4);
+    char* to = out.data() + was;
+    const auto* from = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype whole = data.size() / 3 * 3;
+    for (qsizetype i = 0; i < whole; i += 3) {
+        const uint group = uint(from[i]) << 16 | uint(from[i + 1]) << 8 | from[i + 2];
+        *to++ = digits[group >> 18];
+        *to++ = digits[(group >> 12) & 63];
+        *to++ = digits[(group >> 6) & 63];
+        *to++ = digits[group & 63];
+    }
+    if (const qsizetype left = data.size() - whole) {
+        const uint group = uint(from[whole]) << 16 | (left == 2 ? uint(from[whole + 1]) << 8 : 0);
+        *to++ = digits[group >> 18];
+        *to++ = digits[(group >> 12) & 63];
+        *to++ = left == 2 ? digits[(group >> 6) & 63] : '=';
+        *to++ = '=';
+    }
 }
 
 // Writes a normalised value; nothing is left to refuse here.
 void appendValue(QByteArray& out, const QVariant& value, int indent)
 {
-    const QByteArray tabs(indent, '\t');
     switch (value.typeId()) {
     case QMetaType::Bool:
-        out += tabs + (value.toBool() ? "<true/>\n" : "<false/>\n");
+        out.append(indent, '\t').append(value.toBool() ? "<true/>\n" : "<false/>\n");
         return;
     case QMetaType::LongLong:
         appendElement(out, "integer", QByteArray::number(value.toLongLong()), indent);
@@ -531,7 +613,9 @@ void appendValue(QByteArray& out, const QVariant& value, int indent)
         return;
     }
     case QMetaType::QByteArray:
-        appendElement(out, "data", value.toByteArray().toBase64(), indent);
+        out.append(indent, '\t').append("<data>");
+        appendBase64(out, value.toByteArray());
+        out.append("</data>\n");
         return;
     case QMetaType::QDateTime:
         appendElement(out, "date", dateText(value.toDateTime()).toLatin1(), indent);
@@ -539,29 +623,29 @@ void appendValue(QByteArray& out, const QVariant& value, int indent)
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
         if (list.isEmpty()) {
-            out += tabs + "<array/>\n";
+            out.append(indent, '\t').append("<array/>\n");
             return;
         }
-        out += tabs + "<array>\n";
+        out.append(indent, '\t').append("<array>\n");
         for (const QVariant& item : list)
             appendValue(out, item, indent + 1);
-        out += tabs + "</array>\n";
+        out.append(indent, '\t').append("</array>\n");
         return;
     }
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
         if (map.isEmpty()) {
-            out += tabs + "<dict/>\n";
+            out.append(indent, '\t').append("<dict/>\n");
             return;
         }
-        out += tabs + "<dict>\n";
+        out.append(indent, '\t').append("<dict>\n");
         for (auto it = map.begin(); it != map.end(); ++it) {
             QByteArray key;
             appendEscaped(key, it.key());
             appendElement(out, "key", key, indent + 1);
             appendValue(out, it.value(), indent + 1);
         }
-        out += tabs + "</dict>\n";
+        out.append(indent, '\t').append("</dict>\n");
         return;
     }
     default:
@@ -571,67 +655,99 @@ void appendValue(QByteArray& out, const QVariant& value, int indent)
 
 } // namespace
 
-QVariant normalizedPropertyValue(const QVariant& value, int nesting)
+namespace {
+// The normal form of `value`; `same` says whether that is `value` itself, so that a value already in
+// normal form (what was read, or set before) is never copied.
+QVariant normalized(const QVariant& value, int nesting, bool& same)
 {
+    same = true;
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return QVariant(value.toBool());
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QByteArray:
+        return value;
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
+        same = false;
         return QVariant(value.toLongLong());
     case QMetaType::ULongLong:
     case QMetaType::ULong: {
         const quint64 number = value.toULongLong();
-        if (number > quint64(std::numeric_limits<qint64>::max()))
-            return QVariant(number);
-        return QVariant(qint64(number));
+        same = value.typeId() == QMetaType::ULongLong && number > quint64(std::numeric_limits<qint64>::max());
+        if (same)
+            return value;
+        return number > quint64(std::numeric_limits<qint64>::max()) ? QVariant(number) : QVariant(qint64(number));
     }
-    case QMetaType::Double:
     case QMetaType::Float:
+        same = false;
         return QVariant(value.toDouble());
     case QMetaType::QString:
         return value.toString().contains(QChar(0)) ? QVariant() : value;
-    case QMetaType::QByteArray:
-        return value;
-    case QMetaType::QDateTime:
-        return value.toDateTime().isValid() ? QVariant(value.toDateTime().toUTC()) : QVariant();
+    case QMetaType::QDateTime: {
+        const QDateTime date = value.toDateTime();
+        if (!date.isValid())
+            return {};
+        same = date.timeSpec() == Qt::UTC;
+        return same ? value : QVariant(date.toUTC());
+    }
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         if (nesting < 1)
             return {};
+        const QVariantList items = value.toList();
+        same = value.typeId() == QMetaType::QVariantList;
         QVariantList list;
-        for (const QVariant& item : value.toList()) {
-            QVariant normal = normalizedPropertyValue(item, nesting - 1);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            bool itemSame = true;
+            QVariant normal = normalized(items[i], nesting - 1, itemSame);
             if (!normal.isValid())
                 return {};
-            list.append(normal);
+            if (!itemSame && same) {
+                same = false;
+                list = items.mid(0, i);
+            }
+            if (!same)
+                list.append(std::move(normal));
         }
-        return QVariant(list);
+        return same ? value : QVariant(list);
     }
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash: {
         if (nesting < 1)
             return {};
-        QVariantMap map;
         const QVariantMap source = value.toMap();
+        same = value.typeId() == QMetaType::QVariantMap;
+        QVariantMap map = source;
         for (auto it = source.begin(); it != source.end(); ++it) {
-            QVariant normal = normalizedPropertyValue(it.value(), nesting - 1);
+            bool itemSame = true;
+            QVariant normal = normalized(it.value(), nesting - 1, itemSame);
             if (!normal.isValid() || it.key().contains(QChar(0)))
                 return {};
-            map.insert(it.key(), normal);
+            if (!itemSame) {
+                same = false;
+                map.insert(it.key(), std::move(normal));
+            }
         }
-        return QVariant(map);
+        return same ? value : QVariant(map);
     }
     default:
+        same = false;
         return {};
     }
+}
+} // namespace
+
+QVariant normalizedPropertyValue(const QVariant& value, int nesting)
+{
+    bool same = true;
+    return normalized(value, nesting, same);
 }
 
 std::optional<QVariant> parsePropertyList(const QByteArray& data)

@@ -32,6 +32,7 @@ namespace {
 // What a file looked like when we last read or wrote it, to notice another process's write.
 struct FileStamp {
     bool exists = false;
+    bool regular = false; // a file, not a folder, pipe or device
     qint64 size = 0;
     qint64 mtimeNs = 0;
     quint64 inode = 0;
@@ -43,8 +44,29 @@ FileStamp stampOf(const QString& path)
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return FileStamp{true, qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                     quint64(st.st_ino)};
+    return FileStamp{true, S_ISREG(st.st_mode), qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
+}
+
+// Whether two regular files hold the same bytes.
+bool sameFileBytes(const QString& one, const QString& other)
+{
+    const FileStamp a = stampOf(one);
+    const FileStamp b = stampOf(other);
+    if (!a.regular || !b.regular || a.size != b.size)
+        return false;
+    QFile first(one);
+    QFile second(other);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 chunk = 1 << 20;
+    for (;;) {
+        const QByteArray left = first.read(chunk);
+        if (left != second.read(chunk))
+            return false;
+        if (left.isEmpty())
+            return first.atEnd() && second.atEnd();
+    }
 }
 
 // A key as a log line can hold it.
@@ -85,8 +107,78 @@ struct Domain {
     QVariantMap values;
     std::map<QString, QVariant> pending; // key → value; invalid = removed
     FileStamp stamp;
-    bool unreadable = false;             // the file on disk did not parse and is still there
+    std::optional<size_t> digest;        // of the file's bytes that `values` were read from or written as
+    bool unreadable = false;             // the file on disk was not read and is still there
 };
+
+// A digest of a domain file's bytes, taken a piece at a time, to tell whether a file holds what was
+// read or written last without reading it whole.
+constexpr qsizetype digestPiece = 1 << 20;
+
+size_t digestOf(QByteArrayView bytes)
+{
+    size_t digest = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += digestPiece)
+        digest = qHashBits(bytes.data() + at, size_t(qMin(digestPiece, bytes.size() - at)), digest);
+    return digest;
+}
+
+// The digest of a file up to the bound of a domain; none when it cannot be read or is larger.
+std::optional<size_t> fileDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray piece(digestPiece, Qt::Uninitialized);
+    size_t digest = 0;
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = file.read(piece.data(), digestPiece);
+        if (got < 0 || (total += got) > mostDomainBytes)
+            return std::nullopt;
+        if (got == 0)
+            return digest;
+        digest = qHashBits(piece.constData(), size_t(got), digest);
+    }
+}
+
+// How a domain's file was taken in.
+enum class DomainReading { missing, read, unreadable, tooLarge };
+
+// Keeps an unreadable domain file under a name of its own beside it, unless a copy kept before holds
+// the same bytes; false when it stays where it is.
+bool setDomainFileAside(const QString& path, const QString& name)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.dir();
+    Aside aside = keepAside(info.fileName(),
+                            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                            [&](const QString& kept) { return sameFileBytes(folder.filePath(kept), path); });
+    aside.name = folder.filePath(aside.name);
+    if (aside.alreadyKept) {
+        if (!QFile::remove(path) && QFileInfo::exists(path)) {
+            logProblem(QStringLiteral("The unreadable preferences of %1 could not be removed (the same are kept in %2); "
+                                      "their changes stay in memory.").arg(name, aside.name));
+            return false;
+        }
+        logProblem(QStringLiteral("The unreadable preferences of %1 are already kept in %2.").arg(name, aside.name));
+        return true;
+    }
+    if (!QFile::rename(path, aside.name)) {
+        if (!QFileInfo::exists(path))
+            return true;
+        logProblem(QStringLiteral("The unreadable preferences of %1 could not be moved aside; their changes "
+                                  "stay in memory.").arg(name));
+        return false;
+    }
+    for (QString& old : aside.dropped) {
+        old = folder.filePath(old);
+        QFile::remove(old);
+    }
+    logProblem(QStringLiteral("The unreadable preferences of %1 were moved aside to %2.%3")
+                   .arg(name, aside.name, aside.droppedNote()));
+    return true;
+}
 
 class Store {
 public:
@@ -157,24 +249,33 @@ private:
         return d;
     }
 
-    // Reads the file again and lays the changes not yet written over it.
+    // Reads the file again, unless it holds what was read or written last, and lays the changes not yet
+    // written over it.
     void reload(Domain& d, const QString& name)
     {
         const FileStamp stamp = stampOf(d.path);
         const bool knownUnreadable = d.unreadable && stamp == d.stamp;
         d.stamp = stamp;
-        d.values.clear();
-        d.unreadable = false;
-        if (d.stamp.exists) {
-            QFile file(d.path);
+        if (!d.digest || !stamp.regular || stamp.size > mostDomainBytes || fileDigest(d.path) != d.digest) {
+            d.values.clear();
+            d.digest.reset();
+            d.unreadable = false;
+            QByteArray bytes;
+            const DomainReading reading = readFile(d.path, stamp, bytes);
             std::optional<QVariant> parsed;
-            if (file.open(QIODevice::ReadOnly))
-                parsed = sim::parsePropertyList(file.readAll());
+            if (reading == DomainReading::read)
+                parsed = sim::parsePropertyList(bytes);
             if (parsed && parsed->typeId() == QMetaType::QVariantMap) {
                 d.values = parsed->toMap();
-            } else {
+                d.digest = digestOf(bytes);
+            } else if (reading != DomainReading::missing) {
                 d.unreadable = true;
-                if (!knownUnreadable)
+                if (!knownUnreadable && reading == DomainReading::tooLarge)
+                    logProblem(QStringLiteral("The preferences of %1 are not read: their file is larger than %2 MiB. "
+                                              "It is moved aside before the next write.")
+                                   .arg(name)
+                                   .arg(mostDomainBytes >> 20));
+                else if (!knownUnreadable)
                     logProblem(QStringLiteral("The preferences of %1 could not be read; they are moved aside before the "
                                               "next write.").arg(name));
             }
@@ -185,6 +286,23 @@ private:
             else
                 d.values.remove(key);
         }
+    }
+
+    // The file's bytes, up to the bound of a domain; only a regular file is read.
+    static DomainReading readFile(const QString& path, const FileStamp& stamp, QByteArray& bytes)
+    {
+        if (!stamp.exists)
+            return DomainReading::missing;
+        if (!stamp.regular)
+            return DomainReading::unreadable;
+        if (stamp.size > mostDomainBytes)
+            return DomainReading::tooLarge;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return DomainReading::unreadable;
+        // It may have grown since.
+        bytes = file.read(mostDomainBytes + 1);
+        return bytes.size() > mostDomainBytes ? DomainReading::tooLarge : DomainReading::read;
     }
 
     void scheduleFlush()
@@ -222,14 +340,8 @@ private:
     {
         if (d.unreadable) {
             // Keep what could not be read: it moves aside instead of being overwritten.
-            const QString aside = asideName(d.path, [](const QString& name) { return QFileInfo::exists(name); });
-            if (QFile::rename(d.path, aside)) {
-                logProblem(QStringLiteral("The unreadable preferences of %1 were moved aside to %2.").arg(name, aside));
-            } else if (QFileInfo::exists(d.path)) {
-                logProblem(QStringLiteral("The unreadable preferences of %1 could not be moved aside; their changes "
-                                          "stay in memory.").arg(name));
+            if (!setDomainFileAside(d.path, name))
                 return false;
-            }
             d.unreadable = false;
         }
         std::optional<QByteArray> bytes = sim::writePropertyList(QVariant(d.values));
@@ -253,6 +365,7 @@ private:
             return false;
         }
         d.stamp = stampOf(d.path);
+        d.digest = digestOf(*bytes);
         return true;
     }
 
