@@ -1,13 +1,22 @@
 #include "kit/fixture.h"
+#include "model/app/preferences.h"
+#include "model/modes/mode.h"
+#include "model/rules/rule.h"
 #include "system/preferences/prefs.h"
+#include "views/editors/custom_switch_editor.h"
+#include "views/editors/custom_switch_section.h"
+#include "views/editors/editor_kit.h"
+#include "views/editors/mode_editor.h"
+#include "views/editors/rule_editor.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/switch_toggle.h"
 #include "views/settings/settings_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-
 #include <QPainter>
+
+#include <memory>
 
 namespace tumblers {
 namespace {
@@ -38,49 +47,104 @@ int apart(QColor a, QColor b)
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
+// No step across the rectangle `bounds` of a glowing widget in `picture`: beside its corners, just inside
+// and just outside differ no more than the glow's fall from one pixel to the next; and, for a glow as
+// wide as a badge's drawn whole (`wide`), under its middle for 16 points down each pixel differs that
+// little from the one above it, whatever the glow falls on.
+void expectNoStepAround(const QImage& picture, const QRect& bounds, bool wide)
+{
+    const auto at = [&](int x, int y) { return picture.pixelColor(x, y); };
+    for (const QPoint corner : {bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight()}) {
+        const int dx = corner.x() == bounds.left() ? -1 : 1;
+        const int dy = corner.y() == bounds.top() ? -1 : 1;
+        for (int along = 0; along < 3; ++along) {
+            const QPoint inside(corner.x() - dx * along, corner.y());
+            EXPECT_LE(apart(at(inside.x(), inside.y()), at(inside.x(), inside.y() + dy)), 12)
+                << "across the " << (dy < 0 ? "top" : "bottom") << " edge at " << inside.x();
+            const QPoint beside(corner.x(), corner.y() - dy * along);
+            EXPECT_LE(apart(at(beside.x(), beside.y()), at(beside.x() + dx, beside.y())), 12)
+                << "across the " << (dx < 0 ? "left" : "right") << " edge at " << beside.y();
+        }
+    }
+    const int x = bounds.center().x();
+    for (int y = bounds.bottom() + 2; wide && y <= std::min(bounds.bottom() + 16, picture.height() - 1); ++y)
+        EXPECT_LE(apart(at(x, y - 1), at(x, y)), 12) << "a step under the widget at " << y;
+}
+
 // A lit badge and a tinted switch that is on glow past their own rectangles, as in the panel, and the
 // glow fades into the ground before any edge it meets: along the edge of the host, of the glow's own
-// area, and across the widget's rectangle the ground shows no step. In light and dark, with room and
-// where the host leaves little.
+// area, and across the widget's rectangle the ground shows no step; under the widget it falls off with
+// no step, also where it falls on another widget that paints (a form under a header, the next part of
+// a box). In light and dark, with room and where the host leaves little, and in the editors' headers.
 TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
 {
+    // Where the widget sits in its host.
+    enum class Place {
+        free,          // a child of the host
+        boxed,         // inside a row of its own size, as in a row layout: the glow is the host's
+        aboveSibling,  // in a row that leaves 4 points under it, above a sibling of the row that paints
+        aboveInBox,    // in a box that leaves no room, above a widget of the same box that paints
+    };
     struct Case {
         const char* name;
         QColor ground;
         bool badge;
-        int room;   // points between the widget and the host's edges
-        bool boxed; // inside a row of its own size, as in a row layout: the glow is the host's
+        int room; // points between the widget and the host's edges
+        Place place;
     };
     const Case cases[] = {
-        {"badge, light, room", QColor(236, 236, 238), true, 24, false},
-        {"badge, dark, room", QColor(30, 30, 32), true, 24, false},
-        {"badge, light, cramped", QColor(236, 236, 238), true, 5, false},
-        {"badge, light, boxed in a host with room", QColor(236, 236, 238), true, 24, true},
-        {"switch, light, room", QColor(236, 236, 238), false, 12, false},
-        {"switch, dark, room", QColor(30, 30, 32), false, 12, false},
-        {"switch, light, cramped", QColor(236, 236, 238), false, 2, false},
-        {"switch, dark, boxed in a host with room", QColor(30, 30, 32), false, 12, true},
+        {"badge, light, room", QColor(236, 236, 238), true, 24, Place::free},
+        {"badge, dark, room", QColor(30, 30, 32), true, 24, Place::free},
+        {"badge, light, cramped", QColor(236, 236, 238), true, 5, Place::free},
+        {"badge, light, boxed in a host with room", QColor(236, 236, 238), true, 24, Place::boxed},
+        {"badge, light, above a sibling that paints", QColor(236, 236, 238), true, 24, Place::aboveSibling},
+        {"badge, dark, above a sibling that paints", QColor(50, 50, 50), true, 24, Place::aboveSibling},
+        {"badge, light, above a widget of its box that paints", QColor(236, 236, 238), true, 24, Place::aboveInBox},
+        {"switch, light, room", QColor(236, 236, 238), false, 12, Place::free},
+        {"switch, dark, room", QColor(30, 30, 32), false, 12, Place::free},
+        {"switch, light, cramped", QColor(236, 236, 238), false, 2, Place::free},
+        {"switch, dark, boxed in a host with room", QColor(30, 30, 32), false, 12, Place::boxed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Ground host(c.ground);
-        QWidget* box = c.boxed ? new QWidget(&host) : nullptr;
-        QWidget* parent = box ? box : &host;
+        QWidget* parent = &host;
+        QWidget* box = nullptr;
+        if (c.place != Place::free)
+            parent = box = new QWidget(&host);
         QWidget* widget = nullptr;
         if (c.badge) {
             widget = new IconBadge(QStringLiteral("gearshape.fill"), QColor(255, 149, 0), 40, true, std::nullopt, parent);
         } else {
             widget = new SwitchToggle({[] { return true; }, [](bool) {}}, 38, QColor(255, 149, 0), parent);
         }
-        host.resize(widget->width() + 2 * c.room, widget->height() + 2 * c.room);
-        if (box) {
-            box->setGeometry(c.room, c.room, widget->width(), widget->height());
-            widget->move(0, 0);
-        } else {
+        const QSize size = widget->size();
+        const bool aboveOther = c.place == Place::aboveSibling || c.place == Place::aboveInBox;
+        host.resize(size.width() + 2 * c.room, size.height() + 2 * c.room + (aboveOther ? 24 : 0));
+        switch (c.place) {
+        case Place::free:
             widget->move(c.room, c.room);
+            break;
+        case Place::boxed:
+            box->setGeometry(QRect(QPoint(c.room, c.room), size));
+            break;
+        case Place::aboveSibling: {
+            box->setGeometry(QRect(QPoint(c.room, c.room), size + QSize(0, 4)));
+            auto* painted = new Ground(c.ground);
+            painted->setParent(&host);
+            painted->setGeometry(0, box->geometry().bottom() + 1, host.width(), host.height() - box->geometry().bottom() - 1);
+            break;
+        }
+        case Place::aboveInBox: {
+            box->setGeometry(QRect(QPoint(c.room, c.room), size + QSize(0, 40)));
+            auto* painted = new Ground(c.ground);
+            painted->setParent(box);
+            painted->setGeometry(0, size.height() + 4, size.width(), 36);
+            break;
+        }
         }
         host.show();
-        QImage picture = host.grab().toImage();
+        const QImage picture = host.grab().toImage();
         const QRect bounds(widget->mapTo(&host, QPoint()), widget->size());
         const auto at = [&](int x, int y) { return picture.pixelColor(x, y); };
 
@@ -93,23 +157,72 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
             EXPECT_LE(apart(at(0, y), c.ground), 1) << "left edge at " << y;
             EXPECT_LE(apart(at(picture.width() - 1, y), c.ground), 1) << "right edge at " << y;
         }
-        // No step across the widget's own rectangle: beside its corners, just inside and just outside
-        // differ no more than the glow's fall from one pixel to the next.
-        for (const QPoint corner : {bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight()}) {
-            const int dx = corner.x() == bounds.left() ? -1 : 1;
-            const int dy = corner.y() == bounds.top() ? -1 : 1;
-            for (int along = 0; along < 3; ++along) {
-                const QPoint inside(corner.x() - dx * along, corner.y());
-                EXPECT_LE(apart(at(inside.x(), inside.y()), at(inside.x(), inside.y() + dy)), 12)
-                    << "across the " << (dy < 0 ? "top" : "bottom") << " edge at " << inside.x();
-                const QPoint beside(corner.x(), corner.y() - dy * along);
-                EXPECT_LE(apart(at(beside.x(), beside.y()), at(beside.x() + dx, beside.y())), 12)
-                    << "across the " << (dx < 0 ? "left" : "right") << " edge at " << beside.y();
-            }
-        }
-        // With room, the glow shows past the widget: under its middle, a point beyond its bottom.
+        expectNoStepAround(picture, bounds, c.badge && c.room >= 10);
+        // With room, the glow shows past the widget: under its middle, a point beyond its bottom, and
+        // past the row it sits in.
         if (c.room >= 10) {
             EXPECT_GE(apart(at(bounds.center().x(), bounds.bottom() + 2), c.ground), 8) << "no glow below the widget";
+            if (c.badge && aboveOther) {
+                EXPECT_GE(apart(at(bounds.center().x(), bounds.bottom() + 6), c.ground), 8) << "no glow past its row";
+            }
+        }
+    }
+
+    // The editors' headers: the badge's glow fades into the sheet's ground and over the form under the
+    // header; the mode editor's mark, which does not glow, leaves no step either.
+    enum class Sheet { rule, ownSwitch, mode };
+    struct SheetCase {
+        const char* name;
+        Sheet sheet;
+        Preferences::Appearance appearance;
+    };
+    const SheetCase sheets[] = {
+        {"rule editor, light", Sheet::rule, Preferences::Appearance::light},
+        {"rule editor, dark", Sheet::rule, Preferences::Appearance::dark},
+        {"own switch editor, light", Sheet::ownSwitch, Preferences::Appearance::light},
+        {"own switch editor, dark", Sheet::ownSwitch, Preferences::Appearance::dark},
+        {"mode editor, light", Sheet::mode, Preferences::Appearance::light},
+    };
+    for (const SheetCase& c : sheets) {
+        SCOPED_TRACE(c.name);
+        Preferences::shared().setAppearance(c.appearance);
+        std::unique_ptr<QDialog> sheet;
+        QWidget* mark = nullptr;
+        switch (c.sheet) {
+        case Sheet::rule: {
+            Rule rule;
+            rule.when = Trigger::appOpen({}, {});
+            auto* editor = new RuleEditor(rule, true, [](const Rule&) {}, [] {});
+            mark = editor->findChild<EditorTitle*>()->badge();
+            sheet.reset(editor);
+            break;
+        }
+        case Sheet::ownSwitch: {
+            auto* editor = new CustomSwitchEditor(CustomSwitchSection::fresh(), true, [](const CustomSwitch&) {}, [] {});
+            mark = editor->findChild<EditorHeader*>()->mark();
+            sheet.reset(editor);
+            break;
+        }
+        case Sheet::mode: {
+            Mode mode;
+            mode.name = QStringLiteral("Focus");
+            auto* editor = new ModeEditor(mode, true, [](const Mode&) {}, [] {});
+            mark = editor->findChild<EditorHeader*>()->mark();
+            sheet.reset(editor);
+            break;
+        }
+        }
+        sheet->show();
+        const QImage picture = sheet->grab().toImage();
+        const QRect bounds(mark->mapTo(sheet.get(), QPoint()), mark->size());
+        expectNoStepAround(picture, bounds, true);
+        const QWidget* header = mark->parentWidget();
+        const int headerBottom = header->mapTo(sheet.get(), QPoint(0, header->height())).y();
+        ASSERT_LT(headerBottom, bounds.bottom() + 16) << "the header leaves room under its mark";
+        if (c.sheet != Sheet::mode) {
+            const QColor ground = sheet->palette().color(QPalette::Window);
+            EXPECT_GE(apart(picture.pixelColor(bounds.center().x(), headerBottom + 2), ground), 8)
+                << "no glow past the header";
         }
     }
 }

@@ -135,12 +135,18 @@ IconBadge::IconBadge(const QString& symbol, const QColor& tint, qreal size, bool
     // The widget keeps the square's size; the glow is the halo's.
     const int side = int(std::ceil(size));
     setFixedSize(side, side);
-    halo_ = new GlowHalo(this, 0.25 * size, QPointF(0, 0.07 * size),
+    if (face_.lit > 0)
+        makeHalo();
+}
+
+void IconBadge::makeHalo()
+{
+    halo_ = new GlowHalo(this, 0.25 * size_, QPointF(0, 0.07 * size_),
                          [this](QPainter& painter, const QRectF& target, qreal blur, const QPointF&) {
                              paintIconBadgeGlow(painter, QRectF(target.topLeft(), QSizeF(size_, size_)), face_,
                                                 blur / (0.25 * size_));
                          });
-    halo_->setLit(face_.lit > 0);
+    halo_->setLit(true);
 }
 
 IconBadge::~IconBadge()
@@ -174,7 +180,7 @@ void IconBadge::setTint(const QColor& tint)
         return;
     face_.tint = tint;
     if (halo_)
-        halo_->update();
+        halo_->repaint();
     update();
 }
 
@@ -189,8 +195,12 @@ void IconBadge::setOn(bool on)
 void IconBadge::setLit(qreal lit)
 {
     face_.lit = lit;
-    if (halo_)
+    if (lit > 0 && !halo_)
+        makeHalo();
+    if (halo_) {
         halo_->setLit(lit > 0);
+        halo_->repaint();
+    }
     update();
 }
 
@@ -205,6 +215,8 @@ void IconBadge::setLook(std::optional<Look> look)
 void IconBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (halo_)
+        halo_->paintBeneath(painter);
     BadgeFace face = face_;
     face.lit = 0;
     paintIconBadge(painter, QRectF(0, 0, size_, size_), face);
