@@ -248,5 +248,41 @@ TEST_F(GlowHaloTest, AGlowInAFormsCardDrawsNoHairlineAcrossItsRow)
     EXPECT_EQ(render(true), render(false));
 }
 
+// The glows of a list are drawn by one widget, not one for each badge or switch: ten rows of a lit
+// badge and a tinted switch (half of them on) make as many widgets as the same rows with plain
+// stand-ins for the badges and switches, and one more.
+TEST_F(GlowHaloTest, TheGlowsOfAListAreDrawnByOneWidget)
+{
+    const auto widgets = [](bool glowing) {
+        FormSection section(QStringLiteral("Rules"), QString());
+        for (int index = 0; index < 10; ++index) {
+            auto* row = new QWidget;
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 6, 0, 6);
+            QWidget* badge = new IconBadge(QStringLiteral("wand.and.stars"), QColor(140, 90, 240), 24, true);
+            const bool on = index % 2 == 0;
+            QWidget* toggle = new SwitchToggle({[on] { return on; }, [](bool) {}}, 32, QColor(140, 90, 240));
+            if (!glowing) {
+                const QSize badgeSize = badge->size();
+                const QSize toggleSize = toggle->size();
+                delete badge;
+                delete toggle;
+                badge = new QWidget;
+                badge->setFixedSize(badgeSize);
+                toggle = new QWidget;
+                toggle->setFixedSize(toggleSize);
+            }
+            line->addWidget(badge);
+            line->addWidget(new QLabel(QStringLiteral("While Zoom is open")), 1);
+            line->addWidget(toggle);
+            section.addRow(row);
+        }
+        section.resize(600, section.sizeHint().height());
+        section.show();
+        return section.findChildren<QWidget*>().size();
+    };
+    EXPECT_LE(widgets(true), widgets(false) + 1);
+}
+
 } // namespace
 } // namespace tumblers
