@@ -77,8 +77,20 @@ protected:
                 setGeometry(parentWidget()->rect());
             } else if (event->type() == QEvent::ChildAdded) {
                 const QObject* child = static_cast<QChildEvent*>(event)->child();
-                if (child != this && child->isWidgetType())
+                if (child != this && child->isWidgetType()) {
                     restack(child);
+                    // Again once the child is placed, and after whatever else its arrival moves.
+                    if (!restackQueued_) {
+                        restackQueued_ = true;
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this] {
+                                restackQueued_ = false;
+                                restack(nullptr);
+                            },
+                            Qt::QueuedConnection);
+                    }
+                }
             }
         }
         return false;
@@ -147,6 +159,7 @@ private:
     }
 
     QList<GlowHalo*> halos_;
+    bool restackQueued_ = false;
 };
 
 GlowHalo::GlowHalo(QWidget* target, qreal blur, const QPointF& offset, Paint paint)

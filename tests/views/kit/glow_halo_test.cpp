@@ -10,8 +10,10 @@
 #include "views/editors/rule_editor.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/kit/switch_toggle.h"
+#include "views/kit/window_edge.h"
 #include "views/settings/settings_kit.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -84,6 +86,7 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         boxed,         // inside a row of its own size, as in a row layout: the glow is the host's
         aboveSibling,  // in a row that leaves 4 points under it, above a sibling of the row that paints
         aboveInBox,    // in a box that leaves no room, above a widget of the same box that paints
+        aboveLater,    // as aboveSibling, the sibling added once the host shows, in a window with an edge
     };
     struct Case {
         const char* name;
@@ -100,6 +103,7 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         {"badge, light, above a sibling that paints", QColor(236, 236, 238), true, 24, Place::aboveSibling},
         {"badge, dark, above a sibling that paints", QColor(50, 50, 50), true, 24, Place::aboveSibling},
         {"badge, light, above a widget of its box that paints", QColor(236, 236, 238), true, 24, Place::aboveInBox},
+        {"badge, light, above a sibling that paints, added later", QColor(236, 236, 238), true, 24, Place::aboveLater},
         {"switch, light, room", QColor(236, 236, 238), false, 12, Place::free},
         {"switch, dark, room", QColor(30, 30, 32), false, 12, Place::free},
         {"switch, light, cramped", QColor(236, 236, 238), false, 2, Place::free},
@@ -119,7 +123,7 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
             widget = new SwitchToggle({[] { return true; }, [](bool) {}}, 38, QColor(255, 149, 0), parent);
         }
         const QSize size = widget->size();
-        const bool aboveOther = c.place == Place::aboveSibling || c.place == Place::aboveInBox;
+        const bool aboveOther = c.place == Place::aboveSibling || c.place == Place::aboveInBox || c.place == Place::aboveLater;
         host.resize(size.width() + 2 * c.room, size.height() + 2 * c.room + (aboveOther ? 24 : 0));
         switch (c.place) {
         case Place::free:
@@ -128,13 +132,10 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         case Place::boxed:
             box->setGeometry(QRect(QPoint(c.room, c.room), size));
             break;
-        case Place::aboveSibling: {
+        case Place::aboveSibling:
+        case Place::aboveLater:
             box->setGeometry(QRect(QPoint(c.room, c.room), size + QSize(0, 4)));
-            auto* painted = new Ground(c.ground);
-            painted->setParent(&host);
-            painted->setGeometry(0, box->geometry().bottom() + 1, host.width(), host.height() - box->geometry().bottom() - 1);
             break;
-        }
         case Place::aboveInBox: {
             box->setGeometry(QRect(QPoint(c.room, c.room), size + QSize(0, 40)));
             auto* painted = new Ground(c.ground);
@@ -143,19 +144,34 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
             break;
         }
         }
+        const auto addSibling = [&] {
+            auto* painted = new Ground(c.ground);
+            painted->setParent(&host);
+            painted->setGeometry(0, box->geometry().bottom() + 1, host.width(), host.height() - box->geometry().bottom() - 1);
+            painted->show();
+        };
+        if (c.place == Place::aboveSibling)
+            addSibling();
+        if (c.place == Place::aboveLater)
+            addWindowEdge(&host);
         host.show();
+        if (c.place == Place::aboveLater) {
+            addSibling();
+            QApplication::processEvents();
+        }
         const QImage picture = host.grab().toImage();
         const QRect bounds(widget->mapTo(&host, QPoint()), widget->size());
         const auto at = [&](int x, int y) { return picture.pixelColor(x, y); };
 
-        // The ground along the host's edges.
-        for (int x = 0; x < picture.width(); ++x) {
-            EXPECT_LE(apart(at(x, 0), c.ground), 1) << "top edge at " << x;
-            EXPECT_LE(apart(at(x, picture.height() - 1), c.ground), 1) << "bottom edge at " << x;
+        // The ground along the host's edges (inside the window's hairline, where it draws one).
+        const int inset = hasWindowEdge(&host) ? 1 : 0;
+        for (int x = inset; x < picture.width() - inset; ++x) {
+            EXPECT_LE(apart(at(x, inset), c.ground), 1) << "top edge at " << x;
+            EXPECT_LE(apart(at(x, picture.height() - 1 - inset), c.ground), 1) << "bottom edge at " << x;
         }
-        for (int y = 0; y < picture.height(); ++y) {
-            EXPECT_LE(apart(at(0, y), c.ground), 1) << "left edge at " << y;
-            EXPECT_LE(apart(at(picture.width() - 1, y), c.ground), 1) << "right edge at " << y;
+        for (int y = inset; y < picture.height() - inset; ++y) {
+            EXPECT_LE(apart(at(inset, y), c.ground), 1) << "left edge at " << y;
+            EXPECT_LE(apart(at(picture.width() - 1 - inset, y), c.ground), 1) << "right edge at " << y;
         }
         expectNoStepAround(picture, bounds, c.badge && c.room >= 10);
         // With room, the glow shows past the widget: under its middle, a point beyond its bottom, and
