@@ -58,7 +58,8 @@ public:
 
     void add(GlowHalo* halo)
     {
-        halos_.append(halo);
+        if (!halos_.contains(halo))
+            halos_.append(halo);
         restack(nullptr);
         update(halo->area_);
     }
@@ -284,6 +285,24 @@ void GlowHalo::watch(const QList<QWidget*>& widgets)
 }
 
 void GlowHalo::place()
+{
+    // Placing can move what it watches (a new layer shows in its host): a change that comes in
+    // meanwhile is placed once this placing is done.
+    if (placing_) {
+        placeAgain_ = true;
+        return;
+    }
+    placing_ = true;
+    for (int round = 0; round < 3; ++round) {
+        placeAgain_ = false;
+        placeOnce();
+        if (!placeAgain_)
+            break;
+    }
+    placing_ = false;
+}
+
+void GlowHalo::placeOnce()
 {
     // The target and the ancestors it is tried in; the nearest where the whole glow fits holds it,
     // else the one where the most of it does.

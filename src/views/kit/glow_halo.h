@@ -56,6 +56,7 @@ private:
 
     // Places the glow anew after a change of the target, its ancestors or its state.
     void place();
+    void placeOnce();
     // How much of the glow fits in `host` (an ancestor of the target whose rectangle the target has
     // there), as a share of the blur; the area the whole glow would cover there.
     qreal fit(const QWidget* host, const QRect& box, QRect* area) const;
@@ -71,6 +72,8 @@ private:
     QPointF offset_;
     Paint paint_;
     bool lit_ = false;
+    bool placing_ = false;
+    bool placeAgain_ = false;
     qreal scale_ = 0;
     // In the host's coordinates.
     QRect box_;

@@ -14,8 +14,10 @@
 #include "views/settings/settings_kit.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include <memory>
@@ -260,6 +262,45 @@ TEST_F(GlowHaloTest, AGlowInAFormsCardDrawsNoHairlineAcrossItsRow)
         section.show();
         const QRect away(row->mapTo(&section, QPoint(row->width() / 2, 0)), QSize(row->width() / 2 - 20, row->height()));
         return section.grab().toImage().copy(away);
+    };
+    EXPECT_EQ(render(true), render(false));
+}
+
+// A box that shrinks and grows back as soon as a child comes in, as a layout still to be done does
+// when a new child shows in it: whatever watches it hears it move while the child is being made.
+class Restless : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool armed = false;
+
+protected:
+    void childEvent(QChildEvent* event) override
+    {
+        QWidget::childEvent(event);
+        if (!armed || !event->added())
+            return;
+        armed = false;
+        const QSize size = this->size();
+        resize(size / 2);
+        resize(size);
+    }
+};
+
+// A glow whose placing moves what it follows (its host reacts to the glow's layer) is drawn once, where
+// its widget is: as in a host that keeps still.
+TEST_F(GlowHaloTest, AGlowIsDrawnOnceWhereItsWidgetIsWhilePlacingItMovesIt)
+{
+    const auto render = [](bool restless) {
+        Ground window(QColor(236, 236, 238));
+        window.resize(240, 240);
+        auto* host = new Restless(&window);
+        host->setGeometry(40, 40, 160, 160);
+        auto* box = new QWidget(host);
+        box->setGeometry(60, 60, 40, 40);
+        new IconBadge(QStringLiteral("moon.fill"), QColor(140, 90, 240), 40, true, std::nullopt, box);
+        host->armed = restless;
+        window.show();
+        return window.grab().toImage();
     };
     EXPECT_EQ(render(true), render(false));
 }
