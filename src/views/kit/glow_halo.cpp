@@ -150,13 +150,18 @@ private:
                 }
             }
         }
-        const qsizetype at = children.indexOf(this);
-        if (under) {
-            if (at < 0 || at + 1 >= children.size() || children.at(at + 1) != under)
-                stackUnder(under);
-        } else if (children.last() != this) {
-            raise();
+        // The widget right above the layer now (other children, such as the host's layout, and windows
+        // do not count).
+        QObject* above = nullptr;
+        for (qsizetype index = children.indexOf(this) + 1; index < children.size() && !above; ++index) {
+            QObject* child = children.at(index);
+            if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())
+                above = child;
         }
+        if (under && above != under)
+            stackUnder(under);
+        else if (!under && above)
+            raise();
     }
 
     QList<GlowHalo*> halos_;
