@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tumblers {
 
@@ -76,6 +78,10 @@ protected:
         if (watched == parent()) {
             if (event->type() == QEvent::Resize) {
                 setGeometry(parentWidget()->rect());
+                // The room the glows have here changed.
+                const QList<GlowHalo*> halos = halos_;
+                for (GlowHalo* halo : halos)
+                    halo->place();
             } else if (event->type() == QEvent::ChildAdded) {
                 const QObject* child = static_cast<QChildEvent*>(event)->child();
                 if (child != this && child->isWidgetType()) {
@@ -99,19 +105,19 @@ protected:
 
     void paintEvent(QPaintEvent* event) override
     {
-        // The glowing widgets lie over every glow here: each draws its own glow beneath itself.
-        QRegion beneath;
-        for (const GlowHalo* halo : std::as_const(halos_)) {
-            if (halo->scale_ > 0)
-                beneath += halo->box_;
-        }
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         for (const GlowHalo* halo : std::as_const(halos_)) {
             if (halo->scale_ <= 0 || !event->region().intersects(halo->area_))
                 continue;
+            // The glowing widgets lie over every glow here: each draws its own glow beneath itself.
+            QRegion clip(halo->area_);
+            for (const GlowHalo* other : std::as_const(halos_)) {
+                if (other->scale_ > 0 && other->box_.intersects(halo->area_))
+                    clip -= other->box_;
+            }
             painter.save();
-            painter.setClipRegion(QRegion(halo->area_).subtracted(beneath));
+            painter.setClipRegion(clip);
             halo->paintAt(painter, QRectF(halo->box_));
             painter.restore();
         }
@@ -232,13 +238,20 @@ bool GlowHalo::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-const QList<qreal>& GlowHalo::reaches(qreal ratio) const
+const QList<std::array<qreal, 4>>& GlowHalo::reaches(qreal ratio) const
 {
     if (ratio != reachRatio_ || reaches_.isEmpty()) {
         reachRatio_ = ratio;
         reaches_.clear();
-        for (int step = 0; step <= fittedSteps; ++step)
-            reaches_.append(glowReach(blur_ * fittedShare(step), ratio));
+        for (int step = 0; step <= fittedSteps; ++step) {
+            const qreal share = fittedShare(step);
+            const qreal reach = glowReach(blur_ * share, ratio);
+            const QPointF offset = offset_ * share;
+            // A glow too small to show fits nowhere.
+            const qreal none = reach > 0 ? 0 : std::numeric_limits<qreal>::infinity();
+            reaches_.append({reach - offset.x() + none, reach - offset.y() + none, reach + offset.x() + none,
+                             reach + offset.y() + none});
+        }
     }
     return reaches_;
 }
@@ -247,26 +260,22 @@ qreal GlowHalo::fit(const QWidget* host, const QRect& box, QRect* area) const
 {
     // How far the glow reaches past the target on each side, and how much of that the host has;
     // where it has less, the glow is made smaller until it fits, or drawn not at all.
-    const QList<qreal>& reach = reaches(host->devicePixelRatioF());
+    const QList<std::array<qreal, 4>>& reach = reaches(host->devicePixelRatioF());
     const QRectF inside = host->rect();
     const QRectF at = box;
     const qreal room[] = {at.left() - inside.left(), at.top() - inside.top(), inside.right() - at.right(),
                           inside.bottom() - at.bottom()};
-    const auto beyond = [&](int step, int side) {
-        const QPointF offset = offset_ * fittedShare(step);
-        const qreal shift[] = {-offset.x(), -offset.y(), offset.x(), offset.y()};
-        return reach.at(step) + shift[side];
-    };
     int step = 0;
     for (; step < fittedSteps; ++step) {
-        bool fits = reach.at(step) > 0;
-        for (int side = 0; side < 4 && fits; ++side)
-            fits = beyond(step, side) <= room[side];
-        if (fits)
+        const std::array<qreal, 4>& beyond = reach.at(step);
+        if (beyond[0] <= room[0] && beyond[1] <= room[1] && beyond[2] <= room[2] && beyond[3] <= room[3])
             break;
     }
-    const QRectF wanted = at.adjusted(-std::max(0.0, beyond(0, 0)), -std::max(0.0, beyond(0, 1)),
-                                      std::max(0.0, beyond(0, 2)), std::max(0.0, beyond(0, 3)));
+    const auto whole = [&](int side) {
+        const qreal beyond = reach.at(0)[side];
+        return std::isfinite(beyond) ? std::max(0.0, beyond) : 0.0;
+    };
+    const QRectF wanted = at.adjusted(-whole(0), -whole(1), whole(2), whole(3));
     *area = wanted.toAlignedRect() & host->rect();
     return fittedShare(step);
 }
@@ -321,7 +330,6 @@ void GlowHalo::placeOnce()
         if (target_->isVisible()) {
             QPoint at = target_->pos();
             for (QWidget* candidate = target_->parentWidget(); candidate; candidate = candidate->parentWidget()) {
-                followed.append(candidate);
                 const QRect there(at, target_->size());
                 QRect covered;
                 const qreal fitted = fit(candidate, there, &covered);
@@ -331,12 +339,18 @@ void GlowHalo::placeOnce()
                     box = there;
                     area = covered;
                 }
+                // The ancestors tried move the target in the host or may give the glow room; the host's
+                // own size is followed by its layer, for all its glows.
+                if (fitted < 1)
+                    followed.append(candidate);
                 if (fitted >= 1 || candidate->isWindow() || isScrolledContent(candidate))
                     break;
                 at += candidate->pos();
             }
         }
     }
+    if (host && scale < 1)
+        followed.removeOne(host);
     watch(followed);
     const QRect before = area_;
     const qreal scaleBefore = scale_;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <array>
 #include <functional>
 
 class QPainter;
@@ -60,8 +61,9 @@ private:
     // How much of the glow fits in `host` (an ancestor of the target whose rectangle the target has
     // there), as a share of the blur; the area the whole glow would cover there.
     qreal fit(const QWidget* host, const QRect& box, QRect* area) const;
-    // How far the glow reaches past the target at each share of the blur, by the pixel ratio.
-    const QList<qreal>& reaches(qreal ratio) const;
+    // How far the glow reaches past the target on each side (left, top, right, bottom) at each share
+    // of the blur tried, by the pixel ratio; past every edge where the glow would be too small to show.
+    const QList<std::array<qreal, 4>>& reaches(qreal ratio) const;
     void watch(const QList<QWidget*>& widgets);
     void paintAt(QPainter& painter, const QRectF& target) const;
 
@@ -79,7 +81,7 @@ private:
     QRect box_;
     QRect area_;
     mutable qreal reachRatio_ = 0;
-    mutable QList<qreal> reaches_;
+    mutable QList<std::array<qreal, 4>> reaches_;
 };
 
 } // namespace tumblers

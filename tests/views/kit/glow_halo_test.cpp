@@ -89,6 +89,8 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         aboveSibling,  // in a row that leaves 4 points under it, above a sibling of the row that paints
         aboveInBox,    // in a box that leaves no room, above a widget of the same box that paints
         aboveLater,    // as aboveSibling, the sibling added once the host shows, in a window with an edge
+        shrinking,     // a child of a host that leaves the room on its left and top, and 3 points on its
+                       // right and bottom once it has shown
     };
     struct Case {
         const char* name;
@@ -106,6 +108,7 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         {"badge, dark, above a sibling that paints", QColor(50, 50, 50), true, 24, Place::aboveSibling},
         {"badge, light, above a widget of its box that paints", QColor(236, 236, 238), true, 24, Place::aboveInBox},
         {"badge, light, above a sibling that paints, added later", QColor(236, 236, 238), true, 24, Place::aboveLater},
+        {"badge, dark, host shrinking once shown", QColor(30, 30, 32), true, 24, Place::shrinking},
         {"switch, light, room", QColor(236, 236, 238), false, 12, Place::free},
         {"switch, dark, room", QColor(30, 30, 32), false, 12, Place::free},
         {"switch, light, cramped", QColor(236, 236, 238), false, 2, Place::free},
@@ -116,7 +119,7 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         Ground host(c.ground);
         QWidget* parent = &host;
         QWidget* box = nullptr;
-        if (c.place != Place::free)
+        if (c.place != Place::free && c.place != Place::shrinking)
             parent = box = new QWidget(&host);
         QWidget* widget = nullptr;
         if (c.badge) {
@@ -129,6 +132,7 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
         host.resize(size.width() + 2 * c.room, size.height() + 2 * c.room + (aboveOther ? 24 : 0));
         switch (c.place) {
         case Place::free:
+        case Place::shrinking:
             widget->move(c.room, c.room);
             break;
         case Place::boxed:
@@ -161,6 +165,8 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
             addSibling();
             QApplication::processEvents();
         }
+        if (c.place == Place::shrinking)
+            host.resize(c.room + size.width() + 3, c.room + size.height() + 3);
         const QImage picture = host.grab().toImage();
         const QRect bounds(widget->mapTo(&host, QPoint()), widget->size());
         const auto at = [&](int x, int y) { return picture.pixelColor(x, y); };
@@ -175,10 +181,10 @@ TEST_F(GlowHaloTest, AGlowReachesPastItsWidgetAndFadesBeforeAnyEdge)
             EXPECT_LE(apart(at(inset, y), c.ground), 1) << "left edge at " << y;
             EXPECT_LE(apart(at(picture.width() - 1 - inset, y), c.ground), 1) << "right edge at " << y;
         }
-        expectNoStepAround(picture, bounds, c.badge && c.room >= 10);
+        expectNoStepAround(picture, bounds, c.badge && c.room >= 10 && c.place != Place::shrinking);
         // With room, the glow shows past the widget: under its middle, a point beyond its bottom, and
         // past the row it sits in.
-        if (c.room >= 10) {
+        if (c.room >= 10 && c.place != Place::shrinking) {
             EXPECT_GE(apart(at(bounds.center().x(), bounds.bottom() + 2), c.ground), 8) << "no glow below the widget";
             if (c.badge && aboveOther) {
                 EXPECT_GE(apart(at(bounds.center().x(), bounds.bottom() + 6), c.ground), 8) << "no glow past its row";
