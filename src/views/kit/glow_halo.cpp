@@ -60,9 +60,16 @@ public:
 
     void add(GlowHalo* halo)
     {
+        const bool first = halos_.isEmpty();
         if (!halos_.contains(halo))
             halos_.append(halo);
-        restack(nullptr);
+        // Placed anew for its first glow, and where a glowing widget's branch lies above the layer.
+        const QObjectList& children = parentWidget()->children();
+        QObject* branch = halo->target_;
+        while (branch && branch->parent() != parentWidget())
+            branch = branch->parent();
+        if (first || children.indexOf(branch) > children.indexOf(this))
+            restack(nullptr);
         update(halo->area_);
     }
 
@@ -177,7 +184,6 @@ private:
 GlowHalo::GlowHalo(QWidget* target, qreal blur, const QPointF& offset, Paint paint)
     : QObject(target), target_(target), blur_(blur), offset_(offset), paint_(std::move(paint))
 {
-    setObjectName(QStringLiteral("GlowHalo"));
 }
 
 GlowHalo::~GlowHalo()
@@ -238,19 +244,18 @@ bool GlowHalo::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-const QList<std::array<qreal, 4>>& GlowHalo::reaches(qreal ratio) const
+const GlowHalo::Reaches& GlowHalo::reaches(qreal ratio) const
 {
-    if (ratio != reachRatio_ || reaches_.isEmpty()) {
+    if (ratio != reachRatio_) {
         reachRatio_ = ratio;
-        reaches_.clear();
         for (int step = 0; step <= fittedSteps; ++step) {
             const qreal share = fittedShare(step);
             const qreal reach = glowReach(blur_ * share, ratio);
             const QPointF offset = offset_ * share;
             // A glow too small to show fits nowhere.
             const qreal none = reach > 0 ? 0 : std::numeric_limits<qreal>::infinity();
-            reaches_.append({reach - offset.x() + none, reach - offset.y() + none, reach + offset.x() + none,
-                             reach + offset.y() + none});
+            reaches_[step] = {reach - offset.x() + none, reach - offset.y() + none, reach + offset.x() + none,
+                              reach + offset.y() + none};
         }
     }
     return reaches_;
@@ -260,19 +265,19 @@ qreal GlowHalo::fit(const QWidget* host, const QRect& box, QRect* area) const
 {
     // How far the glow reaches past the target on each side, and how much of that the host has;
     // where it has less, the glow is made smaller until it fits, or drawn not at all.
-    const QList<std::array<qreal, 4>>& reach = reaches(host->devicePixelRatioF());
+    const auto& reach = reaches(host->devicePixelRatioF());
     const QRectF inside = host->rect();
     const QRectF at = box;
     const qreal room[] = {at.left() - inside.left(), at.top() - inside.top(), inside.right() - at.right(),
                           inside.bottom() - at.bottom()};
     int step = 0;
     for (; step < fittedSteps; ++step) {
-        const std::array<qreal, 4>& beyond = reach.at(step);
+        const std::array<qreal, 4>& beyond = reach[step];
         if (beyond[0] <= room[0] && beyond[1] <= room[1] && beyond[2] <= room[2] && beyond[3] <= room[3])
             break;
     }
     const auto whole = [&](int side) {
-        const qreal beyond = reach.at(0)[side];
+        const qreal beyond = reach[0][side];
         return std::isfinite(beyond) ? std::max(0.0, beyond) : 0.0;
     };
     const QRectF wanted = at.adjusted(-whole(0), -whole(1), whole(2), whole(3));

@@ -62,8 +62,10 @@ private:
     // there), as a share of the blur; the area the whole glow would cover there.
     qreal fit(const QWidget* host, const QRect& box, QRect* area) const;
     // How far the glow reaches past the target on each side (left, top, right, bottom) at each share
-    // of the blur tried, by the pixel ratio; past every edge where the glow would be too small to show.
-    const QList<std::array<qreal, 4>>& reaches(qreal ratio) const;
+    // of the blur tried (the whole, 0.95 … 0.1, none), by the pixel ratio; past every edge where the
+    // glow would be too small to show.
+    using Reaches = std::array<std::array<qreal, 4>, 20>;
+    const Reaches& reaches(qreal ratio) const;
     void watch(const QList<QWidget*>& widgets);
     void paintAt(QPainter& painter, const QRectF& target) const;
 
@@ -81,7 +83,7 @@ private:
     QRect box_;
     QRect area_;
     mutable qreal reachRatio_ = 0;
-    mutable QList<std::array<qreal, 4>> reaches_;
+    mutable Reaches reaches_;
 };
 
 } // namespace tumblers
