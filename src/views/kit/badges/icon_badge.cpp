@@ -35,13 +35,26 @@ void paintGlyph(QPainter& painter, const QRectF& rect, const QString& symbol, qr
 namespace {
 void paintFace(QPainter& painter, const QRectF& rect, const BadgeFace& face);
 
+// What a badge's face is drawn from.
+struct FaceKey {
+    QString symbol;
+    QRgb tint;
+    QString look;
+    qreal size;
+    qreal ratio;
+    bool operator==(const FaceKey&) const = default;
+};
+
+size_t qHash(const FaceKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.symbol, key.tint, key.look, key.size, key.ratio);
+}
+
 // The badge without its glow, drawn once per symbol, tint, look, size and pixel ratio and kept.
 QPixmap cachedFace(const BadgeFace& face, qreal size, qreal ratio)
 {
-    static QHash<QString, QPixmap> made;
-    const QString key = face.symbol + QLatin1Char('|') + QString::number(face.tint.rgba(), 16) + QLatin1Char('|') +
-                        (face.look ? face.look->stored() : QString()) + QLatin1Char('|') + QString::number(size) +
-                        QLatin1Char('|') + QString::number(ratio);
+    static QHash<FaceKey, QPixmap> made;
+    const FaceKey key{face.symbol, face.tint.rgba(), face.look ? face.look->stored() : QString(), size, ratio};
     if (const auto found = made.constFind(key); found != made.constEnd())
         return *found;
     if (made.size() > 512) // a bound for long runs with many looks and tints
