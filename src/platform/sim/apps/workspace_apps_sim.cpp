@@ -252,11 +252,14 @@ std::variant<std::monostate, QImage, QString> barMark(const QString& bundleID)
 
 // An app's icon on the simulated Mac: a rounded tile in a colour of its own, marked in white with what
 // the app shows in the menu bar, else with the first letter of its name. Drawn once for each app and
-// mark, and kept.
-QIcon appIcon(const QString& path)
+// mark, and kept. `bundleID` is the app's where the caller knows it.
+QIcon appIcon(const QString& path, QString bundleID = {})
 {
-    const std::optional<sim::InstalledApp> app = bundleAt(path);
-    auto mark = barMark(app ? app->bundleID : QString());
+    if (bundleID.isEmpty()) {
+        if (const std::optional<sim::InstalledApp> app = bundleAt(path))
+            bundleID = app->bundleID;
+    }
+    auto mark = barMark(bundleID);
     if (std::holds_alternative<std::monostate>(mark))
         mark = Workspace::shared().displayName(path).left(1).toUpper();
     const auto* glyph = std::get_if<QImage>(&mark);
@@ -337,7 +340,7 @@ QIcon Workspace::icon(const RunningApp& app) const
 {
     if (app.bundlePath.isEmpty())
         return {};
-    return icon(app.bundlePath);
+    return appIcon(workspaceAppsCleanPath(app.bundlePath), app.bundleID);
 }
 
 QIcon Workspace::iconForContentType(const QString&) const
