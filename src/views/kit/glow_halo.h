@@ -45,9 +45,6 @@ public:
     // The blur the glow is drawn with where it is placed now: the one asked for, less where room is
     // short, 0 where it shows nowhere.
     qreal fittedBlur() const { return blur_ * scale_; }
-    // The ancestor that holds the glow, and the area it covers there.
-    QWidget* host() const;
-    QRect area() const { return area_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +52,8 @@ protected:
 private:
     friend class GlowLayer;
 
+    // The ancestor that holds the glow.
+    QWidget* host() const;
     // Places the glow anew after a change of the target, its ancestors or its state.
     void place();
     void placeOnce();
