@@ -84,6 +84,16 @@ QImage switchEditor(Appearance appearance, CustomSwitch::Kind kind)
     return grab(&sheet);
 }
 
+// The sheet that Add Switch… opens: a new switch, nothing filled in yet.
+QImage newSwitchEditor(Appearance appearance)
+{
+    Preferences::shared().setAppearance(appearance);
+    CustomSwitchEditor sheet(CustomSwitchSection::fresh(), true, [](const CustomSwitch&) {}, [] {});
+    sheet.show();
+    rulesSwitchesSettle();
+    return grab(&sheet);
+}
+
 QImage switchSection(Appearance appearance)
 {
     Preferences::shared().setAppearance(appearance);
@@ -141,6 +151,7 @@ const bool rulesSwitchesAdded = [] {
         add({QStringLiteral("rule-editor-new-") + suffix, [look] { return ruleEditor(look, false); }});
         add({QStringLiteral("rule-editor-window-") + suffix, [look] { return ruleEditor(look, true); }});
         add({QStringLiteral("rules-pane-") + suffix, [look] { return rulesPane(look); }});
+        add({QStringLiteral("switch-editor-new-") + suffix, [look] { return newSwitchEditor(look); }});
         add({QStringLiteral("switch-editor-commands-") + suffix, [look] { return switchEditor(look, CustomSwitch::Kind::command); }});
         add({QStringLiteral("switch-editor-shortcuts-") + suffix, [look] { return switchEditor(look, CustomSwitch::Kind::shortcut); }});
         add({QStringLiteral("switch-editor-action-") + suffix, [look] { return switchEditor(look, CustomSwitch::Kind::action); }});

@@ -132,15 +132,11 @@ void paintGlow(QPainter& painter, const QRectF& rect, qreal radius, const QColor
 {
     if (rect.isEmpty() || color.alpha() == 0)
         return;
-    static QCache<QString, QPixmap> made(64);
+    static QCache<QByteArray, QPixmap> made(64);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("%1x%2 r%3 b%4 c%5 @%6")
-                            .arg(rect.width())
-                            .arg(rect.height())
-                            .arg(radius)
-                            .arg(blur)
-                            .arg(color.rgba(), 0, 16)
-                            .arg(ratio);
+    // The picture's key: its measures as they are (made each time a glow is drawn, so made cheaply).
+    const qreal measures[] = {rect.width(), rect.height(), radius, blur, qreal(color.rgba()), ratio};
+    const QByteArray key(reinterpret_cast<const char*>(measures), sizeof measures);
     QPixmap* pixmap = made.object(key);
     if (!pixmap) {
         const qreal margin = std::ceil(blur * 2);

@@ -24,15 +24,7 @@ SwitchToggle::SwitchToggle(Binding<bool> isOn, qreal width, std::optional<QColor
     setChecked(on);
     knob_ = on ? 1 : 0;
     setFixedSize(sizeHint());
-    if (tint_) {
-        halo_ = new GlowHalo(this, MacSwitch::glowBlur, QPointF(),
-                             [this](QPainter& painter, const QRectF& target, qreal blur, const QPointF&) {
-                                 const QRectF track(target.left(), target.top() + (height() - MacSwitch::trackHeight(width_)) / 2,
-                                                    width_, MacSwitch::trackHeight(width_));
-                                 MacSwitch::paintGlow(painter, track, std::clamp(knob_, 0.0, 1.0), tint_, isEnabled(), blur);
-                             });
-        halo_->setLit(knob_ > 0);
-    }
+    setKnob(knob_);
 }
 
 SwitchToggle::~SwitchToggle()
@@ -65,17 +57,33 @@ void SwitchToggle::refresh()
 void SwitchToggle::setKnob(qreal knob)
 {
     knob_ = knob;
-    if (halo_)
+    // A tinted switch glows while it is on, or on its way.
+    if (tint_ && knob_ > 0 && !halo_) {
+        halo_ = new GlowHalo(this, MacSwitch::glowBlur, QPointF(),
+                             [this](QPainter& painter, const QRectF& target, qreal blur, const QPointF&) {
+                                 MacSwitch::paintGlow(painter, track().translated(target.topLeft()),
+                                                      std::clamp(knob_, 0.0, 1.0), tint_, isEnabled(), blur);
+                             });
+    }
+    if (halo_) {
         halo_->setLit(knob_ > 0);
+        halo_->repaint();
+    }
     update();
+}
+
+QRectF SwitchToggle::track() const
+{
+    return {0, (height() - MacSwitch::trackHeight(width_)) / 2, width_, MacSwitch::trackHeight(width_)};
 }
 
 void SwitchToggle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(0, (height() - MacSwitch::trackHeight(width_)) / 2, width_, MacSwitch::trackHeight(width_));
-    MacSwitch::paint(painter, track, std::clamp(knob_, 0.0, 1.0), tint_, isEnabled(), isDark(), !halo_);
+    if (halo_)
+        halo_->paintBeneath(painter);
+    MacSwitch::paint(painter, track(), std::clamp(knob_, 0.0, 1.0), tint_, isEnabled(), isDark(), false);
 }
 
 } // namespace tumblers

@@ -12,8 +12,8 @@
 namespace tumblers {
 
 // The app's switch as a control: drawn by MacSwitch::paint, `width` wide, in a tint (the accent
-// colour without one); the glow of a tinted switch that is on, which reaches past it, is drawn
-// beneath it by a GlowHalo. It shows the bound value; a click (or Space) writes the flipped value, and the
+// colour without one); the glow of a tinted switch that is on, which reaches past it, is drawn by a
+// GlowHalo. It shows the bound value; a click (or Space) writes the flipped value, and the
 // knob springs to whatever the binding then holds. Disabled, it is drawn faded and takes no clicks.
 class SwitchToggle : public KitButton {
     Q_OBJECT
@@ -39,6 +39,8 @@ private:
     Binding<bool> isOn_;
     qreal width_;
     void setKnob(qreal knob);
+    // The track in the widget, centred down it.
+    QRectF track() const;
 
     std::optional<QColor> tint_;
     qreal knob_;

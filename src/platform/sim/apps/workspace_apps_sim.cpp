@@ -230,8 +230,8 @@ QIcon filledIcon(const QColor& color)
     return QIcon(pixmap);
 }
 
-// What an app shows in the menu bar: the image of its first status item that has one, in white; else
-// the first letter of a status item's title. Nothing when it has no status item.
+// What an app shows in the menu bar: the image of its first status item that has one; else the first
+// letter of a status item's title. Nothing when it has no status item.
 std::variant<std::monostate, QImage, QString> barMark(const QString& bundleID)
 {
     if (bundleID.isEmpty())
@@ -240,13 +240,8 @@ std::variant<std::monostate, QImage, QString> barMark(const QString& bundleID)
     for (const StatusItem* item : StatusBar::system().items()) {
         if (item->owner() != bundleID)
             continue;
-        if (!item->image().isNull()) {
-            QImage white = item->image().image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            QPainter tint(&white);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(white.rect(), Qt::white);
-            return white;
-        }
+        if (!item->image().isNull())
+            return item->image().image;
         if (title.isEmpty())
             title = item->title().text.trimmed();
     }
@@ -255,10 +250,26 @@ std::variant<std::monostate, QImage, QString> barMark(const QString& bundleID)
     return {};
 }
 
-// An app's icon on the simulated Mac: a rounded tile in a colour of its own, marked with what the app
-// shows in the menu bar, else with the first letter of its name.
-QIcon appIcon(const QString& path)
+// An app's icon on the simulated Mac: a rounded tile in a colour of its own, marked in white with what
+// the app shows in the menu bar, else with the first letter of its name. Drawn once for each app and
+// mark, and kept. `bundleID` is the app's where the caller knows it.
+QIcon appIcon(const QString& path, QString bundleID = {})
 {
+    if (bundleID.isEmpty()) {
+        if (const std::optional<sim::InstalledApp> app = bundleAt(path))
+            bundleID = app->bundleID;
+    }
+    auto mark = barMark(bundleID);
+    if (std::holds_alternative<std::monostate>(mark))
+        mark = Workspace::shared().displayName(path).left(1).toUpper();
+    const auto* glyph = std::get_if<QImage>(&mark);
+    const QString key = path + (glyph ? QStringLiteral("\nimage ") + QString::number(glyph->cacheKey())
+                                      : QStringLiteral("\nletter ") + std::get<QString>(mark));
+    static QHash<QString, QIcon> made;
+    if (const auto found = made.constFind(key); found != made.constEnd())
+        return *found;
+    if (made.size() > 256) // a bound for long runs with many apps and marks
+        made.clear();
     constexpr int side = 128;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -273,13 +284,14 @@ QIcon appIcon(const QString& path)
     QPainterPath shape;
     shape.addRoundedRect(tile, 26, 26);
     painter.fillPath(shape, fill);
-    const std::optional<sim::InstalledApp> app = bundleAt(path);
-    auto mark = barMark(app ? app->bundleID : QString());
-    if (std::holds_alternative<std::monostate>(mark))
-        mark = Workspace::shared().displayName(path).left(1).toUpper();
-    if (const auto* glyph = std::get_if<QImage>(&mark)) {
-        const QSizeF fitted = QSizeF(glyph->size()).scaled(QSizeF(64, 64), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QPointF(side / 2.0 - fitted.width() / 2, side / 2.0 - fitted.height() / 2), fitted), *glyph);
+    if (glyph) {
+        QImage white = glyph->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter tint(&white);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(white.rect(), Qt::white);
+        tint.end();
+        const QSizeF fitted = QSizeF(white.size()).scaled(QSizeF(64, 64), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF(side / 2.0 - fitted.width() / 2, side / 2.0 - fitted.height() / 2), fitted), white);
     } else if (const auto* letter = std::get_if<QString>(&mark)) {
         QFont font;
         font.setPixelSize(64);
@@ -289,7 +301,9 @@ QIcon appIcon(const QString& path)
         painter.drawText(tile, Qt::AlignCenter, *letter);
     }
     painter.end();
-    return QIcon(QPixmap::fromImage(image));
+    const QIcon icon(QPixmap::fromImage(image));
+    made.insert(key, icon);
+    return icon;
 }
 
 } // namespace
@@ -326,7 +340,7 @@ QIcon Workspace::icon(const RunningApp& app) const
 {
     if (app.bundlePath.isEmpty())
         return {};
-    return icon(app.bundlePath);
+    return appIcon(workspaceAppsCleanPath(app.bundlePath), app.bundleID);
 }
 
 QIcon Workspace::iconForContentType(const QString&) const

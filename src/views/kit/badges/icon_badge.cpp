@@ -35,13 +35,26 @@ void paintGlyph(QPainter& painter, const QRectF& rect, const QString& symbol, qr
 namespace {
 void paintFace(QPainter& painter, const QRectF& rect, const BadgeFace& face);
 
+// What a badge's face is drawn from.
+struct FaceKey {
+    QString symbol;
+    QRgb tint;
+    QString look;
+    qreal size;
+    qreal ratio;
+    bool operator==(const FaceKey&) const = default;
+};
+
+size_t qHash(const FaceKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.symbol, key.tint, key.look, key.size, key.ratio);
+}
+
 // The badge without its glow, drawn once per symbol, tint, look, size and pixel ratio and kept.
 QPixmap cachedFace(const BadgeFace& face, qreal size, qreal ratio)
 {
-    static QHash<QString, QPixmap> made;
-    const QString key = face.symbol + QLatin1Char('|') + QString::number(face.tint.rgba(), 16) + QLatin1Char('|') +
-                        (face.look ? face.look->stored() : QString()) + QLatin1Char('|') + QString::number(size) +
-                        QLatin1Char('|') + QString::number(ratio);
+    static QHash<FaceKey, QPixmap> made;
+    const FaceKey key{face.symbol, face.tint.rgba(), face.look ? face.look->stored() : QString(), size, ratio};
     if (const auto found = made.constFind(key); found != made.constEnd())
         return *found;
     if (made.size() > 512) // a bound for long runs with many looks and tints
@@ -135,12 +148,18 @@ IconBadge::IconBadge(const QString& symbol, const QColor& tint, qreal size, bool
     // The widget keeps the square's size; the glow is the halo's.
     const int side = int(std::ceil(size));
     setFixedSize(side, side);
-    halo_ = new GlowHalo(this, 0.25 * size, QPointF(0, 0.07 * size),
+    if (face_.lit > 0)
+        makeHalo();
+}
+
+void IconBadge::makeHalo()
+{
+    halo_ = new GlowHalo(this, 0.25 * size_, QPointF(0, 0.07 * size_),
                          [this](QPainter& painter, const QRectF& target, qreal blur, const QPointF&) {
                              paintIconBadgeGlow(painter, QRectF(target.topLeft(), QSizeF(size_, size_)), face_,
                                                 blur / (0.25 * size_));
                          });
-    halo_->setLit(face_.lit > 0);
+    halo_->setLit(true);
 }
 
 IconBadge::~IconBadge()
@@ -174,7 +193,7 @@ void IconBadge::setTint(const QColor& tint)
         return;
     face_.tint = tint;
     if (halo_)
-        halo_->update();
+        halo_->repaint();
     update();
 }
 
@@ -189,8 +208,12 @@ void IconBadge::setOn(bool on)
 void IconBadge::setLit(qreal lit)
 {
     face_.lit = lit;
-    if (halo_)
+    if (lit > 0 && !halo_)
+        makeHalo();
+    if (halo_) {
         halo_->setLit(lit > 0);
+        halo_->repaint();
+    }
     update();
 }
 
@@ -205,6 +228,8 @@ void IconBadge::setLook(std::optional<Look> look)
 void IconBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (halo_)
+        halo_->paintBeneath(painter);
     BadgeFace face = face_;
     face.lit = 0;
     paintIconBadge(painter, QRectF(0, 0, size_, size_), face);

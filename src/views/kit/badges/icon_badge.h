@@ -33,7 +33,7 @@ void paintIconBadge(QPainter& painter, const QRectF& rect, const BadgeFace& face
 void paintIconBadgeGlow(QPainter& painter, const QRectF& rect, const BadgeFace& face, qreal blurScale = 1);
 
 // The badge as a widget of its own, for views that are not painted in one piece; its glow, which
-// reaches past it, is drawn beneath it by a GlowHalo. Hidden from accessibility: the tile or row
+// reaches past it, is drawn by a GlowHalo while it is lit. Hidden from accessibility: the tile or row
 // around it carries the label.
 class IconBadge : public QWidget {
     Q_OBJECT
@@ -59,6 +59,7 @@ protected:
 
 private:
     void setLit(qreal lit);
+    void makeHalo();
 
     qreal size_;
     bool on_;

@@ -97,6 +97,9 @@ namespace {
 void paintDirect(QPainter& painter, const QRectF& track, qreal position, const std::optional<QColor>& tint, bool enabled,
                  bool isDark, bool withGlow)
 {
+    // The glow of the tint while on.
+    if (withGlow)
+        MacSwitch::paintGlow(painter, track, position, tint, enabled);
     const qreal p = std::clamp(position, 0.0, 1.0);
     const qreal width = track.width();
     const qreal knob = knobDiameter(width);
@@ -105,9 +108,6 @@ void paintDirect(QPainter& painter, const QRectF& track, qreal position, const s
     if (!enabled)
         painter.setOpacity(painter.opacity() * 0.45);
     const QPainterPath shape = capsule(track);
-    // The glow of the tint while on.
-    if (withGlow && tint && p > 0)
-        tumblers::paintGlow(painter, track, track.height() / 2, macSwitchFade(*tint, 0.45 * p), glowBlur);
     painter.fillPath(shape, Theme::primary(isDark, 0.18 * (1 - p)));
     if (p > 0) {
         const QColor base = onBase(tint);
