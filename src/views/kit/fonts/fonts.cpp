@@ -63,20 +63,16 @@ QString family(Face face, QFont::Weight weight)
     return f.plain;
 }
 
-QString emojiFamily()
-{
-    static const QString found = [] {
-        const QString colour = QStringLiteral("Noto Color Emoji");
-        return QFontDatabase::hasFamily(colour) ? colour : QString();
-    }();
-    return found;
-}
-
 QFont emoji(qreal points)
 {
+    // The system's colour emoji face, where it is installed.
+    static const QString colour = [] {
+        const QString face = QStringLiteral("Noto Color Emoji");
+        return QFontDatabase::hasFamily(face) ? face : QString();
+    }();
     QFont font;
     QStringList families{family(Face::plain)};
-    if (const QString colour = emojiFamily(); !colour.isEmpty())
+    if (!colour.isEmpty())
         families.prepend(colour);
     font.setFamilies(families);
     setPoints(font, points);

@@ -11,8 +11,6 @@ enum class Face { rounded, plain, monospaced };
 // The family to ask for to get `face` in `weight`; weights the face lacks fall to its nearest cut.
 QString family(Face face, QFont::Weight weight = QFont::Normal);
 
-// The system's colour emoji face (Noto Color Emoji); empty where it is not installed.
-QString emojiFamily();
 // A font for a text that is an emoji itself (an emoji, a flag, a keycap, a symbol followed by U+FE0F),
 // at `points`: the colour emoji face first, so that every emoji comes in colour, also those that the
 // text faces or the desktop's hold as black-and-white symbols; the plain face for anything it lacks.
