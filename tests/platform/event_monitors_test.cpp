@@ -178,6 +178,29 @@ TEST_F(EventMonitorsTest, EveryPressOutsideTheAppIsHeardAsItHappens)
     EXPECT_FALSE(sim::watchingButtons());
     sim::watchButtonsOn({});
 }
+
+// A press that arrives while the watch asks the display where the pointer was for the one before is
+// heard all the same.
+TEST_F(EventMonitorsTest, APressThatArrivesWhileTheOneBeforeIsReportedIsHeard)
+{
+    VirtualDisplay display;
+    if (display.name().isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    sim::watchButtonsOn(display.name());
+    int clicks = 0;
+    const auto token = EventMonitors::addGlobal(eventMask::leftMouseDown, [&](const MonitoredEvent&) {
+        // Two presses wait to be reported; the report of the first brings a third, which arrives
+        // while the watch asks where the second was.
+        if (++clicks == 1)
+            display.click(QPoint(60, 30), 1);
+    });
+    display.click(QPoint(20, 30), 1);
+    display.click(QPoint(40, 30), 1);
+    EXPECT_TRUE(testing::awaitUntil([&] { return clicks >= 3; }, std::chrono::seconds(10)));
+    EXPECT_EQ(clicks, 3);
+    EventMonitors::remove(token);
+    sim::watchButtonsOn({});
+}
 #endif
 
 } // namespace

@@ -260,8 +260,13 @@ private:
             xcb_input_event_mask_t head;
             uint32_t mask;
         } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
-        xcb_input_xi_select_events(c, root_, 1, &selection.head);
-        xcb_flush(c);
+        // Listening starts once the server has taken the selection (a round trip): a press that
+        // another client makes after that is reported.
+        if (xcb_generic_error_t* error = xcb_request_check(c, xcb_input_xi_select_events_checked(c, root_, 1, &selection.head))) {
+            std::free(error);
+            xcb_disconnect(c);
+            return;
+        }
         connection_ = c;
         notifier_ = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
         connect(notifier_, &QSocketNotifier::activated, this, &ButtonWatch::read);
@@ -290,22 +295,32 @@ private:
 
     void read()
     {
-        QList<quint32> presses;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            if ((event->response_type & 0x7F) == XCB_GE_GENERIC) {
-                auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-                if (generic->extension == opcode_ && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
-                    presses.append(reinterpret_cast<xcb_input_raw_button_press_event_t*>(event)->detail);
+        // Asking where the pointer is reads the connection too: presses that arrive meanwhile wait in
+        // its queue, where no notice of the socket would announce them, so it is emptied again.
+        for (;;) {
+            QList<quint32> presses;
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                if ((event->response_type & 0x7F) == XCB_GE_GENERIC) {
+                    auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+                    if (generic->extension == opcode_ && generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
+                        presses.append(reinterpret_cast<xcb_input_raw_button_press_event_t*>(event)->detail);
+                }
+                std::free(event);
             }
-            std::free(event);
-        }
-        if (xcb_connection_has_error(connection_)) {
-            close(); // the display went away
-            return;
-        }
-        for (const quint32 button : presses) {
-            if (button == 1 || button == 3)
-                pressed(button == 3);
+            if (xcb_connection_has_error(connection_)) {
+                close(); // the display went away
+                return;
+            }
+            if (presses.isEmpty())
+                return;
+            QPointer<ButtonWatch> self = this;
+            for (const quint32 button : presses) {
+                if (button == 1 || button == 3)
+                    pressed(button == 3);
+                // A monitor may have removed the last global monitor, and with it this watch's connection.
+                if (!self || !connection_)
+                    return;
+            }
         }
     }
 
