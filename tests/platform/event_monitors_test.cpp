@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -84,6 +86,46 @@ TEST_F(EventMonitorsTest, KeysTypedInOneTurnAreEachSeen)
     QTest::keyClicks(child, QStringLiteral("moon"));
     EXPECT_EQ(typed, QStringLiteral("moon"));
     EXPECT_EQ(child->keys, 4);
+    EventMonitors::remove(token);
+}
+
+// An open menu or pop-up list tracks the keyboard itself: the keys the display hands it reach no local
+// monitor, and once it has closed the window's keys do again.
+TEST_F(EventMonitorsTest, KeysThatAnOpenMenuTakesReachNoLocalMonitor)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    window.show();
+    QList<quint16> seen;
+    const auto token = EventMonitors::addLocal(eventMask::keyDown, [&](const MonitoredEvent& event) {
+        seen.append(event.keyCode);
+        return true;
+    });
+    QPointer<QMenu> menu = new QMenu(&window);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addMenu(QStringLiteral("Turn Off After"))->addAction(QStringLiteral("5 min"));
+    menu->addAction(QStringLiteral("Options"));
+    menu->popup(window.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(menu->isVisible());
+
+    // Keys go to the window with the focus, which hands them to the open menu: into the submenu and
+    // out of it, then the menu closes.
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(window.windowHandle(), key);
+        drain();
+    };
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    EXPECT_NE(QApplication::activePopupWidget(), menu.data()); // the submenu
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), menu.data());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(!menu || !menu->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(seen, QList<quint16>{53});
     EventMonitors::remove(token);
 }
 

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace tumblers::platform {
 
 // Keys of a window description of the window server. Bounds are a map with "X", "Y", "Width" and
@@ -76,6 +78,9 @@ struct WindowServer {
     static std::optional<QVariantList> allWindows();
     // The layer of status windows, where menu-bar items live.
     static qint64 statusWindowLayer();
+    // Whether a window of this process stands for another process's: the simulated Mac draws its menu
+    // bar and other apps' open menus here. None of the app's own windows is.
+    static bool isAnotherProcesses(const QWidget* window);
 };
 
 } // namespace tumblers::platform

@@ -38,9 +38,11 @@ public:
     }
 };
 
-// Whether a window is a menu, a pop-up list or a file dialog of the app.
+// Whether a window is a menu, a pop-up list or a file dialog of the app (not another app's menu).
 bool isMenuLike(const QWidget* window)
 {
+    if (platform::WindowServer::isAnotherProcesses(window))
+        return false;
     const QString name = QString::fromLatin1(window->metaObject()->className());
     return window->windowType() == Qt::Popup || name.contains(QLatin1String("Menu")) ||
            name.contains(QLatin1String("Popup")) || qobject_cast<const QFileDialog*>(window);

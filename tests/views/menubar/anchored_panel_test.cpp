@@ -3,13 +3,16 @@
 #include "model/search/panel_search.h"
 #include "platform/sim/control.h"
 #include "platform/sim/input/event_monitors_control.h"
+#include "platform/sim/screens/menu_bar_control.h"
 #include "platform/screens/status_bar.h"
+#include "views/kit/pop_up_menu.h"
 #include "views/menubar/anchored_panel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -173,6 +176,30 @@ TEST_F(AnchoredPanelTest, AClickOutsideClosesItExceptWhileHeldOrAMenuIsUp)
     EXPECT_EQ(closes, 1);
 }
 
+// A press on another app's item in the menu bar opens that app's menu: a menu, but none of the app's,
+// so the press closes the panel all the same.
+TEST_F(AnchoredPanelTest, APressThatOpensAnotherAppsMenuClosesIt)
+{
+    platform::sim::installMenuBar();
+    StatusItem* lantern = nullptr;
+    for (StatusItem* each : StatusBar::system().items()) {
+        if (each->owner() == QLatin1String("com.northpeak.Lantern"))
+            lantern = each;
+    }
+    ASSERT_NE(lantern, nullptr);
+    panel->open(item);
+    finishFade();
+    const QPointF at = lantern->buttonFrame().center();
+    platform::sim::setPointer(at);
+    platform::sim::clickInOtherApp(at);
+    platform::sim::openItemMenu(lantern);
+    ASSERT_TRUE(platform::sim::openMenuOwner().has_value());
+    drain();
+    finishFade();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(closes, 1);
+}
+
 // Another of the app's windows lying over the panel takes the clicks there: such a click is outside.
 TEST_F(AnchoredPanelTest, AClickOnAnotherOfTheAppsWindowsOverItsFrameClosesIt)
 {
@@ -205,6 +232,45 @@ TEST_F(AnchoredPanelTest, EscapeEmptiesTheSearchFirstThenCloses)
     EXPECT_EQ(panel->monitorCount(), 0);
     finishFade();
     EXPECT_FALSE(panel->isVisible());
+}
+
+// A menu opened over the panel (a row's, with a submenu) tracks the keyboard itself: each Escape closes
+// a menu, and the panel with its search stays until an Escape reaches it.
+TEST_F(AnchoredPanelTest, EscapeOnAMenuOverItClosesTheMenuAlone)
+{
+    PanelSearch& search = PanelSearch::dropdown();
+    panel->open(item);
+    finishFade();
+    auto* menu = new QMenu(content);
+    AnchoredPanel::holdWhileShown(menu, content);
+    menu->addMenu(QStringLiteral("Turn Off After"))->addAction(QStringLiteral("5 min"));
+    menu->addAction(QStringLiteral("Options"));
+    popUpMenu(menu, content->mapToGlobal(QPoint(40, 40)));
+    QPointer<QMenu> open = menu;
+    // Keys come from the display: to the panel, which has the focus, and from it to the open menu.
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(panel->panel()->windowHandle(), key);
+        drain();
+    };
+    press(Qt::Key_Down);
+    press(Qt::Key_Right); // into "Turn Off After"
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), open.data());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(!open || !open->isVisible());
+    finishFade();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_GT(panel->monitorCount(), 0);
+
+    // Once no menu is up, Escape is the panel's again: it empties the search, then closes the panel.
+    search.setText(QStringLiteral("dark"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(search.text(), QString());
+    EXPECT_GT(panel->monitorCount(), 0);
+    press(Qt::Key_Escape);
+    finishFade();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(AnchoredPanelTest, PrintableKeysGoToTheSearchAndOthersPassThrough)

@@ -86,8 +86,9 @@ QList<AppWindow> AppWindows::list()
     QList<AppWindow> windows;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return windows;
+    // The menu bar and other apps' menus are drawn here but are none of the app's windows.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isWindow())
+        if (widget->isWindow() && !WindowServer::isAnotherProcesses(widget))
             windows.append(AppWindow(widget));
     }
     return windows;

@@ -138,10 +138,15 @@ protected:
 
         MonitoredEvent input;
         input.window = widget->window();
-        // The menu bar belongs to the system: presses there reach the global monitors.
-        const bool bar = isMenuBar(input.window);
-        if (bar)
+        // The menu bar and other apps' menus belong to other processes: what reaches them reaches the
+        // global monitors.
+        const bool others = WindowServer::isAnotherProcesses(input.window);
+        if (others)
             input.window = nullptr;
+        // An open menu or pop-up list of the app tracks the keyboard itself: the keys it takes reach
+        // no local monitor.
+        if (type == QEvent::KeyPress && !others && input.window->windowType() == Qt::Popup)
+            return false;
         if (type == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton)
@@ -169,19 +174,19 @@ protected:
                 input.characters = QString(QChar(char16_t(0xF704 + (key->key() - Qt::Key_F1))));
             input.location = Pointer::location();
         }
-        if (bar && type == QEvent::MouseButtonPress) {
-            dispatch(input, true);
+        if (others) {
+            // An open menu of another app takes every press while it is open; one outside the app's
+            // windows is the button watch's to report.
+            const bool watched = type == QEvent::MouseButtonPress && watchListening() &&
+                                 !QApplication::widgetAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            if (!watched)
+                dispatch(input, true);
             return false;
         }
         return !dispatch(input, false);
     }
 
 private:
-    static bool isMenuBar(const QWidget* window)
-    {
-        return window && window->objectName() == QLatin1String("MenuBarStrip");
-    }
-
     // A move seen by the window it happens in; its parents see the same event again and pass it.
     bool moved(QWidget* widget, QMouseEvent* mouse)
     {
@@ -195,7 +200,7 @@ private:
                                                                : MonitoredEvent::Type::mouseMoved;
         input.location = Screens::pointFromQt(mouse->globalPosition());
         input.modifierFlags = macFlags(mouse->modifiers());
-        if (isMenuBar(input.window)) {
+        if (WindowServer::isAnotherProcesses(input.window)) {
             input.window = nullptr;
             dispatch(input, true);
             return false;

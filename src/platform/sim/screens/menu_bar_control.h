@@ -25,8 +25,9 @@ StatusItem* addAppStatusItem(const QString& bundleID, const QString& symbol, con
                              const QString& description = {}, const QString& help = {});
 
 // The menu of another app's item or of a system extra opens: a window of the pop-up menu layer (101)
-// owned by the item's process (the agent's for an extra), drawn under the item where a display exists.
-// A press of the item's button or "AXPress" on its element opens it; one menu is open at a time.
+// owned by the item's process (the agent's for an extra), drawn under the item. A press of the item's
+// button or "AXPress" on its element opens it; one menu is open at a time. While open it holds the
+// keyboard and the mouse: Escape closes it, and a press outside it closes it and reaches nothing else.
 void openItemMenu(StatusItem* item);
 // A press somewhere on the screen (the Mac's coordinates): an open menu closes unless the press is in it.
 void pressedAt(const QPointF& location);

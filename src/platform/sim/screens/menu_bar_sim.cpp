@@ -23,12 +23,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -58,23 +61,48 @@ struct Assertion {
     QStringList bundles;
 };
 
-// An open menu drawn under its item: a rounded panel of a few lines.
+// An open menu drawn under its item: a rounded panel of a few lines. Like any menu it holds the
+// keyboard and the mouse while it is open: Escape closes it, and so does a press outside it, which
+// reaches nothing else.
 class MenuWindow : public QWidget {
 public:
     explicit MenuWindow(QStringList lines)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
-          lines_(std::move(lines))
+        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), lines_(std::move(lines))
     {
         setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_NoMouseReplay);
         setObjectName(QStringLiteral("MenuBarItemMenu"));
+        sim::drawForAnotherProcess(this);
     }
 
     static constexpr int rowHeight = 22;
     QSize sizeFor() const { return QSize(240, 12 + rowHeight * int(lines_.size())); }
 
+    // Runs when the menu closes by itself.
+    std::function<void()> onClose;
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        event->accept();
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+            close();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (!rect().contains(event->position().toPoint()))
+            close();
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        if (onClose)
+            std::exchange(onClose, nullptr)();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -102,7 +130,7 @@ struct OpenMenu {
     QPointer<StatusItem> item;
     QString owner;
     qint64 number = 0;
-    std::unique_ptr<MenuWindow> window;
+    QPointer<MenuWindow> window;
 };
 
 struct MenuBarState {
@@ -124,6 +152,8 @@ struct MenuBarState {
 
     ~MenuBarState()
     {
+        if (menu)
+            delete menu->window;
         QObject::disconnect(barWatch);
         for (std::thread& thread : completions)
             thread.join();
@@ -414,12 +444,15 @@ void openItemMenu(StatusItem* item)
         left = std::max(screen->frame.left(), std::min(left, screen->frame.right() - size.width()));
     const QRectF frame(left, button.top() - size.height() - 2, size.width(), size.height());
     addSystemWindow({pid, menu.number, frame, 101, 1.0, true, false});
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        window->setGeometry(Screens::windowGeometry(frame));
-        window->show();
-        menu.window = std::move(window);
-    }
+    window->setGeometry(Screens::windowGeometry(frame));
+    const qint64 number = menu.number;
+    window->onClose = [number] {
+        if (menuBarState().menu && menuBarState().menu->number == number)
+            closeMenu();
+    };
+    menu.window = window.release();
     s.menu = std::move(menu);
+    s.menu->window->show();
 }
 
 void pressedAt(const QPointF& location)
@@ -427,7 +460,8 @@ void pressedAt(const QPointF& location)
     MenuBarState& s = menuBarState();
     if (!s.menu)
         return;
-    if (s.menu->window && QRectF(Screens::fromQt(QRectF(s.menu->window->geometry()))).contains(location))
+    if (s.menu->window && s.menu->window->isVisible() &&
+        QRectF(Screens::fromQt(QRectF(s.menu->window->geometry()))).contains(location))
         return;
     closeMenu();
 }
@@ -456,7 +490,14 @@ void closeMenu()
     if (!s.menu)
         return;
     removeSystemWindow(s.menu->number);
+    // The window may be closing itself: it goes once control is back in the event loop.
+    const QPointer<MenuWindow> window = s.menu->window;
     s.menu.reset();
+    if (window) {
+        window->onClose = nullptr;
+        window->hide();
+        window->deleteLater();
+    }
 }
 
 void startMenuBarAgent()

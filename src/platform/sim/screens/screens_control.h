@@ -44,6 +44,8 @@ void setWindowDescriptions(const QVariantList& descriptions);
 // A window of the system's own (an open menu), in front of the others and kept whatever list a test
 // sets; removed by its number.
 void addSystemWindow(const WindowSpec& window);
+// Marks a window that this process draws for another one (the menu bar, another app's menu).
+void drawForAnotherProcess(QWidget* window);
 void removeSystemWindow(qint64 number);
 // The window server gives no list at all.
 void failWindowList();

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace tumblers::platform {
 
@@ -164,7 +165,21 @@ qint64 WindowServer::statusWindowLayer()
     return 25;
 }
 
+namespace {
+const char* screensAnotherProcessProperty = "tumblersAnotherProcess";
+}
+
+bool WindowServer::isAnotherProcesses(const QWidget* window)
+{
+    return window && window->property(screensAnotherProcessProperty).toBool();
+}
+
 namespace sim {
+
+void drawForAnotherProcess(QWidget* window)
+{
+    window->setProperty(screensAnotherProcessProperty, true);
+}
 
 QVariantMap windowDescription(const WindowSpec& window)
 {

@@ -12,6 +12,7 @@
 #include "platform/sim/input/event_taps_control.h"
 #include "platform/sim/mac_start.h"
 #include "platform/sim/screens/menu_bar_control.h"
+#include "platform/sim/screens/screens_control.h"
 #include "support/clock.h"
 #include "support/shared.h"
 
@@ -73,6 +74,7 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setObjectName(QStringLiteral("MenuBarStrip"));
         setWindowTitle(QStringLiteral("Menu Bar"));
+        sim::drawForAnotherProcess(this);
         setMouseTracking(true);
         connect(&Appearance::shared(), &Appearance::changed, this, [this] { update(); });
         fading_.setInterval(16);
