@@ -24,52 +24,49 @@ namespace tumblers {
 
 namespace {
 
-// A user-defined tumbler's row: the whole row opens the editor; its context menu edits or deletes.
+// A user-defined tumbler's row: the whole row opens the editor; its context menu edits or deletes. Its
+// badge follows the tumbler's state.
 class CustomSwitchRow : public KitButton {
 public:
     CustomSwitchRow(const CustomSwitch& item, std::function<void()> edit, std::function<void()> remove, QWidget* parent)
-        : KitButton(parent), edit_(std::move(edit)), remove_(std::move(remove))
+        : KitButton(parent),
+          edit_(std::move(edit)),
+          remove_(std::move(remove)),
+          tumbler_(TumblerID::custom(item.id)),
+          tint_(color(item.tint)),
+          isComplete_(item.isComplete()),
+          summary_(CustomSwitchSection::line(item))
     {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 6, 0, 6);
         layout->setSpacing(10);
-        layout->addWidget(new IconBadge(item.symbol, color(item.tint), 28, true, std::nullopt, this), 0, Qt::AlignVCenter);
+        layout->addWidget(new IconBadge(item.symbol, tint_, 28, true, std::nullopt, this), 0, Qt::AlignVCenter);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
         auto* name = new QLabel(item.name, this);
         name->setTextFormat(Qt::PlainText);
         text->addWidget(name);
-        const QString summary = CustomSwitchSection::line(item);
         auto* line = new QLabel(this);
         line->setTextFormat(Qt::PlainText);
         line->setFont(Theme::font(11, QFont::Normal, Theme::Design::standard));
         // One line: a long command is cut.
-        line->setText(line->fontMetrics().elidedText(QString(summary).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+        line->setText(line->fontMetrics().elidedText(QString(summary_).replace(QLatin1Char('\n'), QLatin1Char(' ')),
                                                      Qt::ElideRight, 300));
-        line->setToolTip(summary);
+        line->setToolTip(summary_);
         Environment::setInk(line, [](bool dark) { return Theme::secondary(dark); });
         text->addWidget(line);
         layout->addLayout(text, 1);
-        QString badge;
-        QColor ink;
-        if (!item.isComplete()) {
-            badge = L("Not finished");
-            ink = Theme::warning();
-        } else if (TumblerStore::shared().states().value(TumblerID::custom(item.id), false)) {
-            badge = L("On");
-            ink = color(item.tint);
-        }
-        if (!badge.isEmpty()) {
-            auto* mark = new QLabel(badge, this);
-            mark->setObjectName(QStringLiteral("SwitchBadge"));
-            mark->setFont(Theme::font(10.5, QFont::DemiBold, Theme::Design::standard));
-            Environment::setInk(mark, [ink](bool) { return ink; });
-            layout->addWidget(mark, 0, Qt::AlignVCenter);
-        }
+        badge_ = new QLabel(this);
+        badge_->setObjectName(QStringLiteral("SwitchBadge"));
+        badge_->setFont(Theme::font(10.5, QFont::DemiBold, Theme::Design::standard));
+        const QColor ink = isComplete_ ? tint_ : Theme::warning();
+        Environment::setInk(badge_, [ink](bool) { return ink; });
+        layout->addWidget(badge_, 0, Qt::AlignVCenter);
         for (QLabel* label : findChildren<QLabel*>())
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         setAccessibleName(item.name);
-        setAccessibleDescription(badge.isEmpty() ? summary : summary + QStringLiteral(", ") + badge);
+        showState();
+        connect(&TumblerStore::shared(), &TumblerStore::statesChanged, this, [this] { showState(); });
         setCursor(Qt::PointingHandCursor);
         connect(this, &QAbstractButton::clicked, this, [this] { edit_(); });
     }
@@ -90,8 +87,26 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 
 private:
+    // "Not finished", else "On" while the tumbler is on; hidden when neither, so that it takes no room.
+    void showState()
+    {
+        QString badge;
+        if (!isComplete_)
+            badge = L("Not finished");
+        else if (TumblerStore::shared().states().value(tumbler_, false))
+            badge = L("On");
+        badge_->setText(badge);
+        badge_->setHidden(badge.isEmpty());
+        setAccessibleDescription(badge.isEmpty() ? summary_ : summary_ + QStringLiteral(", ") + badge);
+    }
+
     std::function<void()> edit_;
     std::function<void()> remove_;
+    TumblerID tumbler_;
+    QColor tint_;
+    bool isComplete_;
+    QString summary_;
+    QLabel* badge_;
 };
 
 } // namespace
@@ -103,7 +118,6 @@ CustomSwitchSection::CustomSwitchSection(QWidget* parent) : QWidget(parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->addStretch(1);
     connect(&CustomSwitches::shared(), &CustomSwitches::switchesChanged, this, [this] { build(); });
-    connect(&TumblerStore::shared(), &TumblerStore::statesChanged, this, [this] { build(); });
     build();
 }
 

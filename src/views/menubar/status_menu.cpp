@@ -14,6 +14,7 @@
 #include "views/kit/glyphs.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/pages/choice_lists.h"
+#include "views/settings/about_settings.h"
 
 #include <QApplication>
 #include <QHash>
@@ -133,8 +134,10 @@ QMenu* StatusMenu::make(StatusItemController& controller, QWidget* parent)
     QObject::connect(update, &QAction::triggered, &controller, [&controller] { controller.checkForUpdates(); });
     QObject::connect(statusMenuAdd(menu, L("Copy Diagnostic Report"), QStringLiteral("stethoscope"), ink), &QAction::triggered,
                      &controller, [&controller] { controller.copyReport(); });
-    QObject::connect(statusMenuAdd(menu, L("Send Feedback…"), QStringLiteral("envelope"), ink), &QAction::triggered, &controller,
-                     [&controller] { controller.sendFeedback(); });
+    QAction* feedback = statusMenuAdd(menu, L("Send Feedback…"), QStringLiteral("envelope"), ink);
+    // As About's "Write…": a build that names no support address has no one to write to.
+    feedback->setEnabled(AboutSettings::supportAddress().has_value());
+    QObject::connect(feedback, &QAction::triggered, &controller, [&controller] { controller.sendFeedback(); });
     menu->addSeparator();
     QObject::connect(statusMenuAdd(menu, L("About Tumblers"), QStringLiteral("info.circle"), ink), &QAction::triggered,
                      &controller, [&controller] { controller.openAbout(); });

@@ -554,6 +554,71 @@ TEST_F(CustomSwitchesTest, StateIsReadOnlyThroughAStateCommand)
     EXPECT_EQ(runTask(CustomSwitches::readState(item)), false);
 }
 
+// --- Turning through the store ---------------------------------------------------------------------
+
+TEST_F(CustomSwitchesTest, TurningKeepsTheStateCommandsAnswerOrElseTheDirectionJustApplied)
+{
+    FakeTool shortcuts(QStringLiteral("/usr/bin/shortcuts"));
+    struct Step {
+        bool on;
+        int stateExit; // what the state command exits with after the step's command
+        bool state;
+    };
+    struct Case {
+        const char* what;
+        CustomSwitchesKind kind;
+        QString state;
+        QList<Step> steps;
+        bool stored;
+    };
+    const QList<Case> cases{
+        {"command", CustomSwitchesKind::command, "", {{true, 1, true}, {false, 0, false}}, true},
+        // The answer wins over the direction.
+        {"command, state read", CustomSwitchesKind::command, "is-on", {{true, 1, false}, {false, 0, true}}, true},
+        // A shortcut switch reads no state, whatever its state text holds.
+        {"shortcut", CustomSwitchesKind::shortcut, "is-on", {{true, 1, true}, {false, 0, false}}, true},
+        {"action", CustomSwitchesKind::action, "", {{true, 0, false}, {true, 0, false}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CustomSwitch item = sample(QUuid::createUuid(), QStringLiteral("Mount"));
+        item.kind = c.kind;
+        item.state = c.state;
+        switches().setSwitches({item});
+        const TumblerID tumbler = TumblerID::custom(item.id);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.on ? "on" : "off");
+            fakeShell().runs(QStringLiteral("[ \"$2\" = is-on ] && exit %1").arg(step.stateExit));
+            EXPECT_FALSE(testing::tumblerErrorOf([&] { runTask(store().set(tumbler, step.on)); }));
+            EXPECT_EQ(store().states().value(tumbler), step.state);
+            EXPECT_EQ(store().customStates().contains(tumbler), c.stored);
+        }
+    }
+}
+
+TEST_F(CustomSwitchesTest, ACommandThatFailsLeavesTheStateAsItWas)
+{
+    // With a state command that would now answer off, and without one.
+    for (const QString& state : {QStringLiteral(""), QStringLiteral("is-on")}) {
+        SCOPED_TRACE(state.toStdString());
+        CustomSwitch item = sample(QUuid::createUuid(), QStringLiteral("Mount"));
+        item.state = state;
+        switches().setSwitches({item});
+        const TumblerID tumbler = TumblerID::custom(item.id);
+        fakeShell().runs(QString()).printsError("").exits(0);
+        runTask(store().set(tumbler, true));
+        ASSERT_TRUE(store().states().value(tumbler));
+
+        fakeShell().runs(QStringLiteral("[ \"$2\" = is-on ] && exit 1")).printsError("umount: busy").exits(1);
+        const std::optional<TumblerError> error =
+            testing::tumblerErrorOf([&] { runTask(store().set(tumbler, false)); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->errorDescription(), QStringLiteral("umount: busy"));
+        EXPECT_TRUE(store().states().value(tumbler));
+        EXPECT_TRUE(store().customStates().value(tumbler));
+    }
+}
+
 TEST_F(CustomSwitchesTest, ShellThatDoesNotStartFailsWithItsReason)
 {
     qputenv("SHELL", (home() + QStringLiteral("/no-such-shell")).toLocal8Bit());

@@ -17,10 +17,15 @@
 #include "views/pages/kit/pill_picks.h"
 #include "views/settings/settings_kit.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace tumblers {
@@ -62,6 +67,15 @@ protected:
         auto* picks = sheet->findChild<PillPicks<CustomSwitch::Kind>*>(QStringLiteral("SwitchKind"));
         ASSERT_NE(picks, nullptr);
         picks->clicked(int(kind));
+    }
+    // The section's row of the switch named `name`.
+    static QWidget* switchRow(const CustomSwitchSection& section, const QString& name)
+    {
+        for (QAbstractButton* button : section.section()->findChildren<QAbstractButton*>()) {
+            if (button->accessibleName() == name)
+                return button;
+        }
+        return nullptr;
     }
 
     QList<CustomSwitchEditor*> sheets;
@@ -201,6 +215,95 @@ TEST_F(SwitchEditorTest, ARowsLineIsInTheSecondaryInkAndItsBadgeInItsOwnInBothAp
         EXPECT_EQ(ink(labels.value(QStringLiteral("On"))), color(done.tint)) << dark;
         ASSERT_TRUE(labels.contains(QStringLiteral("Not finished")));
         EXPECT_EQ(ink(labels.value(QStringLiteral("Not finished"))), Theme::warning()) << dark;
+    }
+}
+
+TEST_F(SwitchEditorTest, ARowsMenuStaysOpenThroughAChangeOfStateAndDeletesItsOwnSwitch)
+{
+    const CustomSwitch first = vpn();
+    CustomSwitch second = vpn();
+    second.id = QUuid::createUuid();
+    second.name = QStringLiteral("Lamp");
+    CustomSwitches::shared().setSwitches({first, second});
+    CustomSwitchSection section;
+    section.resize(480, 400);
+    section.show();
+    const QPointer<QWidget> row = switchRow(section, QStringLiteral("VPN"));
+    ASSERT_TRUE(row);
+    const QPoint at = row->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
+    QApplication::sendEvent(row, &event);
+    const QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+
+    // Another tumbler changes while the menu is open.
+    TumblerStore::shared().setStates({{TumblerID::darkMode, true}});
+    drain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(section.section()->isAncestorOf(row));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+
+    QAction* remove = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Delete"))
+            remove = action;
+    }
+    ASSERT_NE(remove, nullptr);
+    const QPoint item = menu->actionGeometry(remove).center();
+    QTest::mouseMove(menu, item);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+    drain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CustomSwitches::order(), QList<QUuid>{second.id});
+    EXPECT_EQ(section.editor(), nullptr);
+}
+
+TEST_F(SwitchEditorTest, ARowsBadgeFollowsItsSwitchsStateInTheSameRow)
+{
+    const CustomSwitch done = vpn();
+    CustomSwitch half = done;
+    half.id = QUuid::createUuid();
+    half.name = QStringLiteral("Lamp");
+    half.off.clear();
+    CustomSwitches::shared().setSwitches({done, half});
+    CustomSwitchSection section;
+    section.resize(480, 400);
+    section.show();
+    const QPointer<QWidget> doneRow = switchRow(section, done.name);
+    const QPointer<QWidget> halfRow = switchRow(section, half.name);
+    ASSERT_TRUE(doneRow && halfRow);
+    const auto ink = [](const QLabel* label) { return label->palette().color(label->foregroundRole()); };
+    for (const bool on : {true, false, true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        TumblerStore::shared().setStates({{TumblerID::custom(done.id), on}, {TumblerID::custom(half.id), on}});
+        drain();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(doneRow && halfRow) << "a row was replaced";
+
+        auto* badge = doneRow->findChild<QLabel*>(QStringLiteral("SwitchBadge"));
+        const bool shown = badge && badge->isVisibleTo(doneRow);
+        EXPECT_EQ(shown, on);
+        EXPECT_EQ(doneRow->accessibleDescription(), on ? QStringLiteral("Commands, On") : QStringLiteral("Commands"));
+        auto* name = doneRow->findChild<QLabel*>();
+        ASSERT_EQ(name->text(), done.name);
+        doneRow->layout()->activate();
+        if (on) {
+            EXPECT_EQ(badge->text(), QStringLiteral("On"));
+            EXPECT_EQ(ink(badge), color(done.tint));
+            EXPECT_LT(name->geometry().right(), badge->geometry().left());
+        } else {
+            // A hidden badge takes no room: the texts reach the row's end.
+            EXPECT_EQ(name->geometry().right(), doneRow->contentsRect().right());
+        }
+
+        auto* unfinished = halfRow->findChild<QLabel*>(QStringLiteral("SwitchBadge"));
+        ASSERT_NE(unfinished, nullptr);
+        EXPECT_TRUE(unfinished->isVisibleTo(halfRow));
+        EXPECT_EQ(unfinished->text(), QStringLiteral("Not finished"));
+        EXPECT_EQ(ink(unfinished), Theme::warning());
+        EXPECT_EQ(halfRow->accessibleDescription(), QStringLiteral("Commands, Not finished"));
     }
 }
 

@@ -200,5 +200,27 @@ TEST_F(StatusMenuTest, FeedbackOpensAMessageOnlyWithAnAddress)
     EXPECT_FALSE(AboutSettings::feedbackURL());
 }
 
+TEST_F(StatusMenuTest, SendFeedbackIsEnabledOnlyWithASupportAddress)
+{
+    struct Case {
+        std::optional<QString> address;
+        bool enabled;
+    };
+    const QList<Case> cases{
+        {std::nullopt, false},
+        {QStringLiteral(""), false},
+        {QStringLiteral("support"), false},
+        {QStringLiteral("a@b.c?cc=x@y.z"), false},
+        {QStringLiteral("help@example.com"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.value_or(QStringLiteral("(none)")).toStdString());
+        platform::sim::setInfoString(QStringLiteral("TumblersSupportAddress"), c.address);
+        const ShownMenuItem* item = find(rightClick(), "Send Feedback…");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->enabled, c.enabled);
+    }
+}
+
 } // namespace
 } // namespace tumblers

@@ -22,8 +22,9 @@ QCoro::Task<> perform(Tumbler t, bool on)
         t.say(L("Ran"));
         co_return;
     }
-    if (const std::optional<bool> state = co_await CustomSwitches::readState(*definition))
-        t.setCustomState(*state);
+    // Without a state command the switch is what it was last set to.
+    const std::optional<bool> state = co_await CustomSwitches::readState(*definition);
+    t.setCustomState(state.value_or(on));
 }
 
 const TumblerEntry customSwitchEntry{
