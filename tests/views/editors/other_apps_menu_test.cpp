@@ -44,8 +44,8 @@ TEST_F(OtherAppsMenuTest, EscapeAndPressesMeantForItLeaveTheSheetUnderItAsItWas)
     window.resize(900, 640);
     window.show();
     int saved = 0;
-    auto* sheet = new CustomSwitchEditor(CustomSwitchSection::fresh(), true, [&](const CustomSwitch&) { ++saved; }, [] {},
-                                         &window);
+    auto* sheet = new CustomSwitchEditor(
+        CustomSwitchSection::fresh(), true, [&](const CustomSwitch&) { ++saved; }, [] {}, &window);
     presentSheet(sheet, &window);
     QTest::keyClicks(sheet->header()->nameField(), QStringLiteral("VPN"));
 

@@ -267,7 +267,8 @@ private:
         } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
         // Listening starts once the server has taken the selection (a round trip): a press that
         // another client makes after that is reported.
-        if (xcb_generic_error_t* error = xcb_request_check(c, xcb_input_xi_select_events_checked(c, root_, 1, &selection.head))) {
+        if (xcb_generic_error_t* error =
+                xcb_request_check(c, xcb_input_xi_select_events_checked(c, root_, 1, &selection.head))) {
             std::free(error);
             xcb_disconnect(c);
             return;
