@@ -871,4 +871,58 @@ bool Session::waitForStill(QRect area, std::chrono::milliseconds limit)
     }, limit);
 }
 
+std::optional<Window> Session::waitForMenu(const QList<xcb_window_t>& others, std::chrono::milliseconds limit)
+{
+    const auto menu = display.waitForWindow(
+        [&](const Window& w) {
+            return w.overrideRedirect && !others.contains(w.id) && w.geometry.width() < 900 && w.geometry.height() > 60;
+        },
+        limit);
+    if (menu) {
+        waitForContent(menu->geometry);
+        waitForStill(menu->geometry);
+    }
+    return menu;
+}
+
+namespace {
+
+// The bands of a menu's picture that carry text, as screen rows.
+QList<int> desktopInkedRows(const Display& display, const Window& menu)
+{
+    const QImage image = display.grab(menu.geometry);
+    const QColor ground = image.pixelColor(image.width() / 2, 4);
+    QList<int> rows;
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        bool ink = false;
+        for (int x = 12; y < image.height() && x < image.width() - 12 && !ink; ++x)
+            ink = distance(image.pixelColor(x, y), ground) > 90;
+        if (ink && start < 0)
+            start = y;
+        if (!ink && start >= 0) {
+            if (y - start >= 8)
+                rows.append(menu.geometry.top() + (start + y) / 2);
+            start = -1;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+QList<int> Session::menuRows(const Window& menu) const
+{
+    // Drawn whole: two readings alike with rows in them.
+    QList<int> rows;
+    waitUntil(
+        [&] {
+            const QList<int> before = rows;
+            rows = desktopInkedRows(display, menu);
+            return !rows.isEmpty() && rows == before;
+        },
+        5s);
+    return rows;
+}
+
 } // namespace desktop

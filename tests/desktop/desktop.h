@@ -204,6 +204,12 @@ public:
     // Waits until an area of the screen stops changing (two grabs 50 ms apart are alike).
     bool waitForStill(QRect area, std::chrono::milliseconds limit = 10s);
 
+    // A menu window (or submenu) other than those given, once drawn and still; nullopt after the limit.
+    std::optional<Window> waitForMenu(const QList<xcb_window_t>& others, std::chrono::milliseconds limit = 5s);
+    // The vertical centres of a menu's items on the screen once it is drawn whole: the bands of its rows
+    // that carry text, each drawn in a colour far from the menu's own (a divider is not).
+    QList<int> menuRows(const Window& menu) const;
+
     // The centres of the items in the menu-bar strip, left to right, once drawn.
     QList<QPoint> stripItems(std::chrono::milliseconds limit = 30s);
     // The app's asterisk in the menu bar.

@@ -30,43 +30,6 @@ QByteArray twoModes()
     return QJsonDocument(modes).toJson(QJsonDocument::Compact);
 }
 
-// The vertical centres of a menu's items on the screen: the bands of its rows that carry text, each
-// drawn in a colour far from the menu's own (a divider is not).
-QList<int> menuRows(const Session& s, const Window& menu)
-{
-    const QImage image = s.display.grab(menu.geometry);
-    const QColor ground = image.pixelColor(image.width() / 2, 4);
-    QList<int> rows;
-    int start = -1;
-    for (int y = 0; y <= image.height(); ++y) {
-        bool ink = false;
-        for (int x = 12; y < image.height() && x < image.width() - 12 && !ink; ++x)
-            ink = distance(image.pixelColor(x, y), ground) > 90;
-        if (ink && start < 0)
-            start = y;
-        if (!ink && start >= 0) {
-            if (y - start >= 8)
-                rows.append(menu.geometry.top() + (start + y) / 2);
-            start = -1;
-        }
-    }
-    return rows;
-}
-
-// The rows of a menu once it is drawn whole: two readings alike with rows in them.
-QList<int> drawnMenuRows(const Session& s, const Window& menu)
-{
-    QList<int> rows;
-    waitUntil(
-        [&] {
-            const QList<int> before = rows;
-            rows = menuRows(s, menu);
-            return !rows.isEmpty() && rows == before;
-        },
-        5s);
-    return rows;
-}
-
 // Waits until an area has not changed for 300 ms: typing reaches the app key by key, and a search
 // shows new results for each, so a picture alike after 50 ms may be one between two keys.
 bool waitForSettled(const Session& s, QRect area)
@@ -97,21 +60,6 @@ bool waitForRow(const Session& s, const Window& panel, int y)
             return coloured > 200;
         },
         10s);
-}
-
-// A menu window (or submenu) other than those given, once drawn.
-std::optional<Window> waitForMenu(Session& s, const QList<xcb_window_t>& others, std::chrono::milliseconds limit = 5s)
-{
-    const auto menu = s.display.waitForWindow(
-        [&](const Window& w) {
-            return w.overrideRedirect && !others.contains(w.id) && w.geometry.width() < 900 && w.geometry.height() > 60;
-        },
-        limit);
-    if (menu) {
-        s.waitForContent(menu->geometry);
-        s.waitForStill(menu->geometry);
-    }
-    return menu;
 }
 
 bool listed(const QVariant& value, const QString& id)
@@ -187,17 +135,17 @@ TEST_P(MenuItems, EachItemDoesWhatItSaysAndTheAppLives)
         }
         ASSERT_TRUE(waitForRow(s, *panel, owner.at.y())) << s.shot(prefix + QStringLiteral("-no-row")).toStdString();
         s.display.click(panel->geometry.topLeft() + owner.at, 3);
-        const auto menu = waitForMenu(s, {panel->id});
+        const auto menu = s.waitForMenu({panel->id});
         ASSERT_TRUE(menu) << s.shot(prefix + QStringLiteral("-no-menu")).toStdString();
-        const QList<int> rows = drawnMenuRows(s, *menu);
+        const QList<int> rows = s.menuRows(*menu);
         const QString menuShot = s.shot(prefix + QStringLiteral("-menu"));
         ASSERT_GT(rows.size(), item.row) << menuShot.toStdString();
         const QPoint row(menu->geometry.left() + 60, rows.at(item.row));
         if (item.subRow >= 0) {
             s.display.moveTo(row);
-            const auto sub = waitForMenu(s, {panel->id, menu->id});
+            const auto sub = s.waitForMenu({panel->id, menu->id});
             ASSERT_TRUE(sub) << s.shot(prefix + QStringLiteral("-no-submenu")).toStdString();
-            const QList<int> subRows = drawnMenuRows(s, *sub);
+            const QList<int> subRows = s.menuRows(*sub);
             ASSERT_GT(subRows.size(), item.subRow) << s.shot(prefix + QStringLiteral("-submenu")).toStdString();
             const QPoint into(sub->geometry.left() + 40, subRows.at(item.subRow));
             // Across to the submenu along its row, so that the pointer never crosses another item.
