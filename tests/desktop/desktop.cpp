@@ -925,4 +925,10 @@ QList<int> Session::menuRows(const Window& menu) const
     return rows;
 }
 
+bool panelShowsHome(const QImage& panel)
+{
+    const QColor tab = panel.pixelColor(48, 64);
+    return tab.blue() > 200 && tab.red() < 120;
+}
+
 } // namespace desktop

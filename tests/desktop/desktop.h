@@ -158,6 +158,10 @@ QString appPath();
 // Whether the tools the suite needs are present (Xvfb, xdotool).
 bool toolsPresent(QString* missing = nullptr);
 
+// Whether a picture of the panel shows its home page: the tab strip's chosen tab (the overview) shows at
+// its top left on the home page only.
+bool panelShowsHome(const QImage& panel);
+
 // Colour statistics of an area.
 struct Colours {
     int distinct = 0; // distinct colours (of a coarse sampling)

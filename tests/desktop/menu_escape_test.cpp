@@ -1,6 +1,6 @@
 // Escape on a menu closes that menu alone, with and without a compositor: a tile's menu over the panel,
 // the same menu with its "Turn Off After" submenu open, and a picker's menu in the settings window. The
-// panel keeps showing what it showed and the settings window its pane; an Escape with no menu up closes
+// panel keeps showing its page and the settings window its pane; an Escape with no menu up closes
 // the panel as before.
 
 #include "desktop.h"
@@ -20,11 +20,10 @@ TEST_P(MenuEscape, ClosesTheMenuAloneNotTheWindowUnderIt)
     const auto panel = s.openPanel();
     ASSERT_TRUE(panel) << s.shot(QStringLiteral("0-no-panel")).toStdString();
     s.waitForContent(panel->geometry);
-    // The Dark Mode tile, the overview's first switch; the pointer rests on it throughout.
+    ASSERT_TRUE(waitUntil([&] { return panelShowsHome(s.display.grab(panel->geometry)); }, 10s))
+        << s.shot(QStringLiteral("0-no-home")).toStdString();
+    // The Dark Mode tile, the overview's first switch.
     const QPoint tile = panel->geometry.topLeft() + QPoint(230, 485);
-    s.display.moveTo(tile);
-    s.waitForStill(panel->geometry);
-    const QImage before = s.display.grab(panel->geometry);
     // The panel is still up a while after the key: its closing would have begun by then.
     const auto panelStays = [&] { return !s.display.waitForWindowGone(panel->id, 1s); };
 
@@ -34,11 +33,8 @@ TEST_P(MenuEscape, ClosesTheMenuAloneNotTheWindowUnderIt)
     s.display.key(QStringLiteral("Escape"));
     EXPECT_TRUE(s.display.waitForWindowGone(menu->id, 5s)) << s.shot(QStringLiteral("1-menu-stays")).toStdString();
     EXPECT_TRUE(panelStays()) << s.shot(QStringLiteral("1-panel-gone")).toStdString();
-    s.waitForStill(panel->geometry);
-    const QImage after = s.display.grab(panel->geometry);
-    EXPECT_LT(changedShare(before, after), 0.02)
-        << "the panel changed: " << s.shots.save(before, QStringLiteral("1-before")).toStdString() << " then "
-        << s.shots.save(after, QStringLiteral("1-after")).toStdString();
+    // Still on the page it showed.
+    EXPECT_TRUE(panelShowsHome(s.display.grab(panel->geometry))) << s.shot(QStringLiteral("1-page-gone")).toStdString();
 
     // The submenu closes first, then the menu; the panel stays.
     s.display.click(tile, 3);

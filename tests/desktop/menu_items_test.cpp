@@ -95,13 +95,6 @@ void PrintTo(const Owner& owner, std::ostream* out)
     *out << owner.name;
 }
 
-// The tab strip's chosen tab (the overview) shows at the panel's top left on the home page only.
-bool showsHome(const QImage& panel)
-{
-    const QColor tab = panel.pixelColor(48, 64);
-    return tab.blue() > 200 && tab.red() < 120;
-}
-
 class MenuItems : public ::testing::TestWithParam<Owner> {};
 
 TEST_P(MenuItems, EachItemDoesWhatItSaysAndTheAppLives)
@@ -167,7 +160,7 @@ TEST_P(MenuItems, EachItemDoesWhatItSaysAndTheAppLives)
             done = waitUntil([&] { return listed(defaults("offTimers"), owner.id); }, 5s);
             break;
         case Effect::page:
-            done = waitUntil([&] { return !showsHome(s.display.grab(panel->geometry)); }, 5s);
+            done = waitUntil([&] { return !panelShowsHome(s.display.grab(panel->geometry)); }, 5s);
             break;
         case Effect::folded:
             done = waitUntil([&] { return listed(defaults("foldedTumblers"), owner.id); }, 5s);
