@@ -33,14 +33,14 @@ public:
           edit_(std::move(edit)),
           remove_(std::move(remove)),
           tumbler_(TumblerID::custom(item.id)),
-          tint_(color(item.tint)),
           isComplete_(item.isComplete()),
           summary_(CustomSwitchSection::line(item))
     {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 6, 0, 6);
         layout->setSpacing(10);
-        layout->addWidget(new IconBadge(item.symbol, tint_, 28, true, std::nullopt, this), 0, Qt::AlignVCenter);
+        const QColor tint = color(item.tint);
+        layout->addWidget(new IconBadge(item.symbol, tint, 28, true, std::nullopt, this), 0, Qt::AlignVCenter);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
         auto* name = new QLabel(item.name, this);
@@ -59,7 +59,7 @@ public:
         badge_ = new QLabel(this);
         badge_->setObjectName(QStringLiteral("SwitchBadge"));
         badge_->setFont(Theme::font(10.5, QFont::DemiBold, Theme::Design::standard));
-        const QColor ink = isComplete_ ? tint_ : Theme::warning();
+        const QColor ink = isComplete_ ? tint : Theme::warning();
         Environment::setInk(badge_, [ink](bool) { return ink; });
         layout->addWidget(badge_, 0, Qt::AlignVCenter);
         for (QLabel* label : findChildren<QLabel*>())
@@ -103,7 +103,6 @@ private:
     std::function<void()> edit_;
     std::function<void()> remove_;
     TumblerID tumbler_;
-    QColor tint_;
     bool isComplete_;
     QString summary_;
     QLabel* badge_;
