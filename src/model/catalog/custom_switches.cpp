@@ -352,20 +352,52 @@ void CustomSwitches::update(const CustomSwitch& item)
 
 void CustomSwitches::remove(const QUuid& id)
 {
+    if (removals_.contains(id))
+        return;
+    TumblerStore& store = TumblerStore::shared();
     const TumblerID tumbler = TumblerID::custom(id);
-    if (!TumblerStore::shared().states().value(tumbler)) {
+    if (!store.busy().contains(tumbler) && !store.states().value(tumbler)) {
         forget(id);
         return;
     }
-    // Turned off while it is still defined, so that its off command or shortcut runs.
-    startTask([self = QPointer<CustomSwitches>(this), id, tumbler]() -> QCoro::Task<> {
-        try {
-            co_await TumblerStore::shared().set(tumbler, false);
-        } catch (...) {
+    // A change under way ends first: what its command turns on is turned off after it. The tumbler is
+    // turned off while it is still defined, so that its off command or shortcut runs.
+    removals_.insert(id, Removal{.turnOff = !store.busy().contains(tumbler)});
+    connect(&store, &TumblerStore::busyChanged, this, &CustomSwitches::carryOnRemovals,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+    QMetaObject::invokeMethod(this, &CustomSwitches::carryOnRemovals, Qt::QueuedConnection);
+}
+
+void CustomSwitches::carryOnRemovals()
+{
+    const TumblerStore& store = TumblerStore::shared();
+    // Turning off may end before it returns, and deleting tells the views: the list is walked over a copy.
+    for (const QUuid& id : removals_.keys()) {
+        const auto removal = removals_.find(id);
+        const TumblerID tumbler = TumblerID::custom(id);
+        if (removal == removals_.end() || removal->turningOff || store.busy().contains(tumbler))
+            continue;
+        if (removal->turnOff || store.states().value(tumbler)) {
+            removal->turningOff = true;
+            // Starts turning it off now, while it is idle.
+            turnOffAndForget(this, id);
+        } else {
+            removals_.erase(removal);
+            forget(id);
         }
-        if (self)
-            self->forget(id);
-    });
+    }
+}
+
+QCoro::Task<> CustomSwitches::turnOffAndForget(QPointer<CustomSwitches> self, QUuid id)
+{
+    try {
+        co_await TumblerStore::shared().set(TumblerID::custom(id), false);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    self->removals_.remove(id);
+    self->forget(id);
 }
 
 void CustomSwitches::forget(const QUuid& id)

@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -70,8 +71,10 @@ public:
     // Saves an edited switch in place, or appends a new one and gives its tumbler a place at the end
     // of the panel's first shelf. Then reads the tumblers back (after returning).
     void update(const CustomSwitch& item);
-    // Deletes a switch with its tumbler's place in the panel and its hotkey. A tumbler that is on is
-    // turned off first, in a task, and deleted after that whether or not turning it off worked.
+    // Deletes a switch with its tumbler's place in the panel and its hotkey: at once when its tumbler
+    // is off and idle. Otherwise, after returning, a change under way ends first, a tumbler that is on
+    // then is turned off, and the switch is deleted whether or not turning it off worked. Deleting a
+    // switch whose deletion is under way again does nothing.
     void remove(const QUuid& id);
     // Moves the switches at the `source` offsets to before the one at `destination`, as a list view does.
     void move(const QList<int>& source, int destination);
@@ -106,8 +109,18 @@ private:
     void save();
     void rebuildIndex();
     void forget(const QUuid& id);
+    // Deletes the switches whose tumblers have become idle; turns off those that are on first.
+    void carryOnRemovals();
+    static QCoro::Task<> turnOffAndForget(QPointer<CustomSwitches> self, QUuid id);
 
     QList<CustomSwitch> switches_;
+    // A deletion under way: it waits until its tumbler is idle, then turns it off when it is on by then
+    // (or, with `turnOff`, was on and idle when deleted) and deletes it.
+    struct Removal {
+        bool turnOff = false;
+        bool turningOff = false;
+    };
+    QHash<QUuid, Removal> removals_;
     // The file was there but could not be read: it is set aside before anything is written over it.
     bool unreadable_ = false;
 };

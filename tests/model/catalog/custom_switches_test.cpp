@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace tumblers {
 
 void PrintTo(const CustomSwitch& item, std::ostream* os)
@@ -442,6 +444,56 @@ TEST_F(CustomSwitchesTest, RemovingASwitchThatIsOnRunsItsOffCommandFirstEvenWhen
     EXPECT_EQ(CustomSwitches::decode(contents(file() + QStringLiteral(".seen"))), QList<CustomSwitch>{item});
     EXPECT_TRUE(CustomSwitches::order().isEmpty());
     EXPECT_FALSE(store().order().contains(tumbler));
+}
+
+// The on command of a tile's click still runs when the switch is deleted: the deletion waits for it,
+// then turns off what it turned on. The command is a real shell's, held on a pipe until the test lets it go.
+TEST_F(CustomSwitchesTest, RemovingASwitchWhileItTurnsOnWaitsAndTurnsOffWhatItTurnedOn)
+{
+    qputenv("SHELL", "/bin/sh");
+    const QString gate = home() + QStringLiteral("/gate");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    const QString lamp = home() + QStringLiteral("/lamp");
+    const QString offs = home() + QStringLiteral("/offs");
+    struct Case {
+        bool readsState;
+        bool onWorks;
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
+        SCOPED_TRACE(QStringLiteral("state command %1, on works %2").arg(c.readsState).arg(c.onWorks).toStdString());
+        QFile::remove(lamp);
+        QFile::remove(offs);
+        CustomSwitch item = sample(QUuid::createUuid(), QStringLiteral("Lamp"));
+        item.on = QStringLiteral("read line < '%1'; ").arg(gate) +
+                  (c.onWorks ? QStringLiteral("touch '%1'").arg(lamp) : QStringLiteral("echo 'No lamp.' >&2; exit 1"));
+        item.off = QStringLiteral("echo off >> '%1'; rm -f '%2'").arg(offs, lamp);
+        item.state = c.readsState ? QStringLiteral("test -f '%1'").arg(lamp) : QString();
+        switches().update(item);
+        ASSERT_TRUE(testing::awaitQuiet());
+        drain();
+        const TumblerID tumbler = TumblerID::custom(item.id);
+
+        store().toggle(tumbler);
+        drain();
+        ASSERT_TRUE(store().busy().contains(tumbler));
+        switches().remove(item.id);
+        switches().remove(item.id);
+        drain();
+        EXPECT_TRUE(CustomSwitches::order().contains(item.id));
+
+        {
+            QFile release(gate);
+            ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+            release.write("go\n");
+        }
+        ASSERT_TRUE(testing::awaitUntil([&] { return !CustomSwitches::order().contains(item.id); }));
+        ASSERT_TRUE(testing::awaitQuiet());
+        drain();
+        EXPECT_FALSE(QFile::exists(lamp));
+        EXPECT_EQ(contents(offs), c.onWorks ? QByteArray("off\n") : QByteArray());
+        EXPECT_FALSE(store().busy().contains(tumbler));
+        EXPECT_FALSE(store().order().contains(tumbler));
+    }
 }
 
 // --- Running ---------------------------------------------------------------------------------------
