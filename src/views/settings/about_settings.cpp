@@ -265,15 +265,15 @@ AboutSettings::AboutSettings(QWidget* parent) : QWidget(parent)
                            L("Try the switches, Recording Mode and the palette. Your Mac is left as it was."), tour, help));
     auto* write = new SettingsButton(L("Write…"), 28);
     write->setEnabled(supportAddress().has_value());
-    QWidget* writeRow = detailRow(L("Send Feedback"),
-                                  L("An email to ") + supportAddress().value_or(QStringLiteral("\u2013")) +
-                                      L(". It goes straight to the person who makes Tumblers."),
-                                  write, help);
-    connect(write, &QAbstractButton::clicked, this, [writeRow] {
+    writeRow_ = detailRow(L("Send Feedback"),
+                          L("An email to ") + supportAddress().value_or(QStringLiteral("\u2013")) +
+                              L(". It goes straight to the person who makes Tumblers."),
+                          write, help);
+    connect(write, &QAbstractButton::clicked, this, [this] {
         if (!writeFeedback())
-            sayCouldNotOpen(writeRow, *feedbackURL());
+            sayCouldNotWrite();
     });
-    help->addRow(writeRow);
+    help->addRow(writeRow_);
     report_ = new SettingsButton(L("Copy Report"), 28);
     report_->setObjectName(QStringLiteral("CopyReport"));
     connect(report_, &QAbstractButton::clicked, this, [this] {
@@ -359,6 +359,12 @@ QAbstractButton* AboutSettings::button(const QString& title) const
             return found;
     }
     return nullptr;
+}
+
+void AboutSettings::sayCouldNotWrite()
+{
+    if (const auto url = feedbackURL())
+        sayCouldNotOpen(writeRow_, *url);
 }
 
 void AboutSettings::showAvailable()

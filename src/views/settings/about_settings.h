@@ -57,6 +57,8 @@ public:
     SettingsButton* reportButton() const { return report_; }
     // A button of the pane by its title.
     QAbstractButton* button(const QString& title) const;
+    // Says under the feedback row that no mail app took the feedback mail, as its Write… button does.
+    void sayCouldNotWrite();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +81,7 @@ private:
     SettingsSwitch* checks_ = nullptr;
     SettingsSwitch* installs_ = nullptr;
     SettingsButton* report_ = nullptr;
+    QWidget* writeRow_ = nullptr;
     QPointer<ReviewForm> review_;
 };
 

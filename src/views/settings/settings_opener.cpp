@@ -173,6 +173,18 @@ void open(std::optional<SettingsSection> section, bool adding, std::optional<QUu
     });
 }
 
+void open(SettingsSection section, std::function<void(QWidget* pane)> then)
+{
+    SettingsOpenerHolder& held = settingsOpenerHolder();
+    if (waitForSheet(held, [section, then] { open(section, then); })) {
+        open(std::nullopt);
+        return;
+    }
+    open(section);
+    if (held.view && held.view->section() == section)
+        then(held.view->body());
+}
+
 } // namespace SettingsOpener
 
 } // namespace tumblers

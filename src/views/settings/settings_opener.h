@@ -4,6 +4,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -19,6 +20,9 @@ namespace SettingsOpener {
 void open(std::optional<SettingsSection> section);
 // open(section), then 0.15 s later posts "Tumblers.editMode" with the mode and "new".
 void open(std::optional<SettingsSection> section, bool adding, std::optional<QUuid> editing);
+// open(section), then calls `then` with the section's pane; while a sheet is up over the window, once
+// the sheet has ended.
+void open(SettingsSection section, std::function<void(QWidget* pane)> then);
 
 // The window, once made.
 QWidget* window();
