@@ -252,7 +252,13 @@ void StatusItemController::copyReport()
 
 void StatusItemController::sendFeedback()
 {
-    AboutSettings::writeFeedback();
+    if (AboutSettings::writeFeedback())
+        return;
+    // No mail app took it: the About pane says so under its feedback row.
+    SettingsOpener::open(SettingsSection::about, [](QWidget* pane) {
+        if (auto* about = qobject_cast<AboutSettings*>(pane))
+            about->sayCouldNotWrite();
+    });
 }
 
 void StatusItemController::openAbout()

@@ -12,9 +12,15 @@
 #include "platform/sim/screens/status_bar_control.h"
 #include "views/menubar/status_item_controller.h"
 #include "views/menubar/status_menu.h"
+#include "views/feedback/review_form.h"
+#include "views/kit/sheet.h"
 #include "views/settings/about_settings.h"
+#include "views/settings/settings_opener.h"
+#include "views/settings/settings_view.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QPointer>
 
 namespace tumblers {
 namespace {
@@ -198,6 +204,63 @@ TEST_F(StatusMenuTest, FeedbackOpensAMessageOnlyWithAnAddress)
     // An address that would add recipients or headers is none.
     platform::sim::setInfoString(QStringLiteral("TumblersSupportAddress"), QStringLiteral("a@b.c?cc=x@y.z"));
     EXPECT_FALSE(AboutSettings::feedbackURL());
+}
+
+// Where no mail app takes the message, the settings window comes forward on the About pane, whose
+// feedback row says why, as its own Write… button does; after a sheet over the window, once it ends.
+TEST_F(StatusMenuTest, FeedbackNoMailAppTakesIsSaidUnderTheAboutPanesFeedbackRow)
+{
+    platform::sim::setInfoString(QStringLiteral("TumblersSupportAddress"), QStringLiteral("help@example.com"));
+    const auto sendFeedback = [] {
+        rightClick([](QMenu* menu) { platform::sim::pickMenuItem(menu, {"Send Feedback…"}); });
+        drain();
+    };
+    const auto about = [] {
+        SettingsView* view = SettingsOpener::view();
+        return view ? qobject_cast<AboutSettings*>(view->body()) : nullptr;
+    };
+    const auto said = [&about] {
+        QStringList texts;
+        for (QLabel* label : about()->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(about()) && label->text().startsWith(QStringLiteral("Couldn")))
+                texts << label->text();
+        }
+        return texts;
+    };
+    const QStringList noMailApp{QStringLiteral("Couldn't write to help@example.com: no mail app is set up here.")};
+
+    platform::sim::setHostOpens(true);
+    sendFeedback();
+    EXPECT_EQ(platform::sim::openedURLs().size(), 1);
+    EXPECT_EQ(SettingsOpener::window(), nullptr);
+
+    platform::sim::setHostOpens(false);
+    sendFeedback();
+    ASSERT_NE(SettingsOpener::window(), nullptr);
+    EXPECT_TRUE(SettingsOpener::window()->isVisible());
+    ASSERT_NE(about(), nullptr);
+    EXPECT_EQ(said(), noMailApp);
+
+    // From another section, onto a fresh pane.
+    SettingsOpener::view()->show(SettingsSection::general);
+    sendFeedback();
+    ASSERT_NE(about(), nullptr);
+    EXPECT_EQ(said(), noMailApp);
+
+    SettingsOpener::view()->show(SettingsSection::general);
+    SettingsOpener::view()->show(SettingsSection::about);
+    ASSERT_TRUE(said().isEmpty());
+    about()->button(QStringLiteral("Write a Review…"))->click();
+    QPointer<ReviewForm> form = about()->reviewForm();
+    ASSERT_TRUE(form);
+    drain();
+    sendFeedback();
+    EXPECT_EQ(sheetOver(SettingsOpener::window()), form.data());
+    form->cancelButton()->click();
+    drain();
+    ASSERT_NE(about(), nullptr);
+    EXPECT_EQ(said(), noMailApp);
+    EXPECT_EQ(platform::sim::openedURLs().size(), 1);
 }
 
 TEST_F(StatusMenuTest, SendFeedbackIsEnabledOnlyWithASupportAddress)
