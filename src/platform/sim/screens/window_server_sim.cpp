@@ -131,13 +131,18 @@ private:
 
     bool mouse(QObject* receiver, QMouseEvent* event)
     {
-        // The rest of a click whose press dismissed the holder goes nowhere either.
-        if (swallowing_ != Qt::NoButton && appWindowOf(receiver)) {
-            if (event->type() == QEvent::MouseButtonRelease)
-                swallowing_ &= ~event->button();
-            return true;
+        if (!appWindowOf(receiver))
+            return false;
+        // The rest of a click whose press dismissed the holder (its moves and its release) goes nowhere
+        // either.
+        if (swallowing_ != Qt::NoButton && event->type() != QEvent::MouseButtonPress) {
+            const bool ofTheClick = event->type() == QEvent::MouseMove ? bool(event->buttons() & swallowing_)
+                                                                        : swallowing_.testFlag(event->button());
+            swallowing_ &= event->buttons();
+            if (ofTheClick)
+                return true;
         }
-        if (!holder_ || event->type() != QEvent::MouseButtonPress || !appWindowOf(receiver))
+        if (!holder_ || event->type() != QEvent::MouseButtonPress)
             return false;
         swallowing_ |= event->button();
         dismiss();
