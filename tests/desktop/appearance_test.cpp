@@ -9,16 +9,6 @@ using namespace desktop;
 
 namespace {
 
-bool isSettings(const Window& w)
-{
-    return w.geometry.size() == QSize(1800, 1200);
-}
-
-bool isPalette(const Window& w)
-{
-    return w.name == QLatin1String("Tumblers") && w.geometry.width() > 1000 && w.geometry.width() != 1800;
-}
-
 // A fresh home that has met the welcome, so that no window stands over the ones a case opens.
 void skipWelcome(App& app)
 {

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace desktop {
 
@@ -333,6 +334,20 @@ bool Display::waitForWindowGone(xcb_window_t id, std::chrono::milliseconds limit
         const QList<Window> all = windows();
         return std::none_of(all.begin(), all.end(), [&](const Window& w) { return w.id == id; });
     }, limit);
+}
+
+xcb_window_t Display::focus() const
+{
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    const xcb_window_t window = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(reply);
+    return window;
+}
+
+bool Display::waitForFocus(xcb_window_t id, std::chrono::milliseconds limit) const
+{
+    return waitUntil([&] { return focus() == id; }, limit);
 }
 
 QString Display::xdotool(const QStringList& arguments) const
@@ -923,6 +938,31 @@ QList<int> Session::menuRows(const Window& menu) const
         },
         5s);
     return rows;
+}
+
+bool isPanel(const Window& w)
+{
+    return w.name == QLatin1String("Tumblers") && w.geometry.width() == 880;
+}
+
+bool isPalette(const Window& w)
+{
+    return w.name == QLatin1String("Tumblers") && w.geometry.width() > 1000 && w.geometry.width() != 1800;
+}
+
+bool isSettings(const Window& w)
+{
+    return w.geometry.size() == QSize(1800, 1200);
+}
+
+int stackingPlace(const Display& display, xcb_window_t id)
+{
+    const QList<Window> all = display.windows();
+    for (int i = 0; i < all.size(); ++i) {
+        if (all[i].id == id)
+            return i;
+    }
+    return -1;
 }
 
 bool panelShowsHome(const QImage& panel)

@@ -74,6 +74,10 @@ public:
                                         std::chrono::milliseconds limit = 30s) const;
     std::optional<Window> waitForWindowNamed(const QString& name, std::chrono::milliseconds limit = 30s) const;
     bool waitForWindowGone(xcb_window_t id, std::chrono::milliseconds limit = 30s) const;
+    // The window that has the keyboard (none, or the root, when no window has it).
+    xcb_window_t focus() const;
+    // Waits until this window has the keyboard, so that keys typed next reach it.
+    bool waitForFocus(xcb_window_t id, std::chrono::milliseconds limit = 10s) const;
 
     // Input through XTest, in screen pixels.
     void moveTo(QPoint at) const;
@@ -157,6 +161,14 @@ QString buildPath();
 QString appPath();
 // Whether the tools the suite needs are present (Xvfb, xdotool).
 bool toolsPresent(QString* missing = nullptr);
+
+// The app's windows by their look: the panel (880 pixels wide), the palette (wider) and the settings
+// window (1800 × 1200).
+bool isPanel(const Window& w);
+bool isPalette(const Window& w);
+bool isSettings(const Window& w);
+// A window's place in the stacking order, bottom first; -1 when it is not on screen.
+int stackingPlace(const Display& display, xcb_window_t id);
 
 // Whether a picture of the panel shows its home page: the tab strip's chosen tab (the overview) shows at
 // its top left on the home page only.

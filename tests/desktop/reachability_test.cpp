@@ -12,11 +12,6 @@ using namespace desktop;
 
 namespace {
 
-bool isPanel(const Window& w)
-{
-    return w.name == QLatin1String("Tumblers") && w.geometry.width() == 880;
-}
-
 // A desktop of one colour that is not black.
 QImage desktopColour()
 {

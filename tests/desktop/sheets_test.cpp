@@ -28,17 +28,6 @@ double sheetsTextContrast(const QImage& screen, QRect area)
     return contrast(ground, ink);
 }
 
-// The window's place in the stacking order, bottom first; -1 when it is not on screen.
-int sheetsStackingPlace(const Display& display, xcb_window_t id)
-{
-    const QList<Window> all = display.windows();
-    for (int i = 0; i < all.size(); ++i) {
-        if (all[i].id == id)
-            return i;
-    }
-    return -1;
-}
-
 // How a sheet opens: a button of a pane, in pixels of the settings window once the pane is scrolled
 // `scrolls` wheel steps.
 struct SheetOpener {
@@ -141,7 +130,7 @@ TEST_P(Sheets, BelongToTheirWindow)
             // Settings opened again comes to the front with its sheet above it.
             s.app.launchAgain({QStringLiteral("tumblers://settings")});
             const bool above = waitUntil([&] {
-                return sheetsStackingPlace(s.display, sheet->id) > sheetsStackingPlace(s.display, settings->id);
+                return stackingPlace(s.display, sheet->id) > stackingPlace(s.display, settings->id);
             }, 5s);
             EXPECT_TRUE(above) << "the window came in front of its sheet: " << s.shot(opener.name + QStringLiteral("-3-front")).toStdString();
 

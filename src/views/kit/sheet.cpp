@@ -65,6 +65,12 @@ protected:
                 if (QDialog* dialog = sheet())
                     dialog->reject();
                 break;
+            case QEvent::ZOrderChange:
+                // The window was raised, whatever holds the keyboard (a menu of the app's own takes
+                // the window's activation): the sheet stays above it.
+                if (QDialog* dialog = sheet(); dialog && dialog->isVisible())
+                    dialog->raise();
+                break;
             case QEvent::WindowActivate:
             case QEvent::Show:
                 // The window came forward: the sheet comes with it, above it.

@@ -2,6 +2,7 @@
 
 #include "platform/sim/apps/application_control.h"
 #include "platform/sim/fresh_state.h"
+#include "platform/sim/screens/screens_control.h"
 #include "support/notification_center.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,8 @@ void Application::activate(bool ignoringOtherApps)
 {
     Q_UNUSED(ignoringOtherApps);
     ++applicationState().activations;
+    // Coming forward ends another app's hold on the keyboard and the mouse (its open menu).
+    sim::dismissInputHolder();
 }
 
 int Application::activations()

@@ -17,5 +17,8 @@ void movePointerInOtherApp(const QPointF& location, bool dragging = false);
 void watchButtonsOn(const QByteArray& display);
 // Whether the watch is listening to a display's raw button presses now.
 bool watchingButtons();
+// The watch listens while a global monitor is installed or a window holds the input (a press outside
+// the app's windows dismisses it); called when either changes.
+void refreshButtonWatch();
 
 } // namespace tumblers::platform::sim

@@ -175,12 +175,7 @@ protected:
             input.location = Pointer::location();
         }
         if (others) {
-            // An open menu of another app takes every press while it is open; one outside the app's
-            // windows is the button watch's to report.
-            const bool watched = type == QEvent::MouseButtonPress && watchListening() &&
-                                 !QApplication::widgetAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-            if (!watched)
-                dispatch(input, true);
+            dispatch(input, true);
             return false;
         }
         return !dispatch(input, false);
@@ -406,7 +401,8 @@ bool watchListening()
 void updateWatch()
 {
     EventMonitorsState& s = eventMonitorsState();
-    bool global = false;
+    // A window that holds the input (another app's open menu) goes when a press lands outside the app.
+    bool global = sim::inputHolder() != nullptr;
     for (const auto& [token, monitor] : s.monitors)
         global = global || bool(monitor.global);
     if (global && !s.watch && qApp)
@@ -475,6 +471,11 @@ void watchButtonsOn(const QByteArray& display)
 bool watchingButtons()
 {
     return watchListening();
+}
+
+void refreshButtonWatch()
+{
+    updateWatch();
 }
 
 void clickInOtherApp(const QPointF& location, bool right)

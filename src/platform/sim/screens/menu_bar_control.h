@@ -26,8 +26,10 @@ StatusItem* addAppStatusItem(const QString& bundleID, const QString& symbol, con
 
 // The menu of another app's item or of a system extra opens: a window of the pop-up menu layer (101)
 // owned by the item's process (the agent's for an extra), drawn under the item. A press of the item's
-// button or "AXPress" on its element opens it; one menu is open at a time. While open it holds the
-// keyboard and the mouse: Escape closes it, and a press outside it closes it and reaches nothing else.
+// button or "AXPress" on its element opens it (a press of the button while it is open closes it); one
+// menu is open at a time. While open it holds the keyboard and the mouse (`holdInput`): Escape closes
+// it, and a press outside it closes it and reaches nothing else of the app's; one on another item of
+// the bar opens that item at once.
 void openItemMenu(StatusItem* item);
 // A press somewhere on the screen (the Mac's coordinates): an open menu closes unless the press is in it.
 void pressedAt(const QPointF& location);

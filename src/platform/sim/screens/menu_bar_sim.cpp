@@ -61,17 +61,22 @@ struct Assertion {
     QStringList bundles;
 };
 
-// An open menu drawn under its item: a rounded panel of a few lines. Like any menu it holds the
-// keyboard and the mouse while it is open: Escape closes it, and so does a press outside it, which
-// reaches nothing else.
+// An open menu drawn under its item: a rounded panel of a few lines. It stands for another process's
+// menu: it takes neither the stacking nor the activation of the app's windows, and holds the keyboard
+// and the mouse through the window server while it is open: Escape closes it, and so does a press
+// anywhere else, which reaches nothing of the app's (one on the menu bar goes to the bar).
 class MenuWindow : public QWidget {
 public:
     explicit MenuWindow(QStringList lines)
-        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), lines_(std::move(lines))
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
+          lines_(std::move(lines))
     {
         setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_NoMouseReplay);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu);
         setObjectName(QStringLiteral("MenuBarItemMenu"));
+        setWindowTitle(lines_.value(0));
         sim::drawForAnotherProcess(this);
     }
 
@@ -89,12 +94,7 @@ protected:
             close();
     }
 
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (!rect().contains(event->position().toPoint()))
-            close();
-    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 
     void hideEvent(QHideEvent* event) override
     {
@@ -453,6 +453,10 @@ void openItemMenu(StatusItem* item)
     menu.window = window.release();
     s.menu = std::move(menu);
     s.menu->window->show();
+    holdInput(s.menu->window, [number] {
+        if (menuBarState().menu && menuBarState().menu->number == number)
+            closeMenu();
+    });
 }
 
 void pressedAt(const QPointF& location)
@@ -494,6 +498,7 @@ void closeMenu()
     const QPointer<MenuWindow> window = s.menu->window;
     s.menu.reset();
     if (window) {
+        releaseInput(window);
         window->onClose = nullptr;
         window->hide();
         window->deleteLater();

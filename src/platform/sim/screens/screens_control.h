@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace tumblers::platform::sim {
@@ -46,6 +47,17 @@ void setWindowDescriptions(const QVariantList& descriptions);
 void addSystemWindow(const WindowSpec& window);
 // Marks a window that this process draws for another one (the menu bar, another app's menu).
 void drawForAnotherProcess(QWidget* window);
+// Such a window holds the keyboard and the mouse, as an open menu does, until `dismiss` runs or it lets
+// go: the keys meant for the app's windows go to it (the app's shortcuts fire none), and it takes them
+// itself while none of the app's windows has them; a press on one of the app's windows runs `dismiss`
+// and reaches nothing else (nor does the rest of that click), and so does a window of the app that
+// takes the keyboard showing, or the app coming forward (`dismissInputHolder`). One window holds them
+// at a time.
+void holdInput(QWidget* window, std::function<void()> dismiss);
+void releaseInput(QWidget* window);
+void dismissInputHolder();
+// The window that holds them now, if any.
+QWidget* inputHolder();
 void removeSystemWindow(qint64 number);
 // The window server gives no list at all.
 void failWindowList();

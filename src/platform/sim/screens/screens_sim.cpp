@@ -165,21 +165,7 @@ qint64 WindowServer::statusWindowLayer()
     return 25;
 }
 
-namespace {
-const char* screensAnotherProcessProperty = "tumblersAnotherProcess";
-}
-
-bool WindowServer::isAnotherProcesses(const QWidget* window)
-{
-    return window && window->property(screensAnotherProcessProperty).toBool();
-}
-
 namespace sim {
-
-void drawForAnotherProcess(QWidget* window)
-{
-    window->setProperty(screensAnotherProcessProperty, true);
-}
 
 QVariantMap windowDescription(const WindowSpec& window)
 {

@@ -565,9 +565,11 @@ void deliverMouse(const InputEvent& event)
     }
     const bool right = event.type == eventType::rightMouseDown || event.type == eventType::rightMouseUp;
     if (event.type == eventType::leftMouseDown || event.type == eventType::rightMouseDown) {
+        // A press on the item whose menu is open closes it; one on another item opens that one at once.
+        const StatusItem* open = openMenuItem();
         pressedAt(at);
         pressedItem() = nullptr;
-        if (item && !item->owner().isEmpty())
+        if (item && !item->owner().isEmpty() && item != open)
             openItemMenu(item);
         else
             pressedItem() = item;
