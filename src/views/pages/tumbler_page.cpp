@@ -274,6 +274,10 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
 
     for (auto signal : {&TumblerStore::statesChanged, &TumblerStore::busyChanged})
         connect(&store, signal, this, &TumblerPage::follow);
+    // The badge's look: the backdrop's, or the desktop cover's while the icons hide under it.
+    for (auto signal : {&TumblerStore::backdropLookChanged, &TumblerStore::desktopLookChanged,
+                        &TumblerStore::desktopIconsMethodChanged})
+        connect(&store, signal, this, &TumblerPage::followLook);
     follow();
 }
 
@@ -391,6 +395,11 @@ void TumblerPage::follow()
     }
     if (action_)
         action_->setEnabled(usable);
+}
+
+void TumblerPage::followLook()
+{
+    badge_->setLook(TumblerStore::shared().badgeLook(id_));
 }
 
 void TumblerPage::followSession()

@@ -42,6 +42,8 @@ public:
     TumblerPage(const TumblerID& id, std::function<void()> back, bool hasHeader, QWidget* parent = nullptr);
     const TumblerID& id() const { return id_; }
 
+    // The title row's badge.
+    IconBadge* badge() const { return badge_; }
     // The title row's switch, or its action button; none for the choice tumblers.
     SwitchToggle* toggle() const { return switch_; }
     QAbstractButton* actionButton() const { return action_; }
@@ -81,6 +83,7 @@ protected:
 
 private:
     void follow();
+    void followLook();
     void followSession();
     void followError();
     void followNote();

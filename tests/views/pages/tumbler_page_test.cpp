@@ -6,6 +6,9 @@
 #include "model/store/tumbler_store.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/input/accessibility_control.h"
+#include "views/effects/look_picker.h"
+#include "views/effects/look_tiles.h"
+#include "views/kit/badges/icon_badge.h"
 #include "views/effects/snow_kind_row.h"
 #include "views/effects/snow_scene.h"
 #include "views/kit/switch_toggle.h"
@@ -25,6 +28,12 @@
 #include <QTest>
 
 namespace tumblers {
+
+inline void PrintTo(const Look& look, std::ostream* os)
+{
+    *os << look.stored().toStdString();
+}
+
 namespace {
 
 using namespace tumblers::testing;
@@ -261,6 +270,72 @@ TEST_F(TumblerPageTest, TheCoverPickerFollowsTheDesktopMethod)
     EXPECT_NE(page.coverPicker(), nullptr);
     store().setDesktopIconsMethod(DesktopIconsMethod::desktopSetting);
     EXPECT_EQ(page.coverPicker(), nullptr);
+}
+
+TEST_F(TumblerPageTest, TheTitleBadgeWearsTheBackdropsLookAsItChanges)
+{
+    store().setBackdropLook(Look::color(Look::colors().first().rgb));
+    TumblerPage page(TumblerID::backdrop, {}, false);
+    page.resize(360, 900);
+    page.show();
+    ASSERT_TRUE(page.badge());
+    EXPECT_EQ(page.badge()->face().look, store().backdropLook());
+
+    // A preset picked on the page's own picker.
+    auto* picker = page.findChild<LookPicker*>();
+    ASSERT_TRUE(picker);
+    LookTile* rust = nullptr;
+    for (QWidget* tile : picker->tiles()) {
+        if (tile->accessibleName() == "Rust")
+            rust = qobject_cast<LookTile*>(tile);
+    }
+    ASSERT_TRUE(rust);
+    QTest::mouseClick(rust, Qt::LeftButton);
+    ASSERT_EQ(store().backdropLook(), rust->look());
+    EXPECT_EQ(page.badge()->face().look, rust->look());
+
+    // A look set elsewhere (a link, another window).
+    store().setBackdropLook(Look::mesh("ember"));
+    EXPECT_EQ(page.badge()->face().look, Look::mesh("ember"));
+}
+
+TEST_F(TumblerPageTest, TheTitleBadgeWearsTheDesktopCoversLookOrTheBackdrops)
+{
+    store().setDesktopIconsMethod(DesktopIconsMethod::finder);
+    store().setDesktopLook(std::nullopt);
+    store().setBackdropLook(Look::mesh("ember"));
+    TumblerPage page(TumblerID::desktopIcons, {}, false);
+    page.resize(360, 900);
+    page.show();
+    const auto shown = [&] { return page.badge()->face().look; };
+    EXPECT_EQ(shown(), std::nullopt);
+
+    // Same as Backdrop: the backdrop's look, as it changes.
+    store().setDesktopIconsMethod(DesktopIconsMethod::cover);
+    EXPECT_EQ(shown(), Look::mesh("ember"));
+    store().setBackdropLook(Look::mesh("ocean"));
+    EXPECT_EQ(shown(), Look::mesh("ocean"));
+
+    // Its own look: a copy of the backdrop's when the switch goes off, then what the page's picker picks.
+    ASSERT_TRUE(page.coverPicker());
+    auto* same = page.coverPicker()->findChild<SwitchToggle*>();
+    ASSERT_TRUE(same);
+    QTest::mouseClick(same, Qt::LeftButton);
+    ASSERT_EQ(store().desktopLook(), Look::mesh("ocean"));
+    EXPECT_EQ(shown(), Look::mesh("ocean"));
+    page.coverPicker()->setKind(Look::Kind::color);
+    EXPECT_EQ(shown(), LookPicker::first(Look::Kind::color));
+    store().setBackdropLook(Look::mesh("ember"));
+    EXPECT_EQ(shown(), LookPicker::first(Look::Kind::color)) << "the cover keeps its own";
+    store().setDesktopLook(Look::mesh("plum"));
+    EXPECT_EQ(shown(), Look::mesh("plum"));
+
+    // Back to the backdrop's, then no look at all under another method.
+    QTest::mouseClick(same, Qt::LeftButton);
+    ASSERT_EQ(store().desktopLook(), std::nullopt);
+    EXPECT_EQ(shown(), Look::mesh("ember"));
+    store().setDesktopIconsMethod(DesktopIconsMethod::desktopSetting);
+    EXPECT_EQ(shown(), std::nullopt);
 }
 
 TEST_F(TumblerPageTest, HowIsLockedWhileOnAndTheMenuBarRowsFollowTheMethod)
