@@ -75,7 +75,8 @@ public:
     PomodoroFace* pomodoroFace() const { return pomodoroFace_; }
     SoundPicker* soundPicker() const { return soundPicker_; }
 
-    // Checks Accessibility again (the app became active, or the page shows).
+    // Checks Accessibility again (the app became active, or the page shows): its card, and whether
+    // the title row's control is usable where setting up needs it.
     void followTrust();
 
 protected:
@@ -83,6 +84,7 @@ protected:
 
 private:
     void follow();
+    void followUsable();
     void followLook();
     void followSession();
     void followError();

@@ -6,6 +6,8 @@
 #include "model/store/tumbler_store.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/input/accessibility_control.h"
+#include "system/apps/menu_bar_icons.h"
+#include "system/helper/helper.h"
 #include "views/effects/look_picker.h"
 #include "views/effects/look_tiles.h"
 #include "views/kit/badges/icon_badge.h"
@@ -336,6 +338,58 @@ TEST_F(TumblerPageTest, TheTitleBadgeWearsTheDesktopCoversLookOrTheBackdrops)
     EXPECT_EQ(shown(), Look::mesh("ember"));
     store().setDesktopIconsMethod(DesktopIconsMethod::desktopSetting);
     EXPECT_EQ(shown(), std::nullopt);
+}
+
+TEST_F(TumblerPageTest, TheTitleControlIsUsableOnceWhatItNeedsIsSetUp)
+{
+    const auto hideAnIcon = [this] { store().menuBarIcons().setSections({{"a", MenuBarIcons::Section::hidden}}); };
+    struct Case {
+        const char* needs;
+        TumblerID id;
+        std::function<void()> before;
+        std::function<void(TumblerPage&)> setUp;
+    };
+    for (const Case& c : {
+             Case{"a shortcut", TumblerID::runShortcut, [] {},
+                  [this](TumblerPage&) { store().setShortcutName("Lights"); }},
+             Case{"headphones", TumblerID::airPods, [] {}, [this](TumblerPage&) { store().setAirPodsDevice("AA"); }},
+             Case{"the Focus shortcuts", TumblerID::doNotDisturb, [] {},
+                  [this](TumblerPage&) {
+                      store().setFocusShortcuts({"Tumblers Focus On", "Tumblers Focus Off"});
+                  }},
+             Case{"the helper", TumblerID::lowPower, [] {},
+                  [](TumblerPage&) { Helper::shared().setState(Helper::State::enabled()); }},
+             Case{"the helper", TumblerID::flushDNS, [] {},
+                  [](TumblerPage&) { Helper::shared().setState(Helper::State::enabled()); }},
+             Case{"icons to hide", TumblerID::menuBar, [] {}, [&](TumblerPage&) { hideAnIcon(); }},
+             Case{"another method", TumblerID::menuBar, [] {},
+                  [this](TumblerPage&) { store().setMenuBarMethod(MenuBarMethod::cover); }},
+             Case{"Accessibility", TumblerID::menuBar,
+                  [&] {
+                      hideAnIcon();
+                      platform::sim::setAccessibilityTrusted(false);
+                  },
+                  [](TumblerPage& page) {
+                      platform::sim::setAccessibilityTrusted(true);
+                      page.followTrust(); // as when the app becomes active again
+                  }},
+         }) {
+        SCOPED_TRACE(c.needs);
+        store().setShortcutName(std::nullopt);
+        store().setAirPodsDevice(std::nullopt);
+        store().setFocusShortcuts({});
+        Helper::shared().setState(Helper::State::notInstalled());
+        store().setMenuBarMethod(MenuBarMethod::icons);
+        store().menuBarIcons().setSections({});
+        platform::sim::setAccessibilityTrusted(true);
+        c.before();
+        TumblerPage page(c.id, {}, false);
+        QWidget* control = page.toggle() ? static_cast<QWidget*>(page.toggle()) : page.actionButton();
+        ASSERT_TRUE(control);
+        EXPECT_FALSE(control->isEnabled());
+        c.setUp(page);
+        EXPECT_TRUE(control->isEnabled());
+    }
 }
 
 TEST_F(TumblerPageTest, HowIsLockedWhileOnAndTheMenuBarRowsFollowTheMethod)
