@@ -8,7 +8,9 @@
 #include "platform/sim/input/accessibility_control.h"
 #include "system/apps/menu_bar_icons.h"
 #include "system/helper/helper.h"
+#include "system/overlays/look_images.h"
 #include "views/effects/look_picker.h"
+#include "views/effects/look_preview.h"
 #include "views/effects/look_tiles.h"
 #include "views/kit/badges/icon_badge.h"
 #include "views/effects/snow_kind_row.h"
@@ -338,6 +340,32 @@ TEST_F(TumblerPageTest, TheTitleBadgeWearsTheDesktopCoversLookOrTheBackdrops)
     EXPECT_EQ(shown(), Look::mesh("ember"));
     store().setDesktopIconsMethod(DesktopIconsMethod::desktopSetting);
     EXPECT_EQ(shown(), std::nullopt);
+}
+
+TEST_F(TumblerPageTest, TheTitleBadgeShowsAPictureLookOnceItIsRendered)
+{
+    LookImages::clearCache();
+    // Same as Backdrop: the cover's picker shows no tiles, so only the badge asks for the image.
+    store().setDesktopIconsMethod(DesktopIconsMethod::cover);
+    store().setDesktopLook(std::nullopt);
+    TumblerPage page(TumblerID::desktopIcons, {}, false);
+    page.resize(360, 900);
+    page.show();
+    const Look ember = Look::mesh("ember");
+    store().setBackdropLook(ember);
+    const auto middle = [&] { return picture(*page.badge()).pixelColor(20, 20); };
+    EXPECT_EQ(middle(), ember.fallback().color()) << "its fallback until the image is rendered";
+
+    drain();
+    const QImage image = LookImages::cached(ember, QSizeF(LookPreview::imageSize), platform::Screens::main());
+    ASSERT_FALSE(image.isNull());
+    const QColor expected = image.pixelColor(image.rect().center());
+    const QColor shown = middle();
+    EXPECT_LE(std::abs(shown.red() - expected.red()) + std::abs(shown.green() - expected.green()) +
+                  std::abs(shown.blue() - expected.blue()),
+              12)
+        << qPrintable(shown.name()) << " " << qPrintable(expected.name());
+    EXPECT_NE(shown, ember.fallback().color());
 }
 
 TEST_F(TumblerPageTest, TheTitleControlIsUsableOnceWhatItNeedsIsSetUp)
