@@ -13,10 +13,13 @@
 #include "platform/sim/devices/background_sounds_control.h"
 #include "platform/sim/input/accessibility_control.h"
 #include "platform/sim/screens/menu_bar_control.h"
+#include "support/localization.h"
+#include "views/effects/look_picker.h"
 #include "views/kit/theme.h"
 #include "views/pages/faces/spotlight_face.h"
 #include "views/pages/tumbler_page.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QVBoxLayout>
@@ -139,6 +142,22 @@ const bool pageAdded = [] {
                  platform::sim::installBackgroundSounds();
                  QCoro::waitFor(TumblerStore::shared().set(TumblerID::backgroundSounds, true));
                  return pagePage(dark, TumblerID::backgroundSounds);
+             }});
+        // A preset picked on the page's own picker: the title badge wears it at once.
+        add({QStringLiteral("page-backdrop-picked-") + s, [dark] {
+                 TumblerStore::shared().setBackdropLook(Look::color(Look::graphite()));
+                 return pagePage(dark, TumblerID::backdrop, [](TumblerPage& p) {
+                     for (QWidget* tile : p.findChild<LookPicker*>()->tiles()) {
+                         if (tile->accessibleName() == L("Rust"))
+                             static_cast<QAbstractButton*>(tile)->click();
+                     }
+                 });
+             }});
+        // The cover's own look, given while the page shows: the title badge wears it.
+        add({QStringLiteral("page-desktop-icons-own-look-") + s, [dark] {
+                 TumblerStore::shared().setDesktopIconsMethod(DesktopIconsMethod::cover);
+                 return pagePage(dark, TumblerID::desktopIcons,
+                                 [](TumblerPage&) { TumblerStore::shared().setDesktopLook(Look::mesh("ember")); });
              }});
         add({QStringLiteral("page-desktop-icons-cover-") + s, [dark] {
                  QCoro::waitFor(TumblerStore::shared().set(TumblerID::desktopIcons, true));

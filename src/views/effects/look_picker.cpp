@@ -542,13 +542,21 @@ void LookPicker::buildPictures(QVBoxLayout* layout)
         });
         row->addWidget(picture);
         tiles_.append(picture);
-        updaters_.append([picture, selected] { picture->setSelected(selected()); });
+        updaters_.append([this, picture, selected, path = *path] {
+            const auto [blur, dim] = blurAndDim();
+            picture->setLook(Look::image(path, blur, dim));
+            picture->setSelected(selected());
+        });
     }
     auto* chooser = new ChooseTile(tilesRow);
     connect(chooser, &QAbstractButton::clicked, this, &LookPicker::choosePicture);
     row->addWidget(chooser);
     tiles_.append(chooser);
-    updaters_.append([this, wallpaper] { wallpaper->setSelected(look_.get().kind() == Look::Case::wallpaper); });
+    updaters_.append([this, wallpaper] {
+        const auto [blur, dim] = blurAndDim();
+        wallpaper->setLook(Look::wallpaper(blur, dim));
+        wallpaper->setSelected(look_.get().kind() == Look::Case::wallpaper);
+    });
     layout->addWidget(tilesRow);
 
     // Blur and dim write whole numbers into the wallpaper or picture look; other looks stay.

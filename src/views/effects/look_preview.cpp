@@ -80,6 +80,11 @@ void LookPreview::paint(QPainter& painter, const QRectF& rect, const Look& look)
     paint(painter, rect, look, image);
 }
 
+bool LookPreview::isReady(const Look& look)
+{
+    return !needsImage(look) || !LookImages::cached(look, QSizeF(imageSize), platform::Screens::main()).isNull();
+}
+
 void LookPreview::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

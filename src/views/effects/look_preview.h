@@ -33,6 +33,8 @@ public:
     static void paint(QPainter& painter, const QRectF& rect, const Look& look, const QImage& image);
     // Paints the look with its swatch image when the cache holds it; never renders.
     static void paint(QPainter& painter, const QRectF& rect, const Look& look);
+    // Whether that paints the look whole: it needs no image, or the cache holds its image.
+    static bool isReady(const Look& look);
     // Renders the swatch image of the look after this turn of the event loop, then calls `done`
     // with `context` alive; nothing for colours and gradients.
     static void prepare(const Look& look, QObject* context, std::function<void(const QImage&)> done);

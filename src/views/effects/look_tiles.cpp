@@ -195,10 +195,29 @@ PictureTile::PictureTile(const Look& look, const QString& title, const QString& 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+void PictureTile::setLook(const Look& look)
+{
+    if (look == look_)
+        return;
+    look_ = look;
+    if (isVisible())
+        load();
+    update();
+}
+
 void PictureTile::showEvent(QShowEvent* event)
 {
     PickTile::showEvent(event);
-    LookPreview::prepare(look_, this, [this](const QImage& image) {
+    load();
+}
+
+void PictureTile::load()
+{
+    const quint64 generation = ++generation_;
+    LookPreview::prepare(look_, this, [this, generation](const QImage& image) {
+        // A newer look has its own image on the way.
+        if (generation != generation_)
+            return;
         image_ = image;
         update();
     });

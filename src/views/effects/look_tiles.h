@@ -103,6 +103,8 @@ public:
     PictureTile(const Look& look, const QString& title, const QString& symbol, bool selected, const QColor& tint,
                 QWidget* parent = nullptr);
     const Look& look() const { return look_; }
+    // Another blur or dim: the old image shows until the new one is rendered.
+    void setLook(const Look& look);
     QString title() const { return title_; }
 
 protected:
@@ -110,10 +112,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void load();
+
     Look look_;
     QString title_;
     QString symbol_;
     QImage image_;
+    quint64 generation_ = 0;
 };
 
 // Opens the picture chooser: "photo.badge.plus" over "Choose…" in a dashed frame.

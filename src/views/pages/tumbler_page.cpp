@@ -6,6 +6,7 @@
 #include "platform/apps/workspace.h"
 #include "platform/input/accessibility.h"
 #include "support/localization.h"
+#include "system/apps/menu_bar_icons.h"
 #include "system/helper/helper.h"
 #include "views/effects/look_picker.h"
 #include "views/kit/badges/icon_badge.h"
@@ -274,6 +275,16 @@ TumblerPage::TumblerPage(const TumblerID& id, std::function<void()> back, bool h
 
     for (auto signal : {&TumblerStore::statesChanged, &TumblerStore::busyChanged})
         connect(&store, signal, this, &TumblerPage::follow);
+    // What needsSetup reads besides them; the menu bar's method and trust reach it through followTrust.
+    for (auto signal : {&TumblerStore::shortcutNameChanged, &TumblerStore::airPodsDeviceChanged,
+                        &TumblerStore::focusShortcutsChanged})
+        connect(&store, signal, this, &TumblerPage::followUsable);
+    connect(&store.menuBarIcons(), &MenuBarIcons::sectionsChanged, this, &TumblerPage::followUsable);
+    connect(&Helper::shared(), &Helper::stateChanged, this, &TumblerPage::followUsable);
+    // The badge's look: the backdrop's, or the desktop cover's while the icons hide under it.
+    for (auto signal : {&TumblerStore::backdropLookChanged, &TumblerStore::desktopLookChanged,
+                        &TumblerStore::desktopIconsMethodChanged})
+        connect(&store, signal, this, &TumblerPage::followLook);
     follow();
 }
 
@@ -336,6 +347,7 @@ void TumblerPage::followError()
 
 void TumblerPage::followTrust()
 {
+    followUsable();
     const std::optional<QString> need = accessibilityNeed(id_);
     const bool shows = need && !platform::Accessibility::isTrusted(false);
     if (accessCard_ && (!shows || accessCard_->text() != L(*need))) {
@@ -372,7 +384,6 @@ void TumblerPage::showEvent(QShowEvent* event)
 
 void TumblerPage::follow()
 {
-    TumblerStore& store = TumblerStore::shared();
     const bool on = tumblerPageIsOn(id_);
     badge_->setOn(on);
     badge_->setSymbol(id_.symbol(on));
@@ -384,13 +395,24 @@ void TumblerPage::follow()
         micFace_->setMuted(on);
     if (soundPicker_ && soundPicker_->isOn() != on)
         soundPicker_->setOn(on);
-    const bool usable = !store.busy().contains(id_) && !store.needsSetup(id_);
-    if (switch_) {
+    if (switch_)
         switch_->refresh();
+    followUsable();
+}
+
+void TumblerPage::followUsable()
+{
+    TumblerStore& store = TumblerStore::shared();
+    const bool usable = !store.busy().contains(id_) && !store.needsSetup(id_);
+    if (switch_)
         switch_->setEnabled(usable);
-    }
     if (action_)
         action_->setEnabled(usable);
+}
+
+void TumblerPage::followLook()
+{
+    badge_->setLook(TumblerStore::shared().badgeLook(id_));
 }
 
 void TumblerPage::followSession()

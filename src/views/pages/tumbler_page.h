@@ -42,6 +42,8 @@ public:
     TumblerPage(const TumblerID& id, std::function<void()> back, bool hasHeader, QWidget* parent = nullptr);
     const TumblerID& id() const { return id_; }
 
+    // The title row's badge.
+    IconBadge* badge() const { return badge_; }
     // The title row's switch, or its action button; none for the choice tumblers.
     SwitchToggle* toggle() const { return switch_; }
     QAbstractButton* actionButton() const { return action_; }
@@ -73,7 +75,8 @@ public:
     PomodoroFace* pomodoroFace() const { return pomodoroFace_; }
     SoundPicker* soundPicker() const { return soundPicker_; }
 
-    // Checks Accessibility again (the app became active, or the page shows).
+    // Checks Accessibility again (the app became active, or the page shows): its card, and whether
+    // the title row's control is usable where setting up needs it.
     void followTrust();
 
 protected:
@@ -81,6 +84,8 @@ protected:
 
 private:
     void follow();
+    void followUsable();
+    void followLook();
     void followSession();
     void followError();
     void followNote();

@@ -205,6 +205,31 @@ TEST_F(LookPickerTest, PicturesAndTheirSliders)
     EXPECT_EQ(store().backdropLook(), Look::wallpaper(35, 20));
 }
 
+TEST_F(LookPickerTest, ThePictureTilesShowTheCurrentBlurAndDim)
+{
+    const QString path = home() + "/Beach.png";
+    store().setLastImagePath(path);
+    store().setBackdropLook(Look::wallpaper(10, 20));
+    auto picker = backdropPicker();
+    const QList<PictureTile*> tiles = tilesOf<PictureTile>(*picker);
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_EQ(tiles[0]->look(), Look::wallpaper(10, 20));
+    EXPECT_EQ(tiles[1]->look(), Look::image(path, 10, 20));
+
+    const QList<SliderRow*> sliders = picker->findChildren<SliderRow*>();
+    ASSERT_EQ(sliders.size(), 2);
+    sliders[0]->slider()->setValue(35);
+    EXPECT_EQ(tiles[0]->look(), Look::wallpaper(35, 20));
+    EXPECT_EQ(tiles[1]->look(), Look::image(path, 35, 20));
+
+    // A look set elsewhere.
+    store().setBackdropLook(Look::image(path, 0, 60));
+    ASSERT_EQ(tilesOf<PictureTile>(*picker), tiles);
+    EXPECT_EQ(tiles[0]->look(), Look::wallpaper(0, 60));
+    EXPECT_EQ(tiles[1]->look(), Look::image(path, 0, 60));
+    EXPECT_TRUE(tiles[1]->isSelected());
+}
+
 TEST_F(LookPickerTest, SameAsBackdropLeavesOnlyItsRowAndSurvivesARelaunch)
 {
     store().setDesktopLook(Look::mesh("ember"));

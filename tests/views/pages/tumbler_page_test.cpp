@@ -6,6 +6,13 @@
 #include "model/store/tumbler_store.h"
 #include "platform/sim/apps/workspace_control.h"
 #include "platform/sim/input/accessibility_control.h"
+#include "system/apps/menu_bar_icons.h"
+#include "system/helper/helper.h"
+#include "system/overlays/look_images.h"
+#include "views/effects/look_picker.h"
+#include "views/effects/look_preview.h"
+#include "views/effects/look_tiles.h"
+#include "views/kit/badges/icon_badge.h"
 #include "views/effects/snow_kind_row.h"
 #include "views/effects/snow_scene.h"
 #include "views/kit/switch_toggle.h"
@@ -25,6 +32,12 @@
 #include <QTest>
 
 namespace tumblers {
+
+inline void PrintTo(const Look& look, std::ostream* os)
+{
+    *os << look.stored().toStdString();
+}
+
 namespace {
 
 using namespace tumblers::testing;
@@ -261,6 +274,150 @@ TEST_F(TumblerPageTest, TheCoverPickerFollowsTheDesktopMethod)
     EXPECT_NE(page.coverPicker(), nullptr);
     store().setDesktopIconsMethod(DesktopIconsMethod::desktopSetting);
     EXPECT_EQ(page.coverPicker(), nullptr);
+}
+
+TEST_F(TumblerPageTest, TheTitleBadgeWearsTheBackdropsLookAsItChanges)
+{
+    store().setBackdropLook(Look::color(Look::colors().first().rgb));
+    TumblerPage page(TumblerID::backdrop, {}, false);
+    page.resize(360, 900);
+    page.show();
+    ASSERT_TRUE(page.badge());
+    EXPECT_EQ(page.badge()->face().look, store().backdropLook());
+
+    // A preset picked on the page's own picker.
+    auto* picker = page.findChild<LookPicker*>();
+    ASSERT_TRUE(picker);
+    LookTile* rust = nullptr;
+    for (QWidget* tile : picker->tiles()) {
+        if (tile->accessibleName() == "Rust")
+            rust = qobject_cast<LookTile*>(tile);
+    }
+    ASSERT_TRUE(rust);
+    QTest::mouseClick(rust, Qt::LeftButton);
+    ASSERT_EQ(store().backdropLook(), rust->look());
+    EXPECT_EQ(page.badge()->face().look, rust->look());
+
+    // A look set elsewhere (a link, another window).
+    store().setBackdropLook(Look::mesh("ember"));
+    EXPECT_EQ(page.badge()->face().look, Look::mesh("ember"));
+}
+
+TEST_F(TumblerPageTest, TheTitleBadgeWearsTheDesktopCoversLookOrTheBackdrops)
+{
+    store().setDesktopIconsMethod(DesktopIconsMethod::finder);
+    store().setDesktopLook(std::nullopt);
+    store().setBackdropLook(Look::mesh("ember"));
+    TumblerPage page(TumblerID::desktopIcons, {}, false);
+    page.resize(360, 900);
+    page.show();
+    const auto shown = [&] { return page.badge()->face().look; };
+    EXPECT_EQ(shown(), std::nullopt);
+
+    // Same as Backdrop: the backdrop's look, as it changes.
+    store().setDesktopIconsMethod(DesktopIconsMethod::cover);
+    EXPECT_EQ(shown(), Look::mesh("ember"));
+    store().setBackdropLook(Look::mesh("ocean"));
+    EXPECT_EQ(shown(), Look::mesh("ocean"));
+
+    // Its own look: a copy of the backdrop's when the switch goes off, then what the page's picker picks.
+    ASSERT_TRUE(page.coverPicker());
+    auto* same = page.coverPicker()->findChild<SwitchToggle*>();
+    ASSERT_TRUE(same);
+    QTest::mouseClick(same, Qt::LeftButton);
+    ASSERT_EQ(store().desktopLook(), Look::mesh("ocean"));
+    EXPECT_EQ(shown(), Look::mesh("ocean"));
+    page.coverPicker()->setKind(Look::Kind::color);
+    EXPECT_EQ(shown(), LookPicker::first(Look::Kind::color));
+    store().setBackdropLook(Look::mesh("ember"));
+    EXPECT_EQ(shown(), LookPicker::first(Look::Kind::color)) << "the cover keeps its own";
+    store().setDesktopLook(Look::mesh("plum"));
+    EXPECT_EQ(shown(), Look::mesh("plum"));
+
+    // Back to the backdrop's, then no look at all under another method.
+    QTest::mouseClick(same, Qt::LeftButton);
+    ASSERT_EQ(store().desktopLook(), std::nullopt);
+    EXPECT_EQ(shown(), Look::mesh("ember"));
+    store().setDesktopIconsMethod(DesktopIconsMethod::desktopSetting);
+    EXPECT_EQ(shown(), std::nullopt);
+}
+
+TEST_F(TumblerPageTest, TheTitleBadgeShowsAPictureLookOnceItIsRendered)
+{
+    LookImages::clearCache();
+    // Same as Backdrop: the cover's picker shows no tiles, so only the badge asks for the image.
+    store().setDesktopIconsMethod(DesktopIconsMethod::cover);
+    store().setDesktopLook(std::nullopt);
+    TumblerPage page(TumblerID::desktopIcons, {}, false);
+    page.resize(360, 900);
+    page.show();
+    const Look ember = Look::mesh("ember");
+    store().setBackdropLook(ember);
+    const auto middle = [&] { return picture(*page.badge()).pixelColor(20, 20); };
+    EXPECT_EQ(middle(), ember.fallback().color()) << "its fallback until the image is rendered";
+
+    drain();
+    const QImage image = LookImages::cached(ember, QSizeF(LookPreview::imageSize), platform::Screens::main());
+    ASSERT_FALSE(image.isNull());
+    const QColor expected = image.pixelColor(image.rect().center());
+    const QColor shown = middle();
+    EXPECT_LE(std::abs(shown.red() - expected.red()) + std::abs(shown.green() - expected.green()) +
+                  std::abs(shown.blue() - expected.blue()),
+              12)
+        << qPrintable(shown.name()) << " " << qPrintable(expected.name());
+    EXPECT_NE(shown, ember.fallback().color());
+}
+
+TEST_F(TumblerPageTest, TheTitleControlIsUsableOnceWhatItNeedsIsSetUp)
+{
+    const auto hideAnIcon = [this] { store().menuBarIcons().setSections({{"a", MenuBarIcons::Section::hidden}}); };
+    struct Case {
+        const char* needs;
+        TumblerID id;
+        std::function<void()> before;
+        std::function<void(TumblerPage&)> setUp;
+    };
+    for (const Case& c : {
+             Case{"a shortcut", TumblerID::runShortcut, [] {},
+                  [this](TumblerPage&) { store().setShortcutName("Lights"); }},
+             Case{"headphones", TumblerID::airPods, [] {}, [this](TumblerPage&) { store().setAirPodsDevice("AA"); }},
+             Case{"the Focus shortcuts", TumblerID::doNotDisturb, [] {},
+                  [this](TumblerPage&) {
+                      store().setFocusShortcuts({"Tumblers Focus On", "Tumblers Focus Off"});
+                  }},
+             Case{"the helper", TumblerID::lowPower, [] {},
+                  [](TumblerPage&) { Helper::shared().setState(Helper::State::enabled()); }},
+             Case{"the helper", TumblerID::flushDNS, [] {},
+                  [](TumblerPage&) { Helper::shared().setState(Helper::State::enabled()); }},
+             Case{"icons to hide", TumblerID::menuBar, [] {}, [&](TumblerPage&) { hideAnIcon(); }},
+             Case{"another method", TumblerID::menuBar, [] {},
+                  [this](TumblerPage&) { store().setMenuBarMethod(MenuBarMethod::cover); }},
+             Case{"Accessibility", TumblerID::menuBar,
+                  [&] {
+                      hideAnIcon();
+                      platform::sim::setAccessibilityTrusted(false);
+                  },
+                  [](TumblerPage& page) {
+                      platform::sim::setAccessibilityTrusted(true);
+                      page.followTrust(); // as when the app becomes active again
+                  }},
+         }) {
+        SCOPED_TRACE(c.needs);
+        store().setShortcutName(std::nullopt);
+        store().setAirPodsDevice(std::nullopt);
+        store().setFocusShortcuts({});
+        Helper::shared().setState(Helper::State::notInstalled());
+        store().setMenuBarMethod(MenuBarMethod::icons);
+        store().menuBarIcons().setSections({});
+        platform::sim::setAccessibilityTrusted(true);
+        c.before();
+        TumblerPage page(c.id, {}, false);
+        QWidget* control = page.toggle() ? static_cast<QWidget*>(page.toggle()) : page.actionButton();
+        ASSERT_TRUE(control);
+        EXPECT_FALSE(control->isEnabled());
+        c.setUp(page);
+        EXPECT_TRUE(control->isEnabled());
+    }
 }
 
 TEST_F(TumblerPageTest, HowIsLockedWhileOnAndTheMenuBarRowsFollowTheMethod)

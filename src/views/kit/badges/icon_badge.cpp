@@ -35,11 +35,12 @@ void paintGlyph(QPainter& painter, const QRectF& rect, const QString& symbol, qr
 namespace {
 void paintFace(QPainter& painter, const QRectF& rect, const BadgeFace& face);
 
-// What a badge's face is drawn from.
+// What a badge's face is drawn from; a look's face drawn before its image is rendered is kept apart.
 struct FaceKey {
     QString symbol;
     QRgb tint;
     QString look;
+    bool lookReady;
     qreal size;
     qreal ratio;
     bool operator==(const FaceKey&) const = default;
@@ -47,14 +48,19 @@ struct FaceKey {
 
 size_t qHash(const FaceKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.symbol, key.tint, key.look, key.size, key.ratio);
+    return qHashMulti(seed, key.symbol, key.tint, key.look, key.lookReady, key.size, key.ratio);
 }
 
 // The badge without its glow, drawn once per symbol, tint, look, size and pixel ratio and kept.
 QPixmap cachedFace(const BadgeFace& face, qreal size, qreal ratio)
 {
     static QHash<FaceKey, QPixmap> made;
-    const FaceKey key{face.symbol, face.tint.rgba(), face.look ? face.look->stored() : QString(), size, ratio};
+    const FaceKey key{face.symbol,
+                      face.tint.rgba(),
+                      face.look ? face.look->stored() : QString(),
+                      !face.look || LookPreview::isReady(*face.look),
+                      size,
+                      ratio};
     if (const auto found = made.constFind(key); found != made.constEnd())
         return *found;
     if (made.size() > 512) // a bound for long runs with many looks and tints
@@ -152,6 +158,20 @@ IconBadge::IconBadge(const QString& symbol, const QColor& tint, qreal size, bool
         makeHalo();
 }
 
+void IconBadge::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    prepareLook();
+}
+
+void IconBadge::prepareLook()
+{
+    // The face shows the look's fallback colour until its image is rendered.
+    if (!face_.look || LookPreview::isReady(*face_.look))
+        return;
+    LookPreview::prepare(*face_.look, this, [this](const QImage&) { update(); });
+}
+
 void IconBadge::makeHalo()
 {
     halo_ = new GlowHalo(this, 0.25 * size_, QPointF(0, 0.07 * size_),
@@ -222,6 +242,8 @@ void IconBadge::setLook(std::optional<Look> look)
     if (look == face_.look)
         return;
     face_.look = std::move(look);
+    if (isVisible())
+        prepareLook();
     update();
 }
 

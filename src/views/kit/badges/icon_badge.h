@@ -47,6 +47,7 @@ public:
     void setTint(const QColor& tint);
     // The glow fades in or out over 0.2 s.
     void setOn(bool on);
+    // A look that needs an image shows its fallback colour until the image is rendered.
     void setLook(std::optional<Look> look);
     const BadgeFace& face() const { return face_; }
     bool isOn() const { return on_; }
@@ -56,10 +57,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setLit(qreal lit);
     void makeHalo();
+    void prepareLook();
 
     qreal size_;
     bool on_;
