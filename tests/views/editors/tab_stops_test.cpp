@@ -2,12 +2,14 @@
 
 #include "model/catalog/custom_switches.h"
 #include "model/catalog/tumbler_id.h"
+#include "model/feedback/review_client.h"
 #include "model/modes/modes.h"
 #include "system/preferences/prefs.h"
 #include "views/editors/custom_switch_editor.h"
 #include "views/editors/custom_switch_section.h"
 #include "views/editors/mode_editor.h"
 #include "views/editors/rule_editor.h"
+#include "views/feedback/review_form.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -135,9 +137,15 @@ QWidget* switchSheet(CustomSwitch::Kind kind)
     return new CustomSwitchEditor(item, true, [](const CustomSwitch&) {}, [] {});
 }
 
-// Each Tab stop of the editors is a control that shows the focus (a field's ring, a row's outline);
-// nothing that shows none takes the focus from Tab. The rule editor with every trigger, and with steps
-// and a time that ends; the mode editor, new and not; the own-switch editor with each kind.
+QWidget* reviewSheet()
+{
+    return new ReviewForm(ReviewClient(QUrl(QStringLiteral("https://feedback.example.com"))), [] {});
+}
+
+// Each Tab stop of the editors and the review form is a control that shows the focus (a field's ring, a
+// row's outline, the stars' outline); nothing that shows none takes the focus from Tab. The rule editor
+// with every trigger, and with steps and a time that ends; the mode editor, new and not; the own-switch
+// editor with each kind; the review form.
 TEST_F(SheetTabStopsTest, EveryTabStopShowsTheFocus)
 {
     QList<std::pair<QString, std::function<QWidget*()>>> sheets;
@@ -154,6 +162,7 @@ TEST_F(SheetTabStopsTest, EveryTabStopShowsTheFocus)
     sheets.append({QStringLiteral("commands"), [] { return switchSheet(CustomSwitch::Kind::command); }});
     sheets.append({QStringLiteral("shortcuts"), [] { return switchSheet(CustomSwitch::Kind::shortcut); }});
     sheets.append({QStringLiteral("one command"), [] { return switchSheet(CustomSwitch::Kind::action); }});
+    sheets.append({QStringLiteral("review"), reviewSheet});
 
     for (const auto& [name, make] : sheets) {
         SCOPED_TRACE(name.toStdString());
