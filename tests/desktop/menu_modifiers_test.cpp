@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace desktop;
 
 class MenuModifiers : public ::testing::TestWithParam<bool> {};
@@ -19,23 +21,30 @@ TEST_P(MenuModifiers, AModifierAloneLeavesTheMenuOpen)
     const QStringList modifiers{QStringLiteral("Super_L"), QStringLiteral("Alt_L")};
 
     // Each modifier alone: the menu is still up a while after the key (its closing would have begun by
-    // then), with the same rows drawn.
-    const auto staysOpen = [&](const Window& menu, const QString& picture) {
+    // then), with the same rows drawn. The menu bar opens the status menu again, in a new window, when
+    // the app lost the focus just as it opened: that menu is then the one `reopened` finds up again.
+    const auto staysOpen = [&](Window& menu, const std::function<bool(const Window&)>& reopened,
+                               const QString& picture) {
         const QList<int> rows = s.menuRows(menu);
         EXPECT_FALSE(rows.isEmpty()) << s.shot(picture + QStringLiteral("-no-rows")).toStdString();
         for (const QString& key : modifiers) {
             s.display.key(key);
-            EXPECT_FALSE(s.display.waitForWindowGone(menu.id, 1s))
-                << key.toStdString() << ": " << s.shot(picture + QLatin1Char('-') + key).toStdString();
+            if (!s.display.waitForWindowGone(menu.id, 1s))
+                continue;
+            const auto again = reopened ? s.display.waitForWindow(reopened, 1s) : std::nullopt;
+            ASSERT_TRUE(again) << key.toStdString() << ": " << s.shot(picture + QLatin1Char('-') + key).toStdString();
+            menu = *again;
         }
         EXPECT_EQ(s.menuRows(menu), rows) << s.shot(picture + QStringLiteral("-rows")).toStdString();
     };
 
-    const auto status = s.openStatusMenu();
+    auto status = s.openStatusMenu();
     ASSERT_TRUE(status) << s.shot(QStringLiteral("1-no-status-menu")).toStdString();
     s.waitForContent(status->geometry);
     s.waitForStill(status->geometry);
-    staysOpen(*status, QStringLiteral("1-status"));
+    const QRect frame = status->geometry;
+    const auto statusMenu = [frame](const Window& w) { return w.overrideRedirect && w.geometry == frame; };
+    staysOpen(*status, statusMenu, QStringLiteral("1-status"));
     s.display.key(QStringLiteral("Escape"));
     EXPECT_TRUE(s.display.waitForWindowGone(status->id, 5s)) << s.shot(QStringLiteral("1-status-stays")).toStdString();
 
@@ -46,9 +55,9 @@ TEST_P(MenuModifiers, AModifierAloneLeavesTheMenuOpen)
         << s.shot(QStringLiteral("2-no-home")).toStdString();
     // The Dark Mode tile, the overview's first switch.
     s.display.click(panel->geometry.topLeft() + QPoint(230, 485), 3);
-    const auto menu = s.waitForMenu({panel->id});
+    auto menu = s.waitForMenu({panel->id});
     ASSERT_TRUE(menu) << s.shot(QStringLiteral("2-no-menu")).toStdString();
-    staysOpen(*menu, QStringLiteral("2-tile"));
+    staysOpen(*menu, {}, QStringLiteral("2-tile"));
     s.display.key(QStringLiteral("Escape"));
     EXPECT_TRUE(s.display.waitForWindowGone(menu->id, 5s)) << s.shot(QStringLiteral("2-menu-stays")).toStdString();
     EXPECT_FALSE(s.display.waitForWindowGone(panel->id, 1s)) << s.shot(QStringLiteral("2-panel-gone")).toStdString();
