@@ -66,12 +66,26 @@ QVBoxLayout* group(int spacing)
 }
 
 // The review text's ground: the standard background in a rounded rectangle of radius 6 with a
-// hairline of the separator colour inside it.
+// hairline of the separator colour inside it, or a ring in the tint while the editor in it has the
+// focus, as the kit's fields show it.
 class EditorGround : public QWidget {
 public:
     explicit EditorGround(QWidget* parent) : QWidget(parent) {}
 
+    void setEditor(QWidget* editor)
+    {
+        editor_ = editor;
+        editor->installEventFilter(this);
+    }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == editor_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -79,9 +93,19 @@ protected:
         const bool dark = Environment::isDark(this);
         const QPainterPath shape = continuousRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6);
         painter.fillPath(shape, dark ? QColor(30, 30, 30) : QColor(Qt::white));
-        painter.setPen(QPen(Theme::primary(dark, dark ? 0.16 : 0.12), 1));
-        painter.drawPath(shape);
+        if (editor_ && editor_->hasFocus()) {
+            QColor ring = settingsTintOrAccent(this);
+            ring.setAlphaF(0.8f);
+            painter.setPen(QPen(ring, 2));
+            painter.drawPath(continuousRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5.5));
+        } else {
+            painter.setPen(QPen(Theme::primary(dark, dark ? 0.16 : 0.12), 1));
+            painter.drawPath(shape);
+        }
     }
+
+private:
+    QPointer<QWidget> editor_;
 };
 
 // The thanks page's check mark: 34 points in green.
@@ -164,6 +188,7 @@ ReviewForm::ReviewForm(ReviewClient client, std::function<void()> close, QWidget
         body_->setPalette(colors);
     }
     inset->addWidget(body_);
+    ground->setEditor(body_);
     bodyGroup->addWidget(ground);
     fields->addLayout(bodyGroup);
     connect(body_, &QPlainTextEdit::textChanged, this, [this] {

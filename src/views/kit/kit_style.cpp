@@ -511,6 +511,9 @@ int KitStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
         return QFrame::NoFrame;
     case SH_Menu_FlashTriggeredItem:
         return 0;
+    case SH_MenuBar_AltKeyNavigation:
+        // Option pressed alone leaves an open menu open, as every other modifier does.
+        return 0;
     case SH_ScrollBar_Transient:
         return 0;
     case SH_ScrollBar_LeftClickAbsolutePosition:

@@ -15,7 +15,8 @@ namespace tumblers {
 // - Menus, and the lists that combo boxes pop up, are rounded cards that keep `screenMargin` from the
 //   screen's edges and below the menu bar, scroll in one column when taller than the screen, show a
 //   check mark beside a checked item's image and nothing beside an unchecked one, and point a
-//   submenu's arrow to the side where it opens; shortcuts read in key symbols ("⌘,").
+//   submenu's arrow to the side where it opens; shortcuts read in key symbols ("⌘,"). A modifier key
+//   pressed alone (Option too) leaves an open menu open.
 // - Combo boxes are pills with a chevron, like `MenuPill`; text fields, text editors and spin boxes
 //   are rounded fields with a focus ring in the tint; check boxes rounded squares filled with the
 //   tint when checked; scroll bars thin rounded thumbs without arrows.

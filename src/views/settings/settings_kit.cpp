@@ -355,6 +355,9 @@ GroupedForm::GroupedForm(QWidget* parent) : QWidget(parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    // Tab goes to the form's controls, never to the area itself, which shows no focus; the area still
+    // scrolls to the control that takes it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(scroll_);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);

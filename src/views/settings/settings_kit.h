@@ -111,7 +111,8 @@ private:
 
 // The settings panes' form in the grouped style: sections one under the other in a scroll area whose
 // scroll bars stay hidden. Scrolled, its top edge is a hairline under which the content passes into
-// the ground of the window, so that nothing shows cut off under what stands above the form.
+// the ground of the window, so that nothing shows cut off under what stands above the form. Tab
+// reaches the form's controls alone.
 class GroupedForm : public QWidget {
     Q_OBJECT
 public:

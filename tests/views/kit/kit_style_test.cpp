@@ -28,12 +28,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOption>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tumblers {
 namespace {
@@ -327,6 +331,67 @@ TEST_F(KitMenuTest, TheSwitchesSubmenuIsOneScrollingColumn)
                 switches->geometry().left() > menu->geometry().center().x());
     switches->close();
     menu->close();
+}
+
+// A modifier key pressed alone leaves an open menu as it is, and its open submenu too: the tile's menu
+// and the status menu, each with every modifier. Escape then closes the submenu, then the menu.
+TEST_F(KitMenuTest, AModifierAloneLeavesTheMenuOpen)
+{
+    StatusItemController& controller = StatusItemController::shared();
+    controller.start();
+    drain();
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    window.show();
+    drain();
+    const std::pair<const char*, std::function<QMenu*()>> menus[] = {
+        {"tile", [&] { return TumblerMenuItems::make(TumblerID::darkMode, [] {}, &window); }},
+        {"status", [&] { return StatusMenu::make(controller); }},
+    };
+    const std::pair<const char*, Qt::Key> modifiers[] = {
+        {"Option", Qt::Key_Alt}, {"Command", Qt::Key_Meta}, {"Control", Qt::Key_Control}, {"Shift", Qt::Key_Shift}};
+    // Keys come from the display to the window with the focus, which hands them to the open menu.
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(window.windowHandle(), key);
+        drain();
+    };
+    for (const auto& [menuName, make] : menus) {
+        for (const auto& [modifierName, modifier] : modifiers) {
+            SCOPED_TRACE(std::string(menuName) + " " + modifierName);
+            QPointer<QMenu> menu = make();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(window.mapToGlobal(QPoint(20, 20)));
+            drain();
+            ASSERT_EQ(QApplication::activePopupWidget(), menu.data());
+            press(modifier);
+            if (!menu || !menu->isVisible()) {
+                ADD_FAILURE() << "the menu closed";
+                continue;
+            }
+            EXPECT_EQ(QApplication::activePopupWidget(), menu.data());
+
+            // Down to the first item with a submenu, and into it.
+            for (int i = 0; i < menu->actions().size() && !(menu->activeAction() && menu->activeAction()->menu()); ++i)
+                press(Qt::Key_Down);
+            ASSERT_TRUE(menu->activeAction() && menu->activeAction()->menu());
+            const QPointer<QMenu> sub = menu->activeAction()->menu();
+            press(Qt::Key_Right);
+            ASSERT_EQ(QApplication::activePopupWidget(), sub.data());
+            press(modifier);
+            EXPECT_EQ(QApplication::activePopupWidget(), sub.data());
+            EXPECT_TRUE(sub && sub->isVisible() && menu && menu->isVisible());
+
+            press(Qt::Key_Escape);
+            EXPECT_TRUE(menu && menu->isVisible());
+            EXPECT_EQ(QApplication::activePopupWidget(), menu.data());
+            press(Qt::Key_Escape);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_TRUE(!menu || !menu->isVisible());
+            if (menu)
+                menu->close();
+            drain();
+        }
+    }
 }
 
 // Ink in a row of a menu's picture: pixels far from the colour of the row's ground.
