@@ -149,7 +149,8 @@ void SettingsButton::paintEvent(QPaintEvent*)
 SettingsPicker::SettingsPicker(Style style, const QStringList& options, Binding<int> index, QWidget* parent)
     : QWidget(parent), style_(style), options_(options), index_(std::move(index)), shown_(index_())
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A pop-up or segmented choice, as on a Mac, is not a stop of Tab: it would show no focus.
+    setFocusPolicy(Qt::NoFocus);
     setFont(Theme::font(12.5, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleDescription(options_.value(shown_));

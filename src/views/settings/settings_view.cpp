@@ -114,6 +114,8 @@ SettingsView::SettingsView(Section section, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // Tab passes the sidebar's area, which shows no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     sidebarList_ = new QWidget;
     sidebarList_->setObjectName(QStringLiteral("SettingsSidebarList"));
     sidebarList_->setAutoFillBackground(false);

@@ -10,6 +10,8 @@
 #include "views/editors/mode_editor.h"
 #include "views/editors/rule_editor.h"
 #include "views/feedback/review_form.h"
+#include "views/settings/settings_opener.h"
+#include "views/settings/settings_view.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -78,7 +80,9 @@ protected:
             drain();
             QWidget* stop = QApplication::focusWidget();
             if (!stop || !sheet->isAncestorOf(stop)) {
-                blind << QStringLiteral("no widget");
+                // A window without a stop keeps none; one that had stops keeps the focus in it.
+                if (*stops > 0)
+                    blind << QStringLiteral("no widget");
                 break;
             }
             // Round once: back at the first stop, or Tab left the only one where it was (a time's
@@ -170,6 +174,20 @@ TEST_F(SheetTabStopsTest, EveryTabStopShowsTheFocus)
         int stops = 0;
         EXPECT_EQ(stopsShowingNothing(sheet.get(), &stops), QStringList());
         EXPECT_GT(stops, 0);
+    }
+}
+
+// The settings window likewise, on each of its panes (its pickers and its areas take no focus from Tab).
+TEST_F(SheetTabStopsTest, EveryTabStopOfTheSettingsWindowShowsTheFocus)
+{
+    for (const SettingsSection section : {SettingsSection::general, SettingsSection::shortcuts, SettingsSection::switches,
+                                          SettingsSection::menuBar, SettingsSection::modes, SettingsSection::rules,
+                                          SettingsSection::about}) {
+        SCOPED_TRACE(int(section));
+        SettingsOpener::open(section);
+        drain();
+        int stops = 0;
+        EXPECT_EQ(stopsShowingNothing(SettingsOpener::window(), &stops), QStringList());
     }
 }
 
