@@ -839,6 +839,40 @@ std::optional<Window> Session::openStatusMenu()
     return display.waitForWindow(isMenu, 10s);
 }
 
+std::optional<std::pair<Window, Window>> Session::openSwitchSheet(const QString& name, const QString& picture)
+{
+    if (app.launchAgain({QStringLiteral("tumblers://settings/switches")}).exitCode != 0)
+        return std::nullopt;
+    const auto settings = display.waitForWindow(
+        [](const Window& w) { return isSettings(w) && w.name == QLatin1String("Switches"); }, 10s);
+    if (!settings) {
+        shot(picture + QStringLiteral("-no-settings"));
+        return std::nullopt;
+    }
+    waitForContent(settings->geometry);
+    waitForStill(settings->geometry);
+    // Add Switch…, under the list of own switches.
+    display.click(settings->geometry.topLeft() + QPoint(605, 337));
+    const auto sheet = display.waitForWindow(
+        [&](const Window& w) {
+            return w.id != settings->id && !w.overrideRedirect && w.geometry.width() > 600 && w.geometry.height() > 400;
+        },
+        10s);
+    if (!sheet) {
+        shot(picture + QStringLiteral("-no-sheet"));
+        return std::nullopt;
+    }
+    waitForContent(sheet->geometry);
+    waitForStill(sheet->geometry);
+    if (!display.waitForFocus(sheet->id)) {
+        shot(picture + QStringLiteral("-no-keys"));
+        return std::nullopt;
+    }
+    display.type(name);
+    waitForStill(sheet->geometry);
+    return std::pair{*settings, *sheet};
+}
+
 std::optional<Window> Session::openMenuBarPane(const QString& picture)
 {
     if (app.launchAgain({QStringLiteral("tumblers://settings/menuBar")}).exitCode != 0)

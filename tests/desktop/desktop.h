@@ -250,6 +250,10 @@ public:
     // Opens Settings from the panel and shows the pane at `row` of its sidebar, named `name`; its window
     // once drawn and still.
     std::optional<Window> openSettingsPane(int row, const QString& name);
+    // Opens Settings on the Switches pane by a link from a second launch, then its "Add Switch…" sheet,
+    // and types `name` into the sheet; the window and the sheet once drawn and still, the sheet holding
+    // the keyboard. Failures save the screen as <picture>-….
+    std::optional<std::pair<Window, Window>> openSwitchSheet(const QString& name, const QString& picture);
     // Opens the status menu with the asterisk's right button (a second time when the first click only
     // closed what was open); its window.
     std::optional<Window> openStatusMenu();

@@ -51,48 +51,43 @@ TEST_P(OtherAppsMenu, TakesNothingFromTheAppsWindows)
                        << s.shot(QStringLiteral("1-no-panel")).toStdString();
     EXPECT_TRUE(s.display.waitForWindowGone(menu->id, 5s)) << s.shot(QStringLiteral("1-menu-stays")).toStdString();
 
-    // With the panel open, one click on Lantern opens its menu and closes the panel.
+    // With the panel (or the palette) open, one click on Lantern opens its menu and closes the panel; the
+    // menu stays open once the panel has gone.
+    const auto lanternOver = [&](const Window& window, const QString& step, const char* what) {
+        s.waitForContent(window.geometry, 5s);
+        auto opened = openLantern(step + QStringLiteral("-lantern"));
+        EXPECT_TRUE(opened) << "one click on Lantern with the " << what << " open did not open its menu: "
+                            << s.shots.folder().toStdString();
+        EXPECT_TRUE(s.display.waitForWindowGone(window.id, 5s)) << s.shot(step + QStringLiteral("-stays")).toStdString();
+        if (opened && s.display.waitForWindowGone(opened->id, 1s)) {
+            ADD_FAILURE() << "Lantern's menu closed with the " << what << ": "
+                          << s.shot(step + QStringLiteral("-menu-gone")).toStdString();
+            opened.reset();
+        }
+        return opened;
+    };
     if (!panel)
         panel = s.openPanel();
     ASSERT_TRUE(panel) << s.shot(QStringLiteral("2-no-panel")).toStdString();
-    s.waitForContent(panel->geometry, 5s);
-    menu = openLantern(QStringLiteral("2-lantern"));
-    EXPECT_TRUE(menu) << "one click on Lantern with the panel open did not open its menu: "
-                      << s.shots.folder().toStdString();
-    EXPECT_TRUE(s.display.waitForWindowGone(panel->id, 5s)) << s.shot(QStringLiteral("2-panel-stays")).toStdString();
-    // It stays open once the panel has gone.
-    if (menu && s.display.waitForWindowGone(menu->id, 1s)) {
-        ADD_FAILURE() << "Lantern's menu closed with the panel: " << s.shot(QStringLiteral("2-menu-gone")).toStdString();
-        menu.reset();
-    }
+    menu = lanternOver(*panel, QStringLiteral("2"), "panel");
     if (menu) {
         s.display.key(QStringLiteral("Escape"));
         EXPECT_TRUE(s.display.waitForWindowGone(menu->id, 5s)) << s.shot(QStringLiteral("2-menu-stays")).toStdString();
     }
-
-    // The same with the palette open.
     s.display.key(QStringLiteral("ctrl+alt+space"));
-    auto palette = s.display.waitForWindow(isPalette, 10s);
+    const auto palette = s.display.waitForWindow(isPalette, 10s);
     ASSERT_TRUE(palette) << s.shot(QStringLiteral("3-no-palette")).toStdString();
-    s.waitForContent(palette->geometry, 5s);
-    menu = openLantern(QStringLiteral("3-lantern"));
-    EXPECT_TRUE(menu) << "one click on Lantern with the palette open did not open its menu: "
-                      << s.shots.folder().toStdString();
-    EXPECT_TRUE(s.display.waitForWindowGone(palette->id, 5s)) << s.shot(QStringLiteral("3-palette-stays")).toStdString();
-    if (menu && s.display.waitForWindowGone(menu->id, 1s)) {
-        ADD_FAILURE() << "Lantern's menu closed with the palette: " << s.shot(QStringLiteral("3-menu-gone")).toStdString();
-        menu.reset();
-    }
+    menu = lanternOver(*palette, QStringLiteral("3"), "palette");
 
     // The palette's hotkey with Lantern's menu open: the menu closes and what is typed reaches the palette.
     if (!menu)
         menu = openLantern(QStringLiteral("4-lantern"));
     ASSERT_TRUE(menu) << s.shots.folder().toStdString();
     s.display.key(QStringLiteral("ctrl+alt+space"));
-    palette = s.display.waitForWindow(isPalette, 10s);
-    ASSERT_TRUE(palette) << s.shot(QStringLiteral("4-no-palette")).toStdString();
+    const auto typing = s.display.waitForWindow(isPalette, 10s);
+    ASSERT_TRUE(typing) << s.shot(QStringLiteral("4-no-palette")).toStdString();
     EXPECT_TRUE(s.display.waitForWindowGone(menu->id, 5s)) << s.shot(QStringLiteral("4-menu-stays")).toStdString();
-    EXPECT_TRUE(s.display.waitForFocus(palette->id)) << s.shot(QStringLiteral("4-no-keys")).toStdString();
+    EXPECT_TRUE(s.display.waitForFocus(typing->id)) << s.shot(QStringLiteral("4-no-keys")).toStdString();
     s.display.type(QStringLiteral("dark mode"));
     s.display.key(QStringLiteral("Return"));
     const bool dark = waitUntil([&] {
@@ -105,26 +100,11 @@ TEST_P(OtherAppsMenu, TakesNothingFromTheAppsWindows)
         s.display.key(QStringLiteral("Escape"));
 
     // Settings › Switches › Add Switch…, a name typed, then Lantern's menu and a link to Settings.
-    ASSERT_EQ(s.app.launchAgain({QStringLiteral("tumblers://settings/switches")}).exitCode, 0);
-    const auto settings = s.display.waitForWindow(
-        [](const Window& w) { return isSettings(w) && w.name == QLatin1String("Switches"); }, 10s);
-    ASSERT_TRUE(settings) << s.shot(QStringLiteral("5-no-settings")).toStdString();
-    s.waitForContent(settings->geometry);
-    s.waitForStill(settings->geometry);
-    s.display.click(settings->geometry.topLeft() + QPoint(605, 337));
-    const auto sheet = s.display.waitForWindow(
-        [&](const Window& w) {
-            return w.id != settings->id && !w.overrideRedirect && w.geometry.width() > 600 && w.geometry.height() > 400;
-        },
-        10s);
-    ASSERT_TRUE(sheet) << s.shot(QStringLiteral("5-no-sheet")).toStdString();
-    s.waitForContent(sheet->geometry);
-    s.waitForStill(sheet->geometry);
-    ASSERT_TRUE(s.display.waitForFocus(sheet->id)) << s.shot(QStringLiteral("5-no-keys")).toStdString();
-    s.display.type(QStringLiteral("VPN"));
+    const auto opened = s.openSwitchSheet(QStringLiteral("VPN"), QStringLiteral("5"));
+    ASSERT_TRUE(opened) << s.shots.folder().toStdString();
+    const auto& [settings, sheet] = *opened;
     // The sheet's header, where the name shows.
-    const QRect header = QRect(sheet->geometry.left(), sheet->geometry.top(), sheet->geometry.width(), 220);
-    s.waitForStill(header);
+    const QRect header = QRect(sheet.geometry.left(), sheet.geometry.top(), sheet.geometry.width(), 220);
     menu = openLantern(QStringLiteral("5-lantern"));
     ASSERT_TRUE(menu) << s.shots.folder().toStdString();
 
@@ -132,15 +112,15 @@ TEST_P(OtherAppsMenu, TakesNothingFromTheAppsWindows)
     EXPECT_TRUE(s.display.waitForWindowGone(menu->id, 5s)) << s.shot(QStringLiteral("6-menu-stays")).toStdString();
     // The sheet stays above its window, and stays so.
     const bool above = waitUntil([&] {
-        const int sheetPlace = stackingPlace(s.display, sheet->id);
-        return sheetPlace > stackingPlace(s.display, settings->id);
+        const int sheetPlace = stackingPlace(s.display, sheet.id);
+        return sheetPlace > stackingPlace(s.display, settings.id);
     }, 5s);
-    s.waitForStill(settings->geometry.united(sheet->geometry), 5s);
+    s.waitForStill(settings.geometry.united(sheet.geometry), 5s);
     const QString forward = s.shot(QStringLiteral("6-forward"));
     EXPECT_TRUE(above) << "the settings window came over its sheet: " << forward.toStdString();
-    EXPECT_GT(stackingPlace(s.display, sheet->id), stackingPlace(s.display, settings->id)) << forward.toStdString();
+    EXPECT_GT(stackingPlace(s.display, sheet.id), stackingPlace(s.display, settings.id)) << forward.toStdString();
     // Typing goes on in the sheet's name.
-    EXPECT_TRUE(s.display.waitForFocus(sheet->id)) << s.shot(QStringLiteral("6-no-keys")).toStdString();
+    EXPECT_TRUE(s.display.waitForFocus(sheet.id)) << s.shot(QStringLiteral("6-no-keys")).toStdString();
     const QImage before = s.display.grab(header);
     s.display.type(QStringLiteral(" Home"));
     const bool typed = waitUntil([&] { return changedShare(before, s.display.grab(header)) > 0; }, 5s);
