@@ -62,7 +62,7 @@ TEST_P(AppearanceSwitch, SettingsAndPaletteFollowAtOnce)
     for (const int choice : {1, 0, 1, 0}) {
         const char* look = choice == 0 ? "dark" : "light";
         chooseAppearance(s, *settings, choice);
-        waitUntil([] { return false; }, 500ms); // the repaint
+        s.waitForStill(settings->geometry);
         const QString picture = s.shot(QStringLiteral("%1-settings-%2").arg(step).arg(QLatin1String(look)));
         const QImage screen = s.display.grab();
         for (const auto& [area, what] : {std::pair{title, "the pane's title"}, std::pair{name, "the sidebar's name"}}) {
@@ -78,7 +78,7 @@ TEST_P(AppearanceSwitch, SettingsAndPaletteFollowAtOnce)
         const QString palettePicture = s.shot(QStringLiteral("%1-palette-%2").arg(step).arg(QLatin1String(look)));
         ASSERT_TRUE(palette) << "no palette: " << palettePicture.toStdString();
         s.waitForContent(palette->geometry);
-        waitUntil([] { return false; }, 500ms);
+        s.waitForStill(palette->geometry);
         const QString drawn = s.shot(QStringLiteral("%1-palette-%2").arg(step).arg(QLatin1String(look)));
         // The title of the second row of the list.
         const QRect row = QRect(100, 336, 260, 42).translated(palette->geometry.topLeft());
@@ -113,9 +113,9 @@ TEST_P(LightStage, TimerFieldsAreDarkOnTheBlackCard)
     const QPoint origin = panel->geometry.topLeft();
     // The time tab, then the Timer row's page button.
     s.display.click(origin + QPoint(438, 64));
-    waitUntil([] { return false; }, 600ms);
+    s.waitForStill(panel->geometry);
     s.display.click(origin + QPoint(816, 185));
-    waitUntil([] { return false; }, 900ms);
+    s.waitForStill(panel->geometry);
     const QString picture = s.shot(QStringLiteral("1-timer-page"), panel->geometry);
     const QImage screen = s.display.grab();
     // The card beside the figures, and the hours field.

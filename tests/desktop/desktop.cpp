@@ -202,6 +202,36 @@ Display::~Display()
     }
 }
 
+namespace {
+
+// Whether a process has a thread that runs or waits for a processor, waits uninterruptibly, or is
+// stopped; a process that is gone has none.
+bool processBusy(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& thread : threads) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state …": the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const qsizetype state = line.lastIndexOf(')') + 2;
+        if (state >= 2 && state < line.size() && QByteArrayLiteral("RDTt").contains(line[state]))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Display::busy() const
+{
+    return processBusy(server_) || (compositor_ && processBusy(compositor_->processId()));
+}
+
 QProcessEnvironment Display::environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -427,6 +457,7 @@ int App::quit()
     if (!process_)
         return -1;
     if (process_->state() != QProcess::NotRunning) {
+        hold(false);
         process_->terminate();
         if (!process_->waitForFinished(10000)) {
             process_->kill();
@@ -435,6 +466,17 @@ int App::quit()
     }
     const int code = process_->exitCode();
     return code;
+}
+
+void App::hold(bool held)
+{
+    if (running())
+        kill(pid_t(process_->processId()), held ? SIGSTOP : SIGCONT);
+}
+
+bool App::busy() const
+{
+    return process_ && processBusy(process_->processId());
 }
 
 bool App::running() const
@@ -911,12 +953,28 @@ namespace desktop {
 
 bool Session::waitForStill(QRect area, std::chrono::milliseconds limit)
 {
-    QImage last = display.grab(area);
+    // Longer than the app's window fades (the panel's takes 160 ms), shorter than half a text cursor's
+    // blink.
+    constexpr auto span = 300ms;
+    constexpr int leastGrabs = 3;
+    QImage last;
+    QElapsedTimer since;
+    int alike = 0;
     return waitUntil([&] {
+        // Asked before the grab: the server is at work on the grab itself for a moment after it.
+        const bool idle = !app.busy() && !display.busy();
         QImage now = display.grab(area);
-        const bool still = now == last;
-        last = std::move(now);
-        return still;
+        if (now.isNull() || now != last) {
+            last = std::move(now);
+            alike = 0;
+        }
+        if (!idle || last.isNull()) {
+            alike = 0;
+            return false;
+        }
+        if (alike++ == 0)
+            since.start();
+        return alike >= leastGrabs && since.elapsed() >= span.count();
     }, limit);
 }
 

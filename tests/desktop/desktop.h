@@ -90,6 +90,10 @@ public:
 
     QProcessEnvironment environment() const;
 
+    // Whether the X server or the compositor is at work (or held stopped): a change may still be on
+    // its way to the screen.
+    bool busy() const;
+
 private:
     QString name_;
     QString error_;
@@ -118,6 +122,8 @@ public:
     int quit();
     bool running() const;
     QString output() const; // what it wrote to stderr/stdout so far
+    // Stops the app where it stands, or lets it go on: a machine that gives it no time.
+    void hold(bool held);
 
     // A second launch for the same home with these arguments; waits for it to end.
     struct Result {
@@ -128,6 +134,9 @@ public:
     Result launchAgain(const QStringList& arguments, std::chrono::milliseconds limit = 30s) const;
 
     QProcessEnvironment environment() const;
+
+    // Whether the app is at work (or held stopped): what it shows may still change.
+    bool busy() const;
 
 private:
     Display& display_;
@@ -217,8 +226,12 @@ public:
     // Waits until an area of the screen shows more than one flat colour (a window drawn).
     bool waitForContent(QRect area, std::chrono::milliseconds limit = 30s);
 
-    // Waits until an area of the screen stops changing (two grabs 50 ms apart are alike).
-    bool waitForStill(QRect area, std::chrono::milliseconds limit = 10s);
+    // Waits until an area of the screen has come to rest: the same picture in every grab over a span
+    // longer than a window's fade, and the app, the X server and the compositor idle at each of those
+    // grabs. A window that a busy machine keeps from drawing (mapped but not painted yet, a fade halted
+    // half-way) shows the same picture for as long as it is held, so the sameness alone does not say
+    // that it has ended.
+    bool waitForStill(QRect area, std::chrono::milliseconds limit = 30s);
 
     // A menu window (or submenu) other than those given, once drawn and still; nullopt after the limit.
     std::optional<Window> waitForMenu(const QList<xcb_window_t>& others, std::chrono::milliseconds limit = 5s);

@@ -102,7 +102,12 @@ TEST(ShapedCorners, NoBlackRimWithoutCompositor)
         s.waitForStill(settings->geometry);
         s.display.click(settings->geometry.topLeft() + QPoint(592, 337));
         const auto editor = s.display.waitForWindow(
-            [&](const Window& w) { return w.id != settings->id && !w.overrideRedirect && w.geometry.width() > 600; }, 10s);
+            [&](const Window& w) {
+                // A sheet, over its window (the menu bar's strip, too, is a window without a frame).
+                return w.id != settings->id && !w.overrideRedirect && w.geometry.width() > 600 &&
+                       settings->geometry.contains(w.geometry);
+            },
+            10s);
         ASSERT_TRUE(editor) << s.shot(QStringLiteral("4-no-editor")).toStdString();
         s.waitForContent(editor->geometry);
         s.waitForStill(editor->geometry);

@@ -83,8 +83,8 @@ TEST_P(Sheets, BelongToTheirWindow)
         ASSERT_TRUE(sheet) << "no sheet: " << s.shot(opener.name + QStringLiteral("-1-none")).toStdString();
         s.waitForContent(sheet->geometry);
         s.waitForStill(window.united(sheet->geometry));
-        const QString picture = s.shot(opener.name + QStringLiteral("-1-open"));
         const QImage screen = s.display.grab();
+        const QString picture = s.shots.save(screen, opener.name + QStringLiteral("-1-open"));
         const QRect over = sheet->geometry;
 
         // Over its window: inside it, at its top, centred across it.

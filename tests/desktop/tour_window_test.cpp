@@ -19,6 +19,7 @@ TEST_P(TourWindow, StartFromAboutShowsTourPage)
     ASSERT_TRUE(settings) << s.shot(QStringLiteral("0-no-settings")).toStdString();
     ASSERT_TRUE(s.settingsPane(*settings, 6, QStringLiteral("About"))) << s.shot(QStringLiteral("1-no-about")).toStdString();
     s.waitForContent(settings->geometry);
+    s.waitForStill(settings->geometry);
     const QImage behind = s.display.grab();
     // "Start…" at the end of the Take the Tour row.
     s.display.click(settings->geometry.topLeft() + QPoint(1668, 1162));

@@ -17,6 +17,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -60,6 +61,8 @@ constexpr int stepperWidth = 18;
 constexpr int scrollBarExtent = 11;
 
 const char* const syncedDark = "tumblers.kitDark";
+// The time of the press on a combo box that opens its list, in the input's own milliseconds.
+const char* const pressedAt = "tumblers.comboPressedAt";
 const char* const noFocusRing = "tumblers.noFocusRing";
 const char* const destructive = "tumblers.destructive";
 
@@ -86,6 +89,27 @@ QColor tintOf(const QWidget* widget)
 bool isComboPopup(const QWidget* widget)
 {
     return widget && widget->inherits("QComboBoxPrivateContainer");
+}
+
+// The combo box whose list holds `widget` (the list's window, or a part of the list in it).
+QComboBox* comboOfPopupPart(QWidget* widget)
+{
+    QWidget* popup = widget ? widget->window() : nullptr;
+    return isComboPopup(popup) ? qobject_cast<QComboBox*>(popup->parentWidget()) : nullptr;
+}
+
+// Whether the release ends the click that opened the list: the button went up within the double-click
+// interval of going down, by the times the input carries. The list's own wait for such a release runs
+// on the app's clock, which a busy machine holds back: there a quick click would take the item under
+// the pointer and close the list it had just opened.
+bool endsTheOpeningClick(QComboBox* combo, const QMouseEvent* release)
+{
+    const QVariant pressed = combo->property(pressedAt);
+    if (!pressed.isValid())
+        return false;
+    combo->setProperty(pressedAt, QVariant());
+    return release->button() == Qt::LeftButton &&
+           release->timestamp() - pressed.toULongLong() < quint64(QApplication::doubleClickInterval());
 }
 
 // The menu whose item opened `menu` as its submenu, while that menu is shown.
@@ -441,6 +465,8 @@ void KitStyle::polish(QWidget* widget)
         return;
     }
     if (auto* list = qobject_cast<QAbstractItemView*>(widget); list && isComboPopup(list->parentWidget())) {
+        // After the list's own filter, so that this one sees a release first.
+        list->viewport()->installEventFilter(this);
         list->setFrameShape(QFrame::NoFrame);
         list->viewport()->setAutoFillBackground(false);
         list->setAutoFillBackground(false);
@@ -465,6 +491,8 @@ void KitStyle::polish(QWidget* widget)
 
 void KitStyle::unpolish(QWidget* widget)
 {
+    if (auto* list = qobject_cast<QAbstractItemView*>(widget))
+        list->viewport()->removeEventFilter(this);
     widget->removeEventFilter(this);
     QProxyStyle::unpolish(widget);
 }
@@ -475,6 +503,24 @@ bool KitStyle::eventFilter(QObject* watched, QEvent* event)
     if (!widget)
         return false;
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            combo->setProperty(pressedAt, press->button() == Qt::LeftButton && !combo->view()->isVisible()
+                                              ? QVariant(qulonglong(press->timestamp()))
+                                              : QVariant());
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (QComboBox* combo = comboOfPopupPart(widget))
+            return endsTheOpeningClick(combo, static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::Hide:
+        if (isComboPopup(widget)) {
+            if (auto* combo = qobject_cast<QComboBox*>(widget->parentWidget()))
+                combo->setProperty(pressedAt, QVariant());
+        }
+        break;
     case QEvent::Show:
         if (qobject_cast<QMenu*>(widget) || isComboPopup(widget))
             place(widget);

@@ -26,11 +26,13 @@
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QStyleOption>
 #include <QTest>
 #include <QTextEdit>
@@ -288,6 +290,47 @@ TEST_F(KitMenuTest, AComboBoxsHighlightKeepsInsideItsListsRoundedCard)
         }
         EXPECT_GT(highlighted, 100);
         EXPECT_EQ(offTheSides, 0);
+        combo->hidePopup();
+        drain();
+    }
+}
+
+// A click on a combo box opens its list, and the list stays open however late the app takes the
+// click's release; a press held past the double-click interval and let go on an item takes it.
+TEST_F(KitMenuTest, AComboBoxsListStaysOpenAfterAQuickClickTakenLate)
+{
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    QWidget host;
+    host.resize(320, 120);
+    auto* combo = new QComboBox(&host);
+    combo->move(100, 40);
+    combo->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    combo->setCurrentIndex(1);
+    host.show();
+    drain();
+    for (const auto& [held, staysOpen] : {std::pair{50, true}, std::pair{interval + 200, false}}) {
+        SCOPED_TRACE(held);
+        // The list's own wait for the release ends at once, as it does when the app gets to its events
+        // only after the interval.
+        hints->setMouseDoubleClickInterval(0);
+        const QPoint onBox = combo->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, onBox, combo->mapToGlobal(onBox), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        press.setTimestamp(1000);
+        QApplication::sendEvent(combo, &press);
+        drain();
+        hints->setMouseDoubleClickInterval(interval);
+        ASSERT_TRUE(combo->view()->isVisible());
+        QWidget* rows = combo->view()->viewport();
+        const QPoint onItem = combo->view()->visualRect(combo->view()->currentIndex()).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, onItem, rows->mapToGlobal(onItem), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        release.setTimestamp(1000 + held);
+        QApplication::sendEvent(rows, &release);
+        drain();
+        EXPECT_EQ(combo->view()->isVisible(), staysOpen);
+        EXPECT_EQ(combo->currentIndex(), 1);
         combo->hidePopup();
         drain();
     }
